@@ -1,0 +1,18 @@
+// What tarnek-run prints: the JSON summary of the machine and the trace lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/RunOptions.h"
+#include "machine/MachineState.h"
+
+namespace tarnek::cli {
+
+std::string MachineReportJson(const MachineState& machine, bool halted, std::uint64_t steps,
+                              const RunOptions& options);
+
+// One line for the instruction that started at `address`, with the machine after it.
+std::string TraceLine(const MachineState& machine, std::uint16_t address);
+
+}  // namespace tarnek::cli

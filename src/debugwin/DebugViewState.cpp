@@ -1,0 +1,19 @@
+#include "debugwin/DebugViewState.h"
+
+namespace tarnek {
+
+DebugViewState& DebugView() {
+    static DebugViewState view;
+    return view;
+}
+
+void ResetDebugViewState(DebugViewState& view) {
+    view.memoryStart = 0x3000;
+    view.stackStart = 0xFFFF;
+    view.portStart = 0;
+    view.memoryEdited = false;
+    view.stackPointerLoaded = false;
+    view.portsAccessed = false;
+}
+
+}  // namespace tarnek

@@ -1,0 +1,23 @@
+#include "execution/ExecutionState.h"
+
+namespace tarnek {
+
+ExecutionState& Execution() {
+    static ExecutionState state;
+    return state;
+}
+
+void ResetExecutionState(ExecutionState& state) {
+    state.preparePending = true;
+    state.imageLoaded = false;
+    state.halted = false;
+    state.stopRequested = false;
+    state.resumePastBreakpoint = false;
+    state.executeActive = false;
+    state.stepActive = false;
+    state.goActive = false;
+    state.paused = false;
+    state.scrollOnce = false;
+}
+
+}  // namespace tarnek

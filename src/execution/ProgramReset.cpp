@@ -1,0 +1,18 @@
+#include "execution/ProgramReset.h"
+
+#include "debugwin/DebugViewState.h"
+#include "execution/ExecutionState.h"
+#include "listing/ProgramListing.h"
+#include "machine/MachineState.h"
+
+namespace tarnek {
+
+void ResetProgram() {
+    ProgramListing& listing = Listing();
+    ResetListing(listing);
+    ClearMachine(Machine(), listing.codeStart);
+    ResetExecutionState(Execution());
+    ResetDebugViewState(DebugView());
+}
+
+}  // namespace tarnek

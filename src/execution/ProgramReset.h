@@ -1,0 +1,11 @@
+// Clearing the whole program: listing, machine, execution flags and debug view together.
+#pragma once
+
+namespace tarnek {
+
+// Returns the process-wide program to its start: an empty listing at 0x3000/0x6000, a
+// cleared machine with PC at the code start, the execution flags and the debug view's
+// start addresses. Start-up, New, Open, Close and a new listing view run it.
+void ResetProgram();
+
+}  // namespace tarnek

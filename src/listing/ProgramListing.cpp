@@ -1,0 +1,289 @@
+#include "listing/ProgramListing.h"
+
+#include <algorithm>
+
+namespace tarnek {
+namespace {
+
+std::uint16_t Add16(std::uint16_t a, int b) { return static_cast<std::uint16_t>(a + b); }
+
+void SetOperandAddress(CodeLine& line, std::uint16_t address) {
+    line.bytes[1] = static_cast<std::uint8_t>(address & 0xFF);
+    line.bytes[2] = static_cast<std::uint8_t>(address >> 8);
+}
+
+// The entry that moved into a removed entry's place is tested for the shift only.
+void DropLineFromTableOnce(std::array<LabelEntry, kMaxLabelEntries>& table, int& count, int line) {
+    for (int i = 0; i < count; ++i) {
+        if (table[i].line == line) {
+            std::move(table.begin() + i + 1, table.begin() + count, table.begin() + i);
+            --count;
+            table[count] = LabelEntry{};
+        }
+        if (i < count && table[i].line > line) --table[i].line;
+    }
+}
+
+// A label entry may name any line of its listing or the line being entered; anything
+// further (a free entry, or a file that says so) matches nothing.
+bool LineInListing(int line, int count, int cursor) {
+    return line <= std::max(count - 1, cursor);
+}
+
+void ShiftTableFrom(std::array<LabelEntry, kMaxLabelEntries>& table, int count, int line) {
+    for (int i = 0; i < count; ++i)
+        if (table[i].line >= line && table[i].line != kFreeLabelLine) ++table[i].line;
+}
+
+}  // namespace
+
+ProgramListing::ProgramListing()
+    : codeLines(kMaxListingLines + 1), dataLines(kMaxListingLines + 1) {}
+
+ProgramListing& Listing() {
+    static ProgramListing listing;
+    return listing;
+}
+
+void ResetListing(ProgramListing& listing) {
+    // Only the slots up to the cursors can hold anything.
+    const int codeUsed = std::max(listing.codeCount, listing.codeCursor) + 1;
+    const int dataUsed = std::max(listing.dataCount, listing.dataCursor) + 1;
+    std::fill_n(listing.codeLines.begin(), std::min<int>(codeUsed, listing.codeLines.size()), CodeLine{});
+    std::fill_n(listing.dataLines.begin(), std::min<int>(dataUsed, listing.dataLines.size()), DataLine{});
+    listing.codeLabels.fill(LabelEntry{});
+    listing.dataLabels.fill(LabelEntry{});
+    listing.references.fill(LabelEntry{});
+    listing.codeStart = kDefaultCodeStart;
+    listing.dataStart = kDefaultDataStart;
+    listing.codeCount = listing.codeCursor = 0;
+    listing.codeNext = kDefaultCodeStart;
+    listing.dataCount = listing.dataCursor = 0;
+    listing.dataNext = kDefaultDataStart;
+    listing.codeLabelCount = listing.dataLabelCount = listing.refCount = 0;
+    listing.resolvedCount = 0;
+    listing.entryComplete = true;
+    listing.insertMode = false;
+    listing.redrawRequested = false;
+}
+
+std::string_view RefusalMessage(EditRefusal refusal) {
+    switch (refusal) {
+        case EditRefusal::ListingFull:
+            return "The listing is full: it holds at most 32768 lines.\nNothing was added.";
+        case EditRefusal::LabelTableFull:
+            return "The label table is full: a listing holds at most 50 labels.\nNothing was added.";
+        case EditRefusal::ReferenceTableFull:
+            return "A program can use labels as operands at most 50 times.\n"
+                   "Type the address instead.";
+        case EditRefusal::LabelHasSeparator:
+            return "A label cannot contain \":\" or a line break,\n"
+                   "because the program file could not hold it.";
+    }
+    return {};
+}
+
+ResolveResult ResolveLabels(ProgramListing& listing) {
+    auto& code = listing.codeLines;
+    for (int r = 0; r < listing.refCount; ++r) {
+        const auto line = listing.references[r].line;
+        if (LineInListing(line, listing.codeCount, listing.codeCursor)) SetOperandAddress(code[line], 0);
+    }
+    ResolveResult result;
+    for (int r = 0; r < listing.refCount; ++r) {
+        const LabelEntry& ref = listing.references[r];
+        bool found = false;
+        if (LineInListing(ref.line, listing.codeCount, listing.codeCursor)) {
+            CodeLine& target = code[ref.line];
+            for (int c = 0; c < listing.codeLabelCount; ++c) {
+                const LabelEntry& label = listing.codeLabels[c];
+                if (label.name == ref.name && LineInListing(label.line, listing.codeCount, listing.codeCursor)) {
+                    SetOperandAddress(target, code[label.line].address);
+                    ++result.resolvedCount;
+                    found = true;
+                }
+            }
+            for (int d = 0; d < listing.dataLabelCount; ++d) {
+                const LabelEntry& label = listing.dataLabels[d];
+                if (label.name == ref.name && LineInListing(label.line, listing.dataCount, listing.dataCursor)) {
+                    SetOperandAddress(target, listing.dataLines[label.line].address);
+                    ++result.resolvedCount;
+                    found = true;
+                }
+            }
+        }
+        if (!found) result.unresolved.push_back(r);
+    }
+    listing.resolvedCount = result.resolvedCount;
+    return result;
+}
+
+bool IsStorableLabel(std::string_view name) {
+    return name.find_first_of(":\n\r") == std::string_view::npos;
+}
+
+EditResult AddReference(ProgramListing& listing, std::string_view name) {
+    if (!IsStorableLabel(name)) return EditRefusal::LabelHasSeparator;
+    if (listing.refCount >= kMaxLabelEntries) return EditRefusal::ReferenceTableFull;
+    listing.references[listing.refCount] = LabelEntry{std::string(name), listing.codeCursor};
+    ++listing.refCount;
+    ResolveLabels(listing);
+    return std::nullopt;
+}
+
+EditResult SetLabel(ProgramListing& listing, int line, std::string_view name,
+                    std::optional<int> replaceEntry) {
+    if (!IsStorableLabel(name)) return EditRefusal::LabelHasSeparator;
+    const bool code = listing.codeEntry;
+    auto& table = code ? listing.codeLabels : listing.dataLabels;
+    int& count = code ? listing.codeLabelCount : listing.dataLabelCount;
+    if (replaceEntry) {
+        table[*replaceEntry].name = std::string(name);
+    } else {
+        if (count >= kMaxLabelEntries) return EditRefusal::LabelTableFull;
+        table[count] = LabelEntry{std::string(name), static_cast<std::uint16_t>(line)};
+        ++count;
+    }
+    if (code) {
+        listing.codeLines[line].label = std::string(name);
+    } else {
+        listing.dataLines[line].label = std::string(name);
+    }
+    listing.redrawRequested = true;
+    ResolveLabels(listing);
+    return std::nullopt;
+}
+
+std::optional<int> FindLabelEntry(const ProgramListing& listing, bool codeTable, std::string_view name) {
+    const auto& table = codeTable ? listing.codeLabels : listing.dataLabels;
+    const int count = codeTable ? listing.codeLabelCount : listing.dataLabelCount;
+    for (int i = 0; i < count; ++i)
+        if (table[i].name == name) return i;
+    return std::nullopt;
+}
+
+std::optional<int> FindLabelEntryOfLine(const ProgramListing& listing, int line) {
+    const bool code = listing.codeEntry;
+    const auto& table = code ? listing.codeLabels : listing.dataLabels;
+    const int count = code ? listing.codeLabelCount : listing.dataLabelCount;
+    for (int i = 0; i < count; ++i)
+        if (table[i].line == line) return i;
+    return std::nullopt;
+}
+
+bool CanAddLine(const ProgramListing& listing) {
+    return (listing.codeEntry ? listing.codeCount : listing.dataCount) < kMaxListingLines;
+}
+
+EditResult InsertLine(ProgramListing& listing, int k) {
+    if (!CanAddLine(listing)) return EditRefusal::ListingFull;
+    if (listing.codeEntry) {
+        ShiftTableFrom(listing.codeLabels, listing.codeLabelCount, k);
+        ShiftTableFrom(listing.references, listing.refCount, k);
+        auto& lines = listing.codeLines;
+        for (int i = listing.codeCount - 1; i >= k; --i) {
+            lines[i + 1] = lines[i];
+            lines[i + 1].address = Add16(lines[i + 1].address, 3);  // the longest instruction, for now
+        }
+        const std::uint16_t address = lines[k].address;
+        lines[k] = CodeLine{};
+        lines[k].address = address;
+        listing.codeNext = Add16(listing.codeNext, 3);
+        listing.codeCount = static_cast<std::uint16_t>(listing.codeCursor + 1);
+        listing.codeCursor = static_cast<std::uint16_t>(k);
+    } else {
+        ShiftTableFrom(listing.dataLabels, listing.dataLabelCount, k);
+        auto& lines = listing.dataLines;
+        for (int i = listing.dataCount - 1; i >= k; --i) {
+            lines[i + 1] = lines[i];
+            lines[i + 1].address = Add16(lines[i + 1].address, 1);
+        }
+        const std::uint16_t address = lines[k].address;
+        lines[k] = DataLine{};
+        lines[k].address = address;
+        listing.dataNext = Add16(listing.dataNext, 1);
+        listing.dataCount = static_cast<std::uint16_t>(listing.dataCursor + 1);
+        listing.dataCursor = static_cast<std::uint16_t>(k);
+    }
+    return std::nullopt;
+}
+
+void DeleteLine(ProgramListing& listing, int k) {
+    if (listing.codeEntry) {
+        DropLineFromTableOnce(listing.codeLabels, listing.codeLabelCount, k);
+        DropLineFromTableOnce(listing.references, listing.refCount, k);
+        auto& lines = listing.codeLines;
+        const int n = lines[k].length;
+        for (int i = k; i < listing.codeCursor; ++i) {
+            lines[i] = lines[i + 1];
+            lines[i].address = Add16(lines[i].address, -n);
+        }
+        lines[listing.codeCursor] = CodeLine{};
+        listing.codeNext = Add16(listing.codeNext, -n);
+        listing.codeCursor = static_cast<std::uint16_t>(listing.codeCursor - 1);
+        listing.codeCount = listing.codeCursor;
+    } else {
+        DropLineFromTableOnce(listing.dataLabels, listing.dataLabelCount, k);
+        auto& lines = listing.dataLines;
+        for (int i = k; i < listing.dataCursor; ++i) {
+            lines[i] = lines[i + 1];
+            lines[i].address = Add16(lines[i].address, -1);
+        }
+        lines[listing.dataCursor] = DataLine{};
+        listing.dataNext = Add16(listing.dataNext, -1);
+        listing.dataCursor = static_cast<std::uint16_t>(listing.dataCursor - 1);
+        listing.dataCount = listing.dataCursor;
+    }
+}
+
+void UndoLastLine(ProgramListing& listing) {
+    const bool code = listing.codeEntry;
+    std::uint16_t& count = code ? listing.codeCount : listing.dataCount;
+    std::uint16_t& cursor = code ? listing.codeCursor : listing.dataCursor;
+    std::uint16_t& next = code ? listing.codeNext : listing.dataNext;
+    if (count > 0) {
+        if (listing.entryComplete) {
+            if (cursor > 0) --cursor;
+            count = cursor;
+            next = Add16(next, -(code ? listing.codeLines[cursor].length : 1));
+        } else {
+            listing.entryComplete = true;
+        }
+    }
+    if (code) {
+        listing.codeLines[count] = CodeLine{};
+        DropLineFromTableOnce(listing.codeLabels, listing.codeLabelCount, count);
+        DropLineFromTableOnce(listing.references, listing.refCount, count);
+    } else {
+        listing.dataLines[count] = DataLine{};
+        DropLineFromTableOnce(listing.dataLabels, listing.dataLabelCount, count);
+    }
+}
+
+void UndoLastLabel(ProgramListing& listing) {
+    const bool code = listing.codeEntry;
+    auto& table = code ? listing.codeLabels : listing.dataLabels;
+    int& count = code ? listing.codeLabelCount : listing.dataLabelCount;
+    if (count < 1) return;
+    --count;
+    const std::uint16_t line = table[count].line;
+    if (code && line < listing.codeLines.size()) listing.codeLines[line].label.clear();
+    if (!code && line < listing.dataLines.size()) listing.dataLines[line].label.clear();
+    table[count] = LabelEntry{};
+}
+
+void LoadImage(const ProgramListing& listing, MachineState& machine) {
+    for (int i = 0; i < listing.codeCursor; ++i) {
+        const CodeLine& line = listing.codeLines[i];
+        machine.memory[line.address].value = line.bytes[0];
+        machine.memory[line.address].breakpoint = line.breakpoint;
+        if (line.length > 1) WriteMemory(machine, Add16(line.address, 1), line.bytes[1]);
+        if (line.length > 2) WriteMemory(machine, Add16(line.address, 2), line.bytes[2]);
+    }
+    for (int i = 0; i < listing.dataCursor; ++i) {
+        const DataLine& line = listing.dataLines[i];
+        WriteMemory(machine, line.address, line.value);
+    }
+}
+
+}  // namespace tarnek

@@ -1,0 +1,136 @@
+// The program as the student builds it: the code and data listings, their label tables and
+// the label operands, with the operations that edit them. Labels name lines by index, so
+// they follow their lines through inserts and deletes; one resolution pass recomputes every
+// label operand from the tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/MachineState.h"
+
+namespace tarnek {
+
+inline constexpr int kMaxListingLines = 32768;
+inline constexpr int kMaxLabelEntries = 50;
+inline constexpr std::uint16_t kFreeLabelLine = 0xFFFF;
+inline constexpr std::uint16_t kDefaultCodeStart = 0x3000;
+inline constexpr std::uint16_t kDefaultDataStart = 0x6000;
+
+struct CodeLine {
+    std::uint8_t length = 0;  // 1 to 3; 0 while the line holds no instruction yet
+    std::uint8_t breakpoint = 0;
+    std::string label;
+    std::uint16_t address = 0;
+    std::string mnemonic;  // as shown, e.g. "MVI A 05" or "MOV A B "
+    std::array<std::uint8_t, 3> bytes{};
+};
+
+struct DataLine {
+    std::string label;
+    std::uint16_t address = 0;
+    std::uint8_t value = 0;
+};
+
+struct LabelEntry {
+    std::string name;  // compared byte for byte
+    std::uint16_t line = kFreeLabelLine;
+};
+
+struct ProgramListing {
+    ProgramListing();
+
+    // One slot more than the capacity, so that even a full listing has its entry row.
+    std::vector<CodeLine> codeLines;
+    std::vector<DataLine> dataLines;
+    std::array<LabelEntry, kMaxLabelEntries> codeLabels;
+    std::array<LabelEntry, kMaxLabelEntries> dataLabels;
+    std::array<LabelEntry, kMaxLabelEntries> references;  // the "Unresolved Labels" table
+
+    std::uint16_t codeStart = kDefaultCodeStart;
+    std::uint16_t dataStart = kDefaultDataStart;
+    std::uint16_t codeCount = 0;
+    std::uint16_t codeCursor = 0;
+    std::uint16_t codeNext = kDefaultCodeStart;
+    std::uint16_t dataCount = 0;
+    std::uint16_t dataCursor = 0;
+    std::uint16_t dataNext = kDefaultDataStart;
+    int codeLabelCount = 0;
+    int dataLabelCount = 0;
+    int refCount = 0;
+    int resolvedCount = 0;
+
+    bool codeEntry = true;  // the Code Entry Window is shown; a reset leaves it alone
+    bool entryComplete = true;
+    bool insertMode = false;
+    bool redrawRequested = false;
+};
+
+// The process-wide program every window shows.
+ProgramListing& Listing();
+
+// Empties both listings and the three tables and restores the counters and flags (all but
+// codeEntry). The rest of a program reset (machine, execution flags, debug view) is
+// ResetProgram's.
+void ResetListing(ProgramListing& listing);
+
+// Why an edit was refused; the text is for a message box.
+enum class EditRefusal {
+    ListingFull,
+    LabelTableFull,
+    ReferenceTableFull,
+    LabelHasSeparator,
+};
+std::string_view RefusalMessage(EditRefusal refusal);
+using EditResult = std::optional<EditRefusal>;  // empty when the edit was made
+
+struct ResolveResult {
+    int resolvedCount = 0;
+    std::vector<int> unresolved;  // indexes into the references table, in table order
+};
+
+// Writes every label operand's bytes from the label tables. A reference or label entry
+// whose line lies beyond its listing (past the line being entered) matches nothing.
+ResolveResult ResolveLabels(ProgramListing& listing);
+
+// Records a label operand for the code line being entered, then resolves.
+EditResult AddReference(ProgramListing& listing, std::string_view name);
+
+// Attaches a label to a line of the current listing, replacing the name of entry
+// `replaceEntry` when given, else appending a new entry; then resolves.
+EditResult SetLabel(ProgramListing& listing, int line, std::string_view name,
+                    std::optional<int> replaceEntry = std::nullopt);
+
+// A label can be saved and read back only without ":" and line ends.
+bool IsStorableLabel(std::string_view name);
+
+// Index of the entry of the code (or data) label table with this name, if any.
+std::optional<int> FindLabelEntry(const ProgramListing& listing, bool codeTable, std::string_view name);
+// Index of the label entry that names this line of the current listing, if any.
+std::optional<int> FindLabelEntryOfLine(const ProgramListing& listing, int line);
+
+// True while the current listing can take one more line.
+bool CanAddLine(const ProgramListing& listing);
+
+// Opens an empty line before line k of the current listing (the caller then sets
+// insertMode and resolves). Refused when the listing is full.
+EditResult InsertLine(ProgramListing& listing, int k);
+
+// Removes line k of the current listing; the caller resolves afterwards.
+void DeleteLine(ProgramListing& listing, int k);
+
+// Undo Last Instruction on the current listing: drops the line being entered if it is only
+// partly entered, else the last complete line, with the labels on it. The caller resets the pad.
+void UndoLastLine(ProgramListing& listing);
+
+// Undo Last Label on the current listing: drops the most recently entered label.
+void UndoLastLabel(ProgramListing& listing);
+
+// Copies the code bytes with their breakpoint marks and the data bytes into memory.
+void LoadImage(const ProgramListing& listing, MachineState& machine);
+
+}  // namespace tarnek

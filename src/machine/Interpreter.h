@@ -1,0 +1,32 @@
+// One 8085 instruction at a time, with its machine cycles and T-states.
+#pragma once
+
+#include <cstdint>
+
+#include "debugwin/DebugViewState.h"
+#include "machine/MachineState.h"
+
+namespace tarnek {
+
+// Executes the instruction at PC. Returns true exactly when it was HLT. Knows nothing of
+// breakpoints, speed or threads; sets stackStart/stackPointerLoaded (LXI SP) and
+// portsAccessed (IN, OUT) in `view` so the debug windows know what to rebuild.
+bool ExecuteInstruction(MachineState& m, DebugViewState& view);
+
+// The same on the process-wide machine and debug view state.
+bool ExecuteInstruction();
+
+// Length in bytes, machine cycles and T-states of an opcode; for conditional jumps, calls
+// and returns the counts of the case where the condition does not hold.
+struct OpcodeTiming {
+    std::uint8_t length;
+    std::uint8_t machineCycles;
+    std::uint8_t tStates;
+};
+const OpcodeTiming& TimingOf(std::uint8_t opcode);
+
+// What RIM reads: this machine has no interrupt masks, pending interrupts or serial input,
+// so every bit the 8085 would assemble is 0.
+inline constexpr std::uint8_t kRimValue = 0x00;
+
+}  // namespace tarnek

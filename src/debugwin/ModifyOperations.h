@@ -3,6 +3,7 @@
 // the call (and around reading the texts of any rebuild it then shows).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,13 +41,15 @@ void FillMemoryFromWindow(MachineState& m, DebugViewState& view, const FillMemor
 // Modify menu "Fill Memory Locations": the same fill, no flag, no rebuild.
 void FillMemoryFromMenu(MachineState& m, const FillMemoryFields& fields);
 
-// Copy Location (dialog 149): cells from..to copied one by one, ascending, to dest on.
-// A destination inside the block above its start repeats the leading source values (the
-// cells are read as the copy goes, not beforehand). The copy stops after cell 0xFFFF rather
-// than wrap onto low memory. A reversed range copies nothing. Returns the cells written.
+// Copy Location (dialog 149).
 struct CopyBlockFields {
     std::string from, to, dest;
 };
+
+// Cells from..to copied one by one, ascending, to dest on. A destination inside the block
+// above its start repeats the leading source values (the cells are read as the copy goes,
+// not beforehand). The copy stops after cell 0xFFFF rather than wrap onto low memory.
+// A reversed range copies nothing. Returns the cells written.
 std::size_t CopyBlock(MachineState& m, std::uint16_t from, std::uint16_t to, std::uint16_t dest);
 
 // The Memory Dump window's "Copy Block": the window rebuilds in full afterwards; memoryEdited

@@ -384,6 +384,8 @@ void PadModel::CompleteEntry(bool labelOperand) {
         host_.RepaintListing(true);
         listing_.insertMode = false;
     } else {
+        // The start address may have been changed while the line was entered.
+        line.address = listing_.codeNext;
         listing_.codeNext = Advance(listing_.codeNext, line.length);
         ++listing_.codeCursor;
         listing_.codeCount = listing_.codeCursor;

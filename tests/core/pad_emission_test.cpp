@@ -50,6 +50,15 @@ TEST_F(Emission, AddressesWrapAtTheTopOfMemory) {
     EXPECT_EQ(listing.codeNext, 0x0002);
 }
 
+TEST_F(Emission, StartAddressChangedWhileTheFirstLineIsEntered) {
+    Type("MVI r:A");
+    listing.codeStart = listing.codeNext = 0x4000;  // the Starting Address dialog
+    Type("0 1 NOP");
+    EXPECT_EQ(Line(0).address, 0x4000);
+    EXPECT_EQ(Line(1).address, 0x4002);
+    EXPECT_EQ(listing.codeNext, 0x4003);
+}
+
 TEST_F(Emission, JumpToALabelEnteredLater) {
     host.labelAnswers = {"END"};
     Type("JMP NOP HLT");

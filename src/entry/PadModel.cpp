@@ -70,8 +70,7 @@ FormStart StartOf(const MnemonicInfo& m) {
     return {IdleGroups(true), kNoOperands};
 }
 
-template <typename Span>
-const OperandButton* FindButton(Span buttons, int controlId) {
+const OperandButton* FindButton(std::span<const OperandButton> buttons, int controlId) {
     for (const OperandButton& b : buttons)
         if (b.buttonId == controlId) return &b;
     return nullptr;

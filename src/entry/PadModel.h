@@ -75,9 +75,11 @@ struct PadHost {
     virtual std::optional<std::string> AskLabel() = 0;
     // Enables every control from the groups (see IsPadControlEnabled).
     virtual void ApplyGroups(const PadGroups& groups) = 0;
+    // The listing pane of the active child window; with no listing on screen these do
+    // nothing and the position is 0.
     virtual void RepaintListing(bool erase) = 0;
     virtual int ListingScrollPosition() = 0;  // vertical, in pixels
-    virtual int VisibleLines() = 0;
+    virtual int VisibleLines() = 0;           // of DisplaySettings: 29, or 19 at 800 x 600
     virtual void ScrollListingTo(int y) = 0;
     virtual void ShowMessage(std::string_view text) = 0;
     virtual ~PadHost() = default;

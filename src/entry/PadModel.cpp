@@ -207,9 +207,9 @@ void PadModel::ClickMnemonic(int id) {
     CodeLine& line = EnteredLine();
     line.length = static_cast<std::uint8_t>(m.length);
     line.mnemonic = std::string(m.text);
-    // An opened line keeps the address InsertLine gave it, so it shows where it will land
-    // rather than the provisional end of the program.
-    if (appending) line.address = listing_.codeNext;
+    // In insert mode this is the provisional end of the program; completing the opened
+    // line recomputes every address from it on.
+    line.address = listing_.codeNext;
     instructionKey = m.number;
     BringCursorIntoView(true);
     if (m.form == OperandForm::None) {

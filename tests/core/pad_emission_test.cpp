@@ -72,8 +72,9 @@ TEST_F(Emission, InsertingBeforeTheFirstLineMovesTheRestByTheRealLength) {
     ASSERT_FALSE(InsertLine(listing, 0));
     listing.insertMode = true;
     Type("MVI r:A 1");
-    // The opened line keeps its place while it is entered; the rest wait 3 bytes further.
-    EXPECT_EQ(Line(0).address, 0x3000);
+    // While it is entered the opened line carries the provisional end of the program and
+    // the rest wait 3 bytes further; completing it puts everything in place.
+    EXPECT_EQ(Line(0).address, 0x3005);
     EXPECT_EQ(Line(1).address, 0x3003);
     EXPECT_TRUE(listing.insertMode);
     Type("2");

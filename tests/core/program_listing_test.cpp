@@ -309,6 +309,25 @@ TEST_F(ListingTest, LabelsAndOperandsFollowTheirLinesThroughAnInsert) {
     EXPECT_EQ(OperandOf(l, 1), 0x3007);
 }
 
+TEST_F(ListingTest, InsertKeepsTheLabelStandingOnTheEntryRow) {
+    EnterCodeWithLabel(l, "JMP ", kJmp, "NEXT");
+    ASSERT_FALSE(SetLabel(l, 1, "NEXT"));  // labels the line about to be entered
+    InsertCode(l, 0, "NOP ", {kNop});
+    EXPECT_EQ(l.codeLabels[0].line, 2);
+    EXPECT_EQ(l.codeLines[2].label, "NEXT");
+    EnterCode(l, "HLT ", {kHlt});
+    ResolveLabels(l);
+    EXPECT_EQ(l.codeLines[2].label, "NEXT");
+    EXPECT_EQ(OperandOf(l, 1), 0x3004);
+
+    SwitchToData();
+    EnterData(l, 1);
+    ASSERT_FALSE(SetLabel(l, 1, "DNEXT"));
+    InsertData(l, 0, 2);
+    EXPECT_EQ(l.dataLabels[0].line, 2);
+    EXPECT_EQ(l.dataLines[2].label, "DNEXT");
+}
+
 TEST_F(ListingTest, DataInsertShiftsAddressesAndLabels) {
     SwitchToData();
     EnterData(l, 0xA0);
@@ -430,11 +449,27 @@ TEST_F(ListingTest, UndoRemovesTheLastCompleteLineWithItsLabels) {
     ASSERT_EQ(l.codeLabelCount, 1);
     EXPECT_EQ(l.codeLabels[0].name, "ROW");
     EXPECT_EQ(l.codeLabels[0].line, 1) << "a label on the entry row stays on the entry row";
+    EXPECT_EQ(l.codeLines[1].label, "ROW") << "and its text goes with it";
+    EXPECT_TRUE(l.codeLines[2].label.empty());
     UndoLastLine(l);
     EXPECT_EQ(l.codeCount, 0);
     EXPECT_EQ(l.codeNext, 0x3000);
     ASSERT_EQ(l.codeLabelCount, 1);
     EXPECT_EQ(l.codeLabels[0].line, 0);
+    EXPECT_EQ(l.codeLines[0].label, "ROW");
+    EnterCode(l, "HLT ", {kHlt});
+    EXPECT_EQ(l.codeLines[0].label, "ROW");
+    EXPECT_TRUE(l.codeLines[1].label.empty());
+}
+
+TEST_F(ListingTest, UndoOfADataByteCarriesTheEntryRowLabel) {
+    SwitchToData();
+    EnterData(l, 0x11);
+    ASSERT_FALSE(SetLabel(l, 1, "NEXT"));
+    UndoLastLine(l);
+    EXPECT_EQ(l.dataLabels[0].line, 0);
+    EXPECT_EQ(l.dataLines[0].label, "NEXT");
+    EXPECT_TRUE(l.dataLines[1].label.empty());
 }
 
 TEST_F(ListingTest, UndoOfAHalfEnteredLineKeepsTheLinesAndCodeNext) {

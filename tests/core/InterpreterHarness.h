@@ -19,9 +19,9 @@ namespace tarnek::testing {
 // Registers and flags a case sets before the step or expects after it; an empty field is
 // left alone before and must be unchanged after.
 struct Regs {
-    std::optional<std::uint8_t> A, B, C, D, E, H, L;
-    std::optional<std::uint16_t> SP, PC;
-    std::optional<std::uint8_t> S, Z, AC, P, CY;
+    std::optional<std::uint8_t> A{}, B{}, C{}, D{}, E{}, H{}, L{};
+    std::optional<std::uint16_t> SP{}, PC{};
+    std::optional<std::uint8_t> S{}, Z{}, AC{}, P{}, CY{};
 };
 
 struct Poke {

@@ -113,14 +113,14 @@ TEST(OpcodeTable, NamesEveryOpcodeExactlyOnce) {
 constexpr std::uint16_t kOrigin = 0x4000;
 
 // One opcode from a known state: operand bytes 34 12, HL = 5000, SP = 8000 holding the
-// return address 5678. Run once with every flag clear and once with every flag set, so
-// each condition is met in one run and missed in the other.
+// return address 5678. Run with every flag clear, every flag set and each flag alone, so
+// each condition is met and missed, and one that tests the wrong flag is caught.
 TEST(OpcodeTable, EveryOpcodeMovesPcAndCountsAsListed) {
     auto m = NewMachine();
     auto before = NewMachine();
     for (const Row& row : Rows()) {
         for (int op : row.opcodes) {
-            for (std::uint8_t flags : {0x00, 0xD5}) {
+            for (std::uint8_t flags : {0x00, 0xD5, 0x80, 0x40, 0x10, 0x04, 0x01}) {
                 ClearMachine(*m, 0);
                 Load(*m, kOrigin, {static_cast<std::uint8_t>(op), 0x34, 0x12});
                 m->B = 0x20; m->C = 0x10; m->D = 0x21; m->E = 0x20; m->H = 0x50; m->L = 0x00;

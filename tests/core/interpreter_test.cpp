@@ -93,7 +93,6 @@ TEST(DataTransfer, MovesLoadsAndStores) {
         {"STAX D", {0x12}, {.D = 0x70, .E = 0x02}, {}, {}, {{0x7002, 0x0A}}, 2, 7},
         {"XCHG", {0xEB}, {}, {}, {.D = 0x60, .E = 0x10, .H = 0x0D, .L = 0x0E}, {}, 1, 4},
         {"SPHL", {0xF9}, {}, {}, {.SP = 0x6010}, {}, 1, 6},
-        {"IN/OUT-free CMA keeps flags", {0x2F}, {.A = 0x5A, .S = 1, .CY = 1}, {}, {.A = 0xA5}, {}, 1, 4},
     });
 }
 
@@ -216,7 +215,7 @@ TEST(Rotates, DecimalAdjustAndCarryInstructions) {
         {"DAA after 09+08 (AC)", {0x27}, {.A = 0x11, .AC = 1}, {}, {.A = 0x17, .AC = 0, .P = 1}, {}, 1, 4},
         {"DAA on a decimal value", {0x27}, {.A = 0x42}, {}, {.P = 1}, {}, 1, 4},
         {"DAA FF", {0x27}, {.A = 0xFF}, {}, {.A = 0x65, .P = 1, .CY = 1}, {}, 1, 4},
-        {"CMA", {0x2F}, {.A = 0x00}, {}, {.A = 0xFF}, {}, 1, 4},
+        {"CMA keeps the flags", {0x2F}, {.A = 0x5A, .S = 1, .AC = 1, .CY = 1}, {}, {.A = 0xA5}, {}, 1, 4},
         {"STC", {0x37}, {}, {}, {.CY = 1}, {}, 1, 4},
         {"CMC", {0x3F}, {.CY = 1}, {}, {.CY = 0}, {}, 1, 4},
     });

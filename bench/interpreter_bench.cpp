@@ -59,6 +59,20 @@ void BM_ExecuteInstruction_SumLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ExecuteInstruction_SumLoop);
 
+// The same loop through ExecuteBatch, as the full-speed run and the runner execute it.
+void BM_ExecuteBatch_SumLoop(benchmark::State& state) {
+    auto m = std::make_unique<MachineState>();
+    tarnek::DebugViewState view;
+    LoadSumLoop(*m);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarnek::ExecuteBatch(*m, view, kBatch));
+        m->tStates = m->machineCycles = 0;
+    }
+    state.counters["instructions/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ExecuteBatch_SumLoop);
+
 // A cleared memory is one long run of NOPs: the floor that dispatch and counting cost alone.
 void BM_ExecuteInstruction_Nops(benchmark::State& state) {
     auto m = std::make_unique<MachineState>();

@@ -78,14 +78,14 @@ void DocumentNew(DocumentState& state, DocumentHost& host) {
     DebugView().padVisible = true;
 }
 
-void DocumentOpen(DocumentState& state, DocumentHost& host) {
-    if (!SavePrompt(state, host)) return;
+bool DocumentOpen(DocumentState& state, DocumentHost& host) {
+    if (!SavePrompt(state, host)) return false;
     const std::optional<std::string> path = host.AskOpenPath();
-    if (!path) return;
-    DocumentOpenPath(state, host, *path);
+    if (!path) return false;
+    return DocumentOpenPath(state, host, *path);
 }
 
-void DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::string& path) {
+bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::string& path) {
     state.filePath = path;
     // The reader fills an empty listing; the machine, flags and debug view start afresh too.
     ResetProgram();
@@ -100,10 +100,11 @@ void DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::strin
     if (!outcome.loaded) {
         host.ShowMessage(kErrorOpeningFile);
         ResetAndShowTop(host);
-        return;
+        return false;
     }
     host.RepaintListing();
     host.ScrollToTop();
+    return true;
 }
 
 void DocumentClose(DocumentState& state, DocumentHost& host) {

@@ -53,9 +53,10 @@ std::string ChildCaption(const ProgramListing& listing, const DocumentState& sta
 std::string FileTitleOf(std::string_view path);
 
 void DocumentNew(DocumentState& state, DocumentHost& host);
-void DocumentOpen(DocumentState& state, DocumentHost& host);
+// Both return true when a file was read.
+bool DocumentOpen(DocumentState& state, DocumentHost& host);
 // Reads a file already chosen (File > Open after its dialog, or a file named at start-up).
-void DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::string& path);
+bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::string& path);
 void DocumentClose(DocumentState& state, DocumentHost& host);
 void DocumentSave(DocumentState& state, DocumentHost& host);
 void DocumentSaveAs(DocumentState& state, DocumentHost& host);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "debugwin/DebugViewState.h"
@@ -134,7 +135,9 @@ TEST_F(DocumentCommandsTest, NewClearsTheLoadedImageAndKeepsThePath) {
 }
 
 TEST_F(DocumentCommandsTest, CancelAtTheSavePromptChangesNothing) {
-    for (auto command : {&DocumentNew, &DocumentOpen, &DocumentClose}) {
+    const std::function<void(DocumentState&, DocumentHost&)> commands[] = {
+        DocumentNew, [](DocumentState& s, DocumentHost& h) { DocumentOpen(s, h); }, DocumentClose};
+    for (const auto& command : commands) {
         ResetProgram();
         EnterHalt();
         state = DocumentState{};

@@ -57,6 +57,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 }
 
 CMainFrame::~CMainFrame() {
+    // The MDI area outlives this class's part of the object while the base class tears it
+    // down; its last activation signal must not reach us.
+    disconnect(mdiArea_, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     delete help_;
 }

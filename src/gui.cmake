@@ -1,1 +1,37 @@
-# The Qt 6 Widgets application is added here once its sources exist.
+# The Qt 6 Widgets application: tarnek_gui holds every Qt file, shared by the tarnek
+# executable, the GUI tests and the repaint benchmark.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport)
+
+add_library(tarnek_gui STATIC
+  # platform: what the program needs of a window framework
+  platform/Commands.cpp platform/Commands.h
+  platform/DialogTemplate.cpp platform/DialogTemplate.h
+  platform/Fonts.cpp platform/Fonts.h
+  platform/MessageBox.cpp platform/MessageBox.h
+  platform/ModalRunner.cpp platform/ModalRunner.h
+  platform/ScriptedUser.cpp platform/ScriptedUser.h
+  platform/WindowTimer.cpp platform/WindowTimer.h
+  # resources
+  resources/CommandIds.h
+  resources/DialogTemplates.cpp resources/DialogTemplates.h
+  resources/Menus.cpp resources/Menus.h
+  resources/StringTable.cpp resources/StringTable.h
+  resources/ToolbarImages.cpp resources/ToolbarImages.h
+  # listing
+  listing/ListingPainter.cpp listing/ListingPainter.h
+  listing/SimulatorView.cpp listing/SimulatorView.h
+  # shell
+  shell/AboutDlg.cpp shell/AboutDlg.h
+  shell/ChildFrame.cpp shell/ChildFrame.h
+  shell/ChildTopBarView.cpp shell/ChildTopBarView.h
+  shell/HelpWindow.cpp shell/HelpWindow.h
+  shell/MainFrame.cpp shell/MainFrame.h
+  shell/SimulatorApp.cpp shell/SimulatorApp.h
+)
+set_target_properties(tarnek_gui PROPERTIES AUTOMOC ON)
+target_link_libraries(tarnek_gui PUBLIC tarnek_core Qt6::Widgets Qt6::PrintSupport)
+tarnek_warnings(tarnek_gui)
+
+add_executable(tarnek shell/main.cpp)
+target_link_libraries(tarnek PRIVATE tarnek_gui)
+tarnek_warnings(tarnek)

@@ -2,6 +2,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
+#include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
 
@@ -13,6 +14,7 @@ void ResetProgram() {
     ClearMachine(Machine(), listing.codeStart);
     ResetExecutionState(Execution());
     ResetDebugViewState(DebugView());
+    ResetListingRows(ListingRowCounts());
 }
 
 }  // namespace tarnek

@@ -1,0 +1,292 @@
+#include "listing/SimulatorView.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+
+#include "debugwin/DebugViewState.h"
+#include "execution/ExecutionState.h"
+#include "execution/ProgramReset.h"
+#include "listing/ListingPainter.h"
+#include "platform/Commands.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalRunner.h"
+#include "platform/WindowTimer.h"
+#include "resources/CommandIds.h"
+#include "resources/StringTable.h"
+#include "shell/ChildFrame.h"
+#include "shell/MainFrame.h"
+#include "shell/SimulatorApp.h"
+
+namespace tarnek {
+
+using platform::Buttons;
+using platform::Reply;
+
+CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
+    : QAbstractScrollArea(parent), mainFrame_(mainFrame), font_(tarnek::ListingFont()) {
+    setObjectName(QStringLiteral("SimulatorView"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Window, Qt::white);
+    viewport()->setPalette(palette);
+    viewport()->setBackgroundRole(QPalette::Base);
+    verticalScrollBar()->setSingleStep(kRowHeight);
+    columns_ = MeasureColumns(font_, 0);
+    RegisterCommands();
+}
+
+CSimulatorView::~CSimulatorView() = default;
+
+void CSimulatorView::RegisterCommands() {
+    using platform::RouteLevel;
+    auto& table = platform::Commands();
+    table.Register(cmd::kNew, this, RouteLevel::View, [this] { OnFileNew(); });
+    table.Register(cmd::kOpen, this, RouteLevel::View, [this] { OnFileOpen(); });
+    table.Register(cmd::kClose, this, RouteLevel::View, [this] { OnFileClose(); });
+    table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
+    table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
+    table.Register(cmd::kPrint, this, RouteLevel::View, [this] { OnFilePrint(); });
+}
+
+void CSimulatorView::InitialUpdate() {
+    UpdateScrollSizes();
+    mainFrame_->setWindowTitle(platform::ToQString(res::kMainCaption));
+    ResetProgram();
+    ResetPadToIdle();
+    if (!timer_) timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+    Repaint();
+}
+
+void CSimulatorView::TimerStep() {
+    for (const auto& step : timerSteps_) step();
+    if (Listing().redrawRequested) {
+        Listing().redrawRequested = false;
+        Repaint();
+    }
+    platform::Commands().UpdatePass();
+}
+
+int CSimulatorView::RowCount() const {
+    const ListingRows& rows = ListingRowCounts();
+    return Listing().codeEntry ? rows.code : rows.data;
+}
+
+int CSimulatorView::ScrollableHeight() const { return tarnek::ScrollableHeight(RowCount()); }
+
+void CSimulatorView::UpdateScrollSizes() {
+    QScrollBar* bar = verticalScrollBar();
+    const int page = viewport()->height();
+    bar->setPageStep(std::max(page, kRowHeight));
+    bar->setRange(0, std::max(0, ScrollableHeight() - page));
+}
+
+void CSimulatorView::Repaint(bool) {
+    viewport()->update();
+    UpdateCaption();
+}
+
+void CSimulatorView::ScrollToTop() { ScrollToPosition(0); }
+void CSimulatorView::ScrollToPosition(int y) {
+    UpdateScrollSizes();
+    verticalScrollBar()->setValue(y);
+}
+int CSimulatorView::ScrollPosition() const { return verticalScrollBar()->value(); }
+
+void CSimulatorView::UpdateCaption() {
+    const QString caption = QString::fromStdString(ChildCaption(Listing(), file_));
+    if (caption == caption_) return;
+    caption_ = caption;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(w)) {
+            frame->SetCaption(caption);
+            break;
+        }
+    }
+}
+
+void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
+    ProgramListing& listing = Listing();
+    ListingRows& rows = ListingRowCounts();
+    int& rowCount = listing.codeEntry ? rows.code : rows.data;
+    const int lineCount = listing.codeEntry ? listing.codeCount : listing.dataCount;
+    rowCount = GrownRowCount(rowCount, lineCount);
+    columns_ = MeasureColumns(font_, 0);
+    const int scroll = ScrollPosition();
+    painter.setFont(font_);
+    painter.translate(0, -scroll);
+    const int firstRow = (rect.top() + scroll) / kRowHeight;
+    const int lastRow = (rect.bottom() + scroll) / kRowHeight;
+    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow);
+    if (Execution().imageLoaded && markerPainter_) markerPainter_(painter, columns_);
+    painter.translate(0, scroll);
+}
+
+void CSimulatorView::paintEvent(QPaintEvent* event) {
+    const int before = RowCount();
+    QPainter painter(viewport());
+    DrawVisible(painter, event->rect());
+    if (RowCount() != before) UpdateScrollSizes();
+    UpdateCaption();
+}
+
+void CSimulatorView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollSizes();
+}
+
+void CSimulatorView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint listingPoint(event->position().toPoint().x(), event->position().toPoint().y() + ScrollPosition());
+    if (clickHandler_) clickHandler_(listingPoint);
+}
+
+// File commands: the order of their steps is DocumentCommands'.
+
+void CSimulatorView::OnFileNew() { DocumentNew(file_, *this); }
+
+void CSimulatorView::OnFileOpen() {
+    if (DocumentOpen(file_, *this)) AddRecentFile(QString::fromStdString(file_.filePath));
+}
+
+bool CSimulatorView::OpenPath(const QString& path) {
+    const bool loaded = DocumentOpenPath(file_, *this, path.toStdString());
+    if (loaded) AddRecentFile(path);
+    return loaded;
+}
+
+void CSimulatorView::OnFileClose() { DocumentClose(file_, *this); }
+
+void CSimulatorView::OnFileSave() {
+    const bool wasUntitled = file_.untitled;
+    DocumentSave(file_, *this);
+    if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+}
+
+void CSimulatorView::OnFileSaveAs() {
+    DocumentSaveAs(file_, *this);
+    if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+}
+
+void CSimulatorView::OnFilePrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer here: the listing goes into a PDF file the user names.
+        platform::FileDialogRequest request;
+        request.kind = platform::FileDialogRequest::Kind::Save;
+        request.caption = QStringLiteral("Print to PDF File");
+        const QString title = QString::fromStdString(file_.fileTitle);
+        request.initialName = (title.isEmpty() ? QStringLiteral("Sim1") : QFileInfo(title).completeBaseName()) +
+                              QStringLiteral(".pdf");
+        request.defaultSuffix = QStringLiteral("pdf");
+        request.nameFilters = {QStringLiteral("PDF Files (*.pdf)")};
+        const std::optional<QString> path = platform::AskFile(request, this);
+        if (!path) return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*path);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return;
+    }
+    PrintListing(printer);
+}
+
+void CSimulatorView::PrintListing(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    ProgramListing& listing = Listing();
+    ListingRows& rows = ListingRowCounts();
+    int& rowCount = listing.codeEntry ? rows.code : rows.data;
+    rowCount = GrownRowCount(rowCount, listing.codeEntry ? listing.codeCount : listing.dataCount);
+    // Screen pixels on paper: the listing keeps the proportions it has in the window.
+    const qreal scale = printer.resolution() / 96.0;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int rowsPerPage = std::max(1, static_cast<int>(page.height() / scale) / kRowHeight - 1);
+    const int lastRow = rowCount;  // the grid closes one row under the last row
+    QFont font = font_;
+    font.setPointSizeF(font_.pointSizeF());
+    painter.setFont(font);
+    const ColumnLayout columns = MeasureColumns(painter.font(), 0);
+    for (int first = 0; first <= lastRow; first += rowsPerPage) {
+        if (first > 0) printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(0, -first * kRowHeight);
+        painter.setClipRect(QRect(0, first * kRowHeight, columns.cells[6].right + 1, rowsPerPage * kRowHeight));
+        DrawListing(painter, listing, columns, rowCount, first, std::min(lastRow, first + rowsPerPage - 1));
+        painter.restore();
+    }
+    painter.end();
+}
+
+// DocumentHost: questions through the modal runner, the pad through the main frame.
+
+Answer CSimulatorView::AskYesNoCancel(std::string_view text) {
+    switch (platform::MessageBox(text, Buttons::YesNoCancel, this)) {
+        case Reply::Yes: return Answer::Yes;
+        case Reply::No: return Answer::No;
+        default: return Answer::Cancel;
+    }
+}
+
+bool CSimulatorView::AskYesNo(std::string_view text) {
+    return platform::MessageBox(text, Buttons::YesNo, this) == Reply::Yes;
+}
+
+void CSimulatorView::ShowMessage(std::string_view text) { platform::MessageBox(text, Buttons::Ok, this); }
+
+namespace {
+
+platform::FileDialogRequest SimFileRequest(platform::FileDialogRequest::Kind kind, const QString& initialName) {
+    platform::FileDialogRequest request;
+    request.kind = kind;
+    request.caption = kind == platform::FileDialogRequest::Kind::Open ? QStringLiteral("Open") : QStringLiteral("Save As");
+    request.initialName = initialName;
+    request.defaultSuffix = platform::ToQString(kDefaultExtension);
+    request.nameFilters = platform::NameFiltersOf(res::kFileFilter);
+    return request;
+}
+
+}  // namespace
+
+std::optional<std::string> CSimulatorView::AskOpenPath() {
+    const auto path = platform::AskFile(SimFileRequest(platform::FileDialogRequest::Kind::Open, {}), this);
+    if (!path) return std::nullopt;
+    return path->toStdString();
+}
+
+std::optional<std::string> CSimulatorView::AskSavePath(std::string_view initialName) {
+    const auto path = platform::AskFile(
+        SimFileRequest(platform::FileDialogRequest::Kind::Save, platform::ToQString(initialName)), this);
+    if (!path) return std::nullopt;
+    return path->toStdString();
+}
+
+void CSimulatorView::ShowPadForNewProgram() {
+    PadWindow* pad = mainFrame_->MnemonicPad();
+    if (!DebugView().padVisible) {
+        if (pad) pad->Widget()->show();
+        if (closeDebugWindows_) closeDebugWindows_();
+    } else if (pad) {
+        pad->Widget()->hide();
+        pad->Widget()->show();
+        pad->ResetToIdle();
+    }
+}
+
+void CSimulatorView::ResetPadToIdle() {
+    if (PadWindow* pad = mainFrame_->MnemonicPad()) pad->ResetToIdle();
+}
+
+}  // namespace tarnek

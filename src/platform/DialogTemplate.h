@@ -1,0 +1,79 @@
+// Dialogs built from numbered templates whose sizes are in dialog units, converted with the
+// metrics of the (substituted) template font; each control is found by its number.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tarnek::platform {
+
+// The standard control numbers of the OK and Cancel buttons.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdStatic = -1;  // a control nobody addresses
+
+enum class ControlKind { Static, Edit, Button, DefaultButton, GroupBox, Radio, CheckBox, Slider, List, Icon };
+
+struct ControlTemplate {
+    ControlKind kind = ControlKind::Static;
+    int id = kIdStatic;
+    std::string_view text;
+    QRect rect;  // dialog units
+    int textLimit = 0;       // edit fields: at most this many characters (0: no limit)
+    bool upperCase = false;  // edit fields: letters are typed in upper case
+};
+
+struct DialogTemplate {
+    int id = 0;
+    std::string_view caption;
+    std::string_view fontFace = "MS Sans Serif";
+    int fontSize = 8;
+    QSize size;  // dialog units
+    std::vector<ControlTemplate> controls;
+};
+
+// Templates are registered by the part of the program that owns the dialog.
+void RegisterDialogTemplate(DialogTemplate dialogTemplate);
+const DialogTemplate* FindDialogTemplate(int id);
+
+// Pixels per dialog unit, times 4 horizontally and 8 vertically: the average width of the
+// letters and the height of the font.
+QSize DialogBaseUnits(const QFont& font);
+QRect DialogUnitsToPixels(const QRect& units, QSize baseUnits);
+
+class CTemplateDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Builds template `templateId` in its own font, or in `font` where the caller substitutes
+    // one (the debug windows take the screen-size font).
+    explicit CTemplateDialog(int templateId, QWidget* parent = nullptr, std::optional<QFont> font = std::nullopt);
+
+    int TemplateId() const { return templateId_; }
+    QWidget* Control(int id) const;
+    template <class T>
+    T* ControlAs(int id) const {
+        return qobject_cast<T*>(Control(id));
+    }
+
+    // Dialog data exchange: a control's text in and out.
+    void SetControlText(int id, const QString& text);
+    QString ControlText(int id) const;
+
+private:
+    int templateId_;
+};
+
+// Control lookup for any widget tree whose controls carry their numbers.
+QWidget* FindControl(const QWidget* root, int id);
+void SetControlId(QWidget* control, int id);
+int ControlIdOf(const QWidget* control);
+// What a user does: type into a field (replacing its text), press a button.
+void TypeInto(const QWidget* root, int id, const QString& text);
+void PressButton(const QWidget* root, int id);
+
+}  // namespace tarnek::platform

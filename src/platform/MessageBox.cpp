@@ -1,0 +1,43 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+
+#include "platform/ModalRunner.h"
+#include "resources/StringTable.h"
+
+namespace tarnek::platform {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ApplicationTitle() { return ToQString(res::String(res::kIdsAppTitle)); }
+
+Reply MessageBox(const QString& text, Buttons buttons, QWidget* parent) {
+    QMessageBox box(parent);
+    box.setWindowTitle(ApplicationTitle());
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    return Modal().RunMessageBox(box, buttons);
+}
+
+Reply MessageBox(std::string_view text, Buttons buttons, QWidget* parent) {
+    return MessageBox(ToQString(text), buttons, parent);
+}
+
+}  // namespace tarnek::platform

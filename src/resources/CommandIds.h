@@ -1,0 +1,60 @@
+// Command numbers of the menus, the toolbar and the accelerator table. Other windows
+// register their handlers under these numbers.
+#pragma once
+
+namespace tarnek::cmd {
+
+// File
+inline constexpr int kNew = 57600;
+inline constexpr int kOpen = 57601;
+inline constexpr int kClose = 57602;
+inline constexpr int kSave = 57603;
+inline constexpr int kSaveAs = 57604;
+inline constexpr int kPrintSetup = 57606;
+inline constexpr int kPrint = 57607;
+inline constexpr int kExit = 57665;
+// Clipboard keys of the accelerator table; nothing handles them.
+inline constexpr int kCopy = 57634;
+inline constexpr int kCut = 57635;
+inline constexpr int kPaste = 57637;
+inline constexpr int kEditUndo = 57643;
+// Edit
+inline constexpr int kUndoLastLabel = 32792;
+inline constexpr int kUndoLastInstruction = 32793;
+// View
+inline constexpr int kToolbar = 59392;
+inline constexpr int kStatusBar = 59393;
+inline constexpr int kMnemonicPad = 32771;
+inline constexpr int kCodeEntry = 32803;
+inline constexpr int kDataEntry = 32802;
+inline constexpr int kSetSpeed = 32795;
+inline constexpr int kRegistersWindow = 32774;
+inline constexpr int kMemoryWindow = 32775;
+inline constexpr int kCyclesWindow = 32788;
+inline constexpr int kStackWindow = 32796;
+inline constexpr int kIoWindow = 32800;
+inline constexpr int kModifyRegisters = 32779;
+inline constexpr int kFillSingle = 32780;
+inline constexpr int kFillMemory = 32776;
+// Build
+inline constexpr int kStepExecute = 32781;
+inline constexpr int kExecute = 32782;
+inline constexpr int kStepThrough = 32783;
+inline constexpr int kPause = 32789;
+inline constexpr int kReset = 32790;
+inline constexpr int kRemoveBreakpoints = 32799;
+// Speed buttons of the toolbar
+inline constexpr int kIncreaseSpeed = 32805;
+inline constexpr int kDecreaseSpeed = 32806;
+// Options
+inline constexpr int kTips = 32801;
+inline constexpr int kFreeze = 32808;
+// Help and panes
+inline constexpr int kAbout = 57664;
+inline constexpr int kHelpTopics = 57667;
+inline constexpr int kContextHelp = 57669;
+inline constexpr int kHelp = 57670;
+inline constexpr int kNextPane = 57680;
+inline constexpr int kPreviousPane = 57681;
+
+}  // namespace tarnek::cmd

@@ -1,0 +1,97 @@
+#include "shell/ChildFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QStyle>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "listing/ListingPainter.h"
+#include "listing/SimulatorView.h"
+#include "platform/Commands.h"
+#include "resources/CommandIds.h"
+#include "shell/ChildTopBarView.h"
+#include "shell/DisplaySettings.h"
+
+namespace tarnek {
+
+CFixedSplitterHandle::CFixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent)
+    : QSplitterHandle(orientation, parent) {
+    unsetCursor();  // the bar answers cursor requests without a resize cursor of its own
+}
+
+void CFixedSplitterHandle::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void CFixedSplitterHandle::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void CFixedSplitterHandle::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+void CFixedSplitterHandle::paintEvent(QPaintEvent*) {
+    // A plain raised bar: no grip, since there is nothing to drag.
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, palette().button());
+    p.setPen(palette().light().color());
+    p.drawLine(r.topLeft(), r.topRight());
+    p.setPen(palette().dark().color());
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+CFixedSplitterWnd::CFixedSplitterWnd(QWidget* parent) : QSplitter(Qt::Vertical, parent) {
+    setChildrenCollapsible(false);
+    setHandleWidth(4);
+    setOpaqueResize(false);
+}
+
+QSplitterHandle* CFixedSplitterWnd::createHandle() { return new CFixedSplitterHandle(orientation(), this); }
+
+CChildFrame::CChildFrame(CMainFrame* mainFrame) {
+    setObjectName(QStringLiteral("ChildFrame"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new CFixedSplitterWnd(this);
+    topBar_ = new CChildTopBarView(splitter_);
+    view_ = new CSimulatorView(mainFrame, splitter_);
+    splitter_->addWidget(topBar_);
+    splitter_->addWidget(view_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    layout->addWidget(splitter_);
+
+    using platform::RouteLevel;
+    platform::Commands().Register(cmd::kNextPane, this, RouteLevel::ChildFrame, [this] { SwitchPane(); });
+    platform::Commands().Register(cmd::kPreviousPane, this, RouteLevel::ChildFrame, [this] { SwitchPane(); });
+    // A click into the header bar hands the focus back to the listing at the next update,
+    // so the Build commands keep acting on the listing.
+    connect(&platform::Commands(), &platform::CommandTable::Updating, this, [this] {
+        if (topBar_->hasFocus()) view_->setFocus();
+    });
+}
+
+void CChildFrame::SwitchPane() {
+    if (view_->hasFocus()) topBar_->setFocus();
+    else view_->setFocus();
+}
+
+QMdiSubWindow* CChildFrame::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void CChildFrame::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+    if (QMdiSubWindow* sub = SubWindow()) sub->setWindowTitle(caption);
+}
+
+QSize CChildFrame::FrameSize() {
+    // 310 wide, unless the substituted font makes the seven columns wider than that: a
+    // student must see the third opcode byte.
+    const ColumnLayout columns = MeasureColumns(ListingFont(), 0);
+    QStyle* style = QApplication::style();
+    const int needed = columns.cells[6].right + style->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 2;
+    return QSize(std::max(kWidth, needed), Display().lowResolution ? kLowResolutionHeight : kHeight);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    // No close button: File > Close empties the program and keeps the window.
+    event->ignore();
+}
+
+}  // namespace tarnek

@@ -1,0 +1,66 @@
+// A program window: the column-header bar above the listing, in a splitter that never moves.
+#pragma once
+
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QWidget>
+
+class QMdiSubWindow;
+
+namespace tarnek {
+
+class CChildTopBarView;
+class CMainFrame;
+class CSimulatorView;
+
+// The split bar can neither be dragged nor shows a resize cursor: the header stays 20 high.
+class CFixedSplitterHandle : public QSplitterHandle {
+    Q_OBJECT
+public:
+    CFixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CFixedSplitterWnd : public QSplitter {
+    Q_OBJECT
+public:
+    explicit CFixedSplitterWnd(QWidget* parent = nullptr);
+
+protected:
+    QSplitterHandle* createHandle() override;
+};
+
+class CChildFrame : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 310;
+    static constexpr int kHeight = 650;
+    static constexpr int kLowResolutionHeight = 480;
+
+    explicit CChildFrame(CMainFrame* mainFrame);
+
+    CSimulatorView* View() const { return view_; }
+    CChildTopBarView* TopBar() const { return topBar_; }
+    CFixedSplitterWnd* Splitter() const { return splitter_; }
+    QMdiSubWindow* SubWindow() const;
+    void SetCaption(const QString& caption);
+    // The outer size of the window for the screen in use.
+    static QSize FrameSize();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SwitchPane();
+
+    CFixedSplitterWnd* splitter_;
+    CChildTopBarView* topBar_;
+    CSimulatorView* view_;
+};
+
+}  // namespace tarnek

@@ -1,0 +1,25 @@
+#include "shell/DisplaySettings.h"
+
+namespace tarnek {
+
+std::optional<DisplaySettings> ChooseDisplaySettings(int width, int height) {
+    if (width >= 1024 && height >= 768) return DisplaySettings{};
+    if (width == 800 && height == 600) {
+        DisplaySettings small;
+        small.lowResolution = true;
+        small.dialogFontFace = "MS Serif";
+        small.dialogFontSize = 6;
+        small.padFontFace = "MS Serif";
+        small.padFontSize = 7;
+        small.visibleLines = 19;
+        return small;
+    }
+    return std::nullopt;
+}
+
+DisplaySettings& Display() {
+    static DisplaySettings settings;
+    return settings;
+}
+
+}  // namespace tarnek

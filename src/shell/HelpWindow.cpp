@@ -1,0 +1,214 @@
+#include "shell/HelpWindow.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "debugwin/DebugViewState.h"
+#include "entry/InstructionSet.h"
+#include "machine/Interpreter.h"
+#include "machine/MachineState.h"
+#include "machine/NumberText.h"
+
+namespace tarnek {
+namespace {
+
+QString Esc(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped();
+}
+
+QString OperandsOf(OperandForm form) {
+    switch (form) {
+        case OperandForm::None: return QStringLiteral("none");
+        case OperandForm::RegisterRegister: return QStringLiteral("destination register, source register (M = memory at HL, not both)");
+        case OperandForm::RegisterByte: return QStringLiteral("register (or M), 2 hex digits");
+        case OperandForm::PairWord: return QStringLiteral("register pair B, D, H or SP, 4 hex digits");
+        case OperandForm::Word: return QStringLiteral("address, 4 hex digits");
+        case OperandForm::PairBD: return QStringLiteral("register pair B or D");
+        case OperandForm::Register: return QStringLiteral("register A B C D E H L, or M");
+        case OperandForm::Pair: return QStringLiteral("register pair B, D, H or SP");
+        case OperandForm::Byte: return QStringLiteral("2 hex digits");
+        case OperandForm::WordOrLabel: return QStringLiteral("address (4 hex digits) or a label");
+        case OperandForm::ConditionWordOrLabel: return QStringLiteral("condition, then an address or a label");
+        case OperandForm::Condition: return QStringLiteral("condition NZ Z NC C PO PE P M");
+        case OperandForm::RestartNumber: return QStringLiteral("restart number 0 to 7");
+        case OperandForm::StackPair: return QStringLiteral("register pair B, D, H or PSW");
+    }
+    return {};
+}
+
+// The flags each instruction changes, as the simulator computes them.
+QString FlagsOf(std::string_view mnemonic) {
+    static const std::map<std::string_view, const char*> flags = {
+        {"ADD", "S Z AC P CY"}, {"ADI", "S Z AC P CY"}, {"ADC", "S Z AC P CY"}, {"ACI", "S Z AC P CY"},
+        {"SUB", "S Z AC P CY"}, {"SUI", "S Z AC P CY"}, {"SBB", "S Z AC P CY"}, {"SBI", "S Z AC P CY"},
+        {"CMP", "S Z AC P CY (A is not changed)"}, {"CPI", "S Z AC P CY (A is not changed)"},
+        {"INR", "S Z AC P (CY is kept)"}, {"DCR", "S Z AC P (CY is kept)"},
+        {"DAD", "CY only"},
+        {"DAA", "S Z P CY; AC cleared; a carry that was already set stays set"},
+        {"ANA", "S Z P; CY cleared, AC set"}, {"ANI", "S Z P; CY cleared, AC set"},
+        {"XRA", "S Z P; CY and AC cleared"}, {"XRI", "S Z P; CY and AC cleared"},
+        {"ORA", "S Z P; CY and AC cleared"}, {"ORI", "S Z P; CY and AC cleared"},
+        {"RLC", "CY only"}, {"RRC", "CY only"}, {"RAL", "CY only"}, {"RAR", "CY only"},
+        {"CMC", "CY inverted"}, {"STC", "CY set"},
+        {"POP", "none; POP PSW loads all flags from the stack"},
+    };
+    const auto it = flags.find(mnemonic);
+    return it == flags.end() ? QStringLiteral("none") : QString::fromLatin1(it->second);
+}
+
+// The counts of a conditional instruction whose condition holds, measured on a scratch
+// machine so that the reference always agrees with the interpreter.
+OpcodeTiming TakenTiming(std::uint8_t opcode) {
+    auto m = std::make_unique<MachineState>();
+    DebugViewState view;
+    const int cc = (opcode >> 3) & 7;
+    const std::uint8_t holds = (cc & 1) ? 1 : 0;  // NZ Z NC C PO PE P M: odd codes want the flag set
+    switch (cc >> 1) {
+        case 0: m->Z = holds; break;
+        case 1: m->CY = holds; break;
+        case 2: m->P = holds; break;
+        case 3: m->S = holds; break;
+    }
+    m->PC = 0x3000;
+    m->SP = 0xFF00;
+    m->memory[0x3000].value = opcode;
+    ExecuteInstruction(*m, view);
+    return OpcodeTiming{TimingOf(opcode).length, static_cast<std::uint8_t>(m->machineCycles),
+                        static_cast<std::uint8_t>(m->tStates)};
+}
+
+QString Counts(const OpcodeTiming& t) { return QStringLiteral("%1 / %2").arg(t.machineCycles).arg(t.tStates); }
+
+QString InstructionTable() {
+    QString html = QStringLiteral(
+        "<table border='1' cellspacing='0' cellpadding='3'>"
+        "<tr><th>Button</th><th>What it does</th><th>Operands</th><th>Bytes</th>"
+        "<th>Opcodes</th><th>M-cycles / T-states</th><th>Flags changed</th></tr>");
+    for (const MnemonicInfo& info : Mnemonics()) {
+        std::set<std::pair<int, int>> plain;
+        std::set<std::pair<int, int>> memory;
+        std::set<int> opcodes;
+        for (const InstructionKeyEntry& key : InstructionKeys()) {
+            if (key.key / 100 != info.number) continue;
+            opcodes.insert(key.opcode);
+            const OpcodeTiming& t = TimingOf(key.opcode);
+            const bool usesMemory = info.form != OperandForm::StackPair && key.text.find("M ") != std::string::npos &&
+                                    info.form != OperandForm::Condition && info.form != OperandForm::ConditionWordOrLabel;
+            (usesMemory ? memory : plain).insert({t.machineCycles, t.tStates});
+        }
+        if (opcodes.empty()) opcodes.insert(info.opcodeBase);
+        QStringList timing;
+        const bool conditional = info.form == OperandForm::Condition || info.form == OperandForm::ConditionWordOrLabel;
+        for (const auto& [mc, ts] : plain) timing << QStringLiteral("%1 / %2").arg(mc).arg(ts);
+        if (conditional) {
+            timing = {QStringLiteral("%1 not taken, %2 taken")
+                          .arg(Counts(TimingOf(*opcodes.begin())), Counts(TakenTiming(static_cast<std::uint8_t>(*opcodes.begin()))))};
+        }
+        for (const auto& [mc, ts] : memory) timing << QStringLiteral("with M: %1 / %2").arg(mc).arg(ts);
+        if (timing.isEmpty()) timing << Counts(TimingOf(info.opcodeBase));
+        const QString first = QString::fromStdString(FormatHex(*opcodes.begin(), 2));
+        const QString last = QString::fromStdString(FormatHex(*opcodes.rbegin(), 2));
+        const QString opcodeText = opcodes.size() == 1 ? first : QStringLiteral("%1 to %2 (%3)").arg(first, last).arg(opcodes.size());
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td>%3</td><td align='center'>%4</td>"
+                               "<td>%5</td><td>%6</td><td>%7</td></tr>")
+                    .arg(Esc(info.label), Esc(info.tip), OperandsOf(info.form))
+                    .arg(info.length)
+                    .arg(opcodeText, timing.join(QStringLiteral("; ")), FlagsOf(info.label));
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+}  // namespace
+
+QString HelpHtml() {
+    QString html = QStringLiteral(R"(<html><body>
+<h2>Tarnek &ndash; the 8085 Microprocessor Simulator</h2>
+<p>Contents: <a href='#pad'>Entering a program</a> &middot; <a href='#run'>Running it</a> &middot;
+<a href='#breakpoints'>Breakpoints</a> &middot; <a href='#debug'>Debug windows</a> &middot;
+<a href='#files'>Files</a> &middot; <a href='#reference'>Instruction reference</a></p>
+
+<h3><a name='pad'>Entering a program: the Mnemonic Pad</a></h3>
+<p>You never type program text. Click a mnemonic on the left of the pad (for example <b>MVI</b>), then
+its operands on the right (<b>A</b>, then the hex digits <b>0</b> and <b>5</b>). Only the buttons that can
+continue a valid instruction are enabled, so the pad cannot make a wrong instruction. The line being built
+shows in the listing; when the last operand is given it gets its opcode bytes and the next line starts.</p>
+<ul>
+<li>The code listing starts at address 3000, the data listing at 6000. <i>View &gt; Data Entry Window</i>
+(Ctrl+Shift+D) switches to data: every two hex digits enter one byte. <i>Code Entry Window</i>
+(Ctrl+Shift+C) switches back.</li>
+<li>Click in the <b>Label</b> column of a line to give it a label (at most 5 characters). JMP, CALL and the
+conditional jumps and calls can use a label instead of an address, even one you define later.</li>
+<li>Click the <b>Mnemonic</b> or first <b>O.C.</b> column of a line to delete it or to add an instruction
+before it. Click the address of the first line to move the program to another start address.</li>
+<li><i>Edit &gt; Undo Last Instruction</i> (Ctrl+Z) and <i>Undo Last Label</i> (Ctrl+Y) take back the last
+step.</li>
+</ul>
+
+<h3><a name='run'>Running a program</a></h3>
+<ul>
+<li><b>Execute</b> (Ctrl+F5) runs the program from the address you give (3000 is offered) until HLT, a
+breakpoint or Pause. A closing HLT is added for you if the program lacks one, and the program is saved first.</li>
+<li><b>Step Execute</b> (F10) executes one instruction and stops, so you can watch every register change.</li>
+<li><b>Step Through</b> (F5) goes on from where the program stopped, past the breakpoint it stopped at.</li>
+<li><b>Pause Execution</b> (Ctrl+Break) stops a running program after the current instruction.</li>
+<li><b>Reset</b> (F12) sets PC back to the start and clears the registers, flags and counters; the program
+stays loaded.</li>
+<li>A green arrow in the listing points at the next instruction. The speed buttons of the toolbar and
+<i>View &gt; Set Execution Speed</i> make a run slower or faster.</li>
+<li>While a program is loaded the listing cannot be edited; the <i>Mnemonic Pad</i> command (Ctrl+M)
+stops it and brings the pad back.</li>
+</ul>
+
+<h3><a name='breakpoints'>Breakpoints</a></h3>
+<p>Click the first, narrow column of a code line to set a breakpoint: a red dot appears. A run stops
+<i>before</i> executing that line. Click again to remove it; <b>Remove all Breakpoints</b> (F11) clears them
+all. Breakpoints are not saved in the file.</p>
+
+<h3><a name='debug'>Debug windows</a></h3>
+<p>They open from <i>View &gt; Debug Windows</i> and show the machine while it runs:</p>
+<ul>
+<li><b>Registers</b> (Ctrl+R): A, B, C, D, E, H, L, SP, PC and the flags S, Z, AC, P and CY.</li>
+<li><b>Memory Dump</b> (Ctrl+D): 4096 bytes from an address you choose, in hexadecimal or decimal.</li>
+<li><b>Stack</b> (Ctrl+K): the stack from the stack pointer downwards.</li>
+<li><b>I/O Dump</b> (Ctrl+I): the 256 ports that IN reads and OUT writes.</li>
+<li><b>M/c Cycles &amp; T-States</b> (Ctrl+T): how long the program has run, counted as the 8085 counts.</li>
+</ul>
+<p><i>View &gt; Modify</i> changes registers and memory by hand. The pad and the debug windows are never on
+screen together.</p>
+
+<h3><a name='files'>Files</a></h3>
+<p>Programs are saved as <b>.sim</b> files (File &gt; Save, Ctrl+S). <i>File &gt; Close</i> empties the
+program but keeps the window. Ctrl+P prints the listing (to a PDF file when no printer is set up).</p>
+
+<h3><a name='reference'>Instruction reference</a></h3>
+<p>Bytes, opcodes, timing and flags of every instruction the pad can enter. Timing is machine cycles /
+T-states; for a conditional jump, call or return it depends on whether the condition holds. M means the
+memory byte whose address is in HL.</p>
+<p><b>DAA</b> corrects A after adding two BCD numbers: it adds 06 when the low digit is above 9 or AC is set,
+and 60 when the high digit is above 9 or CY is set. It never clears CY: a carry that was already set
+stays set, so a BCD sum of several bytes can go on with ADC.</p>
+)");
+    html += InstructionTable();
+    html += QStringLiteral("</body></html>");
+    return html;
+}
+
+CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral("Tarnek Help"));
+    setObjectName(QStringLiteral("HelpWindow"));
+    setOpenLinks(true);
+    setHtml(HelpHtml());
+    resize(760, 560);
+}
+
+void CHelpWindow::ShowTopic(const QString& anchor) {
+    show();
+    raise();
+    activateWindow();
+    if (!anchor.isEmpty()) scrollToAnchor(anchor);
+}
+
+}  // namespace tarnek

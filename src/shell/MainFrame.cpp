@@ -1,0 +1,229 @@
+#include "shell/MainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWhatsThis>
+
+#include "debugwin/DebugViewState.h"
+#include "listing/DocumentCommands.h"
+#include "listing/ListingPainter.h"
+#include "listing/SimulatorView.h"
+#include "platform/Commands.h"
+#include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "resources/Menus.h"
+#include "resources/StringTable.h"
+#include "resources/ToolbarImages.h"
+#include "shell/ChildFrame.h"
+#include "shell/HelpWindow.h"
+
+namespace tarnek {
+
+using platform::Commands;
+using platform::RouteLevel;
+using platform::ToQString;
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MainFrame"));
+    // Caption, system menu, minimise and maximise; the caption is ours, not a document's.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(ToQString(res::String(res::kIdsMainFrameTitle)));
+    setWindowIcon(res::ApplicationIcon());
+    setAcceptDrops(true);
+
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName(QStringLiteral("MdiArea"));
+    mdiArea_->setBackground(palette().dark());
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
+    CreateToolBar();
+    CreateStatusBar();
+    RegisterCommands();
+    Commands().AttachShortcuts(this);
+    Commands().SetActiveFrame(nullptr);
+    UpdateMenuBar();
+    DebugView().padVisible = true;
+    qApp->installEventFilter(this);
+}
+
+CMainFrame::~CMainFrame() {
+    // The MDI area outlives this class's part of the object while the base class tears it
+    // down; its last activation signal must not reach us.
+    disconnect(mdiArea_, nullptr, this, nullptr);
+    qApp->removeEventFilter(this);
+    delete help_;
+}
+
+void CMainFrame::CreateToolBar() {
+    toolBar_ = new QToolBar(QStringLiteral("Toolbar"), this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar128"));
+    toolBar_->setIconSize(QSize(res::kToolbarImageSize, res::kToolbarImageSize));
+    toolBar_->setMovable(true);
+    toolBar_->setFloatable(true);
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    for (int id : res::ToolbarButtons()) {
+        if (id == 0) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        QAction* action = Commands().Action(id);
+        if (action->icon().isNull()) action->setIcon(QIcon(res::ToolbarImage(id)));
+        toolBar_->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    messagePane_ = new QLabel(ToQString(res::String(res::kIdsIdleMessage)), bar);
+    messagePane_->setObjectName(QStringLiteral("MessagePane"));
+    bar->addWidget(messagePane_, 1);
+    for (int id : {res::kIdsIndicatorCaps, res::kIdsIndicatorNum, res::kIdsIndicatorScroll}) {
+        auto* pane = new QLabel(ToQString(res::String(id)), bar);
+        pane->setObjectName(ToQString(res::String(id)));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
+        // The lock keys' state cannot be read portably here: the panes keep their place
+        // and show their names greyed.
+        pane->setEnabled(false);
+        bar->addPermanentWidget(pane);
+        indicators_ << pane;
+    }
+}
+
+void CMainFrame::RegisterCommands() {
+    auto& table = Commands();
+    table.Register(
+        cmd::kToolbar, this, RouteLevel::MainFrame, [this] { toolBar_->setVisible(!toolBar_->isVisible()); },
+        [this](platform::CommandState& s) { s.checked = toolBar_->isVisible(); });
+    table.Register(
+        cmd::kStatusBar, this, RouteLevel::MainFrame, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+        [this](platform::CommandState& s) { s.checked = statusBar()->isVisible(); });
+    table.Register(cmd::kExit, this, RouteLevel::MainFrame, [this] { close(); });
+    table.Register(cmd::kHelpTopics, this, RouteLevel::MainFrame, [this] { Help()->ShowTopic(QString()); });
+    table.Register(cmd::kHelp, this, RouteLevel::MainFrame, [this] {
+        // Help for the current task: the part of the guide for the window in use.
+        Help()->ShowTopic(DebugView().padVisible ? QStringLiteral("pad") : QStringLiteral("run"));
+    });
+    table.Register(cmd::kContextHelp, this, RouteLevel::MainFrame, [this] {
+        statusBar()->showMessage(ToQString(res::String(res::kIdsHelpModeMessage)));
+        QWhatsThis::enterWhatsThisMode();
+    });
+}
+
+CHelpWindow* CMainFrame::Help() {
+    if (!help_) help_ = new CHelpWindow(nullptr);
+    return help_;
+}
+
+void CMainFrame::UpdateMenuBar() {
+    const int menu = mdiArea_->subWindowList().isEmpty() ? res::kMenuNoDocument : res::kMenuDocument;
+    if (menu == shownMenu_) return;
+    shownMenu_ = menu;
+    Commands().BuildMenuBar(menuBar(), menu);
+    Commands().UpdatePass();
+}
+
+CChildFrame* CMainFrame::NewChild() {
+    auto* child = new CChildFrame(this);
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(child, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->setObjectName(QStringLiteral("ChildWindow"));
+    sub->setWindowIcon(res::DocumentIcon());
+    sub->setFixedSize(CChildFrame::FrameSize());
+    sub->move(0, 0);
+    sub->show();
+    mdiArea_->setActiveSubWindow(sub);
+    Commands().SetActiveView(child->View());
+    Commands().SetActiveFrame(child);
+    UpdateMenuBar();
+    child->View()->InitialUpdate();
+    child->View()->setFocus();
+    return child;
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+    QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+    if (!sub && !mdiArea_->subWindowList().isEmpty()) sub = mdiArea_->subWindowList().last();
+    return sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+}
+
+CSimulatorView* CMainFrame::ActiveView() const {
+    CChildFrame* child = ActiveChild();
+    return child ? child->View() : nullptr;
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    // With no window activated (the main window lost focus), the last one stays the target.
+    if (!window) return;
+    if (auto* child = qobject_cast<CChildFrame*>(window->widget())) {
+        Commands().SetActiveView(child->View());
+        Commands().SetActiveFrame(child);
+    }
+    Commands().UpdatePass();
+}
+
+void CMainFrame::SetMnemonicPad(PadWindow* pad) { pad_ = pad; }
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The program lives in no document the framework knows of, so the frame asks itself
+    // before an unsaved program is lost.
+    if (!closing_ && NeedsSaving(Listing()) && ActiveView()) {
+        const platform::Reply reply =
+            platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
+        if (reply == platform::Reply::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (reply == platform::Reply::Yes) {
+            ActiveView()->OnFileSave();
+            if (ActiveView()->FileState().untitled) {  // the save did not happen
+                event->ignore();
+                return;
+            }
+        }
+    }
+    closing_ = true;
+    if (help_) help_->close();
+    if (pad_) pad_->Widget()->close();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    CSimulatorView* view = ActiveView();
+    if (!view) view = NewChild()->View();
+    // A dropped file is opened as File > Open opens it, after the same save prompt.
+    if (NeedsSaving(Listing())) {
+        const platform::Reply reply = platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
+        if (reply == platform::Reply::Cancel) return;
+        if (reply == platform::Reply::Yes) view->OnFileSave();
+    }
+    view->OpenPath(path);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LeaveWhatsThisMode) statusBar()->clearMessage();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace tarnek

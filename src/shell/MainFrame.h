@@ -1,0 +1,74 @@
+// The main window: toolbar, status bar, the MDI area with the program windows, and the
+// Mnemonic Pad it owns.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+
+namespace tarnek {
+
+class CChildFrame;
+class CSimulatorView;
+class CHelpWindow;
+
+// What the frame and the File commands need of the Mnemonic Pad; the pad implements it.
+class PadWindow {
+public:
+    virtual ~PadWindow() = default;
+    virtual QWidget* Widget() = 0;
+    virtual void ResetToIdle() = 0;
+};
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    QMdiArea* MdiArea() const { return mdiArea_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    // The message pane's idle text and the key indicator panes, in order.
+    QLabel* MessagePane() const { return messagePane_; }
+    QList<QLabel*> IndicatorPanes() const { return indicators_; }
+
+    // A new program window: child frame, header bar and listing view, first update done.
+    CChildFrame* NewChild();
+    CChildFrame* ActiveChild() const;
+    CSimulatorView* ActiveView() const;
+
+    // The pad is created by its own part and handed to the frame, which keeps it for life.
+    void SetMnemonicPad(PadWindow* pad);
+    PadWindow* MnemonicPad() const { return pad_; }
+
+    CHelpWindow* Help();
+    // Menu 129 while a program window exists, else 128.
+    void UpdateMenuBar();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateToolBar();
+    void CreateStatusBar();
+    void RegisterCommands();
+    void OnSubWindowActivated(QMdiSubWindow* window);
+
+    QMdiArea* mdiArea_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* messagePane_ = nullptr;
+    QList<QLabel*> indicators_;
+    PadWindow* pad_ = nullptr;
+    QPointer<CHelpWindow> help_;
+    int shownMenu_ = 0;
+    bool closing_ = false;
+};
+
+}  // namespace tarnek

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "debugwin/DebugViewState.h"
+#include "execution/ExecutionState.h"
+#include "execution/ProgramReset.h"
+#include "listing/DocumentCommands.h"
+#include "listing/ProgramFile.h"
+
+namespace tarnek {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A user who answers from a script and a window that records what it was asked to do.
+struct FakeHost : DocumentHost {
+    std::deque<Answer> answers;
+    std::deque<std::optional<std::string>> paths;
+    std::vector<std::string> shown;  // every question and message, in order
+    std::vector<std::string> saveDialogNames;
+    int openDialogs = 0, repaints = 0, scrollsToTop = 0, padRenewals = 0, padResets = 0;
+
+    Answer AskYesNoCancel(std::string_view text) override { return Next(text); }
+    bool AskYesNo(std::string_view text) override { return Next(text) == Answer::Yes; }
+    void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
+    std::optional<std::string> AskOpenPath() override {
+        ++openDialogs;
+        return NextPath();
+    }
+    std::optional<std::string> AskSavePath(std::string_view initialName) override {
+        saveDialogNames.emplace_back(initialName);
+        return NextPath();
+    }
+    void RepaintListing() override { ++repaints; }
+    void ScrollToTop() override { ++scrollsToTop; }
+    void ShowPadForNewProgram() override { ++padRenewals; }
+    void ResetPadToIdle() override { ++padResets; }
+
+    Answer Next(std::string_view text) {
+        shown.emplace_back(text);
+        if (answers.empty()) ADD_FAILURE() << "unexpected question: " << text;
+        if (answers.empty()) return Answer::Cancel;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<std::string> NextPath() {
+        if (paths.empty()) ADD_FAILURE() << "unexpected file dialog";
+        if (paths.empty()) return std::nullopt;
+        auto p = paths.front();
+        paths.pop_front();
+        return p;
+    }
+};
+
+class DocumentCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgram();
+        dir = fs::temp_directory_path() / ("tarnek_doc_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        ResetProgram();
+    }
+
+    // One complete HLT line at the code start, as the pad would leave it.
+    static void EnterHalt() {
+        ProgramListing& l = Listing();
+        CodeLine& line = l.codeLines[l.codeCursor];
+        line.length = 1;
+        line.address = l.codeNext;
+        line.mnemonic = "HLT ";
+        line.bytes = {0x76, 0, 0};
+        ++l.codeCount;
+        ++l.codeCursor;
+        l.codeNext = static_cast<std::uint16_t>(l.codeNext + 1);
+    }
+    static void EnterDataByte(std::uint8_t value) {
+        ProgramListing& l = Listing();
+        l.dataLines[l.dataCursor].address = l.dataNext;
+        l.dataLines[l.dataCursor].value = value;
+        ++l.dataCount;
+        ++l.dataCursor;
+        ++l.dataNext;
+    }
+    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+    FakeHost host;
+    DocumentState state;
+};
+
+TEST_F(DocumentCommandsTest, NewOnAProgramWithOnlyDataAsksNothing) {
+    EnterDataByte(0x12);
+    Listing().codeEntry = false;
+    DocumentNew(state, host);
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(Listing().dataCount, 0);
+    EXPECT_TRUE(Listing().codeEntry);
+    EXPECT_TRUE(state.untitled);
+    EXPECT_EQ(state.fileTitle, "Sim1.sim");
+    EXPECT_TRUE(DebugView().padVisible);
+    EXPECT_EQ(host.padRenewals, 1);
+}
+
+TEST_F(DocumentCommandsTest, NewClearsTheLoadedImageAndKeepsThePath) {
+    EnterHalt();
+    state.filePath = "/somewhere/old.sim";
+    state.untitled = false;
+    Execution().imageLoaded = true;
+    Execution().paused = true;
+    host.answers = {Answer::No};
+    DocumentNew(state, host);
+    EXPECT_EQ(host.shown, std::vector<std::string>{"Save Current File"});
+    EXPECT_FALSE(Execution().imageLoaded);
+    EXPECT_FALSE(Execution().paused);
+    EXPECT_EQ(Listing().codeCount, 0);
+    EXPECT_TRUE(state.untitled);
+    EXPECT_EQ(state.filePath, "/somewhere/old.sim");
+}
+
+TEST_F(DocumentCommandsTest, CancelAtTheSavePromptChangesNothing) {
+    const std::function<void(DocumentState&, DocumentHost&)> commands[] = {
+        DocumentNew, [](DocumentState& s, DocumentHost& h) { DocumentOpen(s, h); }, DocumentClose};
+    for (const auto& command : commands) {
+        ResetProgram();
+        EnterHalt();
+        state = DocumentState{};
+        host = FakeHost{};
+        host.answers = {Answer::Cancel};
+        command(state, host);
+        EXPECT_EQ(Listing().codeCount, 1);
+        EXPECT_EQ(state.fileTitle, "Sim1.sim");
+        EXPECT_EQ(host.openDialogs, 0);
+        EXPECT_EQ(host.repaints, 0);
+    }
+}
+
+TEST_F(DocumentCommandsTest, YesThenCancelledSaveAsStillGoesOnWithTheCommand) {
+    // New
+    EnterHalt();
+    host.answers = {Answer::Yes};
+    host.paths = {std::nullopt};
+    DocumentNew(state, host);
+    EXPECT_EQ(host.saveDialogNames, std::vector<std::string>{"Sim1.sim"});
+    EXPECT_EQ(Listing().codeCount, 0);
+    EXPECT_TRUE(state.untitled);
+    EXPECT_FALSE(state.saveAsCancelled);
+    // Close
+    EnterHalt();
+    host.answers = {Answer::Yes};
+    host.paths = {std::nullopt};
+    DocumentClose(state, host);
+    EXPECT_EQ(Listing().codeCount, 0);
+    EXPECT_EQ(state.fileTitle, "");
+    // Open: the open dialog follows the cancelled save
+    EnterHalt();
+    host.answers = {Answer::Yes};
+    host.paths = {std::nullopt, std::nullopt};
+    DocumentOpen(state, host);
+    EXPECT_EQ(host.openDialogs, 1);
+    EXPECT_EQ(Listing().codeCount, 1);  // the open dialog was cancelled too
+}
+
+TEST_F(DocumentCommandsTest, SaveAsNamesTheProgramAndALaterSaveNeedsNoDialog) {
+    EnterHalt();
+    const std::string path = PathOf("first.sim");
+    host.paths = {path};
+    DocumentSaveAs(state, host);
+    EXPECT_EQ(host.saveDialogNames.size(), 1u);
+    EXPECT_FALSE(state.untitled);
+    EXPECT_EQ(state.fileTitle, "first.sim");
+    EXPECT_EQ(state.filePath, path);
+    EXPECT_EQ(ChildCaption(Listing(), state), "Code Entry Window - [first.sim]");
+    EXPECT_NE(Contents(path).find("1::12288:HLT :118:0:0:"), std::string::npos);
+
+    EnterHalt();
+    DocumentSave(state, host);
+    EXPECT_EQ(host.saveDialogNames.size(), 1u);
+    EXPECT_NE(Contents(path).find("1::12289:HLT :118:0:0:"), std::string::npos);
+    EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(DocumentCommandsTest, SaveOfAnUntitledProgramWhoseDialogIsCancelledStaysUntitled) {
+    EnterHalt();
+    host.paths = {std::nullopt, std::nullopt};
+    DocumentSave(state, host);
+    EXPECT_TRUE(state.untitled);
+    EXPECT_FALSE(state.saveAsCancelled);
+    DocumentSave(state, host);
+    EXPECT_EQ(host.saveDialogNames.size(), 2u);
+}
+
+TEST_F(DocumentCommandsTest, OverwriteRefusedWritesNothingAndKeepsTheOldName) {
+    const std::string existing = PathOf("kept.sim");
+    { std::ofstream(existing) << "precious"; }
+    const std::string named = PathOf("named.sim");
+    state.filePath = named;
+    state.fileTitle = "named.sim";
+    state.untitled = false;
+    EnterHalt();
+    host.paths = {existing};
+    host.answers = {Answer::No};
+    DocumentSaveAs(state, host);
+    EXPECT_EQ(host.shown, std::vector<std::string>{"File Present !\n  Overrite ?"});
+    EXPECT_EQ(Contents(existing), "precious");
+    EXPECT_TRUE(state.saveAsCancelled);
+    EXPECT_EQ(state.filePath, named);
+    EXPECT_EQ(state.fileTitle, "named.sim");
+    DocumentSave(state, host);  // as before the Save As: straight to the old name
+    EXPECT_EQ(host.saveDialogNames.size(), 1u);
+    EXPECT_TRUE(fs::exists(named));
+}
+
+TEST_F(DocumentCommandsTest, OverwriteAcceptedReplacesTheFile) {
+    const std::string existing = PathOf("old.sim");
+    { std::ofstream(existing) << "old"; }
+    EnterHalt();
+    host.paths = {existing};
+    host.answers = {Answer::Yes};
+    DocumentSaveAs(state, host);
+    EXPECT_EQ(Contents(existing).rfind("8085 Simulator V 1.0\n", 0), 0u);
+    EXPECT_FALSE(state.untitled);
+}
+
+TEST_F(DocumentCommandsTest, AFailedSaveReportsAndMakesTheProgramUntitled) {
+    EnterHalt();
+    state.filePath = PathOf("missing-folder/x.sim");
+    state.untitled = false;
+    DocumentSave(state, host);
+    EXPECT_EQ(host.shown, std::vector<std::string>{"Error Saving File"});
+    EXPECT_TRUE(state.untitled);
+
+    host.shown.clear();
+    host.paths = {PathOf("missing-folder/y.sim")};
+    DocumentSaveAs(state, host);
+    EXPECT_EQ(host.shown, std::vector<std::string>{"Error Saving File"});
+    EXPECT_TRUE(state.untitled);
+    EXPECT_EQ(state.fileTitle, "y.sim");
+}
+
+TEST_F(DocumentCommandsTest, OpenReadsTheFileAndNamesTheWindow) {
+    EnterHalt();
+    const std::string path = PathOf("prog.sim");
+    ASSERT_TRUE(SaveProgramFile(Listing(), path));
+    ResetProgram();
+    Listing().codeEntry = false;
+    Machine().A = 0x55;
+    host.paths = {path};
+    DocumentOpen(state, host);
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(Listing().codeCount, 1);
+    EXPECT_EQ(Listing().codeLines[0].mnemonic, "HLT ");
+    EXPECT_TRUE(Listing().codeEntry);
+    EXPECT_FALSE(state.untitled);
+    EXPECT_EQ(state.fileTitle, "prog.sim");
+    EXPECT_EQ(state.filePath, path);
+    EXPECT_EQ(Machine().A, 0);
+    EXPECT_GE(host.scrollsToTop, 1);
+}
+
+TEST_F(DocumentCommandsTest, ARefusedOpenEmptiesTheProgramAndKeepsTheChosenPath) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no such file
+        bool titleTaken;
+    };
+    const Case cases[] = {
+        {"absent.sim", nullptr, false},
+        {"badhead.sim", "8085 Simulator V 2.0\nCode\n", false},
+        {"noend.sim",
+         "8085 Simulator V 1.0\nCode\nCode End:\nEntered Labels\nEntered Labels End:\nUnresolved "
+         "Labels\nUnresolved Labels End:\nData\nData End:\nEntered Data Labels\nEntered Data "
+         "Labels End:\nThe End\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        ResetProgram();
+        EnterHalt();
+        state = DocumentState{};
+        host = FakeHost{};
+        const std::string path = PathOf(c.name);
+        if (c.text) std::ofstream(path) << c.text;
+        host.answers = {Answer::No};
+        host.paths = {path};
+        DocumentOpen(state, host);
+        EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File", "Error Opening File"}))
+            << c.name;
+        EXPECT_EQ(Listing().codeCount, 0) << c.name;
+        EXPECT_EQ(Listing().codeNext, 0x3000) << c.name;
+        EXPECT_EQ(state.filePath, path) << c.name;
+        EXPECT_EQ(state.fileTitle, c.titleTaken ? c.name : "Sim1.sim") << c.name;
+        EXPECT_EQ(state.untitled, !c.titleTaken) << c.name;
+    }
+}
+
+TEST_F(DocumentCommandsTest, CloseEmptiesTheListingAndTheTitleButKeepsTheName) {
+    EnterHalt();
+    state.filePath = "/x/y.sim";
+    state.untitled = false;
+    host.answers = {Answer::No};
+    DocumentClose(state, host);
+    EXPECT_EQ(Listing().codeCount, 0);
+    EXPECT_EQ(ChildCaption(Listing(), state), "Code Entry Window - []");
+    EXPECT_EQ(state.filePath, "/x/y.sim");
+    EXPECT_FALSE(state.untitled);
+}
+
+TEST(ChildCaptionText, FollowsTheEntryMode) {
+    ProgramListing listing;
+    DocumentState state;
+    EXPECT_EQ(ChildCaption(listing, state), "Code Entry Window - [Sim1.sim]");
+    listing.codeEntry = false;
+    EXPECT_EQ(ChildCaption(listing, state), "Data Entry Window - [Sim1.sim]");
+}
+
+}  // namespace
+}  // namespace tarnek

@@ -17,18 +17,6 @@ constexpr int kFullSpeedBatch = 4096;
 
 enum class Leave { No, Stop, Halt, Breakpoint };
 
-// Steps 1.1 to 1.5 of the run loop for one instruction; the machine lock is held.
-Leave RunOneInstruction(ExecutionState& ex, MachineState& m, DebugViewState& view, const RunThreadOwner& owner) {
-    if (ex.stopRequested.load(std::memory_order_relaxed) || owner.FinishRequested()) return Leave::Stop;
-    if (ex.halted.load(std::memory_order_relaxed)) return Leave::Halt;
-    if (HasBreakpoint(m, m.PC) && !ex.resumePastBreakpoint.load(std::memory_order_relaxed))
-        return Leave::Breakpoint;
-    // Only Go sets it, and only while no run thread runs: writing it once is enough.
-    if (ex.resumePastBreakpoint.load(std::memory_order_relaxed)) ex.resumePastBreakpoint = false;
-    if (ExecuteInstruction(m, view)) ex.halted = true;
-    return Leave::No;
-}
-
 }  // namespace
 
 int RunThreadProc(RunMessageSink& sink) {
@@ -37,17 +25,36 @@ int RunThreadProc(RunMessageSink& sink) {
     DebugViewState& view = DebugView();
     MachineMutex& lock = MachineLock();
     RunThreadOwner& owner = RunThread();
+    const std::atomic<double>& delay = RunDisplay().instructionDelay;
+    // Only Go sets it, and only while no run thread runs, so a copy follows it exactly.
+    bool resume = ex.resumePastBreakpoint;
 
     for (;;) {
         Leave leave = Leave::No;
         int sleepMs = 0;
         lock.LockForRun();
         for (int n = 1;; ++n) {
-            leave = RunOneInstruction(ex, m, view, owner);
-            if (leave != Leave::No) break;
+            if (ex.stopRequested.load(std::memory_order_relaxed) || owner.FinishRequested()) {
+                leave = Leave::Stop;
+                break;
+            }
+            if (ex.halted.load(std::memory_order_relaxed)) {
+                leave = Leave::Halt;
+                break;
+            }
+            if (HasBreakpoint(m, m.PC) && !resume) {
+                leave = Leave::Breakpoint;
+                break;
+            }
+            if (resume) ex.resumePastBreakpoint = resume = false;
+            if (ExecuteInstruction(m, view)) ex.halted = true;
             // Read once per instruction: a speed command may change it during the run.
-            sleepMs = DelayMilliseconds(RunDisplay().instructionDelay.load(std::memory_order_relaxed));
-            if (sleepMs > 0 || n >= kFullSpeedBatch || lock.SomeoneWaiting()) break;
+            const double ms = delay.load(std::memory_order_relaxed);
+            if (ms >= 1.0) {
+                sleepMs = DelayMilliseconds(ms);
+                break;
+            }
+            if (n >= kFullSpeedBatch || lock.SomeoneWaiting()) break;
         }
         lock.unlock();
         if (leave != Leave::No) break;

@@ -7,15 +7,7 @@ namespace {
 
 constexpr std::uint8_t kHaltOpcode = 0x76;
 
-// An insertion still open when a run starts is closed first: the opened line goes away and
-// the lines after it get their addresses back, so the program runs as it was before.
-void CloseOpenInsertion(ProgramListing& listing) {
-    if (listing.codeCursor >= listing.codeCount) return;
-    const bool wasCode = listing.codeEntry;
-    listing.codeEntry = true;
-    const std::uint16_t opened = listing.codeCursor;
-    listing.codeCursor = listing.codeCount;  // let DeleteLine see every line, opened one included
-    DeleteLine(listing, opened);
+void RecomputeCodeAddresses(ProgramListing& listing) {
     for (int i = 0; i < listing.codeCount; ++i) {
         listing.codeLines[i].address = i == 0 ? listing.codeStart
                                               : static_cast<std::uint16_t>(listing.codeLines[i - 1].address +
@@ -25,13 +17,38 @@ void CloseOpenInsertion(ProgramListing& listing) {
                            ? listing.codeStart
                            : static_cast<std::uint16_t>(listing.codeLines[listing.codeCount - 1].address +
                                                         listing.codeLines[listing.codeCount - 1].length);
-    listing.insertMode = false;
-    listing.entryComplete = true;
-    listing.codeEntry = wasCode;
-    ResolveLabels(listing);
 }
 
 }  // namespace
+
+bool CloseOpenInsertion(ProgramListing& listing) {
+    const bool codeOpen = listing.codeCursor < listing.codeCount;
+    const bool dataOpen = listing.dataCursor < listing.dataCount;
+    if (!codeOpen && !dataOpen) return false;
+    const bool wasCode = listing.codeEntry;
+    // DeleteLine works on the shown listing up to its cursor: let it see every line, the
+    // opened one included.
+    if (codeOpen) {
+        listing.codeEntry = true;
+        const std::uint16_t opened = listing.codeCursor;
+        listing.codeCursor = listing.codeCount;
+        DeleteLine(listing, opened);
+        // The lines after it were moved by the provisional 3 bytes; the completion of an
+        // insertion recomputes them the same way.
+        RecomputeCodeAddresses(listing);
+    }
+    if (dataOpen) {
+        listing.codeEntry = false;
+        const std::uint16_t opened = listing.dataCursor;
+        listing.dataCursor = listing.dataCount;
+        DeleteLine(listing, opened);  // gives back the 1 the insertion added
+    }
+    listing.codeEntry = wasCode;
+    listing.insertMode = false;
+    listing.entryComplete = true;
+    ResolveLabels(listing);
+    return true;
+}
 
 std::optional<std::string> UnresolvedLabelReport(ProgramListing& listing) {
     // Counted from the references that found nothing, not from refCount - resolvedCount: a
@@ -62,13 +79,19 @@ bool AppendClosingHalt(ProgramListing& listing) {
     // A full listing has no room to grow: it would make a file the reader refuses.
     if (cursor >= kMaxListingLines) return false;
     if (cursor > 0 && listing.codeLines[cursor - 1].bytes[0] == kHaltOpcode) return false;
+    // The slot may hold an instruction half entered on the pad; only a label put on the entry
+    // row stays, so it names the HLT.
     CodeLine& line = listing.codeLines[cursor];
+    std::string label = std::move(line.label);
+    line = CodeLine{};
+    line.label = std::move(label);
     line.length = 1;
     line.mnemonic = "HLT ";
     line.address = listing.codeNext;
     line.bytes[0] = kHaltOpcode;
     listing.codeNext = static_cast<std::uint16_t>(listing.codeNext + 1);
     listing.codeCursor = listing.codeCount = static_cast<std::uint16_t>(cursor + 1);
+    listing.entryComplete = true;
     // A label put on the entry row names this HLT now; give its operands the HLT's address.
     ResolveLabels(listing);
     return true;

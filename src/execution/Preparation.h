@@ -13,9 +13,13 @@ namespace tarnek {
 // Resolves the labels; the report text when some label operand found no label.
 std::optional<std::string> UnresolvedLabelReport(ProgramListing& listing);
 
-// Appends a closing "HLT " at the insertion point unless the line before it is already HLT.
-// An insertion still open is closed first, so the lines after it keep contiguous addresses;
-// labels are resolved again so that a label on the entry row names the new HLT.
+// An insertion opened by "Add Instruction before" and left open (in either listing) is
+// closed: the opened line goes and the lines after it get back their places and addresses,
+// so the program runs as it was before. Returns true when one was open.
+bool CloseOpenInsertion(ProgramListing& listing);
+
+// Closes an open insertion, then appends a closing "HLT " at the end of the code listing
+// unless its last line is already HLT. An instruction half entered on the pad gives way to it.
 // Returns true when a line was added.
 bool AppendClosingHalt(ProgramListing& listing);
 

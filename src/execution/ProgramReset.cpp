@@ -1,7 +1,12 @@
 #include "execution/ProgramReset.h"
 
+#include <mutex>
+
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
+#include "execution/MachineLock.h"
+#include "execution/RunDisplay.h"
+#include "execution/RunThread.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
@@ -9,10 +14,16 @@
 namespace tarnek {
 
 void ResetProgram() {
+    // A run still going would carry on over the cleared machine.
+    RunThread().Finish();
     ProgramListing& listing = Listing();
     ResetListing(listing);
-    ClearMachine(Machine(), listing.codeStart);
+    {
+        std::lock_guard guard(MachineLock());
+        ClearMachine(Machine(), listing.codeStart);
+    }
     ResetExecutionState(Execution());
+    RunDisplay().scrollFrozen = false;
     ResetDebugViewState(DebugView());
     ResetListingRows(ListingRowCounts());
 }

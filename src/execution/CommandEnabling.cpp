@@ -1,0 +1,27 @@
+#include "execution/CommandEnabling.h"
+
+namespace tarnek {
+
+bool CanExecute(const ExecutionState& ex) {
+    return !(ex.executeActive || ex.stepActive || ex.goActive || ex.paused);
+}
+
+bool CanStepExecute(const ExecutionState& ex) { return !(ex.executeActive || ex.goActive); }
+
+bool CanStepThrough(const ExecutionState& ex) { return (ex.paused || ex.stepActive) && !ex.halted; }
+
+bool CanPause(const ExecutionState& ex) { return (ex.executeActive || ex.goActive) && !ex.halted; }
+
+bool CanReset(const ExecutionState& ex) { return ex.paused || ex.stepActive || ex.halted; }
+
+bool CanRemoveAllBreakpoints(const ProgramListing& listing) {
+    for (int i = 0; i < listing.codeCount; ++i)
+        if (listing.codeLines[i].breakpoint) return true;
+    return false;
+}
+
+bool CanUndo(const ProgramListing& listing, const ExecutionState& ex) {
+    return !(listing.insertMode || ex.imageLoaded);
+}
+
+}  // namespace tarnek

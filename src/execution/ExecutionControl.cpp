@@ -1,0 +1,206 @@
+#include "execution/ExecutionControl.h"
+
+#include <mutex>
+
+#include "debugwin/DebugViewState.h"
+#include "execution/MachineLock.h"
+#include "execution/Preparation.h"
+#include "execution/RunThread.h"
+#include "machine/Interpreter.h"
+#include "machine/MachineState.h"
+#include "machine/NumberText.h"
+
+namespace tarnek {
+namespace {
+
+void StopAllCommands(ExecutionState& ex) {
+    ex.executeActive = false;
+    ex.stepActive = false;
+    ex.goActive = false;
+    ex.paused = false;
+}
+
+// The dialog is preset with the address of code line 0; Cancel keeps PC.
+void GetExecutionAddress(ExecutionHost& host) {
+    const std::string preset = FormatHex(Listing().codeLines[0].address, 4);
+    host.ActivateMainWindow();
+    if (const auto text = host.AskExecutionAddress(preset)) {
+        const std::uint16_t address = ParseHex(*text);
+        std::lock_guard guard(MachineLock());
+        Machine().PC = address;
+    }
+}
+
+void ClearRegistersAndFlags() {
+    std::lock_guard guard(MachineLock());
+    ClearFlags(Machine());
+    ClearRegisters(Machine());
+}
+
+// An insertion left open is closed before the label check, so the check sees the program that
+// will run (a label on the opened line goes with it).
+void CloseInsertionBeforeFirstRun(ExecutionHost& host) {
+    if (Execution().preparePending && CloseOpenInsertion(Listing())) host.RepaintListing(true);
+}
+
+}  // namespace
+
+bool CheckUnresolvedLabels(ExecutionHost& host) {
+    const auto report = UnresolvedLabelReport(Listing());
+    if (!report) return true;
+    host.ActivateMainWindow();
+    host.ShowMessage(*report);
+    return false;
+}
+
+void PrepareExecution(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    ProgramListing& listing = Listing();
+    ex.preparePending = false;
+    if (AppendClosingHalt(listing)) host.RepaintListing(true);
+    host.ActivateMainWindow();
+    host.SaveProgram();
+    {
+        std::lock_guard guard(MachineLock());
+        LoadImage(listing, Machine());
+    }
+    ClearRegistersAndFlags();
+    ex.imageLoaded = true;
+    listing.codeEntry = true;
+    host.RepaintListing(true);
+    if (DebugView().padVisible) {
+        host.HidePad();
+        DebugView().padVisible = false;
+    }
+    host.OpenStartDebugWindows();
+}
+
+void StepExecute(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    // A run that was asked to stop may still be finishing; it ends before this thread executes.
+    RunThread().Finish();
+    CloseInsertionBeforeFirstRun(host);
+    if (ex.preparePending && !CheckUnresolvedLabels(host)) return;
+    ex.stepActive = true;
+    ex.scrollOnce = true;
+    ex.executeActive = ex.goActive = ex.paused = false;
+    if (ex.preparePending) {
+        PrepareExecution(host);
+        ClearRegistersAndFlags();
+        GetExecutionAddress(host);
+        host.UpdateDebugWindows();
+    }
+    if (ex.halted) {
+        host.ActivateMainWindow();
+        host.ShowMessage(kExecutionCompleted);
+        return;
+    }
+    {
+        std::lock_guard guard(MachineLock());
+        ex.halted = ExecuteInstruction(Machine(), DebugView());
+    }
+    host.UpdateDebugWindows();
+    if (ex.halted) {
+        host.ActivateMainWindow();
+        host.ShowMessage(kExecutionCompleted);
+    }
+}
+
+void Execute(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    RunThread().Finish();
+    if (ex.halted) {
+        host.ActivateMainWindow();
+        host.ShowMessage(kExecutionCompleted);
+        return;
+    }
+    if (ex.stopRequested) {
+        host.ActivateMainWindow();
+        host.ShowMessage(kExecuteStoppedByUser);
+        ex.executeActive = ex.stepActive = ex.goActive = false;
+        ex.paused = true;
+        return;
+    }
+    CloseInsertionBeforeFirstRun(host);
+    if (!CheckUnresolvedLabels(host)) return;
+    ex.executeActive = true;
+    ex.stepActive = ex.goActive = ex.paused = false;
+    if (ex.preparePending) PrepareExecution(host);
+    ClearRegistersAndFlags();
+    GetExecutionAddress(host);
+    host.UpdateDebugWindows();
+    host.ActivateMainWindow();
+    RunThread().Start(host);
+}
+
+void StepThrough(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    // The previous run ends before the stop request is cleared, or it would run on beside the
+    // new one. The flags are set before the start, so a run that ends at once is not undone.
+    RunThread().Finish();
+    ex.executeActive = ex.stepActive = ex.paused = false;
+    ex.goActive = true;
+    if (ex.imageLoaded) {
+        ex.stopRequested = false;
+        ex.resumePastBreakpoint = true;
+        host.ActivateMainWindow();
+        RunThread().Start(host);
+    }
+}
+
+void PauseExecution() {
+    ExecutionState& ex = Execution();
+    ex.stopRequested = true;
+    ex.paused = true;
+    ex.executeActive = ex.stepActive = ex.goActive = false;
+    RunThread().Wake();
+}
+
+void ResetExecution(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    // A run still finishing (in its delay after HLT, say) must not go on from the new PC.
+    RunThread().Finish();
+    {
+        std::lock_guard guard(MachineLock());
+        ResetMachine(Machine(), Listing().codeStart);
+    }
+    ex.halted = false;
+    ex.stopRequested = false;
+    StopAllCommands(ex);
+    host.UpdateDebugWindows();
+}
+
+void RemoveAllBreakpoints(ExecutionHost& host) {
+    ProgramListing& listing = Listing();
+    const bool loaded = Execution().imageLoaded;
+    {
+        std::lock_guard guard(MachineLock());
+        for (int i = 0; i < listing.codeCount; ++i) {
+            CodeLine& line = listing.codeLines[i];
+            line.breakpoint = 0;
+            if (loaded) SetBreakpointMark(Machine(), line.address, false);
+        }
+    }
+    host.RepaintListing(true);
+}
+
+bool AbortExecution(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    if (ex.imageLoaded && !host.AskYesNo(kAbortQuestion)) {
+        host.ActivateMainWindow();
+        return false;
+    }
+    ex.stopRequested = true;
+    StopAllCommands(ex);
+    ex.preparePending = true;
+    ex.halted = false;
+    ex.imageLoaded = false;
+    // The stop request cuts the run's delay short; this returns once the thread has ended.
+    RunThread().Finish();
+    ex.stopRequested = false;
+    host.RepaintListing(true);
+    ResetExecution(host);
+    return true;
+}
+
+}  // namespace tarnek

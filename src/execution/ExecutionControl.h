@@ -1,0 +1,53 @@
+// The Build commands of the listing view and the operations behind them: preparing a program
+// for its first run, stepping, running on the run thread, pausing, resetting, and the stop and
+// reset of the Mnemonic Pad command. Everything here runs on the user-interface thread.
+#pragma once
+
+#include <string_view>
+
+#include "execution/ExecutionHost.h"
+#include "execution/ExecutionState.h"
+#include "listing/ProgramListing.h"
+
+namespace tarnek {
+
+// Command numbers of the menu "&Build", the toolbar and the accelerators.
+inline constexpr int kStepExecuteCommand = 32781;
+inline constexpr int kExecuteCommand = 32782;
+inline constexpr int kStepThroughCommand = 32783;
+inline constexpr int kPauseCommand = 32789;
+inline constexpr int kResetCommand = 32790;
+inline constexpr int kRemoveAllBreakpointsCommand = 32799;
+
+inline constexpr std::string_view kExecutionCompleted = "Execution Completed";
+// Execute while a stop request is pending (three dots) and the end of a stopped run (two).
+inline constexpr std::string_view kExecuteStoppedByUser = "Execution Stopped By User! \nPress Go to Continue... ";
+inline constexpr std::string_view kRunStoppedByUser = "Execution Stopped By User! \nPress Go to Continue.. ";
+inline constexpr std::string_view kAbortQuestion = "This will Abort Current Code Execution.\n\tContinue ?";
+
+// True when every label operand found its label; otherwise shows the report and returns false.
+bool CheckUnresolvedLabels(ExecutionHost& host);
+
+// The first run's preparation: closing HLT, save, memory image, cleared registers and flags,
+// the program marked loaded, the pad hidden, the four debug windows opened.
+void PrepareExecution(ExecutionHost& host);
+
+// Step Execute (32781): one instruction on this thread, breakpoints and stop requests ignored.
+void StepExecute(ExecutionHost& host);
+// Execute (32782): clears the registers, asks for the start address and starts the run thread.
+void Execute(ExecutionHost& host);
+// Step Through (Go) (32783): runs on from PC, past a breakpoint there.
+void StepThrough(ExecutionHost& host);
+// Pause (32789): asks the run thread to stop; it ends with its message.
+void PauseExecution();
+// Reset (32790): PC back to the code start, registers, flags and counters 0; memory and
+// breakpoints stay and the loaded program is not loaded again.
+void ResetExecution(ExecutionHost& host);
+// Remove all Breakpoints (32799).
+void RemoveAllBreakpoints(ExecutionHost& host);
+
+// The Mnemonic Pad command's stop and reset, run before the pad is toggled. Asks first when a
+// program is loaded; false when the user says No (then nothing has changed).
+bool AbortExecution(ExecutionHost& host);
+
+}  // namespace tarnek

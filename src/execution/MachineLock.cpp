@@ -1,0 +1,10 @@
+#include "execution/MachineLock.h"
+
+namespace tarnek {
+
+MachineMutex& MachineLock() {
+    static MachineMutex mutex;
+    return mutex;
+}
+
+}  // namespace tarnek

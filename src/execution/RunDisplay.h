@@ -1,0 +1,111 @@
+// The run as the student watches it: the instruction delay and the speed commands, the Freeze
+// option, the decisions of the view's 100 ms timer, and where the current-line arrow goes.
+// Drawing is the view's; everything it has to decide is here.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "execution/ExecutionState.h"
+#include "listing/ProgramListing.h"
+
+namespace tarnek {
+
+struct RunDisplayState {
+    // Milliseconds the run thread sleeps after each instruction (whole ones); the speed
+    // commands write it on the user-interface thread while the run thread reads it.
+    std::atomic<double> instructionDelay{100.0};
+    // The rest belongs to the user-interface thread.
+    bool scrollFrozen = false;
+    bool haltRefreshDone = false;
+    bool pauseRefreshDone = false;
+};
+
+RunDisplayState& RunDisplay();
+
+// ---- speed ----------------------------------------------------------------------------------
+
+inline constexpr int kSpeedTrackbarMin = 0;
+inline constexpr int kSpeedTrackbarMax = 100;
+
+// 100 / (position * 0.98 + 2): 50 ms at 0, 1 ms from 49 to 100, under 1 ms from 101.
+double DelayForPosition(int speedPosition);
+// The whole milliseconds the run thread sleeps for a delay; the fraction is dropped.
+int DelayMilliseconds(double delay);
+
+// Where the Set Execution Speed trackbar starts: positions beyond its range show at the end.
+int SpeedDialogPosition(int speedPosition);
+// OK in the speed dialog: the trackbar position becomes the speed.
+void SetExecutionSpeed(int& speedPosition, int trackbarPosition, RunDisplayState& display = RunDisplay());
+// The toolbar buttons: five steps at a time; the delay is recomputed even when the position
+// stays, so the first press after start-up leaves the starting 100 ms.
+void DecreaseExecutionSpeed(int& speedPosition, RunDisplayState& display = RunDisplay());
+void IncreaseExecutionSpeed(int& speedPosition, RunDisplayState& display = RunDisplay());
+
+// ---- Freeze Child Window ----------------------------------------------------------------------
+
+void ToggleFreeze(RunDisplayState& display = RunDisplay());
+std::string_view FreezeMenuText(const RunDisplayState& display = RunDisplay());
+
+// ---- the view's timer -------------------------------------------------------------------------
+
+struct TimerActions {
+    bool updateDebugWindows = false;  // run UpdateDebugWindows
+    bool repaintListing = false;      // repaint the whole listing, erasing the background
+};
+
+// One tick: refresh always while loaded and neither paused nor halted, once per halt, once per
+// pause; a requested redraw is consumed. Updates the refresh-once flags and redrawRequested.
+TimerActions TimerStep(const ExecutionState& execution, RunDisplayState& display, ProgramListing& listing);
+TimerActions TimerStep();
+
+// ---- the current-line marker --------------------------------------------------------------------
+
+inline constexpr int kListingRowHeight = 20;
+
+struct MarkerPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const MarkerPoint&) const = default;
+};
+
+// The row (line index + 1) whose code line starts at pc; the last such line wins, 0 when none.
+int MarkerRow(const ProgramListing& listing, std::uint16_t pc);
+
+// The arrow's outline at a row, as a closed polyline: start point, seven corners, start again.
+// leftEdge is ColumnLayout's client left edge, top the top of its first cell.
+std::array<MarkerPoint, 9> ArrowOutline(int leftEdge, int top, int row);
+
+enum class MarkerPen { Erase, CurrentLine, Breakpoint };
+
+// The pen that erases the arrow at a row: red where that code line has a breakpoint, so the
+// mark stays visible, white elsewhere.
+MarkerPen ErasePen(const ProgramListing& listing, int row);
+
+// Where automatic scrolling takes the view, if anywhere.
+struct MarkerScroll {
+    std::optional<int> scrollTo;   // vertical position that makes the row the first visible one
+    bool clearScrollOnce = false;  // a Step Execute scrolls at most once
+};
+MarkerScroll MarkerScrolling(const ExecutionState& execution, bool scrollFrozen, int row, int top,
+                             int scrollPosition, int visibleLines);
+
+// What UpdateCurrentLineMarker draws and where it scrolls, in that order.
+struct MarkerPlan {
+    int row = 0;                 // the new marked line
+    bool eraseOld = false;       // first draw the outline at the old marked line with erasePen
+    MarkerPen erasePen = MarkerPen::Erase;
+    bool drawNew = false;        // then draw it at row with the current-line (green) pen
+    MarkerScroll scroll;
+};
+MarkerPlan PlanCurrentLineMarker(const ProgramListing& listing, std::uint16_t pc,
+                                 const ExecutionState& execution, bool scrollFrozen, int markedLine,
+                                 int top, int scrollPosition, int visibleLines);
+
+// After drawing and scrolling: the marked line moves and a step's one scroll is used up.
+void CommitMarkerPlan(const MarkerPlan& plan, int& markedLine, ExecutionState& execution = Execution());
+
+}  // namespace tarnek

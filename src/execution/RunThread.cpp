@@ -1,0 +1,172 @@
+#include "execution/RunThread.h"
+
+#include "debugwin/DebugViewState.h"
+#include "execution/ExecutionControl.h"
+#include "execution/ExecutionState.h"
+#include "execution/MachineLock.h"
+#include "execution/RunDisplay.h"
+#include "machine/Interpreter.h"
+#include "machine/MachineState.h"
+
+namespace tarnek {
+namespace {
+
+// At full speed one lock holds this many instructions at most (a few tens of microseconds);
+// a waiting refresh ends a batch at once anyway.
+constexpr int kFullSpeedBatch = 4096;
+
+enum class Leave { No, Stop, Halt, Breakpoint };
+
+}  // namespace
+
+int RunThreadProc(RunMessageSink& sink) {
+    ExecutionState& ex = Execution();
+    MachineState& m = Machine();
+    DebugViewState& view = DebugView();
+    MachineMutex& lock = MachineLock();
+    RunThreadOwner& owner = RunThread();
+    const std::atomic<double>& delay = RunDisplay().instructionDelay;
+    // Only Go sets it, and only while no run thread runs, so a copy follows it exactly.
+    bool resume = ex.resumePastBreakpoint;
+
+    for (;;) {
+        Leave leave = Leave::No;
+        int sleepMs = 0;
+        lock.LockForRun();
+        for (int n = 1;; ++n) {
+            if (ex.stopRequested.load(std::memory_order_relaxed) || owner.FinishRequested()) {
+                leave = Leave::Stop;
+                break;
+            }
+            if (ex.halted.load(std::memory_order_relaxed)) {
+                leave = Leave::Halt;
+                break;
+            }
+            if (HasBreakpoint(m, m.PC) && !resume) {
+                leave = Leave::Breakpoint;
+                break;
+            }
+            if (resume) ex.resumePastBreakpoint = resume = false;
+            if (ExecuteInstruction(m, view)) ex.halted = true;
+            // Read once per instruction: a speed command may change it during the run.
+            const double ms = delay.load(std::memory_order_relaxed);
+            if (ms >= 1.0) {
+                sleepMs = DelayMilliseconds(ms);
+                break;
+            }
+            if (n >= kFullSpeedBatch || lock.SomeoneWaiting()) break;
+        }
+        lock.unlock();
+        if (leave != Leave::No) break;
+        if (sleepMs > 0) {
+            owner.SleepDelay(sleepMs);
+        } else {
+            // Let the refresh or a dialog in before the next batch takes the lock again.
+            while (lock.SomeoneWaiting()) std::this_thread::yield();
+        }
+    }
+
+    bool atBreakpoint = false;
+    {
+        std::lock_guard guard(lock);
+        atBreakpoint = HasBreakpoint(m, m.PC);
+    }
+    if (atBreakpoint) {
+        ex.paused = true;
+        ex.executeActive = ex.stepActive = ex.goActive = false;
+    }
+    if (ex.halted) {
+        sink.PostRunMessage(std::string(kExecutionCompleted));
+        ex.executeActive = ex.stepActive = ex.goActive = false;
+        ex.stopRequested = false;
+        ex.paused = true;
+    } else if (ex.stopRequested) {
+        sink.PostRunMessage(std::string(kRunStoppedByUser));
+    }
+    return 1;
+}
+
+RunThreadOwner::RunThreadOwner() {
+    // Constructed first, destroyed last: the records the thread uses outlive its join at exit.
+    Execution();
+    Machine();
+    DebugView();
+    MachineLock();
+    RunDisplay();
+}
+
+RunThreadOwner::~RunThreadOwner() { Join(true); }
+
+void RunThreadOwner::Start(ExecutionHost& host) {
+    Finish();
+    std::lock_guard guard(mutex_);
+    finishRequested_ = false;
+    host_ = &host;
+    running_ = true;
+    thread_ = std::thread([this] {
+        RunThreadProc(forwarder_);
+        std::lock_guard done(mutex_);
+        running_ = false;
+        changed_.notify_all();
+    });
+}
+
+void RunThreadOwner::Finish() { Join(false); }
+
+void RunThreadOwner::ReleaseHost(ExecutionHost& host) {
+    {
+        std::lock_guard guard(mutex_);
+        if (host_ != &host) return;
+    }
+    Join(true);
+}
+
+void RunThreadOwner::Join(bool quiet) {
+    std::thread ending;
+    {
+        std::lock_guard guard(mutex_);
+        if (!thread_.joinable()) return;
+        if (quiet) host_ = nullptr;
+        finishRequested_ = true;
+        ending = std::move(thread_);
+        changed_.notify_all();
+    }
+    ending.join();
+    std::lock_guard guard(mutex_);
+    host_ = nullptr;
+    finishRequested_ = false;
+}
+
+void RunThreadOwner::Wake() {
+    std::lock_guard guard(mutex_);
+    changed_.notify_all();
+}
+
+bool RunThreadOwner::Running() const {
+    std::lock_guard guard(mutex_);
+    return running_;
+}
+
+bool RunThreadOwner::WaitUntilEnded(std::chrono::milliseconds timeout) const {
+    std::unique_lock guard(mutex_);
+    return changed_.wait_for(guard, timeout, [this] { return !running_; });
+}
+
+void RunThreadOwner::SleepDelay(int ms) {
+    ExecutionState& ex = Execution();
+    std::unique_lock guard(mutex_);
+    changed_.wait_for(guard, std::chrono::milliseconds(ms),
+                      [&] { return ex.stopRequested.load() || finishRequested_.load(); });
+}
+
+void RunThreadOwner::Forwarder::PostRunMessage(std::string text) {
+    std::lock_guard guard(owner.mutex_);
+    if (owner.host_) owner.host_->PostRunMessage(std::move(text));
+}
+
+RunThreadOwner& RunThread() {
+    static RunThreadOwner owner;
+    return owner;
+}
+
+}  // namespace tarnek

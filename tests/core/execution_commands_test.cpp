@@ -1,0 +1,551 @@
+#include <gtest/gtest.h>
+
+#include "execution/CommandEnabling.h"
+#include "execution/Preparation.h"
+#include "execution_support.h"
+
+namespace tarnek::testing {
+namespace {
+
+constexpr std::string_view kCompletedRun = "run: Execution Completed";
+constexpr std::string_view kStoppedRun = "run: Execution Stopped By User! \nPress Go to Continue.. ";
+
+// ---- preparation ------------------------------------------------------------------------------
+
+struct HaltCase {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> program;
+    int linesAfter;        // code lines after the first run
+    std::uint16_t haltAt;  // where the last line (the HLT) stands
+};
+
+class ClosingHalt : public ExecutionTest, public ::testing::WithParamInterface<HaltCase> {};
+
+TEST_P(ClosingHalt, IsAppendedOnceWhenTheProgramDoesNotEndInHlt) {
+    for (const auto& bytes : GetParam().program) AddCode(bytes);
+    Execute(host);
+    AwaitRunEnd();
+    ProgramListing& listing = Listing();
+    ASSERT_EQ(listing.codeCount, GetParam().linesAfter);
+    const CodeLine& last = listing.codeLines[listing.codeCount - 1];
+    EXPECT_EQ(last.address, GetParam().haltAt);
+    EXPECT_EQ(last.bytes[0], 0x76);
+    EXPECT_EQ(listing.codeNext, GetParam().haltAt + 1);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+
+    // Runs while it stays loaded prepare nothing again.
+    ResetExecution(host);
+    Execute(host);
+    AwaitRunEnd();
+    StepExecute(host);
+    EXPECT_EQ(listing.codeCount, GetParam().linesAfter);
+    EXPECT_EQ(host.Count("save"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ClosingHalt,
+    ::testing::Values(HaltCase{"Empty", {}, 1, 0x3000},
+                      HaltCase{"WithoutHlt", {{0x3E, 0x05}, {0x04}}, 3, 0x3003},
+                      HaltCase{"EndingInHlt", {{0x3E, 0x05}, {0x76}}, 2, 0x3002},
+                      HaltCase{"HltInTheMiddleOnly", {{0x76}, {0x00}}, 3, 0x3002}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
+    AddCode({0x3E, 0x05}, "MVI A 05");
+    AddCode({0x76}, "HLT ", std::nullopt, true);
+    DebugView().padVisible = true;
+    Machine().B = 0x42;  // stale registers from before
+    Machine().CY = 1;
+    host.addressAnswers.push_back(std::nullopt);
+    Execute(host);
+    AwaitRunEnd();
+
+    const auto events = host.Events();
+    const auto at = [&](std::string_view e) {
+        const auto found = std::find(events.begin(), events.end(), e);
+        EXPECT_NE(found, events.end()) << e;
+        return found - events.begin();
+    };
+    EXPECT_LT(at("save"), at("hide pad"));
+    EXPECT_LT(at("hide pad"), at("open windows"));
+    EXPECT_LT(at("open windows"), at("address 3000"));
+    EXPECT_LT(at("address 3000"), at("update"));
+    EXPECT_FALSE(DebugView().padVisible);
+
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.memory[0x3000].value, 0x3E);
+    EXPECT_EQ(m.memory[0x3001].value, 0x05);
+    EXPECT_EQ(m.memory[0x3002].breakpoint, 1);  // the HLT's mark came along
+    EXPECT_EQ(m.B, 0);
+    EXPECT_EQ(m.CY, 0);
+    // The run stopped at the marked HLT without executing it.
+    EXPECT_EQ(m.A, 5);
+    EXPECT_EQ(m.PC, 0x3002);
+    EXPECT_TRUE(Execution().imageLoaded);
+    EXPECT_FALSE(Execution().preparePending);
+}
+
+TEST_F(ExecutionTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
+    AddCode({0x00}, "NOP ");
+    AddCode({0x3E, 0x01}, "MVI A 01");
+    AddCode({0x3C}, "INR A ");
+    AddData(0x11);
+    AddData(0x22);
+    AddData(0x33);
+    ProgramListing& listing = Listing();
+    ASSERT_FALSE(InsertLine(listing, 1).has_value());  // "Add Instruction before" the MVI
+    listing.insertMode = true;
+    listing.codeEntry = false;
+    ASSERT_FALSE(InsertLine(listing, 1).has_value());  // and one in the data listing too
+    listing.codeEntry = true;
+
+    Execute(host);
+    AwaitRunEnd();
+    ASSERT_EQ(listing.codeCount, 4);
+    const std::uint16_t addresses[] = {0x3000, 0x3001, 0x3003, 0x3004};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(listing.codeLines[i].address, addresses[i]) << i;
+    EXPECT_EQ(listing.codeLines[3].mnemonic, "HLT ");
+    EXPECT_EQ(listing.codeCursor, listing.codeCount);
+    EXPECT_EQ(listing.dataCount, 3);
+    EXPECT_EQ(listing.dataCursor, 3);
+    EXPECT_FALSE(listing.insertMode);
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.A, 2);
+    EXPECT_EQ(m.memory[0x6000].value, 0x11);
+    EXPECT_EQ(m.memory[0x6001].value, 0x22);
+    EXPECT_EQ(m.memory[0x6002].value, 0x33);
+}
+
+TEST_F(ExecutionTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
+    AddCode({0x3E, 0x07}, "MVI A 07");
+    ProgramListing& listing = Listing();
+    CodeLine& entry = listing.codeLines[listing.codeCursor];
+    entry.length = 3;
+    entry.mnemonic = "LXI H ";
+    entry.label = "END";
+    listing.entryComplete = false;
+    ASSERT_TRUE(AppendClosingHalt(listing));
+    const CodeLine& halt = listing.codeLines[1];
+    EXPECT_EQ(halt.length, 1);
+    EXPECT_EQ(halt.mnemonic, "HLT ");
+    EXPECT_EQ(halt.label, "END");
+    EXPECT_EQ(halt.address, 0x3002);
+    EXPECT_TRUE(listing.entryComplete);
+}
+
+// ---- the address dialog -----------------------------------------------------------------------
+
+TEST_F(ExecutionTest, CancelledAddressKeepsPcAndTypedAddressIsParsed) {
+    AddCode({0x3E, 0x05}, "MVI A 05");  // from 0x3001 the 05 reads as DCR B
+    AddCode({0x76}, "HLT ");
+    Machine().PC = 0x3001;
+    host.addressAnswers.push_back(std::nullopt);
+    Execute(host);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().B, 0xFF);
+
+    ResetExecution(host);
+    host.addressAnswers.push_back("3002");
+    Execute(host);
+    AwaitRunEnd();
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.A, 0);
+    EXPECT_EQ(m.machineCycles, 2);  // the HLT alone
+    EXPECT_EQ(host.Count("address 3000"), 2);
+}
+
+// ---- unresolved labels ------------------------------------------------------------------------
+
+struct LabelCase {
+    const char* name;
+    std::vector<std::string> labels;
+    const char* report;
+};
+
+class UnresolvedLabels : public ExecutionTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(UnresolvedLabels, AreReportedAndNothingRuns) {
+    // References at 0x3003 and, when a second is asked for, at 0x3010.
+    for (int i = 0; i < 3; ++i) AddCode({0x00}, "NOP ");
+    AddCode({0xC3, 0, 0}, "JMP " + GetParam().labels[0], GetParam().labels[0]);
+    if (GetParam().labels.size() > 1) {
+        for (int i = 0; i < 10; ++i) AddCode({0x00}, "NOP ");
+        AddCode({0xCA, 0, 0}, "JZ " + GetParam().labels[1], GetParam().labels[1]);
+    }
+    const int lines = Listing().codeCount;
+    for (auto command : {&Execute, &StepExecute}) {
+        host.Clear();
+        command(host);
+        EXPECT_EQ(host.Events(), (std::vector<std::string>{"activate", std::string("message: ") + GetParam().report}));
+        EXPECT_EQ(Listing().codeCount, lines);
+        EXPECT_TRUE(Execution().preparePending);
+        EXPECT_FALSE(Execution().imageLoaded);
+        EXPECT_TRUE(CanExecute());
+        EXPECT_FALSE(RunThread().Running());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, UnresolvedLabels,
+    ::testing::Values(LabelCase{"One", {"LOOP"},
+                                "1 Unresolved Label Found!\n\nLabel: LOOP;\t Address: 3003\t "
+                                "\n\nCannot Continue Execution !"},
+                      LabelCase{"Two", {"LOOP", "DONE"},
+                                "2 Unresolved Labels Found!\n\nLabel: LOOP;\t Address: 3003\t "
+                                "\nLabel: DONE;\t Address: 3010\t \n\nCannot Continue Execution !"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
+    AddCode({0xC3, 0, 0}, "JMP DONE", "DONE");
+    AddCode({0x3C}, "INR A ");
+    ASSERT_FALSE(SetLabel(Listing(), 1, "DONE").has_value());
+    EXPECT_TRUE(CheckUnresolvedLabels(host));
+    EXPECT_TRUE(host.Events().empty());
+}
+
+// ---- breakpoints --------------------------------------------------------------------------------
+
+TEST_F(ExecutionTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
+    AddCode({0x3C}, "INR A ", std::nullopt, true);
+    AddCode({0x3C}, "INR A ");
+    Execute(host);
+    AwaitRunEnd();
+    MachineState m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x3000);
+    EXPECT_EQ(m.machineCycles, 0);
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_TRUE(Execution().paused);
+    EXPECT_FALSE(Execution().executeActive);
+    EXPECT_TRUE(CanStepThrough());
+
+    StepThrough(host);
+    AwaitRunEnd();
+    m = ReadMachine();
+    EXPECT_EQ(m.A, 2);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+    EXPECT_EQ(host.Count("address"), 1);  // Go asks nothing
+}
+
+TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
+    AddCode({0x06, 0x03}, "MVI B 03");              // 3000
+    AddCode({0x05}, "DCR B ", std::nullopt, true);  // 3002, marked
+    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002");        // 3003
+    AddCode({0x00}, "NOP ", std::nullopt, true);    // 3006, marked
+    Execute(host);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().PC, 0x3002);
+    EXPECT_EQ(ReadMachine().B, 3);
+    for (std::uint8_t b : {2, 1}) {
+        StepThrough(host);
+        AwaitRunEnd();
+        EXPECT_EQ(ReadMachine().PC, 0x3002);
+        EXPECT_EQ(ReadMachine().B, b);
+        EXPECT_TRUE(Execution().paused);
+    }
+    StepThrough(host);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().PC, 0x3006);  // the next mark, after the loop
+    EXPECT_EQ(ReadMachine().B, 0);
+    StepThrough(host);
+    AwaitRunEnd();
+    EXPECT_TRUE(Execution().halted);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+}
+
+TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
+    AddCode({0x3C}, "INR A ");
+    AddCode({0x3C}, "INR A ");
+    Execute(host);
+    AwaitRunEnd();
+    ResetExecution(host);
+    {
+        // What the breakpoint click does while the program is loaded.
+        std::lock_guard guard(MachineLock());
+        Listing().codeLines[1].breakpoint = 1;
+        SetBreakpointMark(Machine(), 0x3001, true);
+    }
+    Execute(host);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().PC, 0x3001);
+}
+
+TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
+    AddCode({0x3C}, "INR A ", std::nullopt, true);
+    AddCode({0x76}, "HLT ", std::nullopt, true);
+    StepExecute(host);  // prepares, asks, executes the marked INR at once
+    MachineState m = ReadMachine();
+    EXPECT_EQ(m.A, 1);
+    EXPECT_EQ(m.PC, 0x3001);
+    EXPECT_EQ(host.Count("address 3000"), 1);
+    EXPECT_TRUE(Execution().stepActive);
+    EXPECT_TRUE(Execution().scrollOnce);
+
+    StepExecute(host);
+    EXPECT_TRUE(Execution().halted);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{"message: Execution Completed"});
+
+    const std::int32_t cycles = ReadMachine().machineCycles;
+    StepExecute(host);
+    EXPECT_EQ(ReadMachine().machineCycles, cycles);
+    EXPECT_EQ(host.Count("message: Execution Completed"), 2);
+    EXPECT_EQ(host.Count("address"), 1);
+}
+
+TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
+    AddCode({0x00}, "NOP ", std::nullopt, true);
+    AddCode({0x00}, "NOP ");
+    AddCode({0x00}, "NOP ", std::nullopt, true);
+    EXPECT_TRUE(CanRemoveAllBreakpoints());
+
+    // Not loaded: memory is not touched.
+    SetBreakpointMark(Machine(), 0x3000, true);
+    RemoveAllBreakpoints(host);
+    EXPECT_FALSE(CanRemoveAllBreakpoints());
+    EXPECT_TRUE(HasBreakpoint(Machine(), 0x3000));
+    EXPECT_EQ(host.Count("repaint"), 1);
+
+    Listing().codeLines[0].breakpoint = 1;
+    Listing().codeLines[2].breakpoint = 1;
+    StepExecute(host);
+    ASSERT_TRUE(HasBreakpoint(Machine(), 0x3002));  // loads the image with the mark at 0x3002
+    SetBreakpointMark(Machine(), 0x5000, true);
+    RemoveAllBreakpoints(host);
+    EXPECT_FALSE(HasBreakpoint(Machine(), 0x3000));
+    EXPECT_FALSE(HasBreakpoint(Machine(), 0x3002));
+    EXPECT_TRUE(HasBreakpoint(Machine(), 0x5000));  // no code line stands there
+}
+
+// ---- runs, pauses and halts -------------------------------------------------------------------
+
+TEST_F(ExecutionTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
+    AddCode({0x3C}, "INR A ");
+    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    Execute(host);
+    ASSERT_TRUE(WaitForCycles(1000));
+    EXPECT_TRUE(CanPause());
+    EXPECT_FALSE(CanExecute());
+    PauseExecution();
+    ASSERT_TRUE(host.WaitForRunMessages(1));
+    AwaitRunEnd();
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kStoppedRun)});
+    EXPECT_TRUE(Execution().paused);
+    EXPECT_TRUE(CanStepThrough());
+    EXPECT_TRUE(CanReset());
+    EXPECT_FALSE(CanPause());
+
+    const MachineState atPause = ReadMachine();
+    StepThrough(host);
+    ASSERT_TRUE(WaitForCycles(atPause.machineCycles + 1000));
+    PauseExecution();
+    ASSERT_TRUE(host.WaitForRunMessages(2));
+    AwaitRunEnd();
+    const MachineState m = ReadMachine();
+    EXPECT_GT(m.machineCycles, atPause.machineCycles);  // went on, nothing cleared
+    EXPECT_TRUE(m.PC == 0x3000 || m.PC == 0x3001);
+    EXPECT_EQ(host.Count("address"), 1);
+    EXPECT_EQ(host.Count("run: "), 2);
+}
+
+TEST_F(ExecutionTest, PauseCutsALongDelayShort) {
+    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    RunDisplay().instructionDelay = 60000.0;
+    Execute(host);
+    ASSERT_TRUE(WaitForCycles(0));
+    PauseExecution();
+    EXPECT_TRUE(host.WaitForRunMessages(1));
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().machineCycles, 3);
+}
+
+TEST_F(ExecutionTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
+    AddCode({0x76}, "HLT ");
+    Execution().stopRequested = true;
+    Execute(host);
+    EXPECT_EQ(host.Events(), (std::vector<std::string>{
+                                 "activate", "message: Execution Stopped By User! \nPress Go to Continue... "}));
+    EXPECT_TRUE(Execution().paused);
+    EXPECT_FALSE(Execution().imageLoaded);
+    EXPECT_FALSE(RunThread().Running());
+}
+
+TEST_F(ExecutionTest, HltInARunLeavesOnlyStepAndResetEnabled) {
+    AddCode({0x3E, 0x05}, "MVI A 05");
+    Execute(host);
+    AwaitRunEnd();
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.machineCycles, 4);
+    EXPECT_EQ(m.tStates, 12);
+    EXPECT_TRUE(Execution().halted);
+    EXPECT_FALSE(Execution().stopRequested);
+    EXPECT_FALSE(CanExecute());
+    EXPECT_FALSE(CanStepThrough());
+    EXPECT_FALSE(CanPause());
+    EXPECT_TRUE(CanStepExecute());
+    EXPECT_TRUE(CanReset());
+
+    StepExecute(host);
+    EXPECT_EQ(host.Count("message: Execution Completed"), 1);
+    ResetExecution(host);
+    EXPECT_TRUE(CanExecute());
+    EXPECT_EQ(ReadMachine().PC, 0x3000);
+}
+
+TEST_F(ExecutionTest, ResetEndsARunStillSleepingAfterItsHlt) {
+    AddCode({0x76}, "HLT ");
+    RunDisplay().instructionDelay = 60000.0;
+    Execute(host);
+    ASSERT_TRUE(WaitForCycles(0));
+    ASSERT_TRUE(CanReset());  // halted, while the thread sleeps its last delay
+    ResetExecution(host);
+    EXPECT_FALSE(RunThread().Running());
+    EXPECT_EQ(host.Count("run: Execution Completed"), 1);
+    EXPECT_FALSE(Execution().halted);
+    EXPECT_TRUE(CanExecute());
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x3000);
+    EXPECT_EQ(m.machineCycles, 0);
+}
+
+TEST_F(ExecutionTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
+    AddCode({0x3C}, "INR A ");
+    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    RunDisplay().instructionDelay = 60000.0;
+    Execute(host);
+    ASSERT_TRUE(WaitForCycles(0));
+    PauseExecution();
+    StepThrough(host);  // the old run is in its 60 s delay
+    // The old run ended with its message before the new one started.
+    EXPECT_EQ(host.Count("run: "), 1);
+    EXPECT_TRUE(RunThread().Running());
+    EXPECT_TRUE(Execution().goActive);
+    PauseExecution();
+    ASSERT_TRUE(host.WaitForRunMessages(2));
+    AwaitRunEnd();
+    EXPECT_EQ(host.Count("run: "), 2);
+}
+
+TEST_F(ExecutionTest, ResetKeepsMemoryAndBreakpointsAndDoesNotReload) {
+    AddCode({0x3E, 0x05}, "MVI A 05");
+    AddCode({0x76}, "HLT ");
+    Execute(host);
+    AwaitRunEnd();
+    {
+        std::lock_guard guard(MachineLock());
+        Machine().ports[7] = 0x99;
+        SetBreakpointMark(Machine(), 0x4000, true);
+    }
+    ResetExecution(host);
+    MachineState m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x3000);
+    EXPECT_EQ(m.A, 0);
+    EXPECT_EQ(m.machineCycles, 0);
+    EXPECT_EQ(m.tStates, 0);
+    EXPECT_EQ(m.memory[0x3000].value, 0x3E);
+    EXPECT_EQ(m.ports[7], 0x99);
+    EXPECT_TRUE(HasBreakpoint(m, 0x4000));
+    EXPECT_TRUE(Execution().imageLoaded);
+    EXPECT_FALSE(Execution().preparePending);
+
+    {
+        // A memory dialog changes the operand; a reload would undo it.
+        std::lock_guard guard(MachineLock());
+        WriteMemory(Machine(), 0x3001, 0x07);
+        Machine().B = 9;
+    }
+    Execute(host);
+    AwaitRunEnd();
+    m = ReadMachine();
+    EXPECT_EQ(m.A, 7);
+    EXPECT_EQ(m.B, 0);
+    EXPECT_EQ(host.Count("address 3000"), 2);
+    EXPECT_EQ(host.Count("save"), 1);
+}
+
+// ---- Step Through with nothing loaded, and the pad command ---------------------------------------
+
+TEST_F(ExecutionTest, GoWithNothingLoadedOnlySetsItsFlag) {
+    StepThrough(host);
+    EXPECT_TRUE(Execution().goActive);
+    EXPECT_FALSE(RunThread().Running());
+    EXPECT_TRUE(host.Events().empty());
+}
+
+TEST_F(ExecutionTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
+    AddCode({0x3C}, "INR A ");
+    {
+        std::lock_guard guard(MachineLock());
+        Machine().PC = 0x1234;
+        Machine().machineCycles = 77;
+        Machine().A = 3;
+    }
+    EXPECT_TRUE(AbortExecution(host));
+    EXPECT_EQ(host.Count("ask"), 0);
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x3000);
+    EXPECT_EQ(m.machineCycles, 0);
+    EXPECT_EQ(m.A, 0);
+    EXPECT_TRUE(Execution().preparePending);
+    EXPECT_EQ(host.Count("update"), 1);
+}
+
+TEST_F(ExecutionTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
+    AddCode({0x3E, 0x05}, "MVI A 05");
+    Execute(host);
+    AwaitRunEnd();
+    host.Clear();
+    host.yesNoAnswers = {false};
+    EXPECT_FALSE(AbortExecution(host));
+    EXPECT_EQ(host.Events(), (std::vector<std::string>{"ask: " + std::string(kAbortQuestion), "activate"}));
+    EXPECT_TRUE(Execution().imageLoaded);
+    EXPECT_TRUE(Execution().halted);
+    EXPECT_EQ(ReadMachine().A, 5);
+
+    host.yesNoAnswers = {true};
+    EXPECT_TRUE(AbortExecution(host));
+    EXPECT_FALSE(Execution().imageLoaded);
+    EXPECT_TRUE(Execution().preparePending);
+    EXPECT_FALSE(Execution().halted);
+    EXPECT_EQ(ReadMachine().PC, 0x3000);
+    EXPECT_TRUE(CanUndo());
+
+    // Unloaded: the next run prepares again (save, reload), but adds no second HLT.
+    {
+        std::lock_guard guard(MachineLock());
+        WriteMemory(Machine(), 0x3001, 0x09);
+    }
+    Execute(host);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().A, 5);
+    EXPECT_EQ(host.Count("save"), 1);
+    EXPECT_EQ(Listing().codeCount, 2);
+}
+
+TEST_F(ExecutionTest, PadCommandDuringARunWaitsForTheRunToEnd) {
+    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    RunDisplay().instructionDelay = 60000.0;
+    Execute(host);
+    ASSERT_TRUE(WaitForCycles(0));
+    EXPECT_TRUE(AbortExecution(host));
+    EXPECT_FALSE(RunThread().Running());
+    EXPECT_EQ(host.Count("run: "), 1);
+    EXPECT_EQ(host.Count(std::string(kStoppedRun)), 1);
+    EXPECT_FALSE(Execution().stopRequested);
+    EXPECT_TRUE(CanExecute());
+    EXPECT_EQ(ReadMachine().PC, 0x3000);
+}
+
+TEST_F(ExecutionTest, ResetProgramEndsARunAndClearsFreeze) {
+    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    Execute(host);
+    ASSERT_TRUE(WaitForCycles(100));
+    RunDisplay().scrollFrozen = true;
+    ResetProgram();
+    EXPECT_FALSE(RunThread().Running());
+    EXPECT_FALSE(RunDisplay().scrollFrozen);
+    EXPECT_EQ(ReadMachine().machineCycles, 0);
+    EXPECT_TRUE(Execution().preparePending);
+}
+
+}  // namespace
+}  // namespace tarnek::testing

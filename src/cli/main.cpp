@@ -1,5 +1,6 @@
 // tarnek-run: runs a .sim program headless, the way the first Execute would, and prints
 // the machine afterwards as one JSON object. Teachers grade programs with it.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -73,17 +74,25 @@ int main(int argc, char** argv) {
     bool halted = false;
     std::uint64_t steps = 0;
     std::string trace;
-    while (!halted && steps < options.maxSteps) {
-        const std::uint16_t address = machine.PC;
-        halted = tarnek::ExecuteInstruction(machine, view);
-        ++steps;
-        if (options.trace) {
+    if (options.trace) {
+        while (!halted && steps < options.maxSteps) {
+            const std::uint16_t address = machine.PC;
+            halted = tarnek::ExecuteInstruction(machine, view);
+            ++steps;
             trace += tarnek::cli::TraceLine(machine, address);
             trace += '\n';
             if (trace.size() > (1u << 16)) {
                 std::fputs(trace.c_str(), stderr);
                 trace.clear();
             }
+        }
+    } else {
+        // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
+        while (!halted && steps < options.maxSteps) {
+            const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(options.maxSteps - steps, 1u << 24));
+            const tarnek::BatchResult batch = tarnek::ExecuteBatch(machine, view, chunk);
+            steps += batch.executed;
+            halted = batch.halted;
         }
     }
     std::fputs(trace.c_str(), stderr);

@@ -32,6 +32,21 @@ int RunThreadProc(RunMessageSink& sink) {
     for (;;) {
         Leave leave = Leave::No;
         int sleepMs = 0;
+        if (delay.load(std::memory_order_relaxed) < 1.0) {
+            // Full speed: a batch with the registers in locals, still testing the stop
+            // request and the breakpoint mark before every instruction.
+            if (owner.FinishRequested()) break;
+            if (ex.halted.load(std::memory_order_relaxed)) break;
+            lock.LockForRun();
+            const BatchResult batch = ExecuteBatch(
+                m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume});
+            lock.unlock();
+            if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
+            if (batch.halted) ex.halted = true;
+            if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            while (lock.SomeoneWaiting()) std::this_thread::yield();
+            continue;
+        }
         lock.LockForRun();
         for (int n = 1;; ++n) {
             if (ex.stopRequested.load(std::memory_order_relaxed) || owner.FinishRequested()) {

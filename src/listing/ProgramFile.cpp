@@ -41,12 +41,20 @@ private:
     bool overlong_ = false;
 };
 
-// Lines may end in CR LF; the reader sees them as plain line feeds.
+// Lines may end in CR LF; the reader sees them as plain line feeds. Every carriage return
+// right before a line feed goes, so that no field can keep a CR LF that the next read of the
+// saved file would turn into something else.
 std::string WithoutCarriageReturns(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\r') {
+            const std::size_t end = text.find_first_not_of('\r', i);
+            if (end != std::string_view::npos && text[end] == '\n') {
+                i = end - 1;
+                continue;
+            }
+        }
         out.push_back(text[i]);
     }
     return out;

@@ -217,6 +217,21 @@ TEST_F(ProgramFileTest, CarriageReturnLineFeedReadsTheSame) {
     EXPECT_EQ(WriteProgramText(l), kSample);
 }
 
+TEST_F(ProgramFileTest, SeveralCarriageReturnsBeforeALineFeedAllGo) {
+    // A field read across lines must not keep a CR LF: saved and read again, it would
+    // come back as a plain line feed and the program would change.
+    std::string doubled;
+    for (char c : kSample) {
+        if (c == '\n') doubled += "\r\r";
+        doubled += c;
+    }
+    ASSERT_TRUE(ParseProgramText(doubled, l).loaded);
+    EXPECT_EQ(WriteProgramText(l), kSample);
+    const std::string lone = Replaced(kSample, "MVI A 05", "MVI\rA 05");
+    ASSERT_TRUE(ParseProgramText(lone, l).loaded);
+    EXPECT_EQ(l.codeLines[0].mnemonic, "MVI\rA 05") << "a carriage return inside a line is text";
+}
+
 // --- what the reader refuses --------------------------------------------------------------
 
 TEST_F(ProgramFileTest, MalformedFilesAreRefused) {

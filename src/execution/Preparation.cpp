@@ -67,6 +67,8 @@ bool AppendClosingHalt(ProgramListing& listing) {
     line.bytes[0] = kHaltOpcode;
     listing.codeNext = static_cast<std::uint16_t>(listing.codeNext + 1);
     listing.codeCursor = listing.codeCount = static_cast<std::uint16_t>(cursor + 1);
+    // A label put on the entry row names this HLT now; give its operands the HLT's address.
+    ResolveLabels(listing);
     return true;
 }
 

@@ -14,7 +14,8 @@ namespace tarnek {
 std::optional<std::string> UnresolvedLabelReport(ProgramListing& listing);
 
 // Appends a closing "HLT " at the insertion point unless the line before it is already HLT.
-// Lines after an open insertion point move down one slot and keep contiguous addresses.
+// An insertion still open is closed first, so the lines after it keep contiguous addresses;
+// labels are resolved again so that a label on the entry row names the new HLT.
 // Returns true when a line was added.
 bool AppendClosingHalt(ProgramListing& listing);
 

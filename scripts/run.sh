@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Tarnek and starts the desktop application. Any arguments go to the program
+# (for example a .sim file to open).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+if [ -x build/tarnek ]; then
+  exec build/tarnek "$@"
+fi
+# Without the desktop application, run the bundled example headless.
+exec build/tarnek-run "${@:-examples/mvi_hlt.sim}"

@@ -1,0 +1,113 @@
+#include "debugwin/RefreshPass.h"
+
+namespace tarnek {
+namespace {
+
+// The stack window's nearness test: the row holding the address, and the row above it
+// when the address is that row's first (highest) cell. No wrap-around, as in the window.
+bool NearStackRow(int rowStart, int address) {
+    return rowStart - 8 <= address && address <= rowStart;
+}
+
+RefreshPlan::Dump RenderDump(const MachineState& m, const DebugViewState& view, DumpKind kind,
+                             DumpRefresh refresh) {
+    RefreshPlan::Dump dump;
+    if (refresh.fullRebuild) {
+        dump.texts = DumpTexts(m, view, kind);
+    } else {
+        dump.rowTexts.reserve(refresh.rows.size());
+        for (int row : refresh.rows) dump.rowTexts.emplace_back(row, DumpRowText(m, view, kind, row));
+    }
+    dump.refresh = std::move(refresh);
+    return dump;
+}
+
+void ShowDump(DumpKind kind, const RefreshPlan::Dump& dump, DebugWindowsHost& host) {
+    if (dump.refresh.fullRebuild) {
+        host.RebuildDump(kind, dump.texts);
+        return;
+    }
+    for (const auto& [row, text] : dump.rowTexts) host.RebuildDumpRow(kind, row, text);
+}
+
+}  // namespace
+
+std::vector<int> MemoryRowsAroundPC(const MachineState& m, const DebugViewState& view) {
+    std::vector<int> rows;
+    const int pc = m.PC;
+    for (int k = 0; k < GeometryOf(DumpKind::Memory).rows; ++k) {
+        const int r = DumpRowStart(view, DumpKind::Memory, k);
+        if (r <= pc && pc <= r + 16) rows.push_back(k);
+    }
+    return rows;
+}
+
+DumpRefresh RefreshStack(const MachineState& m, DebugViewState& view) {
+    DumpRefresh result;
+    const int pc = m.PC;
+    const int sp = m.SP;
+    for (int k = 0; k < GeometryOf(DumpKind::Stack).rows; ++k) {
+        const int r = DumpRowStart(view, DumpKind::Stack, k);
+        if (view.memoryEdited) {
+            view.memoryEdited = false;
+            result.fullRebuild = true;
+        }
+        if (!NearStackRow(r, pc) && !NearStackRow(r, sp)) continue;
+        if (view.stackPointerLoaded) {
+            // A newly loaded SP restarts the dump at it; the same SP again only drops the flag.
+            if (m.SP != view.lastStackPointer) {
+                view.lastStackPointer = m.SP;
+                result.fullRebuild = true;
+            }
+            view.stackPointerLoaded = false;
+        } else {
+            result.rows.push_back(k);
+        }
+    }
+    // Every text of the pass comes from the same machine state, so a full rebuild already
+    // shows whatever the single rows would.
+    if (result.fullRebuild) result.rows.clear();
+    return result;
+}
+
+DumpRefresh RefreshIo(DebugViewState& view) {
+    DumpRefresh result;
+    if (view.portsAccessed) {
+        view.portsAccessed = false;
+        result.fullRebuild = true;
+    }
+    return result;
+}
+
+RefreshPlan PlanRefresh(const MachineState& m, DebugViewState& view) {
+    RefreshPlan plan;
+    if (view.cyclesVisible) plan.cycles = CyclesWindowTexts(m);
+    if (view.registersVisible) plan.registers = RegistersWindowTexts(m);
+    if (view.memoryVisible) {
+        plan.memory = RenderDump(m, view, DumpKind::Memory, {false, MemoryRowsAroundPC(m, view)});
+    }
+    if (view.stackVisible) plan.stack = RenderDump(m, view, DumpKind::Stack, RefreshStack(m, view));
+    if (view.ioVisible) plan.io = RenderDump(m, view, DumpKind::Io, RefreshIo(view));
+    return plan;
+}
+
+void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host) {
+    if (plan.cycles) host.ShowCyclesTexts(*plan.cycles);
+    if (plan.registers) host.ShowRegisterTexts(*plan.registers);
+    if (plan.memory) ShowDump(DumpKind::Memory, *plan.memory, host);
+    if (plan.stack) ShowDump(DumpKind::Stack, *plan.stack, host);
+    if (plan.io) ShowDump(DumpKind::Io, *plan.io, host);
+    host.UpdateCurrentLineMarker();
+}
+
+void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host,
+                        std::mutex& machineLock) {
+    RefreshPlan plan;
+    {
+        std::lock_guard<std::mutex> hold(machineLock);
+        plan = PlanRefresh(m, view);
+    }
+    ApplyRefresh(plan, host);
+}
+
+}  // namespace tarnek

@@ -34,13 +34,15 @@ void CloseOpenInsertion(ProgramListing& listing) {
 }  // namespace
 
 std::optional<std::string> UnresolvedLabelReport(ProgramListing& listing) {
+    // Counted from the references that found nothing, not from refCount - resolvedCount: a
+    // label defined twice (only a hand-edited file can do that) is found twice, which would
+    // hide a missing label or report a negative number.
     const ResolveResult result = ResolveLabels(listing);
-    if (listing.refCount == result.resolvedCount) return std::nullopt;
-    const int n = listing.refCount - result.resolvedCount;
+    if (result.unresolved.empty()) return std::nullopt;
+    const int n = static_cast<int>(result.unresolved.size());
     std::string text = std::to_string(n);
     text += n == 1 ? " Unresolved Label Found!\n" : " Unresolved Labels Found!\n";
-    // A label found twice counts twice, so n can differ from the list's length.
-    for (int i = 0; i < n && i < static_cast<int>(result.unresolved.size()); ++i) {
+    for (int i = 0; i < n; ++i) {
         const LabelEntry& ref = listing.references[result.unresolved[i]];
         const std::uint16_t address =
             ref.line < listing.codeLines.size() ? listing.codeLines[ref.line].address : 0;

@@ -175,6 +175,8 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
         const std::string first = in.Field();
         if (first == "Code End") break;
         if (codeLines >= kMaxListingLines) return outcome;
+        // Counted at once, so that the reset after a refusal clears this slot too.
+        listing.codeCount = listing.codeCursor = static_cast<std::uint16_t>(codeLines + 1);
         CodeLine& line = listing.codeLines[codeLines];
         line.length = Byte(first);
         line.label = in.Field();
@@ -201,6 +203,7 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
         std::string first = in.Field();
         if (first == "Data End") break;
         if (dataLines >= kMaxListingLines) return outcome;
+        listing.dataCount = listing.dataCursor = static_cast<std::uint16_t>(dataLines + 1);
         DataLine& line = listing.dataLines[dataLines];
         line.label = std::move(first);
         line.address = Number(in.Field());

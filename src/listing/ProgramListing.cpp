@@ -181,7 +181,8 @@ EditResult InsertLine(ProgramListing& listing, int k) {
         ShiftTableFrom(listing.codeLabels, listing.codeLabelCount, k);
         ShiftTableFrom(listing.references, listing.refCount, k);
         auto& lines = listing.codeLines;
-        for (int i = listing.codeCount - 1; i >= k; --i) {
+        // From the cursor, not the last line: a label standing on the entry row keeps its text.
+        for (int i = listing.codeCursor; i >= k; --i) {
             lines[i + 1] = lines[i];
             lines[i + 1].address = Add16(lines[i + 1].address, 3);  // the longest instruction, for now
         }
@@ -194,7 +195,7 @@ EditResult InsertLine(ProgramListing& listing, int k) {
     } else {
         ShiftTableFrom(listing.dataLabels, listing.dataLabelCount, k);
         auto& lines = listing.dataLines;
-        for (int i = listing.dataCount - 1; i >= k; --i) {
+        for (int i = listing.dataCursor; i >= k; --i) {
             lines[i + 1] = lines[i];
             lines[i + 1].address = Add16(lines[i + 1].address, 1);
         }
@@ -250,12 +251,23 @@ void UndoLastLine(ProgramListing& listing) {
             listing.entryComplete = true;
         }
     }
+    // A label on the old entry row moves down with its table entry to the new entry row.
     if (code) {
-        listing.codeLines[count] = CodeLine{};
+        auto& lines = listing.codeLines;
+        lines[count] = CodeLine{};
+        if (count + 1 < static_cast<int>(lines.size())) {
+            lines[count].label = std::move(lines[count + 1].label);
+            lines[count + 1] = CodeLine{};
+        }
         DropLineFromTableOnce(listing.codeLabels, listing.codeLabelCount, count);
         DropLineFromTableOnce(listing.references, listing.refCount, count);
     } else {
-        listing.dataLines[count] = DataLine{};
+        auto& lines = listing.dataLines;
+        lines[count] = DataLine{};
+        if (count + 1 < static_cast<int>(lines.size())) {
+            lines[count].label = std::move(lines[count + 1].label);
+            lines[count + 1] = DataLine{};
+        }
         DropLineFromTableOnce(listing.dataLabels, listing.dataLabelCount, count);
     }
 }

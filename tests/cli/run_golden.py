@@ -2,7 +2,9 @@
 """Runs tarnek-run on one golden case and compares exit status, stdout and stderr.
 
 A case folder holds program.sim, args (one argument per line) and expected.json, which
-gives "exit" and either "json" (the object printed on stdout) or "stderr" (exact text).
+gives "exit" and either "json" (the object printed on stdout) or "stderr" (exact text);
+"stderr_starts" pins only the beginning of stderr (a usage error's reason before the usage
+text), "stderr_lines" the number of stderr lines (one per instruction with --trace).
 """
 import json
 import os
@@ -39,6 +41,12 @@ def main():
                 problems.append("keys: expected %s, got %s" % (list(expected["json"]), list(got)))
     if "stderr" in expected and run.stderr.rstrip("\n") != expected["stderr"]:
         problems.append("stderr: expected %r, got %r" % (expected["stderr"], run.stderr))
+    if "stderr_starts" in expected and not run.stderr.startswith(expected["stderr_starts"]):
+        problems.append("stderr: expected to start with %r, got %r" % (expected["stderr_starts"], run.stderr[:300]))
+    if "stderr_lines" in expected:
+        lines = run.stderr.count("\n") + (0 if run.stderr.endswith("\n") or not run.stderr else 1)
+        if lines != expected["stderr_lines"]:
+            problems.append("stderr: expected %d lines, got %d" % (expected["stderr_lines"], lines))
     for p in problems:
         print(p)
     print("%d passed, %d failed" % (0 if problems else 1, 1 if problems else 0))

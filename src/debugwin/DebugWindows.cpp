@@ -1,10 +1,17 @@
 #include "debugwin/DebugWindows.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 #include <mutex>
 
 #include "debugwin/DebugDialogs.h"
@@ -47,7 +54,36 @@ QPoint ClientOrigin(const CSimulatorView& view) {
     return frame->mapToGlobal(QPoint(0, menuHeight));
 }
 
+// The dump's widest row, in either style: "D" is the widest hex digit here.
+QString WidestRow(DumpKind kind) {
+    const DumpGeometry g = GeometryOf(kind);
+    const QString address = QStringLiteral(" 0x") + QString(g.addressDigits, u'D');
+    const QString hex = address + QStringLiteral("  ") + QStringLiteral("  0xDD").repeated(g.cellsPerRow);
+    const QString dec = address + QStringLiteral("    255").repeated(g.cellsPerRow);
+    return hex.size() > dec.size() ? hex : dec;
+}
+
+// Keeps a window on the screen it opens on, however large the font made it.
+QPoint OnScreen(QPoint position, QSize size, const QWidget* near) {
+    const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return position;
+    const QRect area = screen->availableGeometry();
+    const int x = std::max(area.left(), std::min(position.x(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(position.y(), area.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
 }  // namespace
+
+QFont DebugWindowFont() {
+    QFont font = platform::PointFont(Display().dialogFontFace, Display().dialogFontSize * 10);
+    // The faces standing in for the Windows ones are wider than those the templates were
+    // laid out in; their condensed cut has the dialog units of "MS Sans Serif" 8 (6 x 13),
+    // so the windows keep their sizes and places on the screens they were made for.
+    const QString condensed = font.family() + QStringLiteral(" Condensed");
+    if (QFontDatabase::hasFamily(condensed)) font.setFamily(condensed);
+    return font;
+}
 
 // ---------------------------------------------------------------- CDebugWindow
 
@@ -59,7 +95,7 @@ CDebugWindow::~CDebugWindow() { delete dialog_; }
 void CDebugWindow::Open() {
     if (dialog_) return;
     res::RegisterDebugTemplates();
-    const QFont font = platform::PointFont(Display().dialogFontFace, Display().dialogFontSize * 10);
+    const QFont font = DebugWindowFont();
     // Owned by the main window, so it stays above it, but a window of its own.
     auto* dialog = new CTemplateDialog(templateId_, view_.MainFrame(), font);
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowContextHelpButtonHint);
@@ -67,7 +103,10 @@ void CDebugWindow::Open() {
     dialog->setModal(false);
     const QPoint offset = platform::DialogUnitsToPixels(QRect(position_, QSize()), platform::DialogBaseUnits(font))
                               .topLeft();
-    dialog->move(ClientOrigin(view_) + offset);
+    // Not shown yet, the window has no frame: it will get one like the main window's.
+    QSize outer = dialog->size();
+    if (const QWidget* frame = view_.MainFrame()) outer += frame->frameGeometry().size() - frame->geometry().size();
+    dialog->move(OnScreen(ClientOrigin(view_) + offset, outer, view_.MainFrame()));
     connect(dialog, &QDialog::finished, this, [this] { Closed(); });
     dialog_ = dialog;
     Populate();
@@ -103,7 +142,11 @@ void CRegistersDlg::Populate() {
     fixed.setFamily(QStringLiteral("DejaVu Sans Mono"));
     fixed.setStyleHint(QFont::Monospace);
     if (QWidget* bits = Control(res::kIdcRegFlagBits)) bits->setFont(fixed);
-    if (QWidget* caption = Control(res::kIdcRegFlagCaption)) caption->setFont(fixed);
+    if (auto* caption = qobject_cast<QLabel*>(Control(res::kIdcRegFlagCaption))) {
+        caption->setFont(fixed);
+        // Where the field starts its text: inside its frame and the line edit's own margin.
+        caption->setIndent(caption->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2);
+    }
     PutTexts();  // what it showed when it was last open
 }
 
@@ -154,11 +197,15 @@ QListWidget* CDumpWindow::List() const { return qobject_cast<QListWidget*>(Contr
 
 void CDumpWindow::Populate() {
     QListWidget* list = List();
-    // Every row has the same shape; a fixed pitch keeps the cells in columns.
-    QFont fixed = list->font();
-    fixed.setFamily(QStringLiteral("DejaVu Sans Mono"));
-    fixed.setStyleHint(QFont::Monospace);
-    list->setFont(fixed);
+    // A row reads best on one line: the window's font, made smaller only as far as the
+    // widest row needs to fit beside the scroll bar.
+    QFont font = list->font();
+    const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    const QString widest = WidestRow(kind_);
+    while (font.pointSizeF() > 5.0 && QFontMetrics(font).horizontalAdvance(widest) > room) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    list->setFont(font);
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

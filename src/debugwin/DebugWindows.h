@@ -3,6 +3,7 @@
 // the refresh pass of debugwin/RefreshPass decides and run the modify dialogs.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <array>
@@ -20,6 +21,9 @@ class QListWidget;
 namespace tarnek {
 
 class CSimulatorView;
+
+// The screen-size dialog font of DisplaySettings as the debug windows are built in.
+QFont DebugWindowFont();
 
 // What every debug window does: open from its template with the screen-size font, close by
 // its command, its close box or Esc, and keep its visibility flag equal to being on screen.

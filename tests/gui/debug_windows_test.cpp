@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <initializer_list>
 #include <memory>
@@ -164,7 +165,7 @@ TEST_P(EachWindow, TakesCaptionPositionAndSizeFromItsTemplateInTheScreenFont) {
         Display() = *ChooseDisplaySettings(lowResolution ? 800 : 1024, lowResolution ? 600 : 768);
         CDebugWindow& w = c.window(*windows);
         windows->Open(w);
-        const QFont font = platform::PointFont(Display().dialogFontFace, Display().dialogFontSize * 10);
+        const QFont font = DebugWindowFont();
         const QSize base = platform::DialogBaseUnits(font);
         EXPECT_EQ(w.Dialog()->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(w.Dialog()->TemplateId(), c.templateId);
@@ -177,17 +178,19 @@ TEST_P(EachWindow, TakesCaptionPositionAndSizeFromItsTemplateInTheScreenFont) {
 INSTANTIATE_TEST_SUITE_P(DebugWindows, EachWindow, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DebugWindowsGui, TheSmallerScreenFontMakesSmallerWindowsAtTheSamePlaces) {
-    windows->Open(windows->Stack());
-    const QRect large = windows->Stack().Dialog()->geometry();
-    windows->Open(windows->InputOutput());
-    EXPECT_EQ(windows->InputOutput().Dialog()->geometry().topLeft(), large.topLeft());  // they share a place
-    windows->CloseAll();
-    Display() = *ChooseDisplaySettings(800, 600);
-    windows->Open(windows->Stack());
-    const QRect small = windows->Stack().Dialog()->geometry();
-    EXPECT_LT(small.width(), large.width());
-    EXPECT_LT(small.left(), large.left());
+TEST_F(DebugWindowsGui, EveryWindowOpensInsideTheScreen) {
+    // The test screen is narrower than the windows' places assume: they move in, not off.
+    for (const bool lowResolution : {false, true}) {
+        Display() = *ChooseDisplaySettings(lowResolution ? 800 : 1024, lowResolution ? 600 : 768);
+        windows->OpenStartDebugWindows();
+        windows->Open(windows->InputOutput());
+        const QRect screen = frame->screen()->availableGeometry();
+        for (const WindowCase& c : kWindows) {
+            const QRect shown = c.window(*windows).Dialog()->frameGeometry();
+            EXPECT_TRUE(screen.contains(shown)) << c.name << (lowResolution ? " at 800x600 " : " ") << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in " << screen.width() << "x" << screen.height();
+        }
+        windows->CloseAll();
+    }
 }
 
 TEST_F(DebugWindowsGui, OpeningAWindowHidesThePadAndShowingThePadClosesThemAll) {

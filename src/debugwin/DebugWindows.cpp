@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -54,13 +57,12 @@ QPoint ClientOrigin(const CSimulatorView& view) {
     return frame->mapToGlobal(QPoint(0, menuHeight));
 }
 
-// The dump's widest row, in either style: "D" is the widest hex digit here.
-QString WidestRow(DumpKind kind) {
+// The dump's widest rows, one per style: "D" is the widest hex digit here.
+QStringList WidestRows(DumpKind kind) {
     const DumpGeometry g = GeometryOf(kind);
     const QString address = QStringLiteral(" 0x") + QString(g.addressDigits, u'D');
-    const QString hex = address + QStringLiteral("  ") + QStringLiteral("  0xDD").repeated(g.cellsPerRow);
-    const QString dec = address + QStringLiteral("    255").repeated(g.cellsPerRow);
-    return hex.size() > dec.size() ? hex : dec;
+    return {address + QStringLiteral("  ") + QStringLiteral("  0xDD").repeated(g.cellsPerRow),
+            address + QStringLiteral("    255").repeated(g.cellsPerRow)};
 }
 
 // Keeps a window on the screen it opens on, however large the font made it.
@@ -72,6 +74,45 @@ QPoint OnScreen(QPoint position, QSize size, const QWidget* near) {
     const int y = std::max(area.top(), std::min(position.y(), area.bottom() + 1 - size.height()));
     return {x, y};
 }
+
+// Draws a dump row with its cells in columns. The item keeps the row's text as it is; only
+// the placing of its words changes, since the stand-in faces give "D" and "1" different widths.
+class DumpRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        const QString text = background.text;
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        const QFontMetrics metrics(option.font);
+        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty()) return;
+        const bool hex = words.size() > 1 && words[1].startsWith(QStringLiteral("0x"));
+        const int addressWidth = metrics.horizontalAdvance(QStringLiteral(" 0x") + QString(words[0].size() - 2, u'D') +
+                                                           (hex ? QStringLiteral("  ") : QString()));
+        const int cellWidth = metrics.horizontalAdvance(hex ? QStringLiteral("  0xDD") : QStringLiteral("    255"));
+        const int gap = metrics.horizontalAdvance(hex ? QStringLiteral("  ") : QStringLiteral("    "));
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                    : QPalette::Text));
+        QRect r = option.rect;
+        r.setLeft(r.left() + metrics.horizontalAdvance(u' '));
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, words[0]);
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            QRect cell = option.rect;
+            cell.setLeft(option.rect.left() + addressWidth + static_cast<int>(i - 1) * cellWidth + gap);
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, words[i]);
+        }
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -201,11 +242,16 @@ void CDumpWindow::Populate() {
     // widest row needs to fit beside the scroll bar.
     QFont font = list->font();
     const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
-    const QString widest = WidestRow(kind_);
-    while (font.pointSizeF() > 5.0 && QFontMetrics(font).horizontalAdvance(widest) > room) {
+    const QStringList widest = WidestRows(kind_);
+    const auto widthOf = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        return std::max(metrics.horizontalAdvance(widest[0]), metrics.horizontalAdvance(widest[1]));
+    };
+    while (font.pointSizeF() > 5.0 && widthOf(font) > room) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     list->setFont(font);
+    list->setItemDelegate(new DumpRowDelegate(list));
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

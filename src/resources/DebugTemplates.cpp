@@ -56,7 +56,7 @@ void RegisterWindows() {
         }
         c.push_back(Label(1012, "Flags", QRect(15, y + 2, 22, 8)));
         c.push_back(Field(kIdcRegFlagBits, QRect(40, y, 56, 12)));
-        c.push_back(Label(kIdcRegFlagCaption, "SZ_A_P_C", QRect(40, y + 14, 56, 8)));
+        c.push_back(Label(kIdcRegFlagCaption, "SZ_A_P_C", QRect(40, y + 13, 56, 10)));
         platform::RegisterDialogTemplate(DialogTemplate{kIddRegisters, "Registers", "MS Sans Serif", 8, QSize(122, 140), c});
     }
     platform::RegisterDialogTemplate(DialogTemplate{

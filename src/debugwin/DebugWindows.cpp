@@ -301,7 +301,12 @@ void CDumpWindow::OnDisplayStyle() {
 }
 
 void CDumpWindow::OnAddressRange() {
-    const std::optional<std::string> field = AskStartAddress(DumpStart(DebugView(), kind_), Dialog());
+    std::uint16_t start;
+    {
+        std::lock_guard hold(DebugWindowsLock());
+        start = DumpStart(DebugView(), kind_);
+    }
+    const std::optional<std::string> field = AskStartAddress(start, Dialog());
     if (!field) return;
     {
         // The run thread moves stackStart on LXI SP.

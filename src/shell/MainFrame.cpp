@@ -57,6 +57,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 }
 
 CMainFrame::~CMainFrame() {
+    // Closing the window hides the MDI area, which reports "no window active" to a frame
+    // that is no longer a CMainFrame by then.
+    mdiArea_->disconnect(this);
     qApp->removeEventFilter(this);
     delete help_;
 }

@@ -279,6 +279,20 @@ TEST_F(DebugWindowsGui, MemoryDumpFromFF80WrapsToZeroAfterFFF0) {
     EXPECT_EQ(memory.List()->count(), 256);
 }
 
+TEST_F(DebugWindowsGui, AStepRebuildsTheMemoryRowsAroundPcAlone) {
+    CMemoryDumpDlg& memory = windows->Memory();
+    windows->Open(memory);
+    for (int k = 0; k < memory.List()->count(); ++k) memory.List()->item(k)->setText("old");
+    Load({0x00});
+    Machine().PC = 0x3010;
+    WriteMemory(Machine(), 0x3010, 0x76);
+    view->UpdateDebugWindows();
+    EXPECT_EQ(memory.List()->count(), 256);
+    EXPECT_TRUE(Row(memory, 0).startsWith(" 0x3000    0x00"));
+    EXPECT_TRUE(Row(memory, 1).startsWith(" 0x3010    0x76"));
+    for (int k = 2; k < 256; ++k) ASSERT_EQ(Row(memory, k), "old") << k;
+}
+
 TEST_F(DebugWindowsGui, AddressRangeOfTheStackIsPresetWithoutLeadingZerosAndEscapeKeepsTheStart) {
     CStackDlg& stack = windows->Stack();
     windows->Open(stack);

@@ -144,7 +144,9 @@ TEST_P(EachWindow, EscapeAndTheCloseBoxCloseItAndClearTheFlag) {
     const WindowCase& c = GetParam();
     CDebugWindow& w = c.window(*windows);
     windows->Open(w);
-    QTest::keyClick(w.Dialog(), Qt::Key_Escape);
+    // From inside the window: its list, where a dump window has one.
+    QWidget* inside = w.Dialog()->findChild<QListWidget*>();
+    QTest::keyClick(inside ? inside : w.Dialog(), Qt::Key_Escape);
     EXPECT_EQ(w.Dialog(), nullptr);
     EXPECT_FALSE(DebugView().*c.visible);
     EXPECT_FALSE(Checked(c.command));

@@ -13,10 +13,14 @@ add_library(tarnek_gui STATIC
   platform/WindowTimer.cpp platform/WindowTimer.h
   # resources
   resources/CommandIds.h
+  resources/DebugTemplates.cpp resources/DebugTemplates.h
   resources/DialogTemplates.cpp resources/DialogTemplates.h
   resources/Menus.cpp resources/Menus.h
   resources/StringTable.cpp resources/StringTable.h
   resources/ToolbarImages.cpp resources/ToolbarImages.h
+  # debugwin
+  debugwin/DebugDialogs.cpp debugwin/DebugDialogs.h
+  debugwin/DebugWindows.cpp debugwin/DebugWindows.h
   # listing
   listing/ListingPainter.cpp listing/ListingPainter.h
   listing/SimulatorView.cpp listing/SimulatorView.h

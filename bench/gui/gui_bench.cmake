@@ -1,5 +1,8 @@
-# The repaint of a full listing, and start-up to the first paint, under offscreen.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
-add_executable(listing_repaint_bench ${CMAKE_CURRENT_LIST_DIR}/listing_repaint_bench.cpp)
-target_link_libraries(listing_repaint_bench PRIVATE tarnek_gui benchmark::benchmark)
-tarnek_warnings(listing_repaint_bench)
+# Benchmarks of the Qt windows, run offscreen: each bench/gui/*_bench.cpp is one program.
+file(GLOB GUI_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_bench.cpp)
+foreach(source ${GUI_BENCH_SOURCES})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(gui_${name} ${source})
+  target_link_libraries(gui_${name} PRIVATE tarnek_gui benchmark::benchmark)
+  tarnek_warnings(gui_${name})
+endforeach()

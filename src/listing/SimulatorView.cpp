@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "debugwin/DebugViewState.h"
+#include "debugwin/DebugWindows.h"
 #include "execution/ExecutionState.h"
 #include "execution/ProgramReset.h"
 #include "listing/ListingPainter.h"
@@ -43,6 +44,7 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     verticalScrollBar()->setSingleStep(kRowHeight);
     columns_ = MeasureColumns(font_, 0);
     RegisterCommands();
+    debugWindows_ = new CDebugWindows(*this);
 }
 
 CSimulatorView::~CSimulatorView() = default;
@@ -284,6 +286,21 @@ void CSimulatorView::ShowPadForNewProgram() {
         pad->ResetToIdle();
     }
 }
+
+void CSimulatorView::HidePad() {
+    if (padHider_) {
+        padHider_();
+    } else if (PadWindow* pad = mainFrame_ ? mainFrame_->MnemonicPad() : nullptr) {
+        pad->Widget()->hide();
+    }
+    DebugView().padVisible = false;
+}
+
+void CSimulatorView::UpdateCurrentLineMarker() {
+    if (lineMarkerUpdater_) lineMarkerUpdater_();
+}
+
+void CSimulatorView::UpdateDebugWindows() { debugWindows_->UpdateDebugWindows(); }
 
 void CSimulatorView::ResetPadToIdle() {
     if (PadWindow* pad = mainFrame_->MnemonicPad()) pad->ResetToIdle();

@@ -16,6 +16,7 @@ class QPrinter;
 
 namespace tarnek {
 
+class CDebugWindows;
 class CMainFrame;
 namespace platform {
 class WindowTimer;
@@ -58,6 +59,18 @@ public:
     }
     // New hides and destroys the debug windows through this.
     void SetDebugWindowCloser(std::function<void()> closer) { closeDebugWindows_ = std::move(closer); }
+    // Opening a debug window hides the pad through this; without one the pad's window is
+    // hidden. Either way padVisible is cleared.
+    void SetPadHider(std::function<void()> hider) { padHider_ = std::move(hider); }
+    void HidePad();
+    // The last step of every refresh pass: the current-line arrow and its scrolling.
+    void SetCurrentLineMarkerUpdater(std::function<void()> updater) { lineMarkerUpdater_ = std::move(updater); }
+    void UpdateCurrentLineMarker();
+
+    // The five debug windows and the refresh pass that execution control calls after each
+    // step, at Execute, after Reset and from the timer while a program is loaded.
+    CDebugWindows& DebugWindows() const { return *debugWindows_; }
+    void UpdateDebugWindows();
 
     int markedLine = 1;
     int speedPosition = 0;
@@ -108,6 +121,9 @@ private:
     std::vector<std::function<void()>> timerSteps_;
     std::function<void(QPainter&, const ColumnLayout&)> markerPainter_;
     std::function<void()> closeDebugWindows_;
+    std::function<void()> padHider_;
+    std::function<void()> lineMarkerUpdater_;
+    CDebugWindows* debugWindows_ = nullptr;
     QString caption_;
 };
 

@@ -1,0 +1,10 @@
+#include "debugwin/DebugWindowsLock.h"
+
+namespace tarnek {
+
+DebugWindowsMutex& DebugWindowsLock() {
+    static DebugWindowsMutex mutex;
+    return mutex;
+}
+
+}  // namespace tarnek

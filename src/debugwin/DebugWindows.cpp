@@ -18,7 +18,7 @@
 #include <mutex>
 
 #include "debugwin/DebugDialogs.h"
-#include "debugwin/DebugWindowsLock.h"
+#include "execution/MachineLock.h"
 #include "debugwin/ModifyOperations.h"
 #include "listing/SimulatorView.h"
 #include "machine/MachineState.h"
@@ -287,7 +287,7 @@ void CDumpWindow::ShowRow(int row, const std::string& text) {
 void CDumpWindow::RebuildFull() {
     std::vector<std::string> rows;
     {
-        std::lock_guard hold(DebugWindowsLock());
+        std::lock_guard hold(MachineLock());
         rows = DumpTexts(Machine(), DebugView(), kind_);
     }
     ShowRows(rows);
@@ -303,14 +303,14 @@ void CDumpWindow::OnDisplayStyle() {
 void CDumpWindow::OnAddressRange() {
     std::uint16_t start;
     {
-        std::lock_guard hold(DebugWindowsLock());
+        std::lock_guard hold(MachineLock());
         start = DumpStart(DebugView(), kind_);
     }
     const std::optional<std::string> field = AskStartAddress(start, Dialog());
     if (!field) return;
     {
         // The run thread moves stackStart on LXI SP.
-        std::lock_guard hold(DebugWindowsLock());
+        std::lock_guard hold(MachineLock());
         ApplyAddressRange(DebugView(), kind_, *field);
     }
     RebuildFull();
@@ -335,7 +335,7 @@ void CMemoryDumpDlg::OnFillMemory() {
     const std::optional<FillMemoryFields> fields = AskFillMemory(Dialog());
     if (!fields) return;
     {
-        std::lock_guard hold(DebugWindowsLock());
+        std::lock_guard hold(MachineLock());
         FillMemoryFromWindow(Machine(), DebugView(), *fields);
     }
     RebuildFull();
@@ -349,7 +349,7 @@ void CMemoryDumpDlg::OnFillSingleMemory() {
         if (result == CModifyMemoryDlg::kCancelled) return;
         ModifyMemoryEntry::Outcome outcome;
         {
-            std::lock_guard hold(DebugWindowsLock());
+            std::lock_guard hold(MachineLock());
             outcome = result == CModifyMemoryDlg::kNext ? entry.PressNextAddress(Machine(), DebugView())
                                                         : entry.PressOk(Machine(), DebugView());
         }
@@ -364,7 +364,7 @@ void CMemoryDumpDlg::OnCopyBlock() {
     const std::optional<CopyBlockFields> fields = AskCopyBlock(Dialog());
     if (!fields) return;
     {
-        std::lock_guard hold(DebugWindowsLock());
+        std::lock_guard hold(MachineLock());
         CopyBlockFromWindow(Machine(), *fields);
     }
     RebuildFull();
@@ -398,7 +398,7 @@ void CInputOutputDlg::OnModify() {
     const std::optional<FillIoFields> fields = AskFillIo(Dialog());
     if (!fields) return;
     {
-        std::lock_guard hold(DebugWindowsLock());
+        std::lock_guard hold(MachineLock());
         FillIo(Machine(), *fields);
     }
     RebuildFull();
@@ -474,7 +474,7 @@ void CDebugWindows::CloseAll() {
 }
 
 void CDebugWindows::UpdateDebugWindows() {
-    tarnek::UpdateDebugWindows(Machine(), DebugView(), *this, DebugWindowsLock());
+    tarnek::UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock());
 }
 
 void CDebugWindows::UpdateCurrentLineMarker() { view_.UpdateCurrentLineMarker(); }
@@ -482,20 +482,20 @@ void CDebugWindows::UpdateCurrentLineMarker() { view_.UpdateCurrentLineMarker();
 void CDebugWindows::OnModifyRegisters() {
     ModifyRegistersFields preset;
     {
-        std::lock_guard hold(DebugWindowsLock());
+        std::lock_guard hold(MachineLock());
         preset = ModifyRegistersPreset(Machine());
     }
     const std::optional<ModifyRegistersFields> typed = AskModifyRegisters(preset, &view_);
     if (!typed) return;
     // No window is refreshed: the next pass shows the new values.
-    std::lock_guard hold(DebugWindowsLock());
+    std::lock_guard hold(MachineLock());
     ApplyModifyRegisters(Machine(), *typed);
 }
 
 void CDebugWindows::OnFillMemoryLocations() {
     const std::optional<FillMemoryFields> fields = AskFillMemory(&view_);
     if (!fields) return;
-    std::lock_guard hold(DebugWindowsLock());
+    std::lock_guard hold(MachineLock());
     FillMemoryFromMenu(Machine(), *fields);
 }
 
@@ -504,7 +504,7 @@ void CDebugWindows::OnFillSingleLocation() {
     CModifyMemoryDlg dialog(&view_);
     const CModifyMemoryDlg::Result result = dialog.Run(entry);
     if (result != CModifyMemoryDlg::kOk) return;  // "Next Address" ends it without a write
-    std::lock_guard hold(DebugWindowsLock());
+    std::lock_guard hold(MachineLock());
     entry.PressOk(Machine(), DebugView());
 }
 

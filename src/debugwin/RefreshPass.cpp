@@ -101,10 +101,10 @@ void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host) {
 }
 
 void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host,
-                        std::mutex& machineLock) {
+                        MachineMutex& machineLock) {
     RefreshPlan plan;
     {
-        std::lock_guard<std::mutex> hold(machineLock);
+        std::lock_guard hold(machineLock);
         plan = PlanRefresh(m, view);
     }
     ApplyRefresh(plan, host);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <mutex>
+
+#include "execution/MachineLock.h"
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,6 +76,6 @@ void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host);
 // The whole pass: plan under `machineLock`, then let the windows draw with the lock free,
 // so a running program never waits for the widgets.
 void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host,
-                        std::mutex& machineLock);
+                        MachineMutex& machineLock);
 
 }  // namespace tarnek

@@ -10,6 +10,7 @@
 
 #include "debugwin/ModifyOperations.h"
 #include "debugwin/RefreshPass.h"
+#include "execution/MachineLock.h"
 #include "machine/Interpreter.h"
 #include "machine/NumberText.h"
 #include "machine/MachineState.h"
@@ -25,7 +26,7 @@ struct RecordingHost : DebugWindowsHost {
     std::vector<std::string> rows[3];
     int fullRebuilds[3] = {};
     std::vector<int> rebuiltRows[3];
-    std::mutex* lock = nullptr;
+    MachineMutex* lock = nullptr;
     bool drewWithLockHeld = false;
 
     void CheckLockFree() {
@@ -92,7 +93,7 @@ protected:
     MachineState& m = *machine;
     DebugViewState view;
     RecordingHost host;
-    std::mutex lock;
+    MachineMutex lock;
 };
 
 struct MemoryRowsCase {
@@ -333,7 +334,7 @@ TEST_F(RefreshTest, NoPortChangeIsLostToARunningProgram) {
     std::atomic<bool> done{false};
     std::thread run([&] {
         for (int i = 0; i < 3000; ++i) {
-            std::lock_guard<std::mutex> hold(lock);
+            std::lock_guard hold(lock);
             ExecuteInstruction(m, view);
         }
         done = true;

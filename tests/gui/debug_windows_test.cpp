@@ -16,7 +16,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
-#include "debugwin/DebugWindowsLock.h"
+#include "execution/MachineLock.h"
 #include "execution/ProgramReset.h"
 #include "listing/SimulatorView.h"
 #include "machine/Interpreter.h"
@@ -78,7 +78,7 @@ protected:
     // One instruction as the run thread executes it, then the pass that follows a step.
     void Step() {
         {
-            std::lock_guard hold(DebugWindowsLock());
+            std::lock_guard hold(MachineLock());
             ExecuteInstruction(Machine(), DebugView());
         }
         view->UpdateDebugWindows();

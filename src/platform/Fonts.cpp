@@ -6,8 +6,10 @@ namespace tarnek::platform {
 namespace {
 
 // DejaVu is what every machine we run on has; the sizes stay those the program names.
+// MS Sans Serif is a narrow face: the condensed DejaVu keeps the seven listing columns
+// inside the 310-pixel program window (fontconfig falls back to DejaVu Sans without it).
 constexpr std::pair<std::string_view, const char*> kSubstitutes[] = {
-    {"MS Sans Serif", "DejaVu Sans"},
+    {"MS Sans Serif", "DejaVu Sans Condensed"},
     {"MS Serif", "DejaVu Serif"},
     {"Comic Sans MS", "DejaVu Sans"},
 };

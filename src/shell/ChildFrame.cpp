@@ -1,10 +1,13 @@
 #include "shell/ChildFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QStyle>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "listing/ListingPainter.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
 #include "resources/CommandIds.h"
@@ -76,7 +79,15 @@ void CChildFrame::SetCaption(const QString& caption) {
     if (QMdiSubWindow* sub = SubWindow()) sub->setWindowTitle(caption);
 }
 
-QSize CChildFrame::FrameSize() { return QSize(kWidth, Display().lowResolution ? kLowResolutionHeight : kHeight); }
+QSize CChildFrame::FrameSize() {
+    // 310 wide, unless the substituted font makes the seven columns wider than that: a
+    // student must see the third opcode byte.
+    const ColumnLayout columns = MeasureColumns(ListingFont(), 0);
+    QStyle* style = QApplication::style();
+    const int needed = columns.cells[6].right + style->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 2;
+    return QSize(std::max(kWidth, needed), Display().lowResolution ? kLowResolutionHeight : kHeight);
+}
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
     // No close button: File > Close empties the program and keeps the window.

@@ -1,0 +1,71 @@
+// A started application with a scripted user, as each GUI test begins.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "execution/ProgramReset.h"
+#include "listing/ProgramListing.h"
+#include "listing/SimulatorView.h"
+#include "platform/ScriptedUser.h"
+#include "shell/ChildFrame.h"
+#include "shell/MainFrame.h"
+#include "shell/SimulatorApp.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace tarnek::test {
+
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Listing().codeEntry = true;
+        user = std::make_unique<platform::ScriptedUser>();
+        app = std::make_unique<CSimulatorApp>();
+        ASSERT_TRUE(app->InitInstance({}, QSize(1024, 768)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        EXPECT_TRUE(user->Failures().isEmpty()) << user->Failures().join(u'\n').toStdString();
+        EXPECT_TRUE(user->ScriptDone()) << "script steps left over; transcript:\n"
+                                        << user->Transcript().join(u'\n').toStdString();
+        // Leave without the exit prompt: the next test starts afresh.
+        ResetProgram();
+        Listing().codeEntry = true;  // a reset leaves the entry mode alone
+        app.reset();
+        user.reset();
+    }
+
+    CMainFrame* Frame() const { return app->MainFrame(); }
+    CSimulatorView* View() const { return Frame()->ActiveView(); }
+    QString Caption() const { return Frame()->ActiveChild()->SubWindow()->windowTitle(); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    // One complete instruction at the end of the code listing, as the pad leaves it.
+    static void Enter(std::uint8_t length, const char* mnemonic, std::array<std::uint8_t, 3> bytes) {
+        ProgramListing& l = Listing();
+        CodeLine& line = l.codeLines[l.codeCursor];
+        line.length = length;
+        line.address = l.codeNext;
+        line.mnemonic = mnemonic;
+        line.bytes = bytes;
+        ++l.codeCount;
+        ++l.codeCursor;
+        l.codeNext = static_cast<std::uint16_t>(l.codeNext + length);
+    }
+    static void EnterHalt() { Enter(1, "HLT ", {0x76, 0, 0}); }
+
+    std::unique_ptr<platform::ScriptedUser> user;
+    std::unique_ptr<CSimulatorApp> app;
+    QTemporaryDir dir;
+};
+
+}  // namespace tarnek::test

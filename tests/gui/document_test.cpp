@@ -1,0 +1,148 @@
+// The File commands as a student meets them: menus, file dialogs and message boxes.
+#include <QFile>
+
+#include "GuiFixture.h"
+#include "platform/Commands.h"
+
+namespace tarnek::test {
+namespace {
+
+using platform::Reply;
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Trigger(int id) { platform::Commands().Action(id)->trigger(); }
+
+TEST_F(GuiTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
+    EnterHalt();
+    const QString path = Path("first.sim");
+    user->ExpectSaveFile(path);
+    Trigger(57604);
+    ASSERT_TRUE(user->LastFileRequest().has_value());
+    EXPECT_EQ(user->LastFileRequest()->initialName, "Sim1.sim");
+    EXPECT_EQ(user->LastFileRequest()->defaultSuffix, "sim");
+    EXPECT_EQ(user->LastFileRequest()->nameFilters, (QStringList{"Tarnek Files (*.sim)", "All Files (*.*)"}));
+    EXPECT_TRUE(Read(path).contains("1::12288:HLT :118:0:0:\n"));
+    View()->grab();
+    EXPECT_EQ(Caption(), "Code Entry Window - [first.sim]");
+    EnterHalt();
+    Trigger(57603);  // no dialog this time
+    EXPECT_TRUE(Read(path).contains("1::12289:HLT :118:0:0:\n"));
+    EXPECT_EQ(user->Transcript().size(), 1);
+    EXPECT_EQ(RecentFiles().value(0), path);
+}
+
+TEST_F(GuiTest, SaveOfAnUntitledProgramWithTheDialogCancelledAsksAgainNextTime) {
+    EnterHalt();
+    user->ExpectSaveFile(std::nullopt).ExpectSaveFile(std::nullopt);
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(View()->FileState().untitled);
+    QTest::keyClick(View(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(user->Transcript().size(), 2);
+}
+
+TEST_F(GuiTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
+    const QString existing = Path("kept.sim");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+    }
+    EnterHalt();
+    user->ExpectSaveFile(existing).ExpectMessage("File Present !\n  Overrite ?", Reply::No);
+    Trigger(57604);
+    EXPECT_EQ(Read(existing), "precious");
+    EXPECT_TRUE(View()->FileState().untitled);
+    // The next Save behaves as before: the program is still untitled, so it asks for a name.
+    user->ExpectSaveFile(Path("other.sim"));
+    Trigger(57603);
+    EXPECT_TRUE(QFile::exists(Path("other.sim")));
+    EXPECT_EQ(user->MessageCaptions(), QStringList{"Tarnek"});
+    EXPECT_FALSE(user->AnyMessageHadIcon());
+}
+
+TEST_F(GuiTest, NewOnDataOnlyAsksNothingButOnCodeAsks) {
+    Listing().dataLines[0].value = 7;
+    Listing().dataCount = Listing().dataCursor = 1;
+    Trigger(57600);
+    EXPECT_TRUE(user->Transcript().isEmpty());
+    EXPECT_EQ(Listing().dataCount, 0);
+
+    EnterHalt();
+    user->ExpectMessage("Save Current File", Reply::Yes).ExpectSaveFile(std::nullopt);
+    Trigger(57600);  // Yes, then the Save As is cancelled: New still goes on
+    EXPECT_EQ(Listing().codeCount, 0);
+    EXPECT_TRUE(View()->FileState().untitled);
+    EXPECT_EQ(Caption(), "Code Entry Window - [Sim1.sim]");
+}
+
+TEST_F(GuiTest, CloseKeepsTheWindowEmptiesTheListingAndTheTitle) {
+    EnterHalt();
+    user->ExpectMessage("Save Current File", Reply::No);
+    Trigger(57602);
+    EXPECT_EQ(Listing().codeCount, 0);
+    ASSERT_NE(Frame()->ActiveChild(), nullptr);
+    View()->grab();
+    EXPECT_EQ(Caption(), "Code Entry Window - []");
+    // Its window cannot be closed either.
+    Frame()->ActiveChild()->SubWindow()->close();
+    EXPECT_NE(Frame()->ActiveChild(), nullptr);
+}
+
+TEST_F(GuiTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
+    EnterHalt();
+    const QString good = Path("good.sim");
+    user->ExpectSaveFile(good);
+    Trigger(57604);
+    ResetProgram();
+
+    user->ExpectOpenFile(good);
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Listing().codeCount, 1);
+    View()->grab();
+    EXPECT_EQ(Caption(), "Code Entry Window - [good.sim]");
+
+    const QString bad = Path("bad.sim");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("8085 Simulator V 1.0\nCode\nCode End:\nnot the labels\n");
+    }
+    user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(bad).ExpectMessage("Error Opening File");
+    Trigger(57601);
+    EXPECT_EQ(Listing().codeCount, 0);
+    EXPECT_EQ(View()->FileState().filePath, bad.toStdString());
+
+    // Cancelling the open dialog changes nothing.
+    EnterHalt();
+    user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(std::nullopt);
+    Trigger(57601);
+    EXPECT_EQ(Listing().codeCount, 1);
+}
+
+TEST_F(GuiTest, AFailedSaveReportsAndTheNextSaveAsksForAName) {
+    EnterHalt();
+    user->ExpectSaveFile(Path("no/such/folder/x.sim")).ExpectMessage("Error Saving File");
+    Trigger(57603);
+    EXPECT_TRUE(View()->FileState().untitled);
+    user->ExpectSaveFile(std::nullopt);
+    Trigger(57603);
+}
+
+TEST_F(GuiTest, ExitWithAnUnsavedProgramAsksAndCancelKeepsTheApplication) {
+    EnterHalt();
+    user->ExpectMessage("Save Current File", Reply::Cancel);
+    Trigger(57665);
+    EXPECT_TRUE(Frame()->isVisible());
+    user->ExpectMessage("Save Current File", Reply::No);
+    Trigger(57665);
+    EXPECT_FALSE(Frame()->isVisible());
+}
+
+}  // namespace
+}  // namespace tarnek::test

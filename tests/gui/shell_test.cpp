@@ -1,0 +1,220 @@
+// The command surface: menus, toolbar, accelerators, status bar, splitter, About and Help.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+
+#include "GuiFixture.h"
+#include "platform/Commands.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Fonts.h"
+#include "shell/ChildTopBarView.h"
+#include "shell/HelpWindow.h"
+
+namespace tarnek::test {
+namespace {
+
+// A menu as "text=id" lines, popups as "text{...}", separators as "-".
+QStringList Describe(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) {
+        if (a->isSeparator()) out << QStringLiteral("-");
+        else if (a->menu()) out << a->text() + QStringLiteral("{") + Describe(a->menu()->actions()).join(u',') + QStringLiteral("}");
+        else out << QStringLiteral("%1=%2").arg(a->text()).arg(a->data().toInt());
+    }
+    return out;
+}
+
+TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
+    platform::Commands().UpdatePass();
+    const QStringList expected = {
+        "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,&Close=57602,&Save\tCtrl+S=57603,Save &As...=57604,-,E&xit=57665}",
+        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792}",
+        "&View{&Toolbar=59392,&Status Bar=59393,&Mnemonic Pad\tCtrl+M=32771,&Code Entry Window\tCtrl+Shift+C=32803,"
+        "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,-,"
+        "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
+        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},"
+        "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
+        "&Build{&Step Execute\tF10=32781,E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
+        "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
+        "&Options{&Show tips on Mnemonic Pad=32801,&Freeze Child Window=32808}",
+        "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
+    };
+    EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);
+}
+
+TEST_F(GuiTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
+    delete Frame()->ActiveChild()->SubWindow();
+    Frame()->UpdateMenuBar();
+    platform::Commands().UpdatePass();
+    const QStringList expected = {
+        "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,-,E&xit=57665}",
+        "&View{&Toolbar=59392,&Status Bar=59393}",
+        "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
+    };
+    EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);
+    // New is then the application's: it opens a program window again.
+    platform::Commands().Dispatch(57600);
+    EXPECT_NE(Frame()->ActiveChild(), nullptr);
+    EXPECT_EQ(Frame()->menuBar()->actions().size(), 6);
+}
+
+TEST_F(GuiTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
+    QStringList order;
+    for (QAction* a : Frame()->ToolBar()->actions()) order << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
+    EXPECT_EQ(order.join(u' '),
+              "57600 57601 57603 | 32792 32793 | 32799 | 32782 32781 32783 32790 32789 | 32803 32802 | 32806 32805 | "
+              "57664 57669");
+    QSet<QByteArray> images;
+    for (QAction* a : Frame()->ToolBar()->actions()) {
+        if (a->isSeparator()) continue;
+        const QImage image = a->icon().pixmap(18, 18).toImage();
+        EXPECT_EQ(image.size(), QSize(18, 18)) << a->data().toInt();
+        images.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    }
+    EXPECT_EQ(images.size(), 17);  // every button has its own picture
+    QAction* go = platform::Commands().Action(32783);
+    EXPECT_EQ(go->toolTip(), "Go (F5)");
+    EXPECT_EQ(go->statusTip(), "Continues the Execution of Stopped Program");
+    EXPECT_EQ(platform::Commands().Action(32801)->toolTip(), " Toggle Tips");
+    EXPECT_EQ(platform::Commands().Action(32796)->statusTip(), "Activates the  Display Stack Window");
+}
+
+TEST_F(GuiTest, StatusBarShowsTheIdleTextAndFourPanes) {
+    EXPECT_EQ(Frame()->MessagePane()->text(), "For Help, press F1");
+    QStringList indicators;
+    for (QLabel* pane : Frame()->IndicatorPanes()) indicators << pane->text();
+    EXPECT_EQ(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
+    // A status prompt replaces the idle text while shown, and the idle text comes back.
+    platform::Commands().Action(57600)->showStatusText(Frame());
+    EXPECT_EQ(Frame()->statusBar()->currentMessage(), "Create a new document");
+    Frame()->statusBar()->clearMessage();
+    EXPECT_TRUE(Frame()->MessagePane()->isVisible());
+}
+
+TEST_F(GuiTest, BuildCommandsArePresentButDisabledUntilSomeoneHandlesThem) {
+    platform::Commands().UpdatePass();
+    for (int id : {32781, 32782, 32783, 32789, 32790, 32799, 32805, 32806, 32771, 32774, 32801, 32808}) {
+        EXPECT_FALSE(platform::Commands().Action(id)->isEnabled()) << id;
+    }
+    int stepped = 0;
+    platform::Commands().Register(32781, View(), platform::RouteLevel::View, [&] { ++stepped; },
+                                  [](platform::CommandState& s) { s.enabled = true; });
+    EXPECT_TRUE(platform::Commands().Action(32781)->isEnabled());
+    QTest::keyClick(View(), Qt::Key_F10);
+    EXPECT_EQ(stepped, 1);
+}
+
+TEST_F(GuiTest, AcceleratorsReachTheirCommandsAndTheClipboardKeysDoNothing) {
+    std::map<int, int> calls;
+    for (int id : {32789, 32793, 32792, 32803, 32802, 32795, 32790, 32799, 32775}) {
+        platform::Commands().Register(id, View(), platform::RouteLevel::View, [&calls, id] { ++calls[id]; });
+    }
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Pause, Qt::ControlModifier);  // Ctrl+Break
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(View(), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(View(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(View(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(View(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(View(), Qt::Key_F12);
+    QTest::keyClick(View(), Qt::Key_F11);
+    QTest::keyClick(View(), Qt::Key_D, Qt::ControlModifier);
+    const std::map<int, int> expected = {{32789, 1}, {32793, 1}, {32792, 1}, {32803, 1}, {32802, 1},
+                                         {32795, 1}, {32790, 1}, {32799, 1}, {32775, 1}};
+    EXPECT_EQ(calls, expected);
+    calls.clear();
+    EnterHalt();
+    QTest::keyClick(View(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(View(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(View(), Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(View(), Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Listing().codeCount, 1);
+    EXPECT_TRUE(user->Transcript().isEmpty());
+    // Ctrl+N is New: the program needs saving, so it asks.
+    user->ExpectMessage("Save Current File", platform::Reply::Cancel);
+    QTest::keyClick(View(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Listing().codeCount, 1);
+}
+
+TEST_F(GuiTest, ToolbarAndStatusBarToggleWithCheckMarks) {
+    QAction* toolbar = platform::Commands().Action(59392);
+    platform::Commands().UpdatePass();
+    EXPECT_TRUE(toolbar->isChecked());
+    toolbar->trigger();
+    EXPECT_FALSE(Frame()->ToolBar()->isVisible());
+    EXPECT_FALSE(toolbar->isChecked());
+    platform::Commands().Action(59393)->trigger();
+    EXPECT_FALSE(Frame()->statusBar()->isVisible());
+    EXPECT_FALSE(platform::Commands().Action(59393)->isChecked());
+}
+
+TEST_F(GuiTest, TheSplitBarCannotBeDraggedAndShowsNoResizeCursor) {
+    CChildFrame* child = Frame()->ActiveChild();
+    QSplitterHandle* handle = child->Splitter()->handle(1);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(handle->testAttribute(Qt::WA_SetCursor));
+    EXPECT_NE(handle->cursor().shape(), Qt::SplitVCursor);
+    const int before = child->TopBar()->height();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    QTest::mouseMove(handle, handle->rect().center() + QPoint(0, 120));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->rect().center() + QPoint(0, 120));
+    EXPECT_EQ(before, 20);
+    EXPECT_EQ(child->TopBar()->height(), 20);
+}
+
+TEST_F(GuiTest, AboutBoxShowsTheTitleLineInItsTemplateFont) {
+    user->ExpectDialog(100, [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "About Simulator");
+        auto* title = qobject_cast<QLabel*>(platform::FindControl(&d, 1002));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "Tarnek - The 8085 Microprocessor Simulator v1.20");
+        EXPECT_EQ(d.font().family(), platform::SubstituteFace("Comic Sans MS"));
+        EXPECT_DOUBLE_EQ(d.font().pointSizeF(), 8.0);
+        const QSize base = platform::DialogBaseUnits(d.font());
+        EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 187, 170), base).size());
+        ASSERT_NE(platform::FindControl(&d, 2), nullptr);
+        platform::PressButton(&d, 1);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    });
+    platform::Commands().Dispatch(57664);
+    user->ExpectDialog(100, [](QDialog& d) { platform::PressButton(&d, 2); });
+    platform::Commands().Action(57664)->trigger();
+    EXPECT_EQ(user->Transcript(), (QStringList{"dialog 100: About Simulator", "dialog 100: About Simulator"}));
+}
+
+TEST_F(GuiTest, DialogUnitsFollowTheFontMetrics) {
+    const QFont font = platform::PointFont("MS Sans Serif", 80);
+    const QSize base = platform::DialogBaseUnits(font);
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(base.height(), metrics.height());
+    EXPECT_NEAR(base.width(), metrics.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0, 0.51);
+    const QRect px = platform::DialogUnitsToPixels(QRect(8, 16, 40, 24), base);
+    EXPECT_EQ(px.x(), (8 * base.width() + 2) / 4);
+    EXPECT_EQ(px.height(), (24 * base.height() + 4) / 8);
+    EXPECT_EQ(platform::SubstituteFace("MS Serif"), "DejaVu Serif");
+    EXPECT_EQ(platform::PointFont("MS Serif", 60).pointSizeF(), 6.0);
+}
+
+TEST_F(GuiTest, HelpOpensFromF1AndTopicsWithTheGuideAndTheReference) {
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_F1);
+    CHelpWindow* help = Frame()->Help();
+    EXPECT_TRUE(help->isVisible());
+    const QString text = help->toPlainText();
+    for (const char* part : {"Mnemonic Pad", "Breakpoints", "Debug windows", "Instruction reference",
+                             "a carry that was already set stays set", "MVI", "JMP", "10 taken", "with M: 2 / 7"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part;
+    }
+    help->hide();
+    platform::Commands().Dispatch(57667);
+    EXPECT_TRUE(help->isVisible());
+}
+
+}  // namespace
+}  // namespace tarnek::test

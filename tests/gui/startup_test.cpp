@@ -1,0 +1,92 @@
+// Start-up on the screen this run was given (one ctest entry per screen size).
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/WindowTimer.h"
+
+#include "listing/SimulatorView.h"
+#include "platform/ScriptedUser.h"
+#include "shell/ChildFrame.h"
+#include "shell/DisplaySettings.h"
+#include "shell/MainFrame.h"
+#include "shell/SimulatorApp.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace tarnek {
+namespace {
+
+bool Accepted(QSize s) { return (s.width() >= 1024 && s.height() >= 768) || s == QSize(800, 600); }
+
+TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    platform::ScriptedUser user;
+    CSimulatorApp app;
+    if (!Accepted(screen)) {
+        user.ExpectMessage(QStringLiteral("Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n"
+                                          " Please switch to any of them before running."));
+        EXPECT_FALSE(app.InitInstance({}));
+        EXPECT_EQ(app.MainFrame(), nullptr);
+        EXPECT_EQ(user.MessageCaptions(), QStringList{QStringLiteral("Tarnek")});
+        EXPECT_FALSE(user.AnyMessageHadIcon());
+        EXPECT_TRUE(user.ScriptDone());
+        return;
+    }
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_TRUE(user.Transcript().isEmpty()) << user.Transcript().join(u'\n').toStdString();
+    const bool small = screen == QSize(800, 600);
+    EXPECT_EQ(Display().lowResolution, small);
+    EXPECT_EQ(Display().dialogFontFace, small ? "MS Serif" : "MS Sans Serif");
+    EXPECT_EQ(Display().dialogFontSize, small ? 6 : 8);
+    EXPECT_EQ(Display().padFontSize, small ? 7 : 8);
+    EXPECT_EQ(Display().listingFontSize, 8);
+    EXPECT_EQ(Display().visibleLines, small ? 19 : 29);
+
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tarnek - The 8085 Microprocessor Simulator"));
+    CChildFrame* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->SubWindow()->height(), small ? 480 : 650);
+    EXPECT_GE(child->SubWindow()->width(), 310);
+    EXPECT_EQ(child->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [Sim1.sim]"));
+    // The whole child window fits on the screen under the toolbar.
+    const QPoint bottom = child->SubWindow()->mapTo(frame, child->SubWindow()->rect().bottomRight());
+    EXPECT_LE(bottom.y(), frame->statusBar()->geometry().top());
+    EXPECT_LE(frame->width(), screen.width());
+    // The child window has a caption and nothing to close, minimise or maximise it with.
+    const Qt::WindowFlags flags = child->SubWindow()->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint));
+    EXPECT_TRUE(child->View()->Timer() && child->View()->Timer()->Active());
+}
+
+TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (!Accepted(screen)) GTEST_SKIP() << "this screen is refused";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("given.sim"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("8085 Simulator V 1.0\nCode\n1::12288:HLT :118:0:0:\nCode End:\nEntered Labels\nEntered Labels "
+                "End:\nUnresolved Labels\nUnresolved Labels End:\nData\nData End:\nEntered Data Labels\n"
+                "Entered Data Labels End:\nEnd of File\n");
+    }
+    platform::ScriptedUser user;
+    CSimulatorApp app;
+    ASSERT_TRUE(app.InitInstance({path}));
+    EXPECT_EQ(Listing().codeCount, 1);
+    EXPECT_EQ(app.MainFrame()->ActiveChild()->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [given.sim]"));
+    EXPECT_EQ(RecentFiles().value(0), path);
+}
+
+}  // namespace
+}  // namespace tarnek

@@ -17,7 +17,11 @@ add_library(tarnek_gui STATIC
   resources/Menus.cpp resources/Menus.h
   resources/StringTable.cpp resources/StringTable.h
   resources/ToolbarImages.cpp resources/ToolbarImages.h
+  # entry
+  entry/MnemonicPadDlg.cpp entry/MnemonicPadDlg.h
   # listing
+  listing/EditingDialogs.cpp listing/EditingDialogs.h
+  listing/ListingEditing.cpp listing/ListingEditing.h
   listing/ListingPainter.cpp listing/ListingPainter.h
   listing/SimulatorView.cpp listing/SimulatorView.h
   # shell

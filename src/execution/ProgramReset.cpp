@@ -2,6 +2,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
+#include "execution/RunDisplay.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
@@ -13,6 +14,7 @@ void ResetProgram() {
     ResetListing(listing);
     ClearMachine(Machine(), listing.codeStart);
     ResetExecutionState(Execution());
+    RunDisplay().scrollFrozen = false;
     ResetDebugViewState(DebugView());
     ResetListingRows(ListingRowCounts());
 }

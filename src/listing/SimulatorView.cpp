@@ -11,6 +11,7 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
 #include "execution/ProgramReset.h"
+#include "listing/ListingEditing.h"
 #include "listing/ListingPainter.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
@@ -56,6 +57,7 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
     table.Register(cmd::kPrint, this, RouteLevel::View, [this] { OnFilePrint(); });
+    new CListingEditing(this);
 }
 
 void CSimulatorView::InitialUpdate() {

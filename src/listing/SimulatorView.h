@@ -58,6 +58,10 @@ public:
     }
     // New hides and destroys the debug windows through this.
     void SetDebugWindowCloser(std::function<void()> closer) { closeDebugWindows_ = std::move(closer); }
+    // Showing the pad closes the debug windows the same way.
+    void CloseDebugWindows() {
+        if (closeDebugWindows_) closeDebugWindows_();
+    }
 
     int markedLine = 1;
     int speedPosition = 0;

@@ -143,6 +143,11 @@ CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame)
       model_(Listing(), Pad().groups, *this) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
+    // Frames with their titles in the top rule, so the first row of buttons clears the rule
+    // at both screen sizes (the style's own titles sit above it and take a whole line).
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.55em; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
     for (int id : PadControlIds()) {
         QWidget* control = Control(id);
         if (!control) continue;

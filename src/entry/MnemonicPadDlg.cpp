@@ -140,6 +140,7 @@ void RegisterPadTemplate() {
 CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame)
     : CTemplateDialog((RegisterPadTemplate(), kIddMnemonicPad), mainFrame, PadFont()),
       mainFrame_(mainFrame),
+      frameObject_(mainFrame),
       model_(Listing(), Pad().groups, *this) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
@@ -175,9 +176,7 @@ CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame)
     }
 }
 
-CMnemonicPadDlg::~CMnemonicPadDlg() {
-    if (mainFrame_) mainFrame_->removeEventFilter(this);
-}
+CMnemonicPadDlg::~CMnemonicPadDlg() = default;  // a destroyed filter is dropped by its target
 
 QPushButton* CMnemonicPadDlg::Button(int controlId) const { return ControlAs<QPushButton>(controlId); }
 
@@ -205,7 +204,7 @@ void CMnemonicPadDlg::ToggleTips() {
 }
 
 bool CMnemonicPadDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mainFrame_.data()) {
+    if (watched == frameObject_) {
         if (event->type() == QEvent::Show && !placed_) {
             PlaceOnFrame();
             if (DebugView().padVisible) show();

@@ -58,6 +58,9 @@ private:
     void ShowMessage(std::string_view text) override;
 
     QPointer<CMainFrame> mainFrame_;
+    // The frame as the event filter sees it: taken while the frame was whole, since its
+    // children are removed while it is already being torn down.
+    const QObject* frameObject_ = nullptr;
     PadModel model_;
     bool placed_ = false;
 };

@@ -60,6 +60,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
+    // The MDI area outlives this part of the frame and reports its windows going away.
+    disconnect(mdiArea_, nullptr, this, nullptr);
     delete help_;
 }
 

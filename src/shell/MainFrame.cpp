@@ -59,6 +59,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 }
 
 CMainFrame::~CMainFrame() {
+    // The MDI area outlives this class's part of the object while the base class tears it
+    // down; its last activation signal must not reach us.
+    disconnect(mdiArea_, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     // The MDI area outlives this part of the frame and reports its windows going away.
     disconnect(mdiArea_, nullptr, this, nullptr);

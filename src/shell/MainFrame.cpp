@@ -63,8 +63,6 @@ CMainFrame::~CMainFrame() {
     // down; its last activation signal must not reach us.
     disconnect(mdiArea_, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
-    // The MDI area outlives this part of the frame and reports its windows going away.
-    disconnect(mdiArea_, nullptr, this, nullptr);
     delete help_;
 }
 

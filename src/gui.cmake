@@ -21,7 +21,11 @@ add_library(tarnek_gui STATIC
   # debugwin
   debugwin/DebugDialogs.cpp debugwin/DebugDialogs.h
   debugwin/DebugWindows.cpp debugwin/DebugWindows.h
+  # entry
+  entry/MnemonicPadDlg.cpp entry/MnemonicPadDlg.h
   # listing
+  listing/EditingDialogs.cpp listing/EditingDialogs.h
+  listing/ListingEditing.cpp listing/ListingEditing.h
   listing/ListingPainter.cpp listing/ListingPainter.h
   listing/SimulatorView.cpp listing/SimulatorView.h
   # shell

@@ -142,9 +142,9 @@ std::string_view PadControlTip(int id) {
 std::optional<int> EntryRowScrollTarget(int n, bool insertMode, int scrollY, int visibleLines) {
     // The opened line of insert mode is already on screen: it was clicked there.
     if (insertMode) return std::nullopt;
-    const int y = kListingRowHeight * n;
-    if (y - scrollY <= visibleLines * kListingRowHeight) return std::nullopt;
-    return std::max(0, kListingRowHeight * (n - 2));
+    const int y = kRowHeight * n;
+    if (y - scrollY <= visibleLines * kRowHeight) return std::nullopt;
+    return std::max(0, kRowHeight * (n - 2));
 }
 
 PadModel::PadModel(ProgramListing& listing, PadGroups& groups, PadHost& host)

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
 
 namespace tarnek {
@@ -24,8 +25,6 @@ inline constexpr int kFrameStackPairs = 1008;
 // The Label Entry dialog's edit field takes no more.
 inline constexpr std::size_t kMaxLabelLength = 5;
 
-// Rows of the listing are this many pixels high everywhere.
-inline constexpr int kListingRowHeight = 20;
 
 // The ten button groups; a button is enabled while a group that holds it is on.
 struct PadGroups {

@@ -82,7 +82,7 @@ int MarkerRow(const ProgramListing& listing, std::uint16_t pc) {
 
 std::array<MarkerPoint, 9> ArrowOutline(int leftEdge, int top, int row) {
     const int x0 = leftEdge + 2;
-    const int h = kListingRowHeight;
+    const int h = kRowHeight;
     const int y = top + row * h - h / 2 + 1;
     return {{{x0, y},
              {x0, y - 4},
@@ -106,7 +106,7 @@ MarkerScroll MarkerScrolling(const ExecutionState& execution, bool scrollFrozen,
                              int scrollPosition, int visibleLines) {
     MarkerScroll scroll;
     if (!(execution.executeActive || execution.goActive || execution.scrollOnce) || scrollFrozen) return scroll;
-    const int h = kListingRowHeight;
+    const int h = kRowHeight;
     const int shown = top + row * h - scrollPosition;
     // Row 0 (no line at PC) would ask for a position above the listing; the view stops at 0.
     if (shown > visibleLines * h || shown < 0) scroll.scrollTo = std::max(0, top + (row - 1) * h);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "execution/ExecutionState.h"
+#include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
 
 namespace tarnek {
@@ -63,8 +64,6 @@ TimerActions TimerStep(const ExecutionState& execution, RunDisplayState& display
 TimerActions TimerStep();
 
 // ---- the current-line marker --------------------------------------------------------------------
-
-inline constexpr int kListingRowHeight = 20;
 
 struct MarkerPoint {
     int x = 0;

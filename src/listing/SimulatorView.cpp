@@ -12,6 +12,7 @@
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionState.h"
 #include "execution/ProgramReset.h"
+#include "listing/ListingEditing.h"
 #include "listing/ListingPainter.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
@@ -58,6 +59,7 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
     table.Register(cmd::kPrint, this, RouteLevel::View, [this] { OnFilePrint(); });
+    new CListingEditing(this);
 }
 
 void CSimulatorView::InitialUpdate() {

@@ -71,6 +71,10 @@ public:
     // step, at Execute, after Reset and from the timer while a program is loaded.
     CDebugWindows& DebugWindows() const { return *debugWindows_; }
     void UpdateDebugWindows();
+    // Showing the pad closes the debug windows the same way.
+    void CloseDebugWindows() {
+        if (closeDebugWindows_) closeDebugWindows_();
+    }
 
     int markedLine = 1;
     int speedPosition = 0;

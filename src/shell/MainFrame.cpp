@@ -13,6 +13,7 @@
 #include <QWhatsThis>
 
 #include "debugwin/DebugViewState.h"
+#include "entry/MnemonicPadDlg.h"
 #include "listing/DocumentCommands.h"
 #include "listing/ListingPainter.h"
 #include "listing/SimulatorView.h"
@@ -48,6 +49,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     CreateToolBar();
     CreateStatusBar();
+    SetMnemonicPad(new CMnemonicPadDlg(this));
     RegisterCommands();
     Commands().AttachShortcuts(this);
     Commands().SetActiveFrame(nullptr);

@@ -41,7 +41,8 @@ TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
         "&Build{&Step Execute\tF10=32781,E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
         "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
-        "&Options{&Show tips on Mnemonic Pad=32801,&Freeze Child Window=32808}",
+        // The tips item names what its next click does; tips start on.
+        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808}",
         "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
     };
     EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);
@@ -98,7 +99,7 @@ TEST_F(GuiTest, StatusBarShowsTheIdleTextAndFourPanes) {
 
 TEST_F(GuiTest, BuildCommandsArePresentButDisabledUntilSomeoneHandlesThem) {
     platform::Commands().UpdatePass();
-    for (int id : {32781, 32782, 32783, 32789, 32790, 32799, 32805, 32806, 32771, 32801, 32808}) {
+    for (int id : {32781, 32782, 32783, 32789, 32790, 32799, 32805, 32806}) {
         EXPECT_FALSE(platform::Commands().Action(id)->isEnabled()) << id;
     }
     int stepped = 0;

@@ -1,9 +1,13 @@
 #include "listing/ListingEditing.h"
 
+#include <mutex>
+
+
 #include <QWidget>
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
+#include "execution/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "listing/EditingDialogs.h"
 #include "listing/ListingGeometry.h"
@@ -186,7 +190,10 @@ void CListingEditing::BreakpointTest(int row) {
     CodeLine& line = l.codeLines[row];
     line.breakpoint = line.breakpoint ? 0 : 1;
     // A loaded program stops there from now on; otherwise the next LoadImage copies the mark.
-    if (Execution().imageLoaded) SetBreakpointMark(Machine(), line.address, line.breakpoint != 0);
+    if (Execution().imageLoaded) {
+        std::lock_guard guard(MachineLock());  // a run may be reading the marks right now
+        SetBreakpointMark(Machine(), line.address, line.breakpoint != 0);
+    }
     DrawRowNow(row);
     platform::Commands().UpdatePass();
 }

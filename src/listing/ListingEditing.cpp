@@ -1,9 +1,7 @@
 #include "listing/ListingEditing.h"
 
-#include <mutex>
-
-
 #include <QWidget>
+#include <mutex>
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"

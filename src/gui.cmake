@@ -17,6 +17,9 @@ add_library(tarnek_gui STATIC
   resources/Menus.cpp resources/Menus.h
   resources/StringTable.cpp resources/StringTable.h
   resources/ToolbarImages.cpp resources/ToolbarImages.h
+  # execution: the Build commands, the run display and their dialogs
+  execution/ExecutionCommands.cpp execution/ExecutionCommands.h
+  execution/ExecutionDialogs.cpp execution/ExecutionDialogs.h
   # listing
   listing/ListingPainter.cpp listing/ListingPainter.h
   listing/SimulatorView.cpp listing/SimulatorView.h

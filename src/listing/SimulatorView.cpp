@@ -9,8 +9,10 @@
 #include <QScrollBar>
 
 #include "debugwin/DebugViewState.h"
+#include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
 #include "execution/ProgramReset.h"
+#include "execution/RunThread.h"
 #include "listing/ListingPainter.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
@@ -42,10 +44,14 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(kRowHeight);
     columns_ = MeasureColumns(font_, 0);
+    runControl_ = new CExecutionCommands(*this);
     RegisterCommands();
 }
 
-CSimulatorView::~CSimulatorView() = default;
+CSimulatorView::~CSimulatorView() {
+    // A run reporting to this view ends here, without its message.
+    RunThread().ReleaseHost(*runControl_);
+}
 
 void CSimulatorView::RegisterCommands() {
     using platform::RouteLevel;

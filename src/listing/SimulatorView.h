@@ -16,6 +16,7 @@ class QPrinter;
 
 namespace tarnek {
 
+class CExecutionCommands;
 class CMainFrame;
 namespace platform {
 class WindowTimer;
@@ -46,6 +47,8 @@ public:
     DocumentState& FileState() { return file_; }
     CMainFrame* MainFrame() const { return mainFrame_; }
     platform::WindowTimer* Timer() const { return timer_; }
+    // The Build commands, the speed commands and the current-line arrow of this view.
+    CExecutionCommands& RunControl() const { return *runControl_; }
 
     // Seams for listing editing, the run display and the debug windows.
     // Left-button release at a point in listing coordinates (y from the listing's top).
@@ -109,6 +112,7 @@ private:
     std::function<void(QPainter&, const ColumnLayout&)> markerPainter_;
     std::function<void()> closeDebugWindows_;
     QString caption_;
+    CExecutionCommands* runControl_ = nullptr;
 };
 
 }  // namespace tarnek

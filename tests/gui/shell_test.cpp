@@ -98,7 +98,7 @@ TEST_F(GuiTest, StatusBarShowsTheIdleTextAndFourPanes) {
 
 TEST_F(GuiTest, BuildCommandsArePresentButDisabledUntilSomeoneHandlesThem) {
     platform::Commands().UpdatePass();
-    for (int id : {32781, 32782, 32783, 32789, 32790, 32799, 32805, 32806, 32771, 32774, 32801, 32808}) {
+    for (int id : {32771, 32774, 32801}) {
         EXPECT_FALSE(platform::Commands().Action(id)->isEnabled()) << id;
     }
     int stepped = 0;

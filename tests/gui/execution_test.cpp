@@ -437,24 +437,32 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
         SCOPED_TRACE(frozen ? "frozen" : "free");
         ResetProgram();
         View()->ScrollToTop();
-        for (int i = 0; i < 60; ++i) Enter(1, "NOP ", {0, 0, 0});
-        EnterHalt();
+        // Forty NOPs, then a jump to itself below the visible rows: the run stays there.
+        for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
+        Enter(3, "JMP 3028", {0xC3, 0x28, 0x30});
+        View()->grab();
         if (frozen) platform::Commands().Dispatch(32808);
         EXPECT_EQ(platform::Commands().StateOf(32808).text.value_or(""),
                   frozen ? "De&Freeze Child Window" : "&Freeze Child Window");
-        RunDisplay().instructionDelay = 5.0;
-        user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress()).ExpectMessage(kCompleted);
+        FullSpeed();
+        user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
         platform::Commands().Dispatch(32782);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Read().PC == 0x3028; }, kWaitMs));
+        const int top = std::min(40 * kRowHeight, View()->verticalScrollBar()->maximum());
+        if (frozen) {
+            for (int i = 0; i < 3; ++i) Run().UpdateCurrentLineMarker();  // as the timer would
+            EXPECT_EQ(View()->ScrollPosition(), 0);
+            EXPECT_EQ(GreenRows(), QList<int>{});  // the arrow is out of sight
+        } else {
+            // The timer's refresh brings line 40 to the top, as far as the listing goes.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return View()->ScrollPosition() == top; }, kWaitMs));
+            EXPECT_EQ(View()->markedLine, 41);
+            ExpectArrowAt(41);
+        }
+        user->ExpectMessage(kStopped);
+        platform::Commands().Dispatch(32789);
         ASSERT_TRUE(ScriptAnswered());
         ASSERT_TRUE(RunEnded());
-        const int scroll = View()->ScrollPosition();
-        if (frozen) {
-            EXPECT_EQ(scroll, 0);
-        } else {
-            // The run took the marked line out of sight at least once: it came back at the top.
-            EXPECT_GE(scroll, Display().visibleLines * kRowHeight);
-            EXPECT_EQ(scroll % kRowHeight, 0);
-        }
     }
 }
 

@@ -111,8 +111,21 @@ void CExecutionCommands::OnFreeze() { ToggleFreeze(); }
 // ---- the timer and the arrow ------------------------------------------------------------------
 
 void CExecutionCommands::TimerStep() {
+    ExecutionState& ex = Execution();
+    // A run told to pause may still be finishing its instruction; the pause gets its one
+    // refresh once the run has ended, so it shows where the run really stopped.
+    if (ex.paused && RunThread().Running()) return;
+    const bool stopped = ex.paused || ex.halted;
     const TimerActions actions = tarnek::TimerStep();
-    if (actions.updateDebugWindows) UpdateDebugWindows();
+    if (actions.updateDebugWindows) {
+        // The one refresh of a run that paused, halted or met a breakpoint brings the line at
+        // PC into sight (unless frozen): the run may have left it out of view since the last
+        // refresh that scrolled. A step has had its own scroll.
+        const bool reveal = stopped && !ex.stepActive && !ex.scrollOnce;
+        if (reveal) ex.scrollOnce = true;
+        UpdateDebugWindows();
+        if (reveal) ex.scrollOnce = false;
+    }
     if (actions.repaintListing) view_.Repaint(true);
 }
 

@@ -1,5 +1,6 @@
 #include "execution/ExecutionDialogs.h"
 
+#include <QLineEdit>
 #include <QSlider>
 
 #include "execution/RunDisplay.h"
@@ -68,6 +69,15 @@ void CGetExecutionAddressDlg::SetAddress(const QString& text) { SetControlText(k
 
 QString CGetExecutionAddressDlg::Address() const { return ControlText(kIdcExecutionAddress); }
 
+void CGetExecutionAddressDlg::showEvent(QShowEvent* event) {
+    CTemplateDialog::showEvent(event);
+    // The preset is selected, so typing replaces it: the field holds only four characters.
+    if (auto* field = ControlAs<QLineEdit>(kIdcExecutionAddress)) {
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+    }
+}
+
 CExecutionSpeedDlg::CExecutionSpeedDlg(QWidget* parent) : CTemplateDialog(BuildSpeedTemplate(), parent) {
     QSlider* bar = Trackbar();
     // A trackbar's own range, which a slider does not have by default.
@@ -83,5 +93,10 @@ QSlider* CExecutionSpeedDlg::Trackbar() const { return ControlAs<QSlider>(kIdcSp
 void CExecutionSpeedDlg::SetPosition(int position) { Trackbar()->setValue(SpeedDialogPosition(position)); }
 
 int CExecutionSpeedDlg::Position() const { return Trackbar()->value(); }
+
+void CExecutionSpeedDlg::showEvent(QShowEvent* event) {
+    CTemplateDialog::showEvent(event);
+    Trackbar()->setFocus(Qt::TabFocusReason);  // the arrow keys move it at once
+}
 
 }  // namespace tarnek

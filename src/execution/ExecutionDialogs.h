@@ -25,6 +25,9 @@ public:
     explicit CGetExecutionAddressDlg(QWidget* parent = nullptr);
     void SetAddress(const QString& text);
     QString Address() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 // "Set Execution Speed": the trackbar from slow (0) to fast (100).
@@ -35,6 +38,9 @@ public:
     QSlider* Trackbar() const;
     void SetPosition(int position);
     int Position() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace tarnek

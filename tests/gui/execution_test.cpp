@@ -182,8 +182,9 @@ TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelKeepsThePC) {
         EXPECT_EQ(qobject_cast<QPushButton*>(platform::FindControl(&d, platform::kIdCancel))->text(), "Cancel");
         auto* field = qobject_cast<QLineEdit*>(platform::FindControl(&d, 1083));
         ASSERT_NE(field, nullptr);
-        field->setFocus();
-        field->selectAll();
+        // The preset is selected, so what the student types replaces it.
+        EXPECT_EQ(d.focusWidget(), field);
+        EXPECT_EQ(field->selectedText(), "3000");
         QTest::keyClicks(field, "30a2b");  // the fifth character does not fit
         EXPECT_EQ(field->text(), "30A2");
         platform::TypeInto(&d, 1083, "3002");  // straight at the HLT
@@ -463,6 +464,36 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
         platform::Commands().Dispatch(32789);
         ASSERT_TRUE(ScriptAnswered());
         ASSERT_TRUE(RunEnded());
+    }
+}
+
+TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
+    for (const bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "frozen" : "free");
+        ResetProgram();
+        View()->ScrollToTop();
+        for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
+        EnterHalt();
+        Listing().codeLines[35].breakpoint = 1;
+        View()->grab();
+        if (frozen) platform::Commands().Dispatch(32808);
+        FullSpeed();  // over before the timer sees it running
+        user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+        platform::Commands().Dispatch(32782);
+        ASSERT_TRUE(RunEnded());
+        ASSERT_EQ(Read().PC, 0x3023);
+        const int top = std::min(35 * kRowHeight, View()->verticalScrollBar()->maximum());
+        if (frozen) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return RunDisplay().pauseRefreshDone; }, kWaitMs));
+            EXPECT_EQ(View()->ScrollPosition(), 0);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return View()->ScrollPosition() == top; }, kWaitMs));
+            ExpectArrowAt(36);
+        }
+        // Scrolled away by hand, the listing stays where the student put it.
+        View()->ScrollToTop();
+        for (int i = 0; i < 3; ++i) Run().UpdateCurrentLineMarker();
+        EXPECT_EQ(View()->ScrollPosition(), 0);
     }
 }
 

@@ -23,6 +23,9 @@ add_library(tarnek_gui STATIC
   debugwin/DebugWindows.cpp debugwin/DebugWindows.h
   # entry
   entry/MnemonicPadDlg.cpp entry/MnemonicPadDlg.h
+  # execution: the Build commands, the run display and their dialogs
+  execution/ExecutionCommands.cpp execution/ExecutionCommands.h
+  execution/ExecutionDialogs.cpp execution/ExecutionDialogs.h
   # listing
   listing/EditingDialogs.cpp listing/EditingDialogs.h
   listing/ListingEditing.cpp listing/ListingEditing.h

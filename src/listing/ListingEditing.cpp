@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "debugwin/DebugViewState.h"
+#include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
 #include "execution/MachineLock.h"
 #include "execution/RunDisplay.h"
@@ -24,7 +25,6 @@ namespace {
 using platform::Buttons;
 using platform::Reply;
 
-constexpr std::string_view kAbortQuestion = "This will Abort Current Code Execution.\n\tContinue ?";
 constexpr std::string_view kLabelPresent = "Label Already Present ! Overite ?";
 constexpr std::string_view kDuplicateLabel = "\tDuplicate Label ! \nPlease Enter a New Label";
 
@@ -58,30 +58,6 @@ void Refuse(QWidget* parent, EditRefusal refusal) {
 
 }  // namespace
 
-bool StopAndResetBeforePad(CSimulatorView& view) {
-    ExecutionState& e = Execution();
-    if (e.imageLoaded) {
-        if (platform::MessageBox(kAbortQuestion, Buttons::YesNo, &view) != Reply::Yes) {
-            if (view.MainFrame()) view.MainFrame()->activateWindow();
-            return false;
-        }
-    }
-    e.stopRequested = true;
-    e.executeActive = e.stepActive = e.goActive = e.paused = false;
-    e.preparePending = true;
-    e.halted = false;
-    e.imageLoaded = false;
-    // No run thread exists yet, so there is no run to wait for.
-    e.stopRequested = false;
-    view.Repaint();
-    // Reset: PC back to the code start; memory and breakpoint marks stay.
-    ResetMachine(Machine(), Listing().codeStart);
-    e.halted = false;
-    e.stopRequested = false;
-    e.executeActive = e.stepActive = e.goActive = e.paused = false;
-    return true;
-}
-
 CListingEditing::CListingEditing(CSimulatorView* view) : QObject(view), view_(view) {
     view->SetClickHandler([this](QPoint p) { OnClick(p); });
 
@@ -97,8 +73,6 @@ CListingEditing::CListingEditing(CSimulatorView* view) : QObject(view), view_(vi
     table.Register(cmd::kDataEntry, view, RouteLevel::View, [this] { OnDataEntry(); }, switchable);
     table.Register(cmd::kMnemonicPad, view, RouteLevel::View, [this] { OnMnemonicPad(); },
                    [](CommandState& s) { s.checked = DebugView().padVisible; });
-    table.Register(cmd::kFreeze, view, RouteLevel::View, [] { ToggleFreeze(); },
-                   [](CommandState& s) { s.text = platform::ToQString(FreezeMenuText()); });
 }
 
 void CListingEditing::OnClick(QPoint point) {
@@ -240,7 +214,8 @@ void CListingEditing::RenewPadIfShown() {
 }
 
 void CListingEditing::OnMnemonicPad() {
-    if (!StopAndResetBeforePad(*view_)) return;
+    // Stops and resets the program first; asks before unloading a loaded one.
+    if (!view_->RunControl().OnAbortExecution()) return;
     if (DebugView().padVisible) {
         HidePad();
     } else {

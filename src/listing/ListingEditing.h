@@ -39,9 +39,4 @@ private:
     CSimulatorView* view_;
 };
 
-// The Mnemonic Pad command's stop and reset, for the case where no run is going: asks first
-// when a program is loaded, then unloads it and resets the machine. False when the user
-// says No. Kept apart so that execution control's AbortExecution can take its place.
-bool StopAndResetBeforePad(CSimulatorView& view);
-
 }  // namespace tarnek

@@ -10,8 +10,10 @@
 
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
+#include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
 #include "execution/ProgramReset.h"
+#include "execution/RunThread.h"
 #include "listing/ListingEditing.h"
 #include "listing/ListingPainter.h"
 #include "platform/Commands.h"
@@ -44,11 +46,21 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(kRowHeight);
     columns_ = MeasureColumns(font_, 0);
+    runControl_ = new CExecutionCommands(*this);
     RegisterCommands();
     debugWindows_ = new CDebugWindows(*this);
+    // Execution control refreshes the windows, opens them on the first run and hides the pad;
+    // the refresh pass ends with the arrow.
+    runControl_->updateDebugWindows = [this] { UpdateDebugWindows(); };
+    runControl_->openStartDebugWindows = [this] { DebugWindows().OpenStartDebugWindows(); };
+    runControl_->hidePad = [this] { HidePad(); };
+    SetCurrentLineMarkerUpdater([this] { runControl_->UpdateCurrentLineMarker(); });
 }
 
-CSimulatorView::~CSimulatorView() = default;
+CSimulatorView::~CSimulatorView() {
+    // A run reporting to this view ends here, without its message.
+    RunThread().ReleaseHost(*runControl_);
+}
 
 void CSimulatorView::RegisterCommands() {
     using platform::RouteLevel;

@@ -17,6 +17,7 @@ class QPrinter;
 namespace tarnek {
 
 class CDebugWindows;
+class CExecutionCommands;
 class CMainFrame;
 namespace platform {
 class WindowTimer;
@@ -47,6 +48,8 @@ public:
     DocumentState& FileState() { return file_; }
     CMainFrame* MainFrame() const { return mainFrame_; }
     platform::WindowTimer* Timer() const { return timer_; }
+    // The Build commands, the speed commands and the current-line arrow of this view.
+    CExecutionCommands& RunControl() const { return *runControl_; }
 
     // Seams for listing editing, the run display and the debug windows.
     // Left-button release at a point in listing coordinates (y from the listing's top).
@@ -129,6 +132,7 @@ private:
     std::function<void()> lineMarkerUpdater_;
     CDebugWindows* debugWindows_ = nullptr;
     QString caption_;
+    CExecutionCommands* runControl_ = nullptr;
 };
 
 }  // namespace tarnek

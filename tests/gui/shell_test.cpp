@@ -97,11 +97,7 @@ TEST_F(GuiTest, StatusBarShowsTheIdleTextAndFourPanes) {
     EXPECT_TRUE(Frame()->MessagePane()->isVisible());
 }
 
-TEST_F(GuiTest, BuildCommandsArePresentButDisabledUntilSomeoneHandlesThem) {
-    platform::Commands().UpdatePass();
-    for (int id : {32781, 32782, 32783, 32789, 32790, 32799, 32805, 32806}) {
-        EXPECT_FALSE(platform::Commands().Action(id)->isEnabled()) << id;
-    }
+TEST_F(GuiTest, TheLatestHandlerOnTheViewTakesItsCommandAndKey) {
     int stepped = 0;
     platform::Commands().Register(32781, View(), platform::RouteLevel::View, [&] { ++stepped; },
                                   [](platform::CommandState& s) { s.enabled = true; });

@@ -13,11 +13,7 @@ namespace tarnek {
 // Use it like a std::mutex: std::lock_guard guard(MachineLock());
 class MachineMutex {
 public:
-    void lock() {
-        waiting_.fetch_add(1, std::memory_order_relaxed);
-        mutex_.lock();
-        waiting_.fetch_sub(1, std::memory_order_relaxed);
-    }
+    void lock();
     bool try_lock() { return mutex_.try_lock(); }
     void unlock() { mutex_.unlock(); }
 

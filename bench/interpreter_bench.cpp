@@ -59,7 +59,9 @@ void BM_ExecuteInstruction_SumLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ExecuteInstruction_SumLoop);
 
-// The same loop through ExecuteBatch, as the full-speed run and the runner execute it.
+// The same loop through ExecuteBatch, as the full-speed run and the runner execute it: the
+// interpreter's throughput. The single-step figures above add the cost of one call per
+// instruction (copying the registers in and out), which only Step Execute and traces pay.
 void BM_ExecuteBatch_SumLoop(benchmark::State& state) {
     auto m = std::make_unique<MachineState>();
     tarnek::DebugViewState view;

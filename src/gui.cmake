@@ -10,6 +10,7 @@ add_library(tarnek_gui STATIC
   platform/MessageBox.cpp platform/MessageBox.h
   platform/ModalRunner.cpp platform/ModalRunner.h
   platform/ScriptedUser.cpp platform/ScriptedUser.h
+  platform/WindowPlacement.cpp platform/WindowPlacement.h
   platform/WindowTimer.cpp platform/WindowTimer.h
   # resources
   resources/CommandIds.h
@@ -18,12 +19,14 @@ add_library(tarnek_gui STATIC
   resources/StringTable.cpp resources/StringTable.h
   resources/ToolbarImages.cpp resources/ToolbarImages.h
   # listing
+  listing/ListingAccessible.cpp listing/ListingAccessible.h
   listing/ListingPainter.cpp listing/ListingPainter.h
   listing/SimulatorView.cpp listing/SimulatorView.h
   # shell
   shell/AboutDlg.cpp shell/AboutDlg.h
   shell/ChildFrame.cpp shell/ChildFrame.h
   shell/ChildTopBarView.cpp shell/ChildTopBarView.h
+  shell/HeaderAccessible.cpp shell/HeaderAccessible.h
   shell/HelpWindow.cpp shell/HelpWindow.h
   shell/MainFrame.cpp shell/MainFrame.h
   shell/SimulatorApp.cpp shell/SimulatorApp.h

@@ -11,6 +11,7 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
 #include "execution/ProgramReset.h"
+#include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
@@ -43,6 +44,7 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     verticalScrollBar()->setSingleStep(kRowHeight);
     columns_ = MeasureColumns(font_, 0);
     RegisterCommands();
+    MakeListingAccessible(this);
 }
 
 CSimulatorView::~CSimulatorView() = default;

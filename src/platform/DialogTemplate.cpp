@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QValidator>
+#include <algorithm>
 #include <map>
 
 #include "platform/Fonts.h"
@@ -35,7 +36,7 @@ public:
     }
 };
 
-QWidget* MakeControl(const ControlTemplate& c, QDialog* dialog) {
+QWidget* MakeControl(const ControlTemplate& c, QWidget* dialog) {
     const QString text = ToQString(c.text);
     switch (c.kind) {
         case ControlKind::Static: {
@@ -55,8 +56,9 @@ QWidget* MakeControl(const ControlTemplate& c, QDialog* dialog) {
             auto* button = new QPushButton(text, dialog);
             button->setAutoDefault(false);
             button->setDefault(c.kind == ControlKind::DefaultButton);
-            if (c.id == kIdOk) QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
-            if (c.id == kIdCancel) QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::reject);
+            auto* owner = qobject_cast<QDialog*>(dialog->window());
+            if (owner && c.id == kIdOk) QObject::connect(button, &QPushButton::clicked, owner, &QDialog::accept);
+            if (owner && c.id == kIdCancel) QObject::connect(button, &QPushButton::clicked, owner, &QDialog::reject);
             return button;
         }
         case ControlKind::GroupBox:
@@ -67,8 +69,14 @@ QWidget* MakeControl(const ControlTemplate& c, QDialog* dialog) {
             return new QCheckBox(text, dialog);
         case ControlKind::Slider:
             return new QSlider(Qt::Horizontal, dialog);
-        case ControlKind::List:
-            return new QListWidget(dialog);
+        case ControlKind::List: {
+            auto* list = new QListWidget(dialog);
+            // A dump window holds one list: the window's caption says what it lists.
+            QWidget* window = dialog->window();
+            list->setAccessibleName(window->windowTitle());
+            QObject::connect(window, &QWidget::windowTitleChanged, list, &QWidget::setAccessibleName);
+            return list;
+        }
         case ControlKind::Icon: {
             auto* icon = new QLabel(dialog);
             icon->setAlignment(Qt::AlignCenter);
@@ -76,6 +84,54 @@ QWidget* MakeControl(const ControlTemplate& c, QDialog* dialog) {
         }
     }
     return new QWidget(dialog);
+}
+
+bool Contains(const QRect& outer, const QRect& inner) {
+    return outer.contains(inner.topLeft()) && outer.contains(inner.bottomRight());
+}
+
+// The smallest group box (other than `self`) whose rectangle holds `rect`, or -1.
+int EnclosingGroup(const std::vector<ControlTemplate>& controls, std::size_t self) {
+    int best = -1;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlTemplate& g = controls[i];
+        if (i == self || g.kind != ControlKind::GroupBox || !Contains(g.rect, controls[self].rect)) continue;
+        if (g.rect == controls[self].rect && i > self) continue;  // two equal frames: the first holds
+        const auto area = [](const QRect& r) { return r.width() * r.height(); };
+        if (best < 0 || area(g.rect) < area(controls[best].rect)) best = static_cast<int>(i);
+    }
+    return best;
+}
+
+bool NamesField(const ControlTemplate& c) {
+    const QString text = ToQString(c.text).trimmed();
+    return c.kind == ControlKind::Static && !text.isEmpty() && text.compare(QStringLiteral("0x"), Qt::CaseInsensitive) != 0;
+}
+
+bool TakesLabel(ControlKind kind) { return kind == ControlKind::Edit || kind == ControlKind::Slider; }
+
+// The static that names field `field` by position: left of it on its row, nearest first;
+// else above it, overlapping it sideways and close. Only statics in the same frame count.
+int LabelByPlace(const std::vector<ControlTemplate>& controls, const std::vector<int>& groups,
+                 const std::vector<bool>& taken, std::size_t field) {
+    const QRect f = controls[field].rect;
+    int left = -1, above = -1;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlTemplate& c = controls[i];
+        if (!NamesField(c) || groups[i] != groups[field] || c.labelFor != 0 || taken[i]) continue;
+        const QRect r = c.rect;
+        const bool sameRow = r.top() < f.top() + f.height() && f.top() < r.top() + r.height();
+        if (sameRow && r.left() < f.left() && r.center().x() < f.left()) {
+            if (left < 0 || r.left() > controls[left].rect.left()) left = static_cast<int>(i);
+            continue;
+        }
+        const bool sideways = r.left() < f.left() + f.width() && f.left() < r.left() + r.width();
+        const int gap = f.top() - (r.top() + r.height());
+        if (sideways && gap >= -2 && gap <= 16) {
+            if (above < 0 || r.top() > controls[above].rect.top()) above = static_cast<int>(i);
+        }
+    }
+    return left >= 0 ? left : above;
 }
 
 }  // namespace
@@ -115,11 +171,48 @@ CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent, std::optional<
     setFont(dialogFont);
     const QSize base = DialogBaseUnits(dialogFont);
     setFixedSize(DialogUnitsToPixels(QRect(QPoint(0, 0), t->size), base).size());
-    for (const ControlTemplate& c : t->controls) {
-        QWidget* control = MakeControl(c, this);
+    const std::vector<ControlTemplate>& controls = t->controls;
+    std::vector<int> groups(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) groups[i] = EnclosingGroup(controls, i);
+    // Frames first, outer ones before inner ones, so that every control finds its parent;
+    // the other controls keep the template's order, which is their tab order.
+    std::vector<QWidget*> made(controls.size(), nullptr);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].kind == ControlKind::GroupBox) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return controls[a].rect.width() * controls[a].rect.height() > controls[b].rect.width() * controls[b].rect.height();
+    });
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].kind != ControlKind::GroupBox) order.push_back(i);
+    for (std::size_t i : order) {
+        const ControlTemplate& c = controls[i];
+        QWidget* parent = groups[i] >= 0 ? made[groups[i]] : this;
+        QWidget* control = MakeControl(c, parent);
         control->setFont(dialogFont);
-        control->setGeometry(DialogUnitsToPixels(c.rect, base));
+        QRect rect = DialogUnitsToPixels(c.rect, base);
+        if (parent != this) rect.translate(-parent->mapTo(this, QPoint(0, 0)));
+        control->setGeometry(rect);
         SetControlId(control, c.id);
+        made[i] = control;
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(made[i]);
+        if (!label || controls[i].labelFor == 0) continue;
+        for (std::size_t j = 0; j < controls.size(); ++j)
+            if (controls[j].id == controls[i].labelFor && TakesLabel(controls[j].kind)) label->setBuddy(made[j]);
+    }
+    std::vector<bool> taken(controls.size(), false);  // a label names one field
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (!TakesLabel(controls[i].kind)) continue;
+        const bool named = std::any_of(controls.begin(), controls.end(), [&](const ControlTemplate& c) {
+            return c.kind == ControlKind::Static && c.labelFor == controls[i].id && controls[i].id != kIdStatic;
+        });
+        if (named) continue;
+        const int label = LabelByPlace(controls, groups, taken, i);
+        if (label < 0) continue;
+        static_cast<QLabel*>(made[label])->setBuddy(made[i]);
+        taken[label] = true;
     }
     // Group frames are drawn under the controls they hold.
     for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();

@@ -141,17 +141,15 @@ public:
             if (rows_[i]) QAccessible::deleteAccessibleInterface(rows_[i]);
         if (static_cast<std::size_t>(first) < rows_.size()) rows_.resize(first);
     }
-    bool HasRow(int index) const { return index < static_cast<int>(rows_.size()) && rows_[index]; }
+    bool HasRow(int index) const { return index >= 0 && index < static_cast<int>(rows_.size()) && rows_[index]; }
+    // A row a reader has seen, even one that is no longer in the listing.
+    QAccessibleInterface* SeenRow(int index) const {
+        return HasRow(index) ? QAccessible::accessibleInterface(rows_[index]) : nullptr;
+    }
 
 private:
     mutable std::vector<QAccessible::Id> rows_;
 };
-
-QAccessibleInterface* ListingFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String(CSimulatorView::staticMetaObject.className())) return nullptr;
-    auto* view = qobject_cast<CSimulatorView*>(object);
-    return view ? new CListingAccessible(view) : nullptr;
-}
 
 // Watches the repaints of the view: whatever changed a row also asked for a repaint, so the
 // rows are compared with what the bus was last told at each one.
@@ -163,17 +161,21 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && QAccessible::isActive()) Notify();
+        if (event->type() == QEvent::Paint && watched_) Notify();
         return false;
     }
 
+    // A reader has asked for the list: from now on it hears of changes, counted from the
+    // rows as they are now.
+    void Watch() {
+        watched_ = true;
+        last_ = Snapshot();
+        lastName_ = ListName(view_);
+    }
+
     void Notify() {
-        const ProgramListing& listing = Listing();
-        const int count = TextRowCount(listing);
-        std::vector<Row> now(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            now[i] = Row{RowText(listing, i), RowHasBreakpoint(listing, i), Marked(view_, i)};
-        }
+        std::vector<Row> now = Snapshot();
+        const int count = static_cast<int>(now.size());
         const QString name = ListName(view_);
         if (now == last_ && name == lastName_) return;
         auto* list = dynamic_cast<CListingAccessible*>(QAccessible::queryAccessibleInterface(view_));
@@ -216,8 +218,9 @@ public:
             QAccessible::updateAccessibility(&reorder);
         } else {
             for (int i = before - 1; i >= count; --i) {
-                if (!list->HasRow(i)) continue;
-                QAccessibleEvent e(list->child(i), QAccessible::ObjectDestroyed);
+                QAccessibleInterface* gone = list->SeenRow(i);
+                if (!gone) continue;
+                QAccessibleEvent e(gone, QAccessible::ObjectDestroyed);
                 QAccessible::updateAccessibility(&e);
             }
             list->DropRowsFrom(count);
@@ -237,10 +240,30 @@ private:
         bool marked = false;
         bool operator==(const Row&) const = default;
     };
+    std::vector<Row> Snapshot() const {
+        const ProgramListing& listing = Listing();
+        std::vector<Row> rows(static_cast<std::size_t>(TextRowCount(listing)));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int row = static_cast<int>(i);
+            rows[i] = Row{RowText(listing, row), RowHasBreakpoint(listing, row), Marked(view_, row)};
+        }
+        return rows;
+    }
     CSimulatorView* view_;
+    bool watched_ = false;
     std::vector<Row> last_;
     QString lastName_;
 };
+
+QAccessibleInterface* ListingFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String(CSimulatorView::staticMetaObject.className())) return nullptr;
+    auto* view = qobject_cast<CSimulatorView*>(object);
+    if (!view) return nullptr;
+    if (auto* notifier = static_cast<CListingNotifier*>(
+            view->findChild<QObject*>(QStringLiteral("ListingAccessibility"), Qt::FindDirectChildrenOnly)))
+        notifier->Watch();
+    return new CListingAccessible(view);
+}
 
 }  // namespace
 
@@ -250,7 +273,9 @@ void MakeListingAccessible(CSimulatorView* view) {
         return true;
     }();
     (void)installed;
-    if (!view->findChild<CListingNotifier*>(QString(), Qt::FindDirectChildrenOnly)) new CListingNotifier(view);
+    // Not by type: the notifier has no meta-object of its own to be told apart by.
+    if (!view->findChild<QObject*>(QStringLiteral("ListingAccessibility"), Qt::FindDirectChildrenOnly))
+        new CListingNotifier(view);
 }
 
 }  // namespace tarnek

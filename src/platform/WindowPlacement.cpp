@@ -49,10 +49,15 @@ void KeepOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    // The frame counts where a window manager draws one; without one it is the window itself.
-    const QRect frame = window->frameGeometry();
-    const QRect placed = ClampedToScreen(frame, screen->availableGeometry());
-    if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + (placed.topLeft() - frame.topLeft()));
+    const QRect available = screen->availableGeometry();
+    // move() places the frame, where a window manager draws one; a frame that is not known
+    // yet until the window is mapped can shift it, so a second look corrects what remains.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QRect frame = window->frameGeometry();
+        const QRect placed = ClampedToScreen(frame, available);
+        if (placed.topLeft() == frame.topLeft()) return;
+        window->move(attempt == 0 ? placed.topLeft() : window->pos() + (placed.topLeft() - frame.topLeft()));
+    }
 }
 
 void KeepWindowsOnScreen() {

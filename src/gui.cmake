@@ -4,6 +4,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport)
 
 add_library(tarnek_gui STATIC
   # platform: what the program needs of a window framework
+  platform/CommandButtonAccessible.cpp platform/CommandButtonAccessible.h
   platform/Commands.cpp platform/Commands.h
   platform/DialogTemplate.cpp platform/DialogTemplate.h
   platform/Fonts.cpp platform/Fonts.h

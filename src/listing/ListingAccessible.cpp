@@ -36,7 +36,9 @@ class CListingRowAccessible : public QAccessibleInterface {
 public:
     CListingRowAccessible(CSimulatorView* view, int row) : view_(view), row_(row) {}
 
-    bool isValid() const override { return view_ && row_ < TextRowCount(Listing()); }
+    // Valid while its view lives: a row that leaves the listing is told to the bus as
+    // destroyed first, and then deleted by the list.
+    bool isValid() const override { return !view_.isNull(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override {
         QAccessibleInterface* list = parent();
@@ -210,20 +212,18 @@ public:
                 }
             }
         }
-        const int added = std::max(0, count - before);
-        const int removed = std::max(0, before - count);
-        if (events > kMaxRowEvents || added + removed > kMaxRowEvents) {
-            list->DropRowsFrom(count);
-            QAccessibleEvent reorder(view_, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&reorder);
-        } else {
-            for (int i = before - 1; i >= count; --i) {
-                QAccessibleInterface* gone = list->SeenRow(i);
-                if (!gone) continue;
+        for (int i = before - 1; i >= count; --i) {
+            if (QAccessibleInterface* gone = list->SeenRow(i)) {
                 QAccessibleEvent e(gone, QAccessible::ObjectDestroyed);
                 QAccessible::updateAccessibility(&e);
             }
-            list->DropRowsFrom(count);
+        }
+        list->DropRowsFrom(count);
+        const int added = std::max(0, count - before);
+        if (events > kMaxRowEvents || added > kMaxRowEvents) {
+            QAccessibleEvent reorder(view_, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&reorder);
+        } else {
             for (int i = before; i < count; ++i) {
                 QAccessibleEvent e(list->child(i), QAccessible::ObjectCreated);
                 QAccessible::updateAccessibility(&e);

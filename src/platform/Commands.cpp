@@ -4,13 +4,14 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include "platform/CommandButtonAccessible.h"
 #include "platform/MessageBox.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
 
 namespace tarnek::platform {
 
-CommandTable::CommandTable() = default;
+CommandTable::CommandTable() { MakeCommandButtonsAccessible(); }
 CommandTable::~CommandTable() = default;
 
 CommandTable& Commands() {

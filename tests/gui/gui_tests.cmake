@@ -16,3 +16,20 @@ foreach(size 800x600 1024x768 1280x1024 1280x720 1152x720 1024x600)
   set_tests_properties(gui.startup_${size} PROPERTIES TIMEOUT 60 ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-${size}.json")
 endforeach()
+
+# The application read through AT-SPI as a screen reader reads it: xcb on a private Xvfb with
+# a private session and accessibility bus (offscreen does not join the bus). A run reports
+# SKIPPED where the bus or its tools are missing, or where the window it reads (the pad, the
+# Registers window) is not part of this build yet. One X server at a time: xvfb-run -a picks
+# its display number without a lock.
+set(TARNEK_ATSPI_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/atspi/screen_reader_session.py)
+foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:1024x768)
+  string(REPLACE ":" ";" parts ${run})
+  list(GET parts 0 scenario)
+  list(GET parts 1 size)
+  add_test(NAME gui.atspi.${scenario}_${size}
+           COMMAND ${Python3_EXECUTABLE} ${TARNEK_ATSPI_SCRIPT} --app $<TARGET_FILE:tarnek>
+                   --example ${PROJECT_SOURCE_DIR}/examples/mvi_hlt.sim --scenario ${scenario} --screen ${size})
+  set_tests_properties(gui.atspi.${scenario}_${size} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
+                       RESOURCE_LOCK xvfb)
+endforeach()

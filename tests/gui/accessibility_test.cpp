@@ -3,6 +3,7 @@
 // windows inside the screen.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -168,6 +169,82 @@ TEST_F(AccessibilityTest, ToolbarButtonsAreNamedAfterTheirCommandsWithTheTipAsDe
                                   "Decrease Execution Speed", "Increase Execution Speed", "About Tarnek", "Help"}));
     EXPECT_EQ(descriptions[8], "Go (F5)");
     EXPECT_EQ(descriptions[15], "About");
+}
+
+TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheCommandRuns) {
+    QAction* about = platform::Commands().Action(cmd::kAbout);
+    QAccessibleInterface* button = Iface(Frame()->ToolBar()->widgetForAction(about));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    bool shown = false;
+    user->ExpectDialog(100, [&](QDialog& d) {
+        shown = true;
+        platform::PressButton(&d, 1);
+    });
+    // The About box is modal: run inside the press, it would keep the reader waiting until closed.
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(shown);
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
+
+    QAccessibleInterface* step = Iface(Frame()->ToolBar()->widgetForAction(platform::Commands().Action(cmd::kStepExecute)));
+    EXPECT_EQ(step->text(QAccessible::Accelerator), QKeySequence(Qt::Key_F10).toString(QKeySequence::NativeText));
+    if (!platform::Commands().HasHandler(cmd::kStepExecute)) {
+        EXPECT_TRUE(step->state().disabled);
+        EXPECT_TRUE(step->actionInterface()->actionNames().isEmpty());
+    }
+}
+
+// The pad and the Registers window come from their own parts of the program; until they are
+// in this build these two skip. They expect: the pad is the window MainFrame()->MnemonicPad()
+// holds, its keys are push buttons named by their labels inside group boxes titled
+// "Registers", "Numbers", "Conditions" and "SF Registers"; after MVI exactly A B C D E H L M
+// of "Registers" are enabled. Step Execute (32781) asks for the address in dialog 150, whose
+// field 1083 is named "Address"; then a visible top-level window captioned "Registers" has a
+// line edit named "A" that reads "05".
+TEST_F(AccessibilityTest, AfterMviThePadOffersTheRegisterKeysOnly) {
+    PadWindow* pad = Frame()->MnemonicPad();
+    if (!pad || !pad->Widget()) GTEST_SKIP() << "no Mnemonic Pad in this build";
+    QWidget* window = pad->Widget();
+    window->show();
+    QPushButton* mvi = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == "MVI") mvi = b;
+    ASSERT_NE(mvi, nullptr);
+    ASSERT_TRUE(mvi->isEnabled());
+    mvi->click();
+    QSet<QString> enabled;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (!b->isEnabled()) continue;
+        QAccessibleInterface* key = Iface(b);
+        EXPECT_FALSE(Name(key).isEmpty());
+        enabled << Name(key->parent()) + "/" + Name(key);
+    }
+    EXPECT_EQ(enabled, (QSet<QString>{"Registers/A", "Registers/B", "Registers/C", "Registers/D", "Registers/E",
+                                      "Registers/H", "Registers/L", "Registers/M"}));
+}
+
+TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
+    if (!platform::Commands().HasHandler(cmd::kStepExecute)) GTEST_SKIP() << "no Step Execute in this build";
+    QFile::copy(QStringLiteral(TARNEK_EXAMPLES_DIR "/mvi_hlt.sim"), Path("mvi_hlt.sim"));
+    QFile(Path("mvi_hlt.sim")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(View()->OpenPath(Path("mvi_hlt.sim")));
+    user->ExpectDialog(150, [](QDialog& d) {
+        EXPECT_EQ(NameOf(platform::FindControl(&d, 1083)), "Address");
+        platform::TypeInto(&d, 1083, QStringLiteral("3000"));
+        platform::PressButton(&d, 1);
+    });
+    platform::Commands().Dispatch(cmd::kStepExecute);
+    QWidget* registers = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Registers") registers = w;
+    if (!registers) GTEST_SKIP() << "no Registers window in this build";
+    QLineEdit* a = nullptr;
+    for (QLineEdit* edit : registers->findChildren<QLineEdit*>())
+        if (NameOf(edit) == "A") a = edit;
+    ASSERT_NE(a, nullptr) << "no field named A";
+    EXPECT_EQ(a->text(), "05");
+    EXPECT_EQ(Iface(a)->textInterface() ? Iface(a)->textInterface()->text(0, -1) : QString(), "05");
 }
 
 TEST(CommandName, DropsMnemonicsKeysAndEllipsisOrFallsBackToTheTip) {

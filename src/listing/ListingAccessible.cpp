@@ -113,7 +113,8 @@ public:
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
         if (static_cast<int>(rows_.size()) <= index) rows_.resize(index + 1, 0);
-        if (!rows_[index]) rows_[index] = QAccessible::registerAccessibleInterface(new CListingRowAccessible(View(), index));
+        if (!rows_[index])
+            rows_[index] = QAccessible::registerAccessibleInterface(new CListingRowAccessible(View(), index));
         return QAccessible::accessibleInterface(rows_[index]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {

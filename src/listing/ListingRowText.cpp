@@ -42,8 +42,11 @@ std::string RowText(const ProgramListing& listing, int row) {
         Append(text, line.label);
         Append(text, FormatHex(entryRow ? listing.dataNext : line.address, 4));
         // The entry row shows the first digit typed, unless it is 0.
-        if (!entryRow) Append(text, FormatHex(line.value, 2));
-        else if (line.value != 0) Append(text, FormatHex(line.value, 1));
+        if (!entryRow) {
+            Append(text, FormatHex(line.value, 2));
+        } else if (line.value != 0) {
+            Append(text, FormatHex(line.value, 1));
+        }
     }
     return text;
 }

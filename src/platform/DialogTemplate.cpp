@@ -105,7 +105,8 @@ int EnclosingGroup(const std::vector<ControlTemplate>& controls, std::size_t sel
 
 bool NamesField(const ControlTemplate& c) {
     const QString text = ToQString(c.text).trimmed();
-    return c.kind == ControlKind::Static && !text.isEmpty() && text.compare(QStringLiteral("0x"), Qt::CaseInsensitive) != 0;
+    return c.kind == ControlKind::Static && !text.isEmpty() &&
+           text.compare(QStringLiteral("0x"), Qt::CaseInsensitive) != 0;
 }
 
 bool TakesLabel(ControlKind kind) { return kind == ControlKind::Edit || kind == ControlKind::Slider; }
@@ -180,9 +181,8 @@ CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent, std::optional<
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < controls.size(); ++i)
         if (controls[i].kind == ControlKind::GroupBox) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return controls[a].rect.width() * controls[a].rect.height() > controls[b].rect.width() * controls[b].rect.height();
-    });
+    const auto area = [&](std::size_t i) { return controls[i].rect.width() * controls[i].rect.height(); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return area(a) > area(b); });
     for (std::size_t i = 0; i < controls.size(); ++i)
         if (controls[i].kind != ControlKind::GroupBox) order.push_back(i);
     for (std::size_t i : order) {

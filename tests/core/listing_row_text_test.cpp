@@ -28,9 +28,8 @@ TEST(ListingRowText, CodeRowsReadTheirCellsInColumnOrder) {
     l.codeLines[3].label = "LOOP";
     EnterCode(l, "JNZ LOOP", {0xC2, 0x02, 0x30});
     EnterCode(l, "HLT ", {0x76});
-    EXPECT_EQ(Rows(l), (std::vector<std::string>{"3000 MVI A 05 3E 05", "3002 LXI H 2050 21 50 20",
-                                                  "3005 MOV A B 78", "LOOP 3006 JNZ LOOP C2 02 30",
-                                                  "3009 HLT 76", "300A"}));
+    EXPECT_EQ(Rows(l), (std::vector<std::string>{"3000 MVI A 05 3E 05", "3002 LXI H 2050 21 50 20", "3005 MOV A B 78",
+                                                 "LOOP 3006 JNZ LOOP C2 02 30", "3009 HLT 76", "300A"}));
 }
 
 TEST(ListingRowText, TheEntryRowShowsWhatThePadHasBuiltSoFar) {
@@ -96,11 +95,12 @@ TEST(ListingRowText, BreakpointsAndTheArrowBelongToLoadedCodeLinesOnly) {
         int row;
         bool marked;
     };
-    const Case cases[] = {
-        {true, true, 1, 0, true},   {true, true, 2, 1, true},  {true, true, 2, 0, false},
-        {false, true, 1, 0, false}, {true, false, 1, 0, false}, {true, true, 0, 0, false},
-        {true, true, 3, 2, false},  // past the last line: the entry row never carries the arrow
-    };
+    const Case cases[] =
+        {
+            {true, true, 1, 0, true},   {true, true, 2, 1, true},   {true, true, 2, 0, false},
+            {false, true, 1, 0, false}, {true, false, 1, 0, false}, {true, true, 0, 0, false},
+            {true, true, 3, 2, false},  // past the last line: the entry row never carries the arrow
+        };
     for (const Case& c : cases) {
         l.codeEntry = c.code;
         EXPECT_EQ(RowIsMarked(l, c.loaded, c.markedLine, c.row), c.marked)

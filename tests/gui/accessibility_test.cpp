@@ -60,7 +60,8 @@ TEST_F(AccessibilityTest, TheListingIsAListOfItsDrawnRowsAndTheEntryRow) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::List);
     EXPECT_EQ(Name(list), "Code Entry Window - [Sim1.sim]");
-    EXPECT_EQ(ChildNames(list), (QStringList{"3000 MVI A 05 3E 05", "LOOP 3002 JNZ LOOP C2 02 30", "3005 HLT 76", "3006"}));
+    EXPECT_EQ(ChildNames(list),
+              (QStringList{"3000 MVI A 05 3E 05", "LOOP 3002 JNZ LOOP C2 02 30", "3005 HLT 76", "3006"}));
     for (int i = 0; i < list->childCount(); ++i) {
         QAccessibleInterface* row = list->child(i);
         EXPECT_EQ(row->role(), QAccessible::ListItem);
@@ -187,7 +188,8 @@ TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheComm
     EXPECT_FALSE(shown);
     QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
 
-    QAccessibleInterface* step = Iface(Frame()->ToolBar()->widgetForAction(platform::Commands().Action(cmd::kStepExecute)));
+    QAccessibleInterface* step =
+        Iface(Frame()->ToolBar()->widgetForAction(platform::Commands().Action(cmd::kStepExecute)));
     EXPECT_EQ(step->text(QAccessible::Accelerator), QKeySequence(Qt::Key_F10).toString(QKeySequence::NativeText));
     if (!platform::Commands().HasHandler(cmd::kStepExecute)) {
         EXPECT_TRUE(step->state().disabled);
@@ -284,16 +286,25 @@ void RegisterTestTemplates() {
     static bool done = false;
     if (done) return;
     done = true;
-    platform::RegisterDialogTemplate({kAddressPrompt, "Get Execution Address", "MS Sans Serif", 8, QSize(186, 47),
-                                      {
-                                          {ControlKind::Static, kIdStatic, "Enter the Starting Address", QRect(7, 7, 100, 8)},
-                                          {ControlKind::Static, kIdStatic, "Address", QRect(7, 24, 30, 8)},
-                                          {ControlKind::Static, kIdStatic, "0x", QRect(40, 24, 10, 8)},
-                                          {ControlKind::Edit, 1083, "", QRect(52, 22, 40, 12), 4, true},
-                                          {ControlKind::DefaultButton, 1, "OK", QRect(129, 7, 50, 14)},
-                                          {ControlKind::Button, 2, "Cancel", QRect(129, 24, 50, 14)},
-                                      }});
-    platform::RegisterDialogTemplate({kRegisterFields, "Registers", "MS Sans Serif", 8, QSize(120, 60),
+    platform::RegisterDialogTemplate(
+        {kAddressPrompt,
+         "Get Execution Address",
+         "MS Sans Serif",
+         8,
+         QSize(186, 47),
+         {
+             {ControlKind::Static, kIdStatic, "Enter the Starting Address", QRect(7, 7, 100, 8)},
+             {ControlKind::Static, kIdStatic, "Address", QRect(7, 24, 30, 8)},
+             {ControlKind::Static, kIdStatic, "0x", QRect(40, 24, 10, 8)},
+             {ControlKind::Edit, 1083, "", QRect(52, 22, 40, 12), 4, true},
+             {ControlKind::DefaultButton, 1, "OK", QRect(129, 7, 50, 14)},
+             {ControlKind::Button, 2, "Cancel", QRect(129, 24, 50, 14)},
+         }});
+    platform::RegisterDialogTemplate({kRegisterFields,
+                                      "Registers",
+                                      "MS Sans Serif",
+                                      8,
+                                      QSize(120, 60),
                                       {
                                           {ControlKind::GroupBox, 1001, "Registers", QRect(4, 2, 112, 54)},
                                           {ControlKind::Static, 1003, "A", QRect(10, 14, 10, 8)},
@@ -303,7 +314,11 @@ void RegisterTestTemplates() {
                                           {ControlKind::Static, 1004, "B", QRect(10, 30, 10, 8)},
                                           {ControlKind::Edit, 1015, "", QRect(22, 28, 24, 12), 2, true},
                                       }});
-    platform::RegisterDialogTemplate({kFramedKeys, "Mnemonic Pad", "MS Sans Serif", 8, QSize(140, 120),
+    platform::RegisterDialogTemplate({kFramedKeys,
+                                      "Mnemonic Pad",
+                                      "MS Sans Serif",
+                                      8,
+                                      QSize(140, 120),
                                       {
                                           {ControlKind::Button, 1200, "MVI", QRect(4, 4, 24, 11)},
                                           {ControlKind::GroupBox, 1001, "Registers", QRect(40, 2, 96, 30)},
@@ -313,19 +328,28 @@ void RegisterTestTemplates() {
                                           {ControlKind::GroupBox, 1008, "SF Registers", QRect(40, 66, 96, 30)},
                                           {ControlKind::Button, 1129, "B", QRect(46, 76, 16, 15)},
                                       }});
-    platform::RegisterDialogTemplate({kDumpList, "Memory Dump", "MS Sans Serif", 8, QSize(200, 120),
+    platform::RegisterDialogTemplate({kDumpList,
+                                      "Memory Dump",
+                                      "MS Sans Serif",
+                                      8,
+                                      QSize(200, 120),
                                       {
                                           {ControlKind::Button, 1026, "Display Style", QRect(4, 4, 40, 14)},
                                           {ControlKind::List, 1019, "", QRect(4, 22, 190, 90)},
                                       }});
     // The label stands right of its field: only the template can say which field it names.
-    platform::RegisterDialogTemplate({kExplicit, "Label Entry", "MS Sans Serif", 8, QSize(139, 55),
-                                      {
-                                          {ControlKind::Static, kIdStatic, "Enter The Label", QRect(60, 10, 60, 8), 0, false, 1150},
-                                          {ControlKind::Edit, 1150, "", QRect(7, 8, 48, 12), 5},
-                                          {ControlKind::Static, kIdStatic, "Note", QRect(7, 24, 30, 8)},
-                                          {ControlKind::Edit, 1151, "", QRect(40, 22, 48, 12)},
-                                      }});
+    platform::RegisterDialogTemplate(
+        {kExplicit,
+         "Label Entry",
+         "MS Sans Serif",
+         8,
+         QSize(139, 55),
+         {
+             {ControlKind::Static, kIdStatic, "Enter The Label", QRect(60, 10, 60, 8), 0, false, 1150},
+             {ControlKind::Edit, 1150, "", QRect(7, 8, 48, 12), 5},
+             {ControlKind::Static, kIdStatic, "Note", QRect(7, 24, 30, 8)},
+             {ControlKind::Edit, 1151, "", QRect(40, 22, 48, 12)},
+         }});
 }
 
 class TemplateAccessibility : public ::testing::Test {
@@ -339,11 +363,9 @@ TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
         int field;
         const char* name;
     } cases[] = {
-        {kAddressPrompt, 1083, "Address"},  // the "0x" between them is no name
-        {kRegisterFields, 1014, "A"},
-        {kRegisterFields, 1024, "Flags"},  // the nearer of two labels on the row
-        {kRegisterFields, 1015, "B"},
-        {kExplicit, 1150, "Enter The Label"},  // named by the template
+        {kAddressPrompt, 1083, "Address"},                                        // the "0x" between them is no name
+        {kRegisterFields, 1014, "A"},      {kRegisterFields, 1024, "Flags"},      // the nearer of two labels on the row
+        {kRegisterFields, 1015, "B"},      {kExplicit, 1150, "Enter The Label"},  // named by the template
         {kExplicit, 1151, "Note"},
     };
     for (const auto& c : cases) {
@@ -442,12 +464,13 @@ TEST(WindowPlacement, ClampsIntoTheScreenMovingTheLeast) {
     } cases[] = {
         {QRect(100, 100, 200, 100), QPoint(100, 100)},  // inside: stays
         {QRect(700, 550, 200, 100), QPoint(600, 500)},  // past the bottom right
-        {QRect(-50, -20, 200, 100), QPoint(0, 0)},       // past the top left
-        {QRect(300, 10, 1024, 700), QPoint(0, 0)},       // larger than the screen: its corner shows
+        {QRect(-50, -20, 200, 100), QPoint(0, 0)},      // past the top left
+        {QRect(300, 10, 1024, 700), QPoint(0, 0)},      // larger than the screen: its corner shows
         {QRect(0, 0, 800, 600), QPoint(0, 0)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::ClampedToScreen(c.frame, screen).topLeft(), c.expected) << c.frame.x() << "," << c.frame.y();
+        EXPECT_EQ(platform::ClampedToScreen(c.frame, screen).topLeft(), c.expected)
+            << c.frame.x() << "," << c.frame.y();
         EXPECT_EQ(platform::ClampedToScreen(c.frame, screen).size(), c.frame.size());
     }
 }

@@ -403,6 +403,17 @@ def scenario_listing(r):
                "a children-changed event from the listing")
     r.wait_for(lambda: ("object:property-change:accessible-name", Role.LIST_ITEM) in r.events,
                "a name-changed event from a row")
+
+    # A dialog's field is named by the label before it: the Open dialog's file name.
+    r.press(r.find(toolbar, Role.PUSH_BUTTON, name="Open"))
+    opened = r.wait_for(lambda: r.window(name="Open"), "the Open dialog")
+    r.inside_screen(opened)
+    field = r.find(opened, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and
+                   (n.get_name() or "").replace("&", "").startswith("File name"))
+    if field is None:
+        raise Failure("the Open dialog's file name field is not named by its label")
+    r.press(r.find(opened, Role.PUSH_BUTTON, name="Cancel"))
+    r.wait_for(lambda: r.window(name="Open") is None, "the Open dialog closing")
     for window in r.windows():
         if r.showing(window):
             r.inside_screen(window)

@@ -141,9 +141,12 @@ TEST_F(AccessibilityTest, RowsFollowEntryNewAndScrolling) {
     EXPECT_EQ(list->child(1), nullptr);
 }
 
-TEST_F(AccessibilityTest, TheHeaderBarReadsItsCaptions) {
+TEST_F(AccessibilityTest, TheHeaderBarReadsItsCaptionsBeforeTheListing) {
     QAccessibleInterface* bar = Iface(Frame()->ActiveChild()->TopBar());
     ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* pane = bar->parent();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_LT(pane->indexOfChild(bar), pane->indexOfChild(ListingIface()));
     EXPECT_EQ(ChildNames(bar), (QStringList{"Label", "Addr.", "Mnemonic", "O.C.", "O.C.", "O.C."}));
     QAccessibleInterface* mnemonic = bar->child(2);
     EXPECT_EQ(mnemonic->role(), QAccessible::StaticText);

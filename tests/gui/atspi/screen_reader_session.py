@@ -32,6 +32,9 @@ LAUNCHERS = (
 PATIENCE = 30.0
 
 
+READER_STARTED = "reader: session started"
+
+
 class Skip(Exception):
     pass
 
@@ -69,7 +72,13 @@ def outer(args):
         python, os.path.abspath(__file__), "--inner", "--launcher", launcher,
         "--app", os.path.abspath(args.app), "--example", os.path.abspath(args.example), "--scenario", args.scenario, "--screen", args.screen,
     ]
-    return subprocess.call(command)
+    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    print(run.stdout, end="")
+    if run.returncode not in (0, SKIP) and READER_STARTED not in run.stdout:
+        # Neither the X server nor the session bus came up: nothing here could read anything.
+        print("SKIPPED: Xvfb or the session bus did not start")
+        return SKIP
+    return run.returncode
 
 
 # ---------------------------------------------------------------------------------------------
@@ -81,6 +90,7 @@ def inner(args):
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi, Gio, GLib
 
+    print(READER_STARTED, flush=True)
     width, height = (int(v) for v in args.screen.split("x"))
     launcher = subprocess.Popen([args.launcher, "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -36,54 +36,55 @@ public:
     }
 };
 
-QWidget* MakeControl(const ControlTemplate& c, QWidget* dialog) {
+// `parent` is the dialog or the group box that frames the control.
+QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
     const QString text = ToQString(c.text);
     switch (c.kind) {
         case ControlKind::Static: {
-            auto* label = new QLabel(text, dialog);
+            auto* label = new QLabel(text, parent);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(text.contains(u'\n'));
             return label;
         }
         case ControlKind::Edit: {
-            auto* edit = new QLineEdit(text, dialog);
+            auto* edit = new QLineEdit(text, parent);
             if (c.textLimit > 0) edit->setMaxLength(c.textLimit);
             if (c.upperCase) edit->setValidator(new UpperCaseValidator(edit));
             return edit;
         }
         case ControlKind::Button:
         case ControlKind::DefaultButton: {
-            auto* button = new QPushButton(text, dialog);
+            auto* button = new QPushButton(text, parent);
             button->setAutoDefault(false);
             button->setDefault(c.kind == ControlKind::DefaultButton);
-            auto* owner = qobject_cast<QDialog*>(dialog->window());
+            auto* owner = qobject_cast<QDialog*>(parent->window());
             if (owner && c.id == kIdOk) QObject::connect(button, &QPushButton::clicked, owner, &QDialog::accept);
             if (owner && c.id == kIdCancel) QObject::connect(button, &QPushButton::clicked, owner, &QDialog::reject);
             return button;
         }
         case ControlKind::GroupBox:
-            return new QGroupBox(text, dialog);
+            return new QGroupBox(text, parent);
         case ControlKind::Radio:
-            return new QRadioButton(text, dialog);
+            return new QRadioButton(text, parent);
         case ControlKind::CheckBox:
-            return new QCheckBox(text, dialog);
+            return new QCheckBox(text, parent);
         case ControlKind::Slider:
-            return new QSlider(Qt::Horizontal, dialog);
+            return new QSlider(Qt::Horizontal, parent);
         case ControlKind::List: {
-            auto* list = new QListWidget(dialog);
+            auto* list = new QListWidget(parent);
             // A dump window holds one list: the window's caption says what it lists.
-            QWidget* window = dialog->window();
+            QWidget* window = parent->window();
             list->setAccessibleName(window->windowTitle());
             QObject::connect(window, &QWidget::windowTitleChanged, list, &QWidget::setAccessibleName);
             return list;
         }
         case ControlKind::Icon: {
-            auto* icon = new QLabel(dialog);
+            auto* icon = new QLabel(parent);
             icon->setAlignment(Qt::AlignCenter);
             return icon;
         }
     }
-    return new QWidget(dialog);
+    return new QWidget(parent);
 }
 
 bool Contains(const QRect& outer, const QRect& inner) {

@@ -443,7 +443,8 @@ def scenario_pad(r):
 
     def enabled_keys():
         r.refresh()
-        return {(r.frame_of(b), b.get_name()) for b in r.find_all(pad, Role.PUSH_BUTTON) if r.enabled(b)}
+        return {(r.frame_of(b), b.get_name()) for b in r.find_all(pad, Role.PUSH_BUTTON)
+                if r.enabled(b) and r.showing(b)}
 
     mvi = r.wait_for(lambda: next((b for b in r.find_all(pad, Role.PUSH_BUTTON, name="MVI") if r.enabled(b)), None),
                      "an enabled MVI key")

@@ -4,12 +4,14 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport)
 
 add_library(tarnek_gui STATIC
   # platform: what the program needs of a window framework
+  platform/CommandButtonAccessible.cpp platform/CommandButtonAccessible.h
   platform/Commands.cpp platform/Commands.h
   platform/DialogTemplate.cpp platform/DialogTemplate.h
   platform/Fonts.cpp platform/Fonts.h
   platform/MessageBox.cpp platform/MessageBox.h
   platform/ModalRunner.cpp platform/ModalRunner.h
   platform/ScriptedUser.cpp platform/ScriptedUser.h
+  platform/WindowPlacement.cpp platform/WindowPlacement.h
   platform/WindowTimer.cpp platform/WindowTimer.h
   # resources
   resources/CommandIds.h
@@ -29,12 +31,14 @@ add_library(tarnek_gui STATIC
   # listing
   listing/EditingDialogs.cpp listing/EditingDialogs.h
   listing/ListingEditing.cpp listing/ListingEditing.h
+  listing/ListingAccessible.cpp listing/ListingAccessible.h
   listing/ListingPainter.cpp listing/ListingPainter.h
   listing/SimulatorView.cpp listing/SimulatorView.h
   # shell
   shell/AboutDlg.cpp shell/AboutDlg.h
   shell/ChildFrame.cpp shell/ChildFrame.h
   shell/ChildTopBarView.cpp shell/ChildTopBarView.h
+  shell/HeaderAccessible.cpp shell/HeaderAccessible.h
   shell/HelpWindow.cpp shell/HelpWindow.h
   shell/MainFrame.cpp shell/MainFrame.h
   shell/SimulatorApp.cpp shell/SimulatorApp.h

@@ -249,7 +249,7 @@ std::optional<std::string> CMnemonicPadDlg::AskLabel() { return CLabelEntryDlg::
 
 void CMnemonicPadDlg::ApplyGroups(const PadGroups& groups) {
     for (int id : PadControlIds()) {
-        if (QWidget* control = Control(id)) control->setEnabled(IsPadControlEnabled(groups, id));
+        if (QWidget* control = Control(id)) platform::SetControlEnabled(control, IsPadControlEnabled(groups, id));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "execution/ProgramReset.h"
 #include "execution/RunThread.h"
 #include "listing/ListingEditing.h"
+#include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
@@ -55,6 +56,7 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     runControl_->openStartDebugWindows = [this] { DebugWindows().OpenStartDebugWindows(); };
     runControl_->hidePad = [this] { HidePad(); };
     SetCurrentLineMarkerUpdater([this] { runControl_->UpdateCurrentLineMarker(); });
+    MakeListingAccessible(this);
 }
 
 CSimulatorView::~CSimulatorView() {

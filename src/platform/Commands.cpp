@@ -4,13 +4,14 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include "platform/CommandButtonAccessible.h"
 #include "platform/MessageBox.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
 
 namespace tarnek::platform {
 
-CommandTable::CommandTable() = default;
+CommandTable::CommandTable() { MakeCommandButtonsAccessible(); }
 CommandTable::~CommandTable() = default;
 
 CommandTable& Commands() {
@@ -25,6 +26,16 @@ QList<QKeySequence> KeysOf(std::string_view accelerator) {
     return {QKeySequence(ToQString(accelerator), QKeySequence::PortableText)};
 }
 
+QString CommandName(const QString& menuText, const QString& tooltip) {
+    QString name = menuText.left(menuText.indexOf(u'\t'));
+    // "&&" is a drawn ampersand, a lone "&" marks the mnemonic letter.
+    name.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    name = name.trimmed();
+    if (name.endsWith(QStringLiteral("..."))) name.chop(3);
+    name = name.trimmed();
+    return name.isEmpty() ? tooltip.trimmed() : name;
+}
+
 QAction* CommandTable::Action(int id) {
     const auto it = actions_.find(id);
     if (it != actions_.end()) return it->second;
@@ -36,6 +47,8 @@ QAction* CommandTable::Action(int id) {
     action->setText(text);
     action->setStatusTip(ToQString(res::PromptOf(id)));
     action->setToolTip(ToQString(res::TooltipOf(id)));
+    // A toolbar button shows only its image; its name for a screen reader is this text.
+    action->setIconText(CommandName(text, action->toolTip()));
     action->setWhatsThis(ToQString(res::PromptOf(id)));
     QList<QKeySequence> keys;
     for (const res::Accelerator& a : res::Accelerators()) {
@@ -109,7 +122,10 @@ void CommandTable::UpdatePass() {
         action->setCheckable(state.checked.has_value());
         if (state.checked && action->isChecked() != *state.checked) action->setChecked(*state.checked);
         const QString text = state.text.value_or(baseTexts_[id]);
-        if (action->text() != text) action->setText(text);
+        if (action->text() != text) {
+            action->setText(text);
+            action->setIconText(CommandName(text, action->toolTip()));
+        }
     }
 }
 

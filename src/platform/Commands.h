@@ -87,6 +87,10 @@ private:
 // The one table of the process.
 CommandTable& Commands();
 
+// What a command is called where only its image shows (a toolbar button): the menu text
+// without its mnemonic marks, keys and trailing "...", or else the tooltip.
+QString CommandName(const QString& menuText, const QString& tooltip);
+
 // The keys of an accelerator text; "Ctrl+Break" is the Pause key with Ctrl, however the
 // keyboard reports it.
 QList<QKeySequence> KeysOf(std::string_view accelerator);

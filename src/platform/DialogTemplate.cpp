@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QValidator>
+#include <algorithm>
 #include <map>
 
 #include "platform/Fonts.h"
@@ -35,47 +36,104 @@ public:
     }
 };
 
-QWidget* MakeControl(const ControlTemplate& c, QDialog* dialog) {
+// `parent` is the dialog or the group box that frames the control.
+QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
     const QString text = ToQString(c.text);
     switch (c.kind) {
         case ControlKind::Static: {
-            auto* label = new QLabel(text, dialog);
+            auto* label = new QLabel(text, parent);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(text.contains(u'\n'));
             return label;
         }
         case ControlKind::Edit: {
-            auto* edit = new QLineEdit(text, dialog);
+            auto* edit = new QLineEdit(text, parent);
             if (c.textLimit > 0) edit->setMaxLength(c.textLimit);
             if (c.upperCase) edit->setValidator(new UpperCaseValidator(edit));
             return edit;
         }
         case ControlKind::Button:
         case ControlKind::DefaultButton: {
-            auto* button = new QPushButton(text, dialog);
+            auto* button = new QPushButton(text, parent);
             button->setAutoDefault(false);
             button->setDefault(c.kind == ControlKind::DefaultButton);
-            if (c.id == kIdOk) QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
-            if (c.id == kIdCancel) QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::reject);
+            auto* owner = qobject_cast<QDialog*>(parent->window());
+            if (owner && c.id == kIdOk) QObject::connect(button, &QPushButton::clicked, owner, &QDialog::accept);
+            if (owner && c.id == kIdCancel) QObject::connect(button, &QPushButton::clicked, owner, &QDialog::reject);
             return button;
         }
         case ControlKind::GroupBox:
-            return new QGroupBox(text, dialog);
+            return new QGroupBox(text, parent);
         case ControlKind::Radio:
-            return new QRadioButton(text, dialog);
+            return new QRadioButton(text, parent);
         case ControlKind::CheckBox:
-            return new QCheckBox(text, dialog);
+            return new QCheckBox(text, parent);
         case ControlKind::Slider:
-            return new QSlider(Qt::Horizontal, dialog);
-        case ControlKind::List:
-            return new QListWidget(dialog);
+            return new QSlider(Qt::Horizontal, parent);
+        case ControlKind::List: {
+            auto* list = new QListWidget(parent);
+            // A dump window holds one list: the window's caption says what it lists.
+            QWidget* window = parent->window();
+            list->setAccessibleName(window->windowTitle());
+            QObject::connect(window, &QWidget::windowTitleChanged, list, &QWidget::setAccessibleName);
+            return list;
+        }
         case ControlKind::Icon: {
-            auto* icon = new QLabel(dialog);
+            auto* icon = new QLabel(parent);
             icon->setAlignment(Qt::AlignCenter);
             return icon;
         }
     }
-    return new QWidget(dialog);
+    return new QWidget(parent);
+}
+
+bool Contains(const QRect& outer, const QRect& inner) {
+    return outer.contains(inner.topLeft()) && outer.contains(inner.bottomRight());
+}
+
+// The smallest group box (other than `self`) whose rectangle holds `rect`, or -1.
+int EnclosingGroup(const std::vector<ControlTemplate>& controls, std::size_t self) {
+    int best = -1;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlTemplate& g = controls[i];
+        if (i == self || g.kind != ControlKind::GroupBox || !Contains(g.rect, controls[self].rect)) continue;
+        if (g.rect == controls[self].rect && i > self) continue;  // two equal frames: the first holds
+        const auto area = [](const QRect& r) { return r.width() * r.height(); };
+        if (best < 0 || area(g.rect) < area(controls[best].rect)) best = static_cast<int>(i);
+    }
+    return best;
+}
+
+bool NamesField(const ControlTemplate& c) {
+    const QString text = ToQString(c.text).trimmed();
+    return c.kind == ControlKind::Static && !text.isEmpty() &&
+           text.compare(QStringLiteral("0x"), Qt::CaseInsensitive) != 0;
+}
+
+bool TakesLabel(ControlKind kind) { return kind == ControlKind::Edit || kind == ControlKind::Slider; }
+
+// The static that names field `field` by position: left of it on its row, nearest first;
+// else above it, overlapping it sideways and close. Only statics in the same frame count.
+int LabelByPlace(const std::vector<ControlTemplate>& controls, const std::vector<int>& groups,
+                 const std::vector<bool>& taken, std::size_t field) {
+    const QRect f = controls[field].rect;
+    int left = -1, above = -1;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlTemplate& c = controls[i];
+        if (!NamesField(c) || groups[i] != groups[field] || c.labelFor != 0 || taken[i]) continue;
+        const QRect r = c.rect;
+        const bool sameRow = r.top() < f.top() + f.height() && f.top() < r.top() + r.height();
+        if (sameRow && r.left() < f.left() && r.center().x() < f.left()) {
+            if (left < 0 || r.left() > controls[left].rect.left()) left = static_cast<int>(i);
+            continue;
+        }
+        const bool sideways = r.left() < f.left() + f.width() && f.left() < r.left() + r.width();
+        const int gap = f.top() - (r.top() + r.height());
+        if (sideways && gap >= -2 && gap <= 16) {
+            if (above < 0 || r.top() > controls[above].rect.top()) above = static_cast<int>(i);
+        }
+    }
+    return left >= 0 ? left : above;
 }
 
 }  // namespace
@@ -115,11 +173,47 @@ CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent, std::optional<
     setFont(dialogFont);
     const QSize base = DialogBaseUnits(dialogFont);
     setFixedSize(DialogUnitsToPixels(QRect(QPoint(0, 0), t->size), base).size());
-    for (const ControlTemplate& c : t->controls) {
-        QWidget* control = MakeControl(c, this);
+    const std::vector<ControlTemplate>& controls = t->controls;
+    std::vector<int> groups(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) groups[i] = EnclosingGroup(controls, i);
+    // Frames first, outer ones before inner ones, so that every control finds its parent;
+    // the other controls keep the template's order, which is their tab order.
+    std::vector<QWidget*> made(controls.size(), nullptr);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].kind == ControlKind::GroupBox) order.push_back(i);
+    const auto area = [&](std::size_t i) { return controls[i].rect.width() * controls[i].rect.height(); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return area(a) > area(b); });
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].kind != ControlKind::GroupBox) order.push_back(i);
+    for (std::size_t i : order) {
+        const ControlTemplate& c = controls[i];
+        QWidget* parent = groups[i] >= 0 ? made[groups[i]] : this;
+        QWidget* control = MakeControl(c, parent);
         control->setFont(dialogFont);
-        control->setGeometry(DialogUnitsToPixels(c.rect, base));
+        QRect rect = DialogUnitsToPixels(c.rect, base);
+        if (parent != this) rect.translate(-parent->mapTo(this, QPoint(0, 0)));
+        control->setGeometry(rect);
         SetControlId(control, c.id);
+        made[i] = control;
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(made[i]);
+        if (!label || controls[i].labelFor == 0) continue;
+        for (std::size_t j = 0; j < controls.size(); ++j)
+            if (controls[j].id == controls[i].labelFor && TakesLabel(controls[j].kind)) label->setBuddy(made[j]);
+    }
+    std::vector<bool> taken(controls.size(), false);  // a label names one field
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (!TakesLabel(controls[i].kind)) continue;
+        const bool named = std::any_of(controls.begin(), controls.end(), [&](const ControlTemplate& c) {
+            return c.kind == ControlKind::Static && c.labelFor == controls[i].id && controls[i].id != kIdStatic;
+        });
+        if (named) continue;
+        const int label = LabelByPlace(controls, groups, taken, i);
+        if (label < 0) continue;
+        static_cast<QLabel*>(made[label])->setBuddy(made[i]);
+        taken[label] = true;
     }
     // Group frames are drawn under the controls they hold.
     for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
@@ -150,6 +244,32 @@ QWidget* FindControl(const QWidget* root, int id) {
         if (ControlIdOf(child) == id) return child;
     }
     return nullptr;
+}
+
+namespace {
+constexpr const char* kFrameEnabledProperty = "tarnekFrameEnabled";
+}
+
+void SetControlEnabled(QWidget* control, bool enabled) {
+    auto* frame = qobject_cast<QGroupBox*>(control);
+    if (!frame) {
+        control->setEnabled(enabled);
+        return;
+    }
+    frame->setProperty(kFrameEnabledProperty, enabled);
+    QPalette palette = frame->palette();
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    palette.setColor(QPalette::Active, QPalette::WindowText, palette.color(group, QPalette::WindowText));
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, palette.color(group, QPalette::WindowText));
+    frame->setPalette(palette);
+}
+
+bool IsControlEnabled(const QWidget* control) {
+    if (qobject_cast<const QGroupBox*>(control)) {
+        const QVariant shown = control->property(kFrameEnabledProperty);
+        return control->isEnabled() && (!shown.isValid() || shown.toBool());
+    }
+    return control->isEnabled();
 }
 
 void SetControlId(QWidget* control, int id) {

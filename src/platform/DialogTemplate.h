@@ -26,6 +26,9 @@ struct ControlTemplate {
     QRect rect;  // dialog units
     int textLimit = 0;       // edit fields: at most this many characters (0: no limit)
     bool upperCase = false;  // edit fields: letters are typed in upper case
+    // Statics: the number of the field this text names, where its place does not tell
+    // (0: the field it stands left of or above, see CTemplateDialog).
+    int labelFor = 0;
 };
 
 struct DialogTemplate {
@@ -46,6 +49,14 @@ const DialogTemplate* FindDialogTemplate(int id);
 QSize DialogBaseUnits(const QFont& font);
 QRect DialogUnitsToPixels(const QRect& units, QSize baseUnits);
 
+// Built so that a screen reader can tell what each control is, with nothing added by the
+// dialog's own code:
+// - a control inside a group box's rectangle is made a child of that group, so the group's
+//   title ("Registers", "Numbers") tells same-named buttons apart;
+// - an edit field or slider is named by its label (QLabel::setBuddy): the static a template
+//   names with `labelFor`, else the nearest static left of it on its row, else the nearest
+//   one just above it; a "0x" prefix is no name and is passed over;
+// - a list is named after the window's caption, and follows it.
 class CTemplateDialog : public QDialog {
     Q_OBJECT
 public:
@@ -72,6 +83,12 @@ private:
 QWidget* FindControl(const QWidget* root, int id);
 void SetControlId(QWidget* control, int id);
 int ControlIdOf(const QWidget* control);
+// Enables or disables a dialog control. A frame (group box) holds the controls drawn inside
+// it, and disabling it would disable them too; a frame only shows its state, greying its
+// title, so its buttons keep their own.
+void SetControlEnabled(QWidget* control, bool enabled);
+// Whether the control shows itself enabled (for a frame: its title is not greyed).
+bool IsControlEnabled(const QWidget* control);
 // What a user does: type into a field (replacing its text), press a button.
 void TypeInto(const QWidget* root, int id, const QString& text);
 void PressButton(const QWidget* root, int id);

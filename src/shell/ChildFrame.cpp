@@ -55,6 +55,8 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame) {
     splitter_->addWidget(view_);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
+    // A screen reader reads the panes in stacking order: the captions before the rows.
+    topBar_->stackUnder(view_);
     layout->addWidget(splitter_);
 
     using platform::RouteLevel;

@@ -5,6 +5,7 @@
 
 #include "listing/ListingGeometry.h"
 #include "listing/ListingPainter.h"
+#include "shell/HeaderAccessible.h"
 
 namespace tarnek {
 
@@ -12,6 +13,7 @@ CChildTopBarView::CChildTopBarView(QWidget* parent) : QWidget(parent), font_(Lis
     setObjectName(QStringLiteral("ChildTopBarView"));
     setFixedHeight(kRowHeight);
     setFocusPolicy(Qt::ClickFocus);
+    MakeHeaderAccessible(this);
 }
 
 void CChildTopBarView::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalRunner.h"
+#include "platform/WindowPlacement.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "resources/ToolbarImages.h"
@@ -62,6 +63,7 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments) {
 
 bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize) {
     // Sockets, OLE and automation have nothing to do here; the screen comes first.
+    platform::KeepWindowsOnScreen();
     const std::optional<DisplaySettings> settings = ChooseDisplaySettings(screenSize.width(), screenSize.height());
     if (!settings) {
         platform::MessageBox(res::kScreenRefusal);

@@ -37,7 +37,7 @@ class PadTest : public GuiTest {
 protected:
     CMnemonicPadDlg* PadDlg() const { return dynamic_cast<CMnemonicPadDlg*>(Frame()->MnemonicPad()); }
     QPushButton* Button(int id) const { return PadDlg()->Button(id); }
-    bool Enabled(int id) const { return platform::FindControl(PadDlg(), id)->isEnabled(); }
+    bool Enabled(int id) const { return platform::IsControlEnabled(platform::FindControl(PadDlg(), id)); }
 
     // A real mouse click: a disabled button ignores it.
     void Click(int id) {

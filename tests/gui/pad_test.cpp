@@ -218,10 +218,15 @@ TEST_F(PadTest, TheWindowIsTemplate136InThePadFont) {
     EXPECT_EQ(Button(DigitId(0))->x(), Button(DigitId(1))->x());
     EXPECT_EQ(Button(DigitId(0))->geometry().right(), Button(DigitId(3))->geometry().right());
     // Every button lies inside the window; every operand key inside its frame.
-    for (QPushButton* b : pad->findChildren<QPushButton*>()) EXPECT_TRUE(pad->rect().contains(b->geometry())) << b->text().toStdString();
+    // Keys inside a frame are its children, so their rectangles are taken in the pad's terms.
+    const auto inPad = [&](const QWidget* w) { return QRect(w->mapTo(pad, QPoint(0, 0)), w->size()); };
+    for (QPushButton* b : pad->findChildren<QPushButton*>()) EXPECT_TRUE(pad->rect().contains(inPad(b))) << b->text().toStdString();
     const auto inside = [&](int frame, std::span<const OperandButton> keys) {
-        const QRect box = platform::FindControl(pad, frame)->geometry();
-        for (const OperandButton& k : keys) EXPECT_TRUE(box.contains(Button(k.buttonId)->geometry())) << k.label;
+        const QRect box = inPad(platform::FindControl(pad, frame));
+        for (const OperandButton& k : keys) {
+            EXPECT_TRUE(box.contains(inPad(Button(k.buttonId)))) << k.label;
+            EXPECT_EQ(Button(k.buttonId)->parentWidget(), platform::FindControl(pad, frame)) << k.label;
+        }
     };
     inside(kFrameRegisters, RegisterButtons());
     inside(kFrameNumbers, DigitButtons());

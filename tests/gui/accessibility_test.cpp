@@ -1,0 +1,482 @@
+// What a screen reader finds, read in-process through QAccessible: the listing's rows, the
+// header captions, the toolbar's names, labelled fields and framed buttons of templates,
+// windows inside the screen.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "GuiFixture.h"
+#include "execution/ExecutionState.h"
+#include "platform/Commands.h"
+#include "platform/DialogTemplate.h"
+#include "platform/WindowPlacement.h"
+#include "resources/CommandIds.h"
+#include "shell/ChildTopBarView.h"
+
+namespace tarnek::test {
+namespace {
+
+QAccessibleInterface* Iface(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+QString Name(QAccessibleInterface* i) { return i ? i->text(QAccessible::Name) : QStringLiteral("<none>"); }
+QString NameOf(QObject* o) { return Name(Iface(o)); }
+
+QStringList ChildNames(QAccessibleInterface* parent) {
+    QStringList names;
+    for (int i = 0; i < parent->childCount(); ++i) names << Name(parent->child(i));
+    return names;
+}
+
+class AccessibilityTest : public GuiTest {
+protected:
+    void TearDown() override {
+        Execution().imageLoaded = false;
+        GuiTest::TearDown();
+    }
+    QAccessibleInterface* ListingIface() { return Iface(View()); }
+    void Paint() {
+        View()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(AccessibilityTest, TheListingIsAListOfItsDrawnRowsAndTheEntryRow) {
+    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    Listing().codeLines[1].label = "LOOP";
+    Enter(3, "JNZ LOOP", {0xC2, 0x02, 0x30});
+    EnterHalt();
+    Listing().codeLines[2].breakpoint = 1;
+    Paint();
+    QAccessibleInterface* list = ListingIface();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(Name(list), "Code Entry Window - [Sim1.sim]");
+    EXPECT_EQ(ChildNames(list),
+              (QStringList{"3000 MVI A 05 3E 05", "LOOP 3002 JNZ LOOP C2 02 30", "3005 HLT 76", "3006"}));
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* row = list->child(i);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->parent(), list);
+        EXPECT_EQ(list->indexOfChild(row), i);
+        EXPECT_EQ(row->text(QAccessible::Description), i == 2 ? "breakpoint" : "") << i;
+        // Each item lies where its row is drawn.
+        const QPoint rowMiddle = View()->viewport()->mapToGlobal(QPoint(40, i * kRowHeight + 10));
+        EXPECT_TRUE(row->rect().contains(rowMiddle)) << i;
+        EXPECT_EQ(list->childAt(rowMiddle.x(), rowMiddle.y()), row) << i;
+    }
+
+    Listing().codeEntry = false;
+    Paint();
+    EXPECT_EQ(ChildNames(list), QStringList{"6000"});
+    EXPECT_EQ(Name(list), "Data Entry Window - [Sim1.sim]");
+}
+
+TEST_F(AccessibilityTest, TheArrowRowIsSelectedOnlyWhileAProgramIsLoadedOnTheCodeListing) {
+    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    EnterHalt();
+    QAccessibleInterface* list = ListingIface();
+    auto selected = [&] {
+        QList<int> rows;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->state().selected) rows << i;
+        return rows;
+    };
+    View()->markedLine = 2;
+    EXPECT_EQ(selected(), QList<int>{});
+    Execution().imageLoaded = true;
+    EXPECT_EQ(selected(), QList<int>{1});
+    EXPECT_EQ(list->focusChild(), list->child(1));
+    View()->markedLine = 0;
+    EXPECT_EQ(selected(), QList<int>{});
+    View()->markedLine = 1;
+    Listing().codeEntry = false;
+    EXPECT_EQ(selected(), QList<int>{});
+}
+
+// What the bus is told of these changes is read through AT-SPI (tests/gui/atspi); here the
+// rows as a reader finds them when it looks again.
+TEST_F(AccessibilityTest, RowsFollowEntryNewAndScrolling) {
+    QAccessibleInterface* list = ListingIface();
+    Paint();
+    ASSERT_EQ(ChildNames(list), QStringList{"3000"});
+    // The pad fills the entry row, then completes it: the row is renamed, a new entry row follows.
+    Listing().codeLines[0].mnemonic = "MVI A ";
+    Paint();
+    EXPECT_EQ(ChildNames(list), QStringList{"3000 MVI A"});
+    Listing().codeLines[0].mnemonic = "MVI A 05";
+    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    Paint();
+    EXPECT_EQ(ChildNames(list), (QStringList{"3000 MVI A 05 3E 05", "3002"}));
+
+    // Rows scrolled out of the pane are off screen, and the items move with the rows.
+    for (int i = 0; i < 80; ++i) Enter(1, "NOP ", {0, 0, 0});
+    Paint();
+    QAccessibleInterface* first = list->child(0);
+    QAccessibleInterface* last = list->child(list->childCount() - 1);
+    EXPECT_FALSE(first->state().offscreen);
+    EXPECT_TRUE(last->state().offscreen);
+    const QRect before = first->rect();
+    View()->ScrollToPosition(10 * kRowHeight);
+    Paint();
+    EXPECT_TRUE(first->state().offscreen);
+    EXPECT_EQ(first->rect().top(), before.top() - 10 * kRowHeight);
+    EXPECT_FALSE(list->child(12)->state().offscreen);
+    const QAccessible::Id lastId = QAccessible::uniqueId(last);
+
+    // New empties the listing: the rows that went are gone from the list, not left dangling.
+    user->ExpectMessage("Save Current File", platform::Reply::No);
+    platform::Commands().Dispatch(cmd::kNew);
+    Paint();
+    EXPECT_EQ(ChildNames(list), QStringList{"3000"});
+    EXPECT_EQ(QAccessible::accessibleInterface(lastId), nullptr);
+    EXPECT_EQ(list->child(1), nullptr);
+}
+
+TEST_F(AccessibilityTest, TheHeaderBarReadsItsCaptionsBeforeTheListing) {
+    QAccessibleInterface* bar = Iface(Frame()->ActiveChild()->TopBar());
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* pane = bar->parent();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_LT(pane->indexOfChild(bar), pane->indexOfChild(ListingIface()));
+    EXPECT_EQ(ChildNames(bar), (QStringList{"Label", "Addr.", "Mnemonic", "O.C.", "O.C.", "O.C."}));
+    QAccessibleInterface* mnemonic = bar->child(2);
+    EXPECT_EQ(mnemonic->role(), QAccessible::StaticText);
+    // The caption lies over its listing column.
+    const CellRect column = View()->Columns().cells[3];
+    const QPoint columnTop = Frame()->ActiveChild()->TopBar()->mapToGlobal(QPoint((column.left + column.right) / 2, 5));
+    EXPECT_TRUE(mnemonic->rect().contains(columnTop));
+    EXPECT_EQ(bar->childAt(columnTop.x(), columnTop.y()), mnemonic);
+}
+
+TEST_F(AccessibilityTest, ToolbarButtonsAreNamedAfterTheirCommandsWithTheTipAsDescription) {
+    QStringList names, descriptions;
+    for (QAction* a : Frame()->ToolBar()->actions()) {
+        if (a->isSeparator()) continue;
+        QAccessibleInterface* button = Iface(Frame()->ToolBar()->widgetForAction(a));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        names << Name(button);
+        descriptions << button->text(QAccessible::Description);
+    }
+    EXPECT_EQ(names, (QStringList{"New", "Open", "Save", "Undo Last Label", "Undo Last Instruction",
+                                  "Remove all Breakpoints", "Execute", "Step Execute", "Step Through", "Reset",
+                                  "Pause Execution", "Code Entry Window", "Data Entry Window",
+                                  "Decrease Execution Speed", "Increase Execution Speed", "About Tarnek", "Help"}));
+    EXPECT_EQ(descriptions[8], "Go (F5)");
+    EXPECT_EQ(descriptions[15], "About");
+}
+
+TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheCommandRuns) {
+    QAction* about = platform::Commands().Action(cmd::kAbout);
+    QAccessibleInterface* button = Iface(Frame()->ToolBar()->widgetForAction(about));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    bool shown = false;
+    user->ExpectDialog(100, [&](QDialog& d) {
+        shown = true;
+        platform::PressButton(&d, 1);
+    });
+    // The About box is modal: run inside the press, it would keep the reader waiting until closed.
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(shown);
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
+
+    QAccessibleInterface* step =
+        Iface(Frame()->ToolBar()->widgetForAction(platform::Commands().Action(cmd::kStepExecute)));
+    EXPECT_EQ(step->text(QAccessible::Accelerator), QKeySequence(Qt::Key_F10).toString(QKeySequence::NativeText));
+    if (!platform::Commands().HasHandler(cmd::kStepExecute)) {
+        EXPECT_TRUE(step->state().disabled);
+        EXPECT_TRUE(step->actionInterface()->actionNames().isEmpty());
+    }
+}
+
+// The pad and the Registers window come from their own parts of the program; until they are
+// in this build these two skip. They expect: the pad is the window MainFrame()->MnemonicPad()
+// holds, its keys are push buttons named by their labels inside group boxes titled
+// "Registers", "Numbers", "Conditions" and "SF Registers"; after MVI exactly A B C D E H L M
+// of "Registers" are enabled. Step Execute (32781) asks for the address in dialog 150, whose
+// field 1083 is named "Address"; then a visible top-level window captioned "Registers" has a
+// line edit named "A" that reads "05".
+TEST_F(AccessibilityTest, AfterMviThePadOffersTheRegisterKeysOnly) {
+    PadWindow* pad = Frame()->MnemonicPad();
+    if (!pad || !pad->Widget()) GTEST_SKIP() << "no Mnemonic Pad in this build";
+    QWidget* window = pad->Widget();
+    window->show();
+    QPushButton* mvi = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == "MVI") mvi = b;
+    ASSERT_NE(mvi, nullptr);
+    ASSERT_TRUE(mvi->isEnabled());
+    mvi->click();
+    QSet<QString> enabled;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (!b->isEnabled()) continue;
+        QAccessibleInterface* key = Iface(b);
+        EXPECT_FALSE(Name(key).isEmpty());
+        enabled << Name(key->parent()) + "/" + Name(key);
+    }
+    EXPECT_EQ(enabled, (QSet<QString>{"Registers/A", "Registers/B", "Registers/C", "Registers/D", "Registers/E",
+                                      "Registers/H", "Registers/L", "Registers/M"}));
+}
+
+TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
+    if (!platform::Commands().HasHandler(cmd::kStepExecute)) GTEST_SKIP() << "no Step Execute in this build";
+    QFile::copy(QStringLiteral(TARNEK_EXAMPLES_DIR "/mvi_hlt.sim"), Path("mvi_hlt.sim"));
+    QFile(Path("mvi_hlt.sim")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(View()->OpenPath(Path("mvi_hlt.sim")));
+    user->ExpectDialog(150, [](QDialog& d) {
+        EXPECT_EQ(NameOf(platform::FindControl(&d, 1083)), "Address");
+        platform::TypeInto(&d, 1083, QStringLiteral("3000"));
+        platform::PressButton(&d, 1);
+    });
+    platform::Commands().Dispatch(cmd::kStepExecute);
+    QWidget* registers = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Registers") registers = w;
+    if (!registers) GTEST_SKIP() << "no Registers window in this build";
+    QLineEdit* a = nullptr;
+    for (QLineEdit* edit : registers->findChildren<QLineEdit*>())
+        if (NameOf(edit) == "A") a = edit;
+    ASSERT_NE(a, nullptr) << "no field named A";
+    EXPECT_EQ(a->text(), "05");
+    EXPECT_EQ(Iface(a)->textInterface() ? Iface(a)->textInterface()->text(0, Iface(a)->textInterface()->characterCount()) : QString(), "05");
+}
+
+TEST(CommandName, DropsMnemonicsKeysAndEllipsisOrFallsBackToTheTip) {
+    const struct {
+        const char* menu;
+        const char* tip;
+        const char* name;
+    } cases[] = {
+        {"&New\tCtrl+N", "New", "New"},
+        {"&Open...\tCtrl+O", "Open", "Open"},
+        {"&About Tarnek...", "About", "About Tarnek"},
+        {"M/c Cycles &T-States\tCtrl+T", "", "M/c Cycles T-States"},
+        {"Copy && Paste", "", "Copy & Paste"},
+        {"", "Increase Execution Speed", "Increase Execution Speed"},
+        {"", " Toggle Tips", "Toggle Tips"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::CommandName(c.menu, c.tip), c.name) << c.menu;
+}
+
+TEST_F(AccessibilityTest, MenuItemsCarryTheirShortcuts) {
+    QMenu* file = Frame()->menuBar()->actions().first()->menu();
+    ASSERT_NE(file, nullptr);
+    QAccessibleInterface* menu = Iface(file);
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* item = menu->child(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(Name(item).startsWith("New")) << Name(item).toStdString();
+    EXPECT_EQ(item->text(QAccessible::Accelerator), QKeySequence(Qt::CTRL | Qt::Key_N).toString());
+}
+
+// Templates shaped like the program's dialogs, numbered out of the program's way.
+constexpr int kAddressPrompt = 9150, kRegisterFields = 9130, kFramedKeys = 9136, kDumpList = 9131, kExplicit = 9137;
+
+void RegisterTestTemplates() {
+    using platform::ControlKind;
+    using platform::kIdStatic;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    platform::RegisterDialogTemplate(
+        {kAddressPrompt,
+         "Get Execution Address",
+         "MS Sans Serif",
+         8,
+         QSize(186, 47),
+         {
+             {ControlKind::Static, kIdStatic, "Enter the Starting Address", QRect(7, 7, 100, 8)},
+             {ControlKind::Static, kIdStatic, "Address", QRect(7, 24, 30, 8)},
+             {ControlKind::Static, kIdStatic, "0x", QRect(40, 24, 10, 8)},
+             {ControlKind::Edit, 1083, "", QRect(52, 22, 40, 12), 4, true},
+             {ControlKind::DefaultButton, 1, "OK", QRect(129, 7, 50, 14)},
+             {ControlKind::Button, 2, "Cancel", QRect(129, 24, 50, 14)},
+         }});
+    platform::RegisterDialogTemplate({kRegisterFields,
+                                      "Registers",
+                                      "MS Sans Serif",
+                                      8,
+                                      QSize(120, 60),
+                                      {
+                                          {ControlKind::GroupBox, 1001, "Registers", QRect(4, 2, 112, 54)},
+                                          {ControlKind::Static, 1003, "A", QRect(10, 14, 10, 8)},
+                                          {ControlKind::Edit, 1014, "", QRect(22, 12, 24, 12), 2, true},
+                                          {ControlKind::Static, 1023, "Flags", QRect(56, 14, 22, 8)},
+                                          {ControlKind::Edit, 1024, "", QRect(80, 12, 24, 12), 2, true},
+                                          {ControlKind::Static, 1004, "B", QRect(10, 30, 10, 8)},
+                                          {ControlKind::Edit, 1015, "", QRect(22, 28, 24, 12), 2, true},
+                                      }});
+    platform::RegisterDialogTemplate({kFramedKeys,
+                                      "Mnemonic Pad",
+                                      "MS Sans Serif",
+                                      8,
+                                      QSize(140, 120),
+                                      {
+                                          {ControlKind::Button, 1200, "MVI", QRect(4, 4, 24, 11)},
+                                          {ControlKind::GroupBox, 1001, "Registers", QRect(40, 2, 96, 30)},
+                                          {ControlKind::Button, 1098, "B", QRect(46, 12, 17, 15)},
+                                          {ControlKind::GroupBox, 1002, "Numbers", QRect(40, 34, 96, 30)},
+                                          {ControlKind::Button, 1117, "B", QRect(46, 44, 16, 15)},
+                                          {ControlKind::GroupBox, 1008, "SF Registers", QRect(40, 66, 96, 30)},
+                                          {ControlKind::Button, 1129, "B", QRect(46, 76, 16, 15)},
+                                      }});
+    platform::RegisterDialogTemplate({kDumpList,
+                                      "Memory Dump",
+                                      "MS Sans Serif",
+                                      8,
+                                      QSize(200, 120),
+                                      {
+                                          {ControlKind::Button, 1026, "Display Style", QRect(4, 4, 40, 14)},
+                                          {ControlKind::List, 1019, "", QRect(4, 22, 190, 90)},
+                                      }});
+    // The label stands right of its field: only the template can say which field it names.
+    platform::RegisterDialogTemplate(
+        {kExplicit,
+         "Label Entry",
+         "MS Sans Serif",
+         8,
+         QSize(139, 55),
+         {
+             {ControlKind::Static, kIdStatic, "Enter The Label", QRect(60, 10, 60, 8), 0, false, 1150},
+             {ControlKind::Edit, 1150, "", QRect(7, 8, 48, 12), 5},
+             {ControlKind::Static, kIdStatic, "Note", QRect(7, 24, 30, 8)},
+             {ControlKind::Edit, 1151, "", QRect(40, 22, 48, 12)},
+         }});
+}
+
+class TemplateAccessibility : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestTemplates(); }
+};
+
+TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
+    const struct {
+        int templateId;
+        int field;
+        const char* name;
+    } cases[] = {
+        {kAddressPrompt, 1083, "Address"},                                        // the "0x" between them is no name
+        {kRegisterFields, 1014, "A"},      {kRegisterFields, 1024, "Flags"},      // the nearer of two labels on the row
+        {kRegisterFields, 1015, "B"},      {kExplicit, 1150, "Enter The Label"},  // named by the template
+        {kExplicit, 1151, "Note"},
+    };
+    for (const auto& c : cases) {
+        platform::CTemplateDialog dialog(c.templateId);
+        QWidget* field = dialog.Control(c.field);
+        ASSERT_NE(field, nullptr) << c.field;
+        EXPECT_EQ(NameOf(field), c.name) << c.templateId << " " << c.field;
+        // The name is the label's own text, so it changes when the label does.
+        QLabel* label = nullptr;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            if (l->buddy() == field) label = l;
+        ASSERT_NE(label, nullptr);
+        label->setText(QStringLiteral("Renamed"));
+        EXPECT_EQ(NameOf(field), "Renamed");
+    }
+}
+
+TEST_F(TemplateAccessibility, ControlsInAFrameBelongToItAndKeepTheirPlaceAndTabOrder) {
+    platform::CTemplateDialog dialog(kFramedKeys);
+    const QSize base = platform::DialogBaseUnits(dialog.font());
+    const struct {
+        int id;
+        const char* frame;
+        QRect units;
+    } cases[] = {
+        {1098, "Registers", QRect(46, 12, 17, 15)},
+        {1117, "Numbers", QRect(46, 44, 16, 15)},
+        {1129, "SF Registers", QRect(46, 76, 16, 15)},
+        {1200, "Mnemonic Pad", QRect(4, 4, 24, 11)},
+    };
+    for (const auto& c : cases) {
+        QWidget* key = dialog.Control(c.id);
+        ASSERT_NE(key, nullptr);
+        QAccessibleInterface* iface = Iface(key);
+        EXPECT_EQ(Name(iface), c.id == 1200 ? "MVI" : "B");
+        EXPECT_EQ(Name(iface->parent()), c.frame) << c.id;
+        const QRect px = platform::DialogUnitsToPixels(c.units, base);
+        EXPECT_EQ(QRect(key->mapTo(&dialog, QPoint(0, 0)), key->size()), px) << c.id;
+    }
+    // Tab goes through the keys in the template's order, frames or not.
+    QList<int> order;
+    QWidget* w = dialog.Control(1200);
+    for (int i = 0; i < 4; ++i, w = w->nextInFocusChain()) {
+        while (!qobject_cast<QPushButton*>(w)) w = w->nextInFocusChain();
+        order << platform::ControlIdOf(w);
+    }
+    EXPECT_EQ(order, (QList<int>{1200, 1098, 1117, 1129}));
+}
+
+TEST_F(TemplateAccessibility, AListIsNamedAfterItsWindowAndStaticsAndButtonsByTheirTexts) {
+    platform::CTemplateDialog dialog(kDumpList);
+    auto* list = dialog.ControlAs<QListWidget>(1019);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(NameOf(list), "Memory Dump");
+    dialog.setWindowTitle(QStringLiteral("Stack"));
+    EXPECT_EQ(NameOf(list), "Stack");
+    EXPECT_EQ(NameOf(dialog.Control(1026)), "Display Style");
+
+    // A label that shows a value is read with the value it shows.
+    platform::CTemplateDialog registers(kRegisterFields);
+    registers.SetControlText(1003, QStringLiteral("A="));
+    EXPECT_EQ(NameOf(registers.Control(1003)), "A=");
+    EXPECT_TRUE(registers.Control(1003)->accessibleName().isEmpty());
+}
+
+TEST_F(AccessibilityTest, DialogsAndMessageBoxesAreCaptionedWindowsInsideTheScreen) {
+    user->ExpectDialog(100, [](QDialog& d) {
+        d.show();
+        QAccessibleInterface* iface = Iface(&d);
+        EXPECT_TRUE(d.isWindow());
+        EXPECT_EQ(iface->role(), QAccessible::Dialog);
+        EXPECT_EQ(Name(iface), "About Simulator");
+        const QRect screen = d.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(d.frameGeometry())) << d.frameGeometry().x() << "," << d.frameGeometry().y();
+        platform::PressButton(&d, 1);
+    });
+    platform::Commands().Dispatch(cmd::kAbout);
+
+    // A window placed for a larger screen is brought inside this one as it is shown.
+    RegisterTestTemplates();
+    for (const QPoint& at : {QPoint(5000, 5000), QPoint(-300, -200), QPoint(700, 10)}) {
+        platform::CTemplateDialog dialog(kAddressPrompt, Frame());
+        dialog.move(at);
+        dialog.show();
+        const QRect screen = dialog.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << at.x() << "," << at.y();
+        dialog.hide();
+    }
+}
+
+TEST(WindowPlacement, ClampsIntoTheScreenMovingTheLeast) {
+    const QRect screen(0, 0, 800, 600);
+    const struct {
+        QRect frame;
+        QPoint expected;
+    } cases[] = {
+        {QRect(100, 100, 200, 100), QPoint(100, 100)},  // inside: stays
+        {QRect(700, 550, 200, 100), QPoint(600, 500)},  // past the bottom right
+        {QRect(-50, -20, 200, 100), QPoint(0, 0)},      // past the top left
+        {QRect(300, 10, 1024, 700), QPoint(0, 0)},      // larger than the screen: its corner shows
+        {QRect(0, 0, 800, 600), QPoint(0, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::ClampedToScreen(c.frame, screen).topLeft(), c.expected)
+            << c.frame.x() << "," << c.frame.y();
+        EXPECT_EQ(platform::ClampedToScreen(c.frame, screen).size(), c.frame.size());
+    }
+}
+
+}  // namespace
+}  // namespace tarnek::test

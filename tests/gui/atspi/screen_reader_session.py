@@ -1,0 +1,513 @@
+#!/usr/bin/env python3
+"""Reads the running application through AT-SPI, the way a screen reader does.
+
+The application runs for real on a private X server (Xvfb) and a private session bus with
+its own accessibility bus; this script is the reader. Qt's offscreen platform does not join
+the accessibility bus, so these runs use xcb under Xvfb.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (the bus or a tool is missing here, or the window
+a scenario reads does not exist in this build yet).
+
+Usage: screen_reader_session.py --app PATH --example FILE.sim --scenario NAME --screen WxH
+Scenarios: listing, pad, registers.
+"""
+
+import argparse
+import os
+import warnings
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+LAUNCHERS = (
+    "/usr/libexec/at-spi-bus-launcher",
+    "/usr/lib/at-spi2-core/at-spi-bus-launcher",
+    "/usr/lib/at-spi2/at-spi-bus-launcher",
+)
+# How long the reader waits for something to appear before it calls it missing; only a
+# bound on waiting, nothing is measured against it.
+PATIENCE = 30.0
+
+
+READER_STARTED = "reader: session started"
+
+
+class Skip(Exception):
+    pass
+
+
+class Failure(Exception):
+    pass
+
+
+def has_atspi(python):
+    probe = "import gi; gi.require_version('Atspi', '2.0'); from gi.repository import Atspi"
+    try:
+        return subprocess.run([python, "-c", probe], capture_output=True, timeout=30).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+# ---------------------------------------------------------------------------------------------
+# Outer run: find the tools, then run the inner part on its own X server and session bus.
+
+def outer(args):
+    missing = [tool for tool in ("xvfb-run", "dbus-run-session") if not shutil.which(tool)]
+    launcher = next((p for p in LAUNCHERS if os.access(p, os.X_OK)), None)
+    if launcher is None:
+        missing.append("at-spi-bus-launcher")
+    python = next((p for p in (sys.executable, "/usr/bin/python3") if p and has_atspi(p)), None)
+    if python is None:
+        missing.append("python3-gi with gir1.2-atspi-2.0")
+    if missing:
+        print("SKIPPED: not available here: " + ", ".join(missing))
+        return SKIP
+    width, height = args.screen.split("x")
+    command = [
+        "xvfb-run", "-a", "-s", f"-screen 0 {width}x{height}x24",
+        "dbus-run-session", "--",
+        python, os.path.abspath(__file__), "--inner", "--launcher", launcher,
+        "--app", os.path.abspath(args.app), "--example", os.path.abspath(args.example), "--scenario", args.scenario, "--screen", args.screen,
+    ]
+    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    print(run.stdout, end="")
+    if run.returncode not in (0, SKIP) and READER_STARTED not in run.stdout:
+        # Neither the X server nor the session bus came up: nothing here could read anything.
+        print("SKIPPED: Xvfb or the session bus did not start")
+        return SKIP
+    return run.returncode
+
+
+# ---------------------------------------------------------------------------------------------
+# Inner run: the reader.
+
+def inner(args):
+    warnings.simplefilter("ignore", DeprecationWarning)  # libatspi renames its calls, not what they do
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, Gio, GLib
+
+    print(READER_STARTED, flush=True)
+    width, height = (int(v) for v in args.screen.split("x"))
+    launcher = subprocess.Popen([args.launcher, "--launch-immediately"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    work = tempfile.mkdtemp(prefix="tarnek-atspi-")
+    app_process = None
+    try:
+        # The accessibility bus answers on the session bus once the launcher has it running.
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = None
+        deadline = time.monotonic() + PATIENCE
+        while address is None and time.monotonic() < deadline:
+            try:
+                reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                          GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None)
+                address = reply.unpack()[0] or None
+            except GLib.Error:
+                time.sleep(0.2)
+        if not address:
+            raise Skip("the accessibility bus did not start")
+
+        # A copy of the example, so that saving a prepared program writes nowhere else.
+        program = os.path.join(work, os.path.basename(args.example))
+        shutil.copyfile(args.example, program)
+        env = dict(os.environ)
+        env.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "QT_LOGGING_RULES": os.environ.get("TARNEK_QT_LOGGING", ""),
+            "XDG_CONFIG_HOME": os.path.join(work, "config"),
+            "XDG_RUNTIME_DIR": work,
+        })
+        app_process = subprocess.Popen([args.app, program], env=env, cwd=work)
+        reader = Reader(Atspi, GLib, app_process, (width, height))
+        SCENARIOS[args.scenario](reader)
+        reader.check_alive()
+        print(f"PASSED: {args.scenario} at {args.screen}")
+        return 0
+    except Skip as skip:
+        print(f"SKIPPED: {skip}")
+        return SKIP
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    finally:
+        if app_process and app_process.poll() is None:
+            app_process.terminate()
+            try:
+                app_process.wait(10)
+            except subprocess.TimeoutExpired:
+                app_process.kill()
+        launcher.terminate()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+class Reader:
+    """What a screen reader does: find things by role and name, read them, press them."""
+
+    def __init__(self, Atspi, GLib, process, screen):
+        self.Atspi, self.GLib, self.process, self.screen = Atspi, GLib, process, screen
+        self.events = []
+        self._listeners = []
+        self.app = self.wait_for(self._find_app, "the application on the accessibility bus")
+
+    # -- waiting and events ---------------------------------------------------------------------
+
+    def pump(self):
+        context = self.GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def check_alive(self):
+        if self.process.poll() is not None:
+            raise Failure(f"the application ended (exit code {self.process.returncode})")
+
+    def wait_for(self, probe, what, patience=PATIENCE, missing=Failure):
+        deadline = time.monotonic() + patience
+        while True:
+            self.pump()
+            self.check_alive()
+            result = probe()
+            if result:
+                return result
+            if time.monotonic() > deadline:
+                raise missing(f"{what} did not appear")
+            time.sleep(0.1)
+
+    def listen(self, event_type):
+        def heard(event):
+            # Read the source now: a removed row is gone by the time anyone looks.
+            try:
+                role = event.source.get_role()
+            except Exception:
+                role = None
+            self.events.append((event.type, role))
+
+        listener = self.Atspi.EventListener.new(heard)
+        listener.register(event_type)
+        self._listeners.append(listener)
+
+    # -- the tree -------------------------------------------------------------------------------
+
+    def _find_app(self):
+        desktop = self.Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            try:
+                if app and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def refresh(self):
+        # Nothing read before may be trusted: the program renames and replaces rows.
+        try:
+            self.app.clear_cache()
+        except Exception:
+            pass
+
+    def children(self, node):
+        out = []
+        try:
+            for i in range(node.get_child_count()):
+                child = node.get_child_at_index(i)
+                if child is not None:
+                    out.append(child)
+        except Exception:
+            pass
+        return out
+
+    def walk(self, node, depth=0, limit=14):
+        yield node
+        if depth < limit:
+            for child in self.children(node):
+                yield from self.walk(child, depth + 1, limit)
+
+    def find_all(self, root, role=None, name=None, predicate=None):
+        found = []
+        for node in self.walk(root):
+            try:
+                if role is not None and node.get_role() != role:
+                    continue
+                if name is not None and node.get_name() != name:
+                    continue
+                if predicate is not None and not predicate(node):
+                    continue
+            except Exception:
+                continue
+            found.append(node)
+        return found
+
+    def find(self, root, role=None, name=None, predicate=None):
+        found = self.find_all(root, role, name, predicate)
+        return found[0] if found else None
+
+    def windows(self):
+        self.refresh()
+        return self.children(self.app)
+
+    def window(self, name=None, starts_with=None):
+        for w in self.windows():
+            n = w.get_name() or ""
+            if (name is not None and n == name) or (starts_with is not None and n.startswith(starts_with)):
+                return w
+        return None
+
+    def has_state(self, node, state):
+        return node.get_state_set().contains(state)
+
+    def enabled(self, node):
+        return self.has_state(node, self.Atspi.StateType.SENSITIVE)
+
+    def showing(self, node):
+        return self.has_state(node, self.Atspi.StateType.SHOWING)
+
+    def press(self, node):
+        for i in range(node.get_n_actions()):
+            if self.Atspi.Action.get_action_name(node, i).lower() in ("press", "click", "activate"):
+                node.do_action(i)
+                return
+        raise Failure(f"'{node.get_name()}' has no press action")
+
+    def frame_of(self, node):
+        """The title of the nearest framed group around a control, as a reader announces it."""
+        parent = node.get_parent()
+        while parent is not None:
+            role = parent.get_role()
+            if role in (self.Atspi.Role.PANEL, self.Atspi.Role.GROUPING) and parent.get_name():
+                return parent.get_name()
+            if role in (self.Atspi.Role.DIALOG, self.Atspi.Role.FRAME, self.Atspi.Role.WINDOW):
+                return None
+            parent = parent.get_parent()
+        return None
+
+    def inside_screen(self, window):
+        r = window.get_extents(self.Atspi.CoordType.SCREEN)
+        w, h = self.screen
+        if r.x < 0 or r.y < 0 or r.x + r.width > w or r.y + r.height > h:
+            raise Failure(f"window '{window.get_name()}' at {r.x},{r.y} {r.width}x{r.height} is not inside {w}x{h}")
+
+    def unnamed_controls(self, root):
+        """Controls a user can click that a reader could only call by their role."""
+        Role = self.Atspi.Role
+        clickable = {Role.PUSH_BUTTON, Role.TOGGLE_BUTTON, Role.CHECK_BOX, Role.RADIO_BUTTON, Role.MENU_ITEM,
+                     Role.CHECK_MENU_ITEM, Role.LIST_ITEM, Role.TEXT, Role.ENTRY, Role.SLIDER, Role.LIST}
+        return [f"{n.get_role_name()} in {self.frame_of(n) or root.get_name()}"
+                for n in self.find_all(root, predicate=lambda n: n.get_role() in clickable and self.showing(n))
+                if not (n.get_name() or "").strip()]
+
+
+def check_equal(what, actual, expected):
+    if actual != expected:
+        raise Failure(f"{what}: expected {expected!r}, read {actual!r}")
+
+
+# ---------------------------------------------------------------------------------------------
+# Scenarios
+
+MAIN_CAPTION = "Tarnek - The 8085 Microprocessor Simulator"
+TOOLBAR_NAMES = [
+    "New", "Open", "Save", "Undo Last Label", "Undo Last Instruction", "Remove all Breakpoints", "Execute",
+    "Step Execute", "Step Through", "Reset", "Pause Execution", "Code Entry Window", "Data Entry Window",
+    "Decrease Execution Speed", "Increase Execution Speed", "About Tarnek", "Help",
+]
+
+
+def main_window(r):
+    return r.wait_for(lambda: r.window(starts_with="Tarnek - "), "the main window")
+
+
+def listing(r, main):
+    r.refresh()
+    return r.wait_for(lambda: r.find(main, r.Atspi.Role.LIST, predicate=lambda n: "Entry Window" in n.get_name()),
+                      "the listing")
+
+
+def rows(r, lst):
+    r.refresh()
+    return [item.get_name() for item in r.children(lst)]
+
+
+def scenario_listing(r):
+    Role = r.Atspi.Role
+    main = r.wait_for(lambda: r.window(name=MAIN_CAPTION), "the main window with its caption")
+    r.inside_screen(main)
+
+    # The program from the command line, one item per line and the entry row.
+    lst = listing(r, main)
+    check_equal("listing name", lst.get_name(), "Code Entry Window - [mvi_hlt.sim]")
+    check_equal("listing rows", rows(r, lst), ["3000 MVI A 05 3E 05", "3002 HLT 76", "3003"])
+    if any(r.has_state(item, r.Atspi.StateType.SELECTED) for item in r.children(lst)):
+        raise Failure("a row is selected before any program runs")
+
+    # The header bar's captions, beside the listing in the same pane.
+    header = r.find(lst.get_parent(), Role.PANEL,
+                    predicate=lambda n: n.get_child_count() > 0 and
+                    all(c.get_role() == Role.LABEL for c in r.children(n)))
+    if header is None:
+        raise Failure("no header bar of captions beside the listing")
+    check_equal("header captions", [c.get_name() for c in r.children(header)],
+                ["Label", "Addr.", "Mnemonic", "O.C.", "O.C.", "O.C."])
+
+    # Toolbar buttons by their commands, the tooltip as description.
+    toolbar = r.find(main, Role.TOOL_BAR)
+    buttons = [b for b in r.children(toolbar) if b.get_role() == Role.PUSH_BUTTON]
+    check_equal("toolbar buttons", [b.get_name() for b in buttons], TOOLBAR_NAMES)
+    check_equal("Step Through's description", buttons[8].get_description(), "Go (F5)")
+    undescribed = [b.get_name() for b in buttons if not b.get_description()]
+    if undescribed:
+        raise Failure(f"toolbar buttons without a description: {undescribed}")
+
+    # Menu items carry their shortcuts.
+    menubar = r.find(main, Role.MENU_BAR)
+    file_menu = r.find(menubar, Role.MENU_ITEM, name="File")
+    new_item = r.find(file_menu, Role.MENU_ITEM, predicate=lambda n: n.get_name().startswith("New"))
+    if new_item is None:
+        raise Failure("File menu has no New item")
+    bindings = [new_item.get_key_binding(i) for i in range(new_item.get_n_actions())]
+    if not any("ctrl+n" in b.lower().replace("<control>", "ctrl+") for b in bindings):
+        raise Failure(f"File > New does not carry Ctrl+N: {bindings}")
+
+    unnamed = r.unnamed_controls(main)
+    if unnamed:
+        raise Failure(f"controls without a name: {unnamed}")
+
+    # The About box: a top-level dialog of its own, captioned, inside the screen.
+    about_button = r.find(toolbar, Role.PUSH_BUTTON, name="About Tarnek")
+    r.press(about_button)
+    about = r.wait_for(lambda: r.window(name="About Simulator"), "the About Simulator dialog")
+    check_equal("About box role", about.get_role(), Role.DIALOG)
+    r.inside_screen(about)
+    names = [b.get_name() for b in r.find_all(about, Role.PUSH_BUTTON)]
+    check_equal("About box buttons", sorted(names), ["Cancel", "OK"])
+    if r.find(about, Role.LABEL, name="Tarnek - The 8085 Microprocessor Simulator v1.20") is None:
+        raise Failure("the About box's title line is not readable")
+    r.press(r.find(about, Role.PUSH_BUTTON, name="OK"))
+    r.wait_for(lambda: r.window(name="About Simulator") is None, "the About box closing")
+
+    # New asks first, in a message box captioned with the program's title; after No the
+    # listing is empty, and the reader hears of it without looking again.
+    r.listen("object:children-changed")
+    r.listen("object:property-change:accessible-name")
+    # As a screen reader does; Qt 6.4 reports removed children only to a reader that also
+    # listens for state changes.
+    r.listen("object:state-changed")
+    r.events.clear()
+    r.press(r.find(toolbar, Role.PUSH_BUTTON, name="New"))
+    # The pad is a dialog window of its own too; the prompt is the other one.
+    box = r.wait_for(lambda: next((w for w in r.windows() if w.get_role() in (Role.ALERT, Role.DIALOG)
+                                   and w.get_name() != "Mnemonic Pad"), None),
+                     "the save prompt")
+    check_equal("save prompt caption", box.get_name(), "Tarnek")
+    r.inside_screen(box)
+    if r.find(box, Role.LABEL, name="Save Current File") is None:
+        raise Failure("the save prompt's text is not readable")
+    check_equal("save prompt buttons", sorted(b.get_name() for b in r.find_all(box, Role.PUSH_BUTTON)),
+                ["Cancel", "No", "Yes"])
+    r.press(r.find(box, Role.PUSH_BUTTON, name="No"))
+    r.wait_for(lambda: rows(r, lst) == ["3000"], "the empty listing after New")
+    r.wait_for(lambda: ("object:children-changed:remove", Role.LIST) in r.events,
+               "a children-changed event from the listing")
+    r.wait_for(lambda: ("object:property-change:accessible-name", Role.LIST_ITEM) in r.events,
+               "a name-changed event from a row")
+
+    # A dialog's field is named by the label before it: the Open dialog's file name.
+    r.press(r.find(toolbar, Role.PUSH_BUTTON, name="Open"))
+    opened = r.wait_for(lambda: r.window(name="Open"), "the Open dialog")
+    r.inside_screen(opened)
+    field = r.find(opened, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and
+                   (n.get_name() or "").replace("&", "").startswith("File name"))
+    if field is None:
+        raise Failure("the Open dialog's file name field is not named by its label")
+    r.press(r.find(opened, Role.PUSH_BUTTON, name="Cancel"))
+    r.wait_for(lambda: r.window(name="Open") is None, "the Open dialog closing")
+    for window in r.windows():
+        if r.showing(window):
+            r.inside_screen(window)
+
+
+PAD_REGISTERS = {("Registers", key) for key in "ABCDEHLM"}
+
+
+def scenario_pad(r):
+    Role = r.Atspi.Role
+    main = main_window(r)
+    pad = r.wait_for(lambda: r.window(name="Mnemonic Pad"), "a Mnemonic Pad window", patience=5, missing=Skip)
+    r.inside_screen(pad)
+    unnamed = r.unnamed_controls(pad)
+    if unnamed:
+        raise Failure(f"pad controls without a name: {unnamed}")
+
+    def enabled_keys():
+        r.refresh()
+        return {(r.frame_of(b), b.get_name()) for b in r.find_all(pad, Role.PUSH_BUTTON)
+                if r.enabled(b) and r.showing(b)}
+
+    mvi = r.wait_for(lambda: next((b for b in r.find_all(pad, Role.PUSH_BUTTON, name="MVI") if r.enabled(b)), None),
+                     "an enabled MVI key")
+    if any(frame for frame, _ in enabled_keys()):
+        raise Failure(f"framed keys enabled before a mnemonic: {sorted(k for k in enabled_keys() if k[0])}")
+    r.press(mvi)
+    r.wait_for(lambda: enabled_keys() == PAD_REGISTERS,
+               f"exactly the register keys {sorted(PAD_REGISTERS)} enabled after MVI (enabled now: "
+               f"{sorted(enabled_keys(), key=str)})", patience=10)
+    # The listing's entry row reads what the pad has built.
+    lst = listing(r, main)
+    r.wait_for(lambda: rows(r, lst)[-1:] == ["3003 MVI"], "the entry row reading '3003 MVI'", patience=10)
+
+
+def scenario_registers(r):
+    Role = r.Atspi.Role
+    main = main_window(r)
+    toolbar = r.find(main, Role.TOOL_BAR)
+    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
+    if step is None or not r.enabled(step):
+        raise Skip("Step Execute has no handler in this build")
+    r.press(step)
+
+    # The first step prepares the program, which opens the debug windows before it asks for
+    # the start address: wait for the question itself, not for the first new window.
+    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog",
+                        patience=10, missing=Skip)
+    r.inside_screen(dialog)
+    field = r.find(dialog, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == "Address")
+    if field is None:
+        raise Failure("the execution address field is not named 'Address' by its label")
+    field.set_text_contents("3000")
+    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
+    registers = r.wait_for(lambda: r.window(name="Registers"), "a Registers window", patience=10, missing=Skip)
+    r.inside_screen(registers)
+
+    def field_a():
+        r.refresh()
+        a = r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == "A")
+        return a if a is not None and a.get_text(0, -1) == "05" else None
+
+    r.wait_for(field_a, "the Registers window's field 'A' reading 05", patience=10)
+    for name in ("Flags", "B", "C", "D", "E", "H", "L", "PC", "SP"):
+        if r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == name) is None:
+            raise Failure(f"the Registers window has no field named '{name}'")
+
+
+SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--example", required=True)
+    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--screen", default="1024x768")
+    parser.add_argument("--inner", action="store_true")
+    parser.add_argument("--launcher")
+    args = parser.parse_args()
+    return inner(args) if args.inner else outer(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

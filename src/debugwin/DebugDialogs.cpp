@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "debugwin/DumpText.h"
+#include "listing/EditingDialogs.h"
 #include "platform/ModalRunner.h"
 #include "resources/DebugTemplates.h"
 
@@ -36,10 +37,7 @@ std::optional<int> AskDisplayStyle(int style, QWidget* parent) {
 }
 
 std::optional<std::string> AskStartAddress(std::uint16_t start, QWidget* parent) {
-    CTemplateDialog dialog(Template(res::kIddStartAddress), parent);
-    dialog.SetControlText(res::kIdcStartAddress, Q(AddressRangePreset(start)));
-    if (!Accepted(dialog)) return std::nullopt;
-    return S(dialog, res::kIdcStartAddress);
+    return CStartAddressDlg::Ask(AddressRangePreset(start), parent);
 }
 
 namespace {

@@ -131,21 +131,6 @@ void RegisterDialogs() {
             Button(kIdCancel, "Cancel", QRect(95, 26, 48, 14)),
         },
     });
-    if (!platform::FindDialogTemplate(kIddStartAddress)) {
-        platform::RegisterDialogTemplate(DialogTemplate{
-            kIddStartAddress,
-            "Starting Address",
-            "MS Sans Serif",
-            8,
-            QSize(150, 44),
-            {
-                Label(kIdcStartAddressPrompt, "Enter The New Address", QRect(7, 7, 90, 8)),
-                Label(1036, "0x", QRect(7, 24, 10, 8)),
-                Field(kIdcStartAddress, QRect(19, 22, 40, 12), 4),
-                DefaultButton(kIdOk, "OK", QRect(95, 20, 48, 14)),
-            },
-        });
-    }
     {
         std::vector<ControlTemplate> c;
         c.push_back({ControlKind::GroupBox, 1065, "Registers", QRect(7, 4, 124, 102)});

@@ -61,7 +61,7 @@ inline constexpr int kIdcIoList = 1040;
 inline constexpr int kIdcHexadecimal = 1028;
 inline constexpr int kIdcDecimal = 1029;
 
-// Starting Address (139).
+// Starting Address (139): the listing's start-address dialog, which the dump windows share.
 inline constexpr int kIdcStartAddressPrompt = 1006;
 inline constexpr int kIdcStartAddress = 1007;
 

@@ -7,6 +7,7 @@ add_library(tarnek_gui STATIC
   platform/CommandButtonAccessible.cpp platform/CommandButtonAccessible.h
   platform/Commands.cpp platform/Commands.h
   platform/DialogTemplate.cpp platform/DialogTemplate.h
+  platform/ItemAccessible.h
   platform/Fonts.cpp platform/Fonts.h
   platform/MessageBox.cpp platform/MessageBox.h
   platform/ModalRunner.cpp platform/ModalRunner.h

@@ -12,6 +12,7 @@
 #include "listing/ListingGeometry.h"
 #include "listing/ListingRowText.h"
 #include "listing/SimulatorView.h"
+#include "platform/ItemAccessible.h"
 
 namespace tarnek {
 namespace {
@@ -32,27 +33,14 @@ QString ListName(CSimulatorView* view) {
 class CListingAccessible;
 
 // One row; it has no object of its own, so the list owns it and deletes it when the row goes.
-class CListingRowAccessible : public QAccessibleInterface {
+// A row that leaves the listing is told to the bus as destroyed first, and then deleted by
+// the list.
+class CListingRowAccessible : public platform::CItemAccessible<CSimulatorView> {
 public:
-    CListingRowAccessible(CSimulatorView* view, int row) : view_(view), row_(row) {}
-
-    // Valid while its view lives: a row that leaves the listing is told to the bus as
-    // destroyed first, and then deleted by the list.
-    bool isValid() const override { return !view_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        QAccessibleInterface* list = parent();
-        return list ? list->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
+    CListingRowAccessible(CSimulatorView* view, int row) : CItemAccessible(view), row_(row) {}
 
     QString text(QAccessible::Text t) const override {
-        if (!view_) return {};
+        if (!owner_) return {};
         switch (t) {
             case QAccessible::Name:
                 return QString::fromStdString(RowText(Listing(), row_));
@@ -65,36 +53,35 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
-        if (!view_) return {};
-        const QWidget* port = view_->viewport();
-        const int top = row_ * kRowHeight - view_->ScrollPosition();
-        const int right = view_->Columns().cells[kListingColumns - 1].right;
+        if (!owner_) return {};
+        const QWidget* port = owner_->viewport();
+        const int top = row_ * kRowHeight - owner_->ScrollPosition();
+        const int right = owner_->Columns().cells[kListingColumns - 1].right;
         return QRect(port->mapToGlobal(QPoint(0, top)), QSize(right, kRowHeight));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override {
         QAccessible::State s;
-        if (!view_) {
+        if (!owner_) {
             s.invalid = true;
             return s;
         }
         s.selectable = true;
-        s.selected = Marked(view_, row_);
-        const int top = row_ * kRowHeight - view_->ScrollPosition();
-        const int height = view_->viewport()->height();
-        if (!view_->isVisible() || top + kRowHeight <= 0 || top >= height) {
+        s.selected = Marked(owner_, row_);
+        const int top = row_ * kRowHeight - owner_->ScrollPosition();
+        const int height = owner_->viewport()->height();
+        if (!owner_->isVisible() || top + kRowHeight <= 0 || top >= height) {
             s.offscreen = true;
-            s.invisible = !view_->isVisible();
+            s.invisible = !owner_->isVisible();
         }
         s.focusable = true;
         QAccessibleInterface* list = parent();
-        s.focused = view_->hasFocus() && list && list->focusChild() == this;
+        s.focused = owner_->hasFocus() && list && list->focusChild() == this;
         return s;
     }
     int Row() const { return row_; }
 
 private:
-    QPointer<CSimulatorView> view_;
     int row_;
 };
 

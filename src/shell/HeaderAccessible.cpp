@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "listing/ListingGeometry.h"
+#include "platform/ItemAccessible.h"
 #include "shell/ChildTopBarView.h"
 
 namespace tarnek {
@@ -23,21 +24,9 @@ std::vector<int> CaptionedCells() {
     return cells;
 }
 
-class CHeaderCellAccessible : public QAccessibleInterface {
+class CHeaderCellAccessible : public platform::CItemAccessible<CChildTopBarView> {
 public:
-    CHeaderCellAccessible(CChildTopBarView* bar, int cell) : bar_(bar), cell_(cell) {}
-    bool isValid() const override { return bar_; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        QAccessibleInterface* p = parent();
-        return p ? p->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
+    CHeaderCellAccessible(CChildTopBarView* bar, int cell) : CItemAccessible(bar), cell_(cell) {}
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name) return {};
         const std::string_view caption = kHeaderCaptions[cell_];
@@ -45,21 +34,20 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        if (!bar_) return {};
+        if (!owner_) return {};
         const CellRect& c = Columns().cells[cell_];
-        return QRect(bar_->mapToGlobal(QPoint(c.left, 0)), QSize(c.width(), bar_->height()));
+        return QRect(owner_->mapToGlobal(QPoint(c.left, 0)), QSize(c.width(), owner_->height()));
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override {
         QAccessible::State s;
         s.readOnly = true;
-        if (!bar_ || !bar_->isVisible()) s.invisible = true;
+        if (!owner_ || !owner_->isVisible()) s.invisible = true;
         return s;
     }
     int Cell() const { return cell_; }
 
 private:
-    QPointer<CChildTopBarView> bar_;
     int cell_;
 };
 

@@ -278,7 +278,6 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
         goto done;
     }
     opcode = Load8(m, m.PC);
-    Count(m, opcode);
     goto* kHandlers[opcode];
 
 // Before every instruction: the count, the stop request and the breakpoint mark at PC.
@@ -294,7 +293,6 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
             goto done;                                                 \
         }                                                              \
         opcode = Load8(m, m.PC);                                       \
-        Count(m, opcode);                                              \
         goto* kHandlers[opcode];                                       \
     } while (0)
 #define NEXT(length)     \
@@ -311,8 +309,10 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
         result.halted = true;   \
         goto done;              \
     } while (0)
+// Each handler counts its own cycles, so the counts are constants in its code.
 #define OPCODE(code, mnemonic, ...) \
     op_##code : {                   \
+        Count(m, code);             \
         __VA_ARGS__                 \
     }
 #include "machine/Opcodes.inc"

@@ -151,8 +151,22 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched_) Notify();
+        if (event->type() != QEvent::Paint || !watched_) return false;
+        // Only a connected reader hears the events; without one, a repaint only lets go of
+        // the rows that left the listing, without comparing every row.
+        if (QAccessible::isActive()) {
+            Notify();
+        } else {
+            Prune();
+        }
         return false;
+    }
+
+    void Prune() {
+        const int count = TextRowCount(Listing());
+        if (auto* list = dynamic_cast<CListingAccessible*>(QAccessible::queryAccessibleInterface(view_)))
+            list->DropRowsFrom(count);
+        if (static_cast<int>(last_.size()) > count) last_.resize(static_cast<std::size_t>(count));
     }
 
     // A reader has asked for the list: from now on it hears of changes, counted from the

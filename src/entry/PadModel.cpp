@@ -371,15 +371,11 @@ void PadModel::CompleteEntry(bool labelOperand) {
     numberAccumulator = 0;
     host_.RepaintListing(false);
 
-    auto& lines = listing_.codeLines;
     if (listing_.codeCursor != listing_.codeCount) {
         // The opened line made room for 3 bytes; close the gap to its real length.
-        for (int i = listing_.codeCursor; i < listing_.codeCount; ++i)
-            lines[i].address = i == 0 ? listing_.codeStart : Advance(lines[i - 1].address, lines[i - 1].length);
+        PlaceCodeLinesFrom(listing_, listing_.codeCursor);
         ResolveLabels(listing_);
         listing_.codeCursor = listing_.codeCount;
-        const CodeLine& last = lines[listing_.codeCount - 1];
-        listing_.codeNext = Advance(last.address, last.length);
         host_.RepaintListing(true);
         listing_.insertMode = false;
     } else {

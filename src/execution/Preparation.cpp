@@ -7,18 +7,6 @@ namespace {
 
 constexpr std::uint8_t kHaltOpcode = 0x76;
 
-void RecomputeCodeAddresses(ProgramListing& listing) {
-    for (int i = 0; i < listing.codeCount; ++i) {
-        listing.codeLines[i].address = i == 0 ? listing.codeStart
-                                              : static_cast<std::uint16_t>(listing.codeLines[i - 1].address +
-                                                                           listing.codeLines[i - 1].length);
-    }
-    listing.codeNext = listing.codeCount == 0
-                           ? listing.codeStart
-                           : static_cast<std::uint16_t>(listing.codeLines[listing.codeCount - 1].address +
-                                                        listing.codeLines[listing.codeCount - 1].length);
-}
-
 }  // namespace
 
 bool CloseOpenInsertion(ProgramListing& listing) {
@@ -35,7 +23,7 @@ bool CloseOpenInsertion(ProgramListing& listing) {
         DeleteLine(listing, opened);
         // The lines after it were moved by the provisional 3 bytes; the completion of an
         // insertion recomputes them the same way.
-        RecomputeCodeAddresses(listing);
+        PlaceCodeLinesFrom(listing, 0);
     }
     if (dataOpen) {
         listing.codeEntry = false;

@@ -209,6 +209,15 @@ EditResult InsertLine(ProgramListing& listing, int k) {
     return std::nullopt;
 }
 
+void PlaceCodeLinesFrom(ProgramListing& listing, int first) {
+    auto& lines = listing.codeLines;
+    for (int i = first; i < listing.codeCount; ++i)
+        lines[i].address = i == 0 ? listing.codeStart : Add16(lines[i - 1].address, lines[i - 1].length);
+    listing.codeNext = listing.codeCount == 0
+                           ? listing.codeStart
+                           : Add16(lines[listing.codeCount - 1].address, lines[listing.codeCount - 1].length);
+}
+
 void DeleteLine(ProgramListing& listing, int k) {
     if (listing.codeEntry) {
         DropLineFromTableOnce(listing.codeLabels, listing.codeLabelCount, k);

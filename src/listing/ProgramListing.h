@@ -120,6 +120,10 @@ bool CanAddLine(const ProgramListing& listing);
 // insertMode and resolves). Refused when the listing is full.
 EditResult InsertLine(ProgramListing& listing, int k);
 
+// Gives code lines `first` to codeCount-1 contiguous addresses again (line 0 at codeStart,
+// every other after the one before it) and puts codeNext after the last line.
+void PlaceCodeLinesFrom(ProgramListing& listing, int first);
+
 // Removes line k of the current listing; the caller resolves afterwards.
 void DeleteLine(ProgramListing& listing, int k);
 

@@ -46,6 +46,7 @@ struct Symbol {
     enum class Kind { Label, Equ };
     Kind kind = Kind::Label;
     int statement = 0;
+    bool faulty = false;  // defined on a line with an error
     SourcePos pos;
     // A label, once the layout has put it on a line (or on the row after the last line).
     bool placed = false;
@@ -131,20 +132,33 @@ private:
         errors_.push_back(AssemblyError{at.line, at.column, std::move(message)});
     }
 
-    // Pass 1: every label and EQU name, so that a name used before its line is known.
+    // Pass 1: every label and EQU name, so that a name used before its line is known. The
+    // names on lines with an error count too: a second definition is still an error, and
+    // a use of them says nothing more.
     void DefineNames() {
-        for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
-            const Statement& st = Statements()[i];
-            if (st.label.empty()) continue;
-            auto [it, added] = symbols_.try_emplace(st.label);
+        struct Definition {
+            SourcePos pos;
+            int statement;  // -1: on a line with an error
+            const std::string* name;
+        };
+        std::vector<Definition> definitions;
+        for (int i = 0; i < static_cast<int>(Statements().size()); ++i)
+            if (!Statements()[i].label.empty())
+                definitions.push_back({Statements()[i].labelPos, i, &Statements()[i].label});
+        for (const ParsedSource::Name& n : source_.namesOnFaultyLines) definitions.push_back({n.pos, -1, &n.name});
+        std::stable_sort(definitions.begin(), definitions.end(),
+                         [](const Definition& a, const Definition& b) { return a.pos.line < b.pos.line; });
+        for (const Definition& d : definitions) {
+            auto [it, added] = symbols_.try_emplace(*d.name);
             if (!added) {
-                Error(st.labelPos, Quoted(st.label) + " is already defined on line " +
-                                       std::to_string(it->second.pos.line));
+                Error(d.pos, Quoted(*d.name) + " is already defined on line " + std::to_string(it->second.pos.line));
                 continue;
             }
-            it->second.kind = st.kind == StatementKind::Equ ? Symbol::Kind::Equ : Symbol::Kind::Label;
-            it->second.statement = i;
-            it->second.pos = st.labelPos;
+            Symbol& symbol = it->second;
+            symbol.faulty = d.statement < 0;
+            symbol.statement = d.statement;
+            symbol.pos = d.pos;
+            if (!symbol.faulty && Statements()[d.statement].kind == StatementKind::Equ) symbol.kind = Symbol::Kind::Equ;
         }
     }
 
@@ -242,9 +256,10 @@ private:
     }
 
     void Attach(const PendingLabel& label, Section section, int line, std::int64_t address) {
-        auto [it, added] = labelOfLine_.try_emplace(std::pair(section, line), label.name);
+        auto [it, added] = labelOfLine_.try_emplace(std::pair(section, line), label);
         if (!added) {
-            Error(label.pos, "a line holds one label, and this one already has " + Quoted(it->second));
+            Error(label.pos, "a line holds one label, and " + Quoted(it->second.name) + " (line " +
+                                 std::to_string(it->second.pos.line) + ") already labels this one");
             return;
         }
         int& count = section == Section::Code ? codeLabels_ : dataLabels_;
@@ -552,12 +567,11 @@ private:
     std::optional<std::int64_t> NameValue(const Term& t, bool layout) {
         const auto it = symbols_.find(t.name);
         if (it == symbols_.end()) {
-            if (std::find(source_.namesOnFaultyLines.begin(), source_.namesOnFaultyLines.end(), t.name) ==
-                source_.namesOnFaultyLines.end())
-                Error(t.pos, UnknownName(t.name));
+            Error(t.pos, UnknownName(t.name));
             return std::nullopt;
         }
         Symbol& symbol = it->second;
+        if (symbol.faulty) return std::nullopt;
         if (symbol.kind == Symbol::Kind::Equ) return EquValue(symbol, t.pos);
         if (symbol.placed) return symbol.address;
         if (layout) {
@@ -683,7 +697,7 @@ private:
     std::vector<Placement> placements_;
     std::vector<Values> values_;
     std::vector<LabelSpot> spots_;
-    std::map<std::pair<Section, int>, std::string> labelOfLine_;
+    std::map<std::pair<Section, int>, PendingLabel> labelOfLine_;
 
     Phase phase_ = Phase::BeforeCode;
     std::int64_t codeStart_ = kDefaultCodeStart;

@@ -357,6 +357,7 @@ private:
 
     static std::string Found(const Token& t) {
         if (t.kind == Tok::End) return "the end of the line";
+        if (t.kind == Tok::String) return "the string " + std::string(t.text);
         return Quoted(t.text);
     }
 
@@ -599,7 +600,7 @@ ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
         const LineParser::Outcome outcome = parser.Parse(st);
         if (outcome == LineParser::Outcome::Error) {
             out.errors.push_back(parser.Error());
-            if (!st.label.empty()) out.namesOnFaultyLines.push_back(st.label);
+            if (!st.label.empty()) out.namesOnFaultyLines.push_back({st.label, st.labelPos});
             if (out.errors.size() >= maxErrors) {
                 out.tooManyErrors = true;
                 break;

@@ -79,7 +79,11 @@ struct ParsedSource {
     std::vector<Statement> statements;
     std::vector<AssemblyError> errors;
     // Labels and EQU names on lines with an error: their uses are not reported again.
-    std::vector<std::string> namesOnFaultyLines;
+    struct Name {
+        std::string name;
+        SourcePos pos;
+    };
+    std::vector<Name> namesOnFaultyLines;
     bool tooManyErrors = false;
 };
 

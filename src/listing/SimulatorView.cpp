@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QScrollBar>
 
+#include "assembly/AssemblyCommands.h"
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionCommands.h"
@@ -74,6 +75,7 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
     table.Register(cmd::kPrint, this, RouteLevel::View, [this] { OnFilePrint(); });
     new CListingEditing(this);
+    new AssemblyCommands(this);
 }
 
 void CSimulatorView::InitialUpdate() {

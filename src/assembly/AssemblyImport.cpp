@@ -233,6 +233,7 @@ private:
     struct PendingLabel {
         std::string name;
         SourcePos pos;
+        bool beforeOrg = false;  // an ORG came between it and the next line
     };
 
     // A label with no line of its own labels the next line made.
@@ -345,6 +346,11 @@ private:
             codeStart_ = codeNext_ = codeStartBeforeLastOrg_;
             orgPos_ = st.pos;
             phase_ = Phase::DataPending;
+            // A label before the data's ORG labels the (empty) code's row being entered.
+            if (pending_ && pending_->beforeOrg) {
+                Attach(*pending_, Section::Code, 0, codeStart_);
+                pending_.reset();
+            }
         }
         if (phase_ == Phase::BeforeCode || phase_ == Phase::Code) {
             Error(st.pos, UpperCase(st.keyword) +
@@ -391,6 +397,7 @@ private:
         const std::int64_t v = *value;
         switch (phase_) {
             case Phase::BeforeCode:
+                if (pending_) pending_->beforeOrg = true;
                 codeStartBeforeLastOrg_ = codeStart_;
                 lastOrg_ = v;
                 codeStart_ = codeNext_ = v;

@@ -246,7 +246,8 @@ private:
             }
             WriteRun(run.label, run.bytes);
         }
-        if (const std::string* label = LabelAt(dataLabels_, data_.count)) Emit(label, "");
+        // DS 0 keeps a label on an empty data section in the data, where nothing else says so.
+        if (const std::string* label = LabelAt(dataLabels_, data_.count)) Emit(label, data_.count == 0 ? "DS 0" : "");
     }
 
     // Eight or more zero bytes as DS, the rest as DB of up to eight bytes.

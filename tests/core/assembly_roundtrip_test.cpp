@@ -209,6 +209,15 @@ TEST_F(PadRoundTrip, LabelsOnTheRowsBeingEnteredAndADataOnlyProgram) {
     Label(1, "SECOND");
     DataMode(false);
     ExpectRoundTrip();
+
+    // No code line, but a label waiting on the code's row; and no data byte but a label.
+    Label(0, "CODE");
+    ExpectRoundTrip();
+    ResetListing(listing);
+    DataMode(true);
+    Label(0, "EMPTY");
+    DataMode(false);
+    ExpectRoundTrip();
 }
 
 TEST_F(PadRoundTrip, ZeroBytesAreWrittenAsDsAndComeBackAsBytes) {

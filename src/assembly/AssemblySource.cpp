@@ -370,14 +370,16 @@ private:
         return false;
     }
 
+    // Labels may take a register's name, as the pad allows: they stand only before a colon
+    // or as the target of a jump or call, where no register can. EQU names cannot.
     bool CheckName(const Token& name, std::string_view what) {
         if (name.text.size() > kMaxAssemblyLabel) {
             return FailValue(name, "the " + std::string(what) + " " + Quoted(name.text) + " is " +
                                        std::to_string(name.text.size()) + " characters long; at most " +
                                        std::to_string(kMaxAssemblyLabel) + " fit in a program file");
         }
-        if (IsRegisterName(UpperCase(name.text))) {
-            return FailValue(name, Quoted(name.text) + " is a register name and cannot be a " + std::string(what));
+        if (what != "label" && IsRegisterName(UpperCase(name.text))) {
+            return FailValue(name, Quoted(name.text) + " is a register name and cannot be an EQU name");
         }
         return true;
     }
@@ -401,7 +403,7 @@ private:
 
     bool ParseValue(Statement& st) {
         st.operand.emplace();
-        return ParseExpression(*st.operand);
+        return ParseExpression(*st.operand, st.valueKind == ValueOperand::WordOrLabel);
     }
 
     bool ParseData(Statement& st, bool strings) {
@@ -423,7 +425,9 @@ private:
         }
     }
 
-    bool ParseExpression(Expression& e) {
+    // `target`: the operand of a jump or call, where a name is a label even if it is a
+    // register's.
+    bool ParseExpression(Expression& e, bool target = false) {
         const std::size_t start = Peek(0).offset;
         e.pos = Pos(Peek(0));
         for (;;) {
@@ -451,7 +455,7 @@ private:
                     term.kind = Term::Kind::Here;
                     break;
                 case Tok::Identifier:
-                    if (IsRegisterName(UpperCase(t->text)))
+                    if (!target && IsRegisterName(UpperCase(t->text)))
                         return FailValue(*t, "expected a number, a name or $, found the register " + Found(*t));
                     term.kind = Term::Kind::Name;
                     term.name = std::string(t->text);

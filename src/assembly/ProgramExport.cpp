@@ -46,7 +46,8 @@ std::vector<std::string> Words(std::string_view text) {
 }
 
 // A name the importer reads as a label: letters, digits, _ ? @, not starting with a digit,
-// at most 50 characters and no register's name.
+// at most 50 characters. A register's name will do: labels stand only before a colon and
+// as jump and call targets.
 bool IsAssemblyName(std::string_view name) {
     if (name.empty() || name.size() > kMaxAssemblyLabel) return false;
     const auto start = [](char c) {
@@ -55,7 +56,7 @@ bool IsAssemblyName(std::string_view name) {
     if (!start(name[0])) return false;
     for (char c : name)
         if (!start(c) && !(c >= '0' && c <= '9')) return false;
-    return !IsRegisterName(UpperCase(name));
+    return true;
 }
 
 std::string Address(std::uint32_t address) { return Hex(address, 4); }
@@ -105,8 +106,7 @@ private:
             if (e.line > std::max(lines.count - 1, cursor) || !lines.Holds(e.line)) continue;
             if (!IsAssemblyName(e.name)) {
                 Problem("the " + std::string(what) + " label '" + e.name +
-                        "' is no assembly name (letters, digits, _ ? @, not starting with a digit, at most 50, "
-                        "not a register)");
+                        "' is no assembly name (letters, digits, _ ? @, not starting with a digit, at most 50)");
             }
             if (!names_.insert(e.name).second) Problem("the label '" + e.name + "' is defined twice");
             if (!labels.try_emplace(e.line, e.name).second)

@@ -225,7 +225,8 @@ TEST(AssemblyImport, MalformedStatementsAreRefusedWithLineColumnAndWhatWasExpect
         {"        DSUB", "line 3, column 9: 'DSUB' is one of the 8085's undocumented instructions; only the documented instructions can be entered"},
         {"LOOP    DCR C", "line 3, column 1: unknown mnemonic 'LOOP' (a label needs a ':' after it)"},
         {"5LOOP:  DCR C", "line 3, column 1: '5LOOP' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O or 17Q"},
-        {"B:      DCR C", "line 3, column 1: 'B' is a register name and cannot be a label"},
+        {"B       EQU 1", "line 3, column 1: 'B' is a register name and cannot be an EQU name"},
+        {"        LXI H, M", "line 3, column 16: expected a number, a name or $, found the register 'M'"},
         {"START:  NOP", "line 3, column 1: 'START' is already defined on line 2"},
         {"        EQU 5", "line 3, column 9: EQU needs a name before it: NAME EQU value"},
         {"        DB 1, 2", "line 3, column 9: DB belongs in the data section, which starts with an ORG at or past the end of the code (here 3001H)"},
@@ -362,6 +363,12 @@ TEST(AssemblyImport, ALabelOnItsOwnLineLabelsTheNextLineAndAtTheEndTheRowBeingEn
     EXPECT_EQ(l.dataLines[0].label, "VALUES");
     EXPECT_EQ(l.dataLines[1].label, "SPARE");
     EXPECT_EQ(l.dataLabels[1].line, 1);
+
+    // A label may take a register's name: a jump to it cannot mean the register.
+    const AssemblyImport registers = Import("B:      NOP\n        JNZ B\nM:      CALL M\n");
+    ASSERT_TRUE(registers.ok()) << Errors(registers);
+    EXPECT_EQ(registers.listing->codeLines[1].mnemonic, "JNZ B");
+    EXPECT_EQ(registers.listing->refCount, 2);
 
     EXPECT_EQ(Errors(Import("ONE:\nTWO:    NOP\n")),
               "t.asm: line 2, column 1: a line holds one label, and 'ONE' (line 1) already labels this one");

@@ -220,6 +220,24 @@ TEST_F(PadRoundTrip, LabelsOnTheRowsBeingEnteredAndADataOnlyProgram) {
     ExpectRoundTrip();
 }
 
+TEST_F(PadRoundTrip, LabelsNamedLikeRegistersAndInAnyCase) {
+    Type("NOP");
+    host.labelAnswers.push_back("B");
+    Type("Jx c:M");
+    host.labelAnswers.push_back("psw");
+    Type("CALL");
+    Type("RET");
+    Label(0, "B");
+    Label(3, "psw");
+    DataMode(true);
+    Type("0 9");
+    Label(0, "SP");
+    DataMode(false);
+    host.labelAnswers.push_back("SP");
+    Type("JMP");
+    ExpectRoundTrip();
+}
+
 TEST_F(PadRoundTrip, ZeroBytesAreWrittenAsDsAndComeBackAsBytes) {
     DataMode(true);
     for (int i = 0; i < 20; ++i) Type("0 0");

@@ -173,7 +173,7 @@ TEST(ProgramExport, WhatCannotBeWrittenIsRefusedWithTheReason) {
     EXPECT_EQ(ExportProgram(*odd, ExportFormat::Assembly).refusal,
               "The program cannot be written as assembly that reads back the same:\n"
               "the code label '1ST' is no assembly name (letters, digits, _ ? @, not starting with a digit, at most "
-              "50, not a register)\n"
+              "50)\n"
               "code line 2 (3001H) holds 08H, which is no instruction of the pad");
     EXPECT_TRUE(ExportProgram(*odd, ExportFormat::Binary).ok()) << "the bytes are what they are";
     // The clipboard takes what can be written.

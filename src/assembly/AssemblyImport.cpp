@@ -386,12 +386,25 @@ private:
         LabelLine(st, Section::Data, line, address);
     }
 
+    // After an ORG refused in the code, what follows is taken as its data section right
+    // after the code, so that its lines do not each report the same ORG again.
+    void OrgRefused(const Statement& st) {
+        if (phase_ != Phase::Code && phase_ != Phase::DataPending) return;
+        phase_ = Phase::DataPending;
+        origin_ = codeNext_;
+        orgPos_ = st.pos;
+    }
+
     void PlaceOrg(int index, const Statement& st, Placement& at) {
         at.address = Here();
         const auto value = Value(*st.operand, Here(), true);
-        if (!value) return;
+        if (!value) {
+            OrgRefused(st);
+            return;
+        }
         if (*value < 0 || *value >= kAddressSpace) {
             Error(st.operand->pos, "ORG needs an address from 0 to FFFFH, not " + std::to_string(*value));
+            OrgRefused(st);
             return;
         }
         const std::int64_t v = *value;
@@ -407,6 +420,7 @@ private:
                 if (v >= codeStart_ && v < codeNext_) {
                     Error(st.operand->pos, "ORG " + Hex(v, 4) + " goes back inside the code (" + Hex(codeStart_, 4) +
                                                " to " + Hex(codeNext_ - 1, 4) + ")");
+                    OrgRefused(st);
                     return;
                 }
                 // A label before the ORG labels the end of the code.

@@ -434,8 +434,17 @@ bool WriteExportFile(const std::filesystem::path& requested, std::string_view by
         return false;
     }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    // A new file gets the mode the umask allows, as any file the user makes; O_EXCL keeps
+    // the temporary name ours.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = (folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
+                               std::to_string(attempt) + ".tmp"))
+                        .string();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
@@ -452,17 +461,8 @@ bool WriteExportFile(const std::filesystem::path& requested, std::string_view by
     }
     if (written) written = ::fsync(fd) == 0;
     if (!written) why = std::strerror(errno);
-    // mkstemp makes the file private; an export is an ordinary file: a replaced file keeps
-    // its mode, a new one gets what the umask allows.
-    mode_t mode = 0666;
-    if (fs::exists(status)) {
-        mode = static_cast<mode_t>(status.permissions()) & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    ::fchmod(fd, mode);
+    // A replaced file keeps its mode.
+    if (fs::exists(status)) ::fchmod(fd, static_cast<mode_t>(status.permissions()) & 07777);
     if (::close(fd) != 0 && written) {
         written = false;
         why = std::strerror(errno);

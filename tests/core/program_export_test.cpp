@@ -214,8 +214,13 @@ protected:
 
 TEST_F(ExportFileTest, AFileIsWrittenWholeAndKeepsItsMode) {
     const auto path = dir / "out.hex";
+    const mode_t mask = ::umask(022);
     ASSERT_TRUE(WriteExportFile(path, "first", why)) << why;
+    ::umask(mask);
     EXPECT_EQ(test::ReadText(path), "first");
+    struct stat fresh {};
+    ASSERT_EQ(::stat(path.c_str(), &fresh), 0);
+    EXPECT_EQ(fresh.st_mode & 0777, 0644u) << "a new file as the umask allows, not private";
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
     ASSERT_TRUE(WriteExportFile(path, "second", why)) << why;

@@ -108,7 +108,7 @@ public:
         listing_.codeEntry = true;
         placements_.resize(source_.statements.size());
         values_.resize(source_.statements.size());
-        if (!source_.tooManyErrors) {
+        if (!source_.stoppedEarly) {
             DefineNames();
             LayOut();
             Evaluate();

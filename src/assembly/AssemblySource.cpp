@@ -36,6 +36,10 @@ int DigitValue(char c) {
 }
 
 constexpr std::int64_t kLargestNumber = 0xFFFF;
+// Far more than a program needs, few enough that no text can make the parse use much memory.
+constexpr std::size_t kMaxTerms = 256;
+constexpr std::size_t kMaxListingDataItems = 32768;
+constexpr std::size_t kMaxStatements = 100000;
 
 // The value of a number token, or why it is none.
 std::optional<std::int64_t> NumberValue(std::string_view text, std::string& why) {
@@ -267,7 +271,14 @@ std::string Quoted(std::string_view text) {
 
 class LineParser {
 public:
-    LineParser(std::string_view line, int lineNo) : lexer_(line), line_(lineNo) {}
+    // What the whole file may hold, so that no text makes the parse use much memory: far
+    // more values than a program of 32768 instructions and 32768 data bytes has.
+    struct Budget {
+        std::size_t values = 400000;  // numbers, names and DB or DW items together
+        bool spent = false;
+    };
+
+    LineParser(std::string_view line, int lineNo, Budget& budget) : lexer_(line), line_(lineNo), budget_(budget) {}
 
     enum class Outcome { Nothing, Statement, Error, End };
 
@@ -413,11 +424,18 @@ private:
             item.pos = Pos(t);
             if (strings && t.kind == Tok::String && t.bytes.size() != 1) {
                 if (t.bytes.empty()) return FailValue(t, "an empty string gives no bytes");
+                if (!Spend(t)) return false;
                 item.bytes = t.bytes;
                 Take();
             } else {
                 item.value.emplace();
                 if (!ParseExpression(*item.value)) return false;
+            }
+            if (st.data.size() >= kMaxListingDataItems) {
+                error_ = AssemblyError{line_, item.pos.column, "a DB or DW line holds at most " +
+                                                                   std::to_string(kMaxListingDataItems) +
+                                                                   " values, as many as the data listing has lines"};
+                return false;
             }
             st.data.push_back(std::move(item));
             if (Peek(0).kind != Tok::Comma) return true;
@@ -466,6 +484,10 @@ private:
                     return FailValue(*t, "expected a number, a name or $, found " + Found(*t));
             }
             Take();
+            if (e.terms.size() >= kMaxTerms) {
+                return FailValue(*t, "an operand adds up at most " + std::to_string(kMaxTerms) + " numbers and names");
+            }
+            if (!Spend(*t)) return false;
             e.terms.push_back(std::move(term));
             const Tok next = Peek(0).kind;
             if (next != Tok::Plus && next != Tok::Minus) break;
@@ -554,8 +576,18 @@ private:
         return true;
     }
 
+    bool Spend(const Token& at) {
+        if (budget_.values > 0) {
+            --budget_.values;
+            return true;
+        }
+        budget_.spent = true;
+        return FailValue(at, "the file holds more numbers and names than any program needs; reading stopped here");
+    }
+
     LineLexer lexer_;
     int line_;
+    Budget& budget_;
     std::deque<Token> ahead_;  // references stay valid while more is read
     std::size_t lastEnd_ = 0;
     AssemblyError error_;
@@ -590,6 +622,7 @@ ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
     int lineNo = 0;
     std::size_t pos = 0;
+    LineParser::Budget budget;
     while (pos <= text.size()) {
         // Lines end in LF, CR LF or a lone CR.
         std::size_t end = text.find_first_of("\r\n", pos);
@@ -599,17 +632,28 @@ ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         pos = end + 1;
 
-        LineParser parser(line, lineNo);
+        LineParser parser(line, lineNo, budget);
         Statement st;
         const LineParser::Outcome outcome = parser.Parse(st);
         if (outcome == LineParser::Outcome::Error) {
             out.errors.push_back(parser.Error());
             if (!st.label.empty()) out.namesOnFaultyLines.push_back({st.label, st.labelPos});
+            if (budget.spent) {
+                out.stoppedEarly = true;
+                break;
+            }
             if (out.errors.size() >= maxErrors) {
-                out.tooManyErrors = true;
+                out.tooManyErrors = out.stoppedEarly = true;
                 break;
             }
         } else if (outcome != LineParser::Outcome::Nothing) {
+            if (out.statements.size() >= kMaxStatements) {
+                // More than any program can hold; reading on would only use up memory.
+                out.errors.push_back(AssemblyError{lineNo, 0, "the file has more than " + std::to_string(kMaxStatements) +
+                                                                  " statements, more than a program can hold"});
+                out.stoppedEarly = true;
+                break;
+            }
             out.statements.push_back(std::move(st));
         }
         if (outcome == LineParser::Outcome::End) break;

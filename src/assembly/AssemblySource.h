@@ -85,6 +85,7 @@ struct ParsedSource {
     };
     std::vector<Name> namesOnFaultyLines;
     bool tooManyErrors = false;
+    bool stoppedEarly = false;  // too many errors or statements: the rest was not read
 };
 
 // Statements of every line up to END (or the end of the text). A line with an error yields

@@ -267,6 +267,33 @@ TEST(AssemblyImport, ALabelOnALineWithAnErrorIsNotReportedAgainWhereItIsUsed) {
     EXPECT_EQ(result.errors[0].line, 1);
 }
 
+TEST(AssemblyImport, NoTextMakesTheImportHoldMoreThanAProgramNeeds) {
+    std::string statements;
+    for (int i = 0; i < 100001; ++i) statements += "X EQU 1\n";
+    EXPECT_EQ(Errors(Import(statements)),
+              "t.asm: line 100001: the file has more than 100000 statements, more than a program can hold");
+    std::string sum = "        MVI A, 0";
+    for (int i = 0; i < 256; ++i) sum += "+0";
+    EXPECT_EQ(Errors(Import(sum + "\n")),
+              "t.asm: line 1, column 528: an operand adds up at most 256 numbers and names");
+    std::string many;
+    for (int i = 0; i < 2000; ++i) {
+        many += "        MVI A, 0";
+        for (int k = 0; k < 200; ++k) many += "+1";
+        many += "\n";
+    }
+    const AssemblyImport stopped = Import(many);
+    ASSERT_FALSE(stopped.errors.empty());
+    EXPECT_EQ(FormatAssemblyError("", stopped.errors.back()),
+              "line 1991, column 36: the file holds more numbers and names than any program needs; reading stopped "
+              "here");
+    std::string values = "        NOP\n        ORG 4000H\n        DB 0";
+    for (int i = 0; i < 32768; ++i) values += ",0";
+    EXPECT_EQ(Errors(Import(values + "\n")),
+              "t.asm: line 3, column 65548: a DB or DW line holds at most 32768 values, as many as the data listing "
+              "has lines");
+}
+
 TEST(AssemblyImport, AFileOfGarbageStopsAfterAHundredErrors) {
     std::string source;
     for (int i = 0; i < 500; ++i) source += "!!\n";

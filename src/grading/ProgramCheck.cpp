@@ -44,7 +44,7 @@ RecordLines FindRecordLines(std::string_view text) {
         pos = end + 1;
     }
     RecordLines out;
-    std::size_t at = 2;  // after the signature line
+    std::size_t at = 1;  // after the signature line
     for (int s = 0; s < kSectionCount; ++s) {
         while (at < lines.size() && lines[at] != kHeaders[s]) ++at;
         out.header[s] = static_cast<int>(at) + 1;

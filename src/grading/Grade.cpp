@@ -118,8 +118,8 @@ CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCa
     const RunStop stop = RunMachine(m, workspace.view, gradeCase.maxSteps, deadline);
     if (stop.timedOut) {
         result.outcome = Outcome::Timeout;
-        result.reason = "did not finish within " + Seconds(limits.timeout) + " (" + std::to_string(stop.steps) +
-                        " steps run)";
+        // Not the steps run by then: they depend on the machine's load, and reports should not.
+        result.reason = "did not finish within " + Seconds(limits.timeout);
         return result;
     }
     result.reason = CompareWithExpectation(m, stop, gradeCase);

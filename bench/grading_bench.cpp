@@ -49,7 +49,11 @@ const std::filesystem::path& ClassFolder() {
             const std::string text = Replace(base, ":24584:64:", ":24584:" + std::to_string(i % 256) + ":");
             std::ofstream(path / ("s" + std::to_string(10000 + i) + ".sim"), std::ios::binary) << text;
         }
-        std::atexit([] { std::filesystem::remove_all(folder); });
+        // Holds its own copy of the name, so it can remove the folder at exit.
+        static const struct Cleanup {
+            std::filesystem::path path;
+            ~Cleanup() { std::filesystem::remove_all(path); }
+        } cleanup{path};
         return path;
     }();
     return folder;

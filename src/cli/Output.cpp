@@ -2,15 +2,23 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarnek::cli {
 
+void FileStreamBuf::Fail() {
+    if (!failed_) error_ = errno ? errno : EIO;
+    failed_ = true;
+}
+
+std::string FileStreamBuf::reason() const { return std::strerror(error_ ? error_ : EIO); }
+
 FileStreamBuf::int_type FileStreamBuf::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     if (std::fputc(traits_type::to_char_type(c), file_) == EOF) {
-        failed_ = true;
+        Fail();
         return traits_type::eof();
     }
     return c;
@@ -18,13 +26,13 @@ FileStreamBuf::int_type FileStreamBuf::overflow(int_type c) {
 
 std::streamsize FileStreamBuf::xsputn(const char* data, std::streamsize size) {
     const std::size_t written = std::fwrite(data, 1, static_cast<std::size_t>(size), file_);
-    if (written != static_cast<std::size_t>(size)) failed_ = true;
+    if (written != static_cast<std::size_t>(size)) Fail();
     return static_cast<std::streamsize>(written);
 }
 
 int FileStreamBuf::sync() {
     if (std::fflush(file_) != 0) {
-        failed_ = true;
+        Fail();
         return -1;
     }
     return 0;
@@ -74,7 +82,25 @@ std::optional<std::string> AtomicOutputFile::Commit() {
     return std::nullopt;
 }
 
+namespace {
+bool standardOutputClosed = false;
+}  // namespace
+
+void GuardStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Hold the number, so that no file we open later becomes "standard output".
+        const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+        if (fd == 1) standardOutputClosed = true;
+    }
+}
+
 std::optional<std::string> FinishStandardOutput() {
+    if (standardOutputClosed) return std::string("cannot write to standard output: it is closed");
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
     if (flushed && !std::ferror(stdout)) return std::nullopt;

@@ -17,6 +17,8 @@ class FileStreamBuf : public std::streambuf {
 public:
     explicit FileStreamBuf(std::FILE* file) : file_(file) {}
     bool failed() const { return failed_ || std::ferror(file_) != 0; }
+    // What the first failed write said, e.g. "No space left on device".
+    std::string reason() const;
 
 protected:
     int_type overflow(int_type c) override;
@@ -24,8 +26,11 @@ protected:
     int sync() override;
 
 private:
+    void Fail();
+
     std::FILE* file_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // A report file written beside its final name and renamed over it only when complete, so a
@@ -44,6 +49,10 @@ private:
     std::string temporary_;
     std::FILE* file_ = nullptr;
 };
+
+// Puts /dev/null on standard input, output or error where the caller left one closed, and
+// remembers a closed output: FinishStandardOutput then reports it.
+void GuardStandardStreams();
 
 // Flushes standard output; the reason when it, or an earlier write to it, failed.
 std::optional<std::string> FinishStandardOutput();

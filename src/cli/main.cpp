@@ -239,9 +239,8 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     out.flush();
     progress.Clear();
     if (buffer.failed()) {
-        return OutputFailed(g.output.empty() ? tarnek::cli::FinishStandardOutput().value_or(
-                                                   "cannot write to standard output")
-                                             : g.output + ": the report could not be written");
+        return OutputFailed((g.output.empty() ? std::string("cannot write to standard output") : g.output) + ": " +
+                            buffer.reason());
     }
     if (!g.output.empty()) {
         if (const auto failure = outputFile.Commit()) return OutputFailed(*failure);
@@ -257,6 +256,7 @@ int Grade(const tarnek::cli::GradeOptions& g) {
 int main(int argc, char** argv) {
     // A closed pipe is a write error we report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    tarnek::cli::GuardStandardStreams();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = tarnek::cli::ParseCommandLine(args);
     if (!parsed.commandLine) {

@@ -79,6 +79,13 @@ std::optional<std::string> AtomicOutputFile::Commit() {
         ::unlink(temporary_.c_str());
         return target_.string() + ": " + std::strerror(error);
     }
+    // The rename itself reaches the disk with the folder.
+    const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
     return std::nullopt;
 }
 

@@ -47,7 +47,8 @@ std::string EscapeControls(std::string_view text) {
         if (length == 0) {
             AppendEscaped(out, c);
             ++i;
-        } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
+        } else if ((codePoint >= 0x80 && codePoint <= 0x9F) || codePoint == 0xFFFE || codePoint == 0xFFFF) {
+            // C1 controls, and the two non-characters an XML report may not hold.
             for (std::size_t k = 0; k < length; ++k) AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
             i += length;
         } else {

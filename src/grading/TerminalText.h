@@ -8,8 +8,9 @@
 
 namespace tarnek::grading {
 
-// Every control character (C0 but tab and line feed, DEL, the C1 range) and every byte
-// that is not part of valid UTF-8 becomes "\xNN" (each byte of it); the rest is kept.
+// Every control character (C0 but tab and line feed, DEL, the C1 range), U+FFFE and U+FFFF
+// (which XML forbids) and every byte that is not part of valid UTF-8 becomes "\xNN" (each
+// byte of it); the rest is kept.
 std::string EscapeControls(std::string_view text);
 
 }  // namespace tarnek::grading

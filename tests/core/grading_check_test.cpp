@@ -73,6 +73,7 @@ TEST(TerminalText, ControlCharactersAreShownNotSent) {
     EXPECT_EQ(EscapeControls("caf\xc3\xa9"), "caf\xc3\xa9");  // é stays
     EXPECT_EQ(EscapeControls("\xc2\x9b" "2J"), "\\xc2\\x9b2J");  // C1 CSI
     EXPECT_EQ(EscapeControls("\xff\xc3"), "\\xff\\xc3");         // not UTF-8
+    EXPECT_EQ(EscapeControls("\xef\xbf\xbf"), "\\xef\\xbf\\xbf");  // U+FFFF, not allowed in XML
 }
 
 }  // namespace

@@ -51,6 +51,12 @@ def same_for_any_jobs(binary):
         many = run(binary, base + ["--jobs", "8"])
         if (one.returncode, one.stdout) != (many.returncode, many.stdout):
             problems.append("%s: --jobs 1 and --jobs 8 differ" % report)
+        if report == "junit":
+            import xml.etree.ElementTree as ET
+            suites = ET.fromstring(one.stdout)
+            cases = [c for s in suites.findall("testsuite") for c in s.findall("testcase")]
+            if suites.tag != "testsuites" or len(cases) != 2 * 7:
+                problems.append("junit: %s with %d test cases" % (suites.tag, len(cases)))
     return problems
 
 

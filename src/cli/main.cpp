@@ -129,7 +129,16 @@ void PrintListing(const tarnek::ProgramListing& listing) {
     std::fputs(out.c_str(), stdout);
 }
 
-int ListOrCheck(const std::vector<std::string>& files, bool check) {
+int ListOrCheck(const std::vector<std::string>& paths, bool check) {
+    // A folder stands for its .sim files, as with --grade.
+    std::string pathError;
+    const auto expanded = tarnek::grading::ExpandPaths(paths, pathError);
+    if (!pathError.empty()) {
+        Say("tarnek-run: " + pathError + "\n");
+        return kUsageOrFile;
+    }
+    std::vector<std::string> files;
+    for (const auto& path : expanded) files.push_back(path.shown);
     auto listing = std::make_unique<tarnek::ProgramListing>();
     std::string text;
     bool unreadable = false, findings = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 #include "entry/Disassembly.h"
@@ -88,18 +89,27 @@ bool TakesLabel(const InstructionKeyEntry& entry) {
     return info && (info->form == OperandForm::WordOrLabel || info->form == OperandForm::ConditionWordOrLabel);
 }
 
-// The key entry whose text the mnemonic starts with (the longest, should two fit).
+// The key entry whose text the mnemonic starts with (the longest, should two fit). Trailing
+// blanks are not held against a file: "HLT" reads as the pad's "HLT ".
 const InstructionKeyEntry* EntryOfText(std::string_view mnemonic) {
     const InstructionKeyEntry* best = nullptr;
+    const std::string trimmed = Trimmed(mnemonic);
     for (const InstructionKeyEntry& entry : InstructionKeys()) {
-        if (mnemonic.starts_with(entry.text) && (!best || entry.text.size() > best->text.size())) best = &entry;
+        const bool fits = mnemonic.starts_with(entry.text) || trimmed == Trimmed(entry.text);
+        if (fits && (!best || entry.text.size() > best->text.size())) best = &entry;
     }
     return best;
 }
 
-bool IsUpperHex(std::string_view text, std::size_t digits) {
+// The operand text after the instruction's own text, without trailing blanks.
+std::string OperandOf(std::string_view mnemonic, const InstructionKeyEntry& entry) {
+    if (mnemonic.size() <= entry.text.size()) return {};
+    return Trimmed(mnemonic.substr(entry.text.size()));
+}
+
+bool IsHex(std::string_view text, std::size_t digits) {
     return text.size() == digits && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
            });
 }
 
@@ -141,7 +151,7 @@ private:
 
     bool ReferenceFor(int line, std::string_view name) const {
         for (int r = 0; r < listing_.refCount; ++r)
-            if (listing_.references[r].line == line && listing_.references[r].name == name) return true;
+            if (listing_.references[r].line == line && Trimmed(listing_.references[r].name) == name) return true;
         return false;
     }
 
@@ -178,14 +188,14 @@ private:
     }
 
     void CheckOperand(int i, const CodeLine& line, const InstructionKeyEntry& entry, int at, const std::string& shown) {
-        const std::string_view operand = std::string_view(line.mnemonic).substr(entry.text.size());
+        const std::string operand = OperandOf(line.mnemonic, entry);
         if (entry.length == 1) {
             if (!operand.empty()) Add(at, Quoted(shown) + " has text after the instruction the pad would not write");
             return;
         }
         if (TakesLabel(entry) && ReferenceFor(i, operand)) return;  // the resolution pass writes its bytes
         const std::size_t digits = entry.length == 2 ? 2 : 4;
-        if (!IsUpperHex(operand, digits)) {
+        if (!IsHex(operand, digits)) {
             if (TakesLabel(entry) && !operand.empty()) {
                 const std::uint16_t target = static_cast<std::uint16_t>(line.bytes[2] << 8 | line.bytes[1]);
                 Add(at, Quoted(shown) + " uses the label " + Quoted(operand) +
@@ -199,7 +209,7 @@ private:
         const auto value = ParseHexValue(operand, 0xFFFF).value_or(0);
         const auto held = entry.length == 2 ? line.bytes[1] : static_cast<unsigned>(line.bytes[2] << 8 | line.bytes[1]);
         if (value != held) {
-            Add(at, Quoted(shown) + " says " + std::string(operand) + ", but the file holds " +
+            Add(at, Quoted(shown) + " says " + operand + ", but the file holds " +
                         (entry.length == 2 ? Hex2(held) : Hex4(held)) + ", which runs as " +
                         DescribeInstruction(line.bytes[0], line.bytes[1], line.bytes[2]));
         }
@@ -270,8 +280,7 @@ private:
             }
             const CodeLine& line = listing_.codeLines[ref.line];
             const InstructionKeyEntry* entry = EntryOfText(line.mnemonic);
-            const bool uses = entry && TakesLabel(*entry) &&
-                              std::string_view(line.mnemonic).substr(entry->text.size()) == ref.name;
+            const bool uses = entry && TakesLabel(*entry) && OperandOf(line.mnemonic, *entry) == Trimmed(ref.name);
             if (!uses) {
                 Add(at, "the label operand " + Quoted(ref.name) + " is recorded for the line at " + Hex4(line.address) +
                             " (" + Quoted(Trimmed(line.mnemonic)) + "), which does not use it: its bytes are overwritten");

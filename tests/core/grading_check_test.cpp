@@ -65,6 +65,8 @@ TEST(ProgramCheck, AFileThePadWroteIsClean) {
                                          "3::12291:JNZ LOOP:194:2:48:\n3::12294:JMP END:195:0:0:\n",
                                          "LOOP:1\nEND:4\n", "LOOP:2\nEND:3\n", "N:24576:5:\n:24577:6:\n", "N:0\n");
     EXPECT_TRUE(Check(text).empty());
+    // Hand-written files may drop the pad's trailing blank or write lower-case digits.
+    EXPECT_TRUE(Check(ProgramText("2::12288:MVI A 0a:62:10:0:\n1::12290:HLT:118:0:0:\n")).empty());
 }
 
 TEST(TerminalText, ControlCharactersAreShownNotSent) {

@@ -244,9 +244,9 @@ int Grade(const tarnek::cli::GradeOptions& g) {
         out.flush();
         progress.Draw(summary.files);
     });
+    progress.Clear();
     report->End(summary);
     out.flush();
-    progress.Clear();
     if (buffer.failed()) {
         return OutputFailed((g.output.empty() ? std::string("cannot write to standard output") : g.output) + ": " +
                             buffer.reason());

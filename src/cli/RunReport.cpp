@@ -1,5 +1,7 @@
 #include "cli/RunReport.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "entry/Disassembly.h"
@@ -18,6 +20,23 @@ Json Value(unsigned value, int hexWidth, bool hex) {
 }
 
 void Put(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+// A byte array's elements, each as nlohmann would write the value (a number, or its quoted
+// hex digits), without building a JSON array of up to 65536 values for every dump.
+void PutByteArray(std::FILE* out, const std::array<std::string, 256>& texts, const MachineState& m,
+                  std::uint16_t start, std::uint32_t count) {
+    std::string chunk = "[";
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (k) chunk += ',';
+        chunk += texts[ReadMemory(m, static_cast<std::uint16_t>(start + k))];
+        if (chunk.size() > (1u << 16)) {
+            Put(out, chunk);
+            chunk.clear();
+        }
+    }
+    chunk += ']';
+    Put(out, chunk);
+}
 
 }  // namespace
 
@@ -49,15 +68,19 @@ bool WriteMachineReport(std::FILE* out, const MachineState& m, bool halted, std:
     text.pop_back();  // its closing brace
     text += ",\"memory\":[";
     Put(out, text);
+    std::array<std::string, 256> byteTexts;
+    for (unsigned b = 0; b < 256; ++b) byteTexts[b] = Value(b, 2, hex).dump();
     for (std::size_t i = 0; i < options.dumps.size(); ++i) {
         const DumpRequest& dump = options.dumps[i];
-        Json bytes = Json::array();
-        for (std::uint32_t k = 0; k < dump.count; ++k)
-            bytes.push_back(Value(ReadMemory(m, static_cast<std::uint16_t>(dump.start + k)), 2, hex));
         Json block;
         block["start"] = Value(dump.start, 4, hex);
-        block["bytes"] = std::move(bytes);
-        Put(out, (i ? "," : "") + block.dump());
+        block["bytes"] = Json::array();
+        // {"start":...,"bytes":[]} with the elements written into the brackets.
+        std::string text = block.dump();
+        text.resize(text.size() - 3);  // "[]}"
+        Put(out, (i ? "," : "") + text);
+        PutByteArray(out, byteTexts, m, dump.start, dump.count);
+        Put(out, "}");
     }
     Put(out, "]");
     if (options.showPorts) {

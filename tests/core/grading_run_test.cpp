@@ -154,15 +154,17 @@ TEST(GradeFile, EachResultKindWithItsReason) {
 }
 
 TEST(ProgramSource, RefusesWhatIsNotARegularFileAtOnce) {
+    ::alarm(5);  // a plain open of the FIFO would block for ever: fail instead
     TempFolder folder;
     const auto fifo = folder.path() / "pipe.sim";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ProgramListing listing;
     std::string text;
-    EXPECT_EQ(LoadProgram(fifo, listing, text), "not a regular file");  // would block for ever if opened plainly
+    EXPECT_EQ(LoadProgram(fifo, listing, text), "not a regular file");
     EXPECT_EQ(LoadProgram("/dev/zero", listing, text), "not a regular file");
     EXPECT_EQ(LoadProgram(folder.path(), listing, text), "is a folder");
     EXPECT_EQ(LoadProgram(folder.Write("bad.sim", "8085 Simulator V 2.0\n"), listing, text), "not a Tarnek program file");
+    ::alarm(0);
 }
 
 TEST(ExpandPaths, AFolderGivesItsSimFilesSortedAndNotItsSubfolders) {

@@ -132,9 +132,12 @@ TEST(GradeFile, EachResultKindWithItsReason) {
     EXPECT_EQ(passed.maxPoints, 6);
     EXPECT_TRUE(passed.warnings.empty());
 
+    // The step limit with time to reach it (a sanitizer build under load is slow), then the
+    // wall clock alone.
+    const FileGrade limited = GradeFile(spin, "spin.sim", {sum}, GradeLimits{}, workspace);
+    EXPECT_EQ(limited.cases[0].outcome, Outcome::Fail);
+    EXPECT_EQ(limited.cases[0].reason, "did not halt within 1000000 steps");
     const FileGrade looping = GradeFile(spin, "spin.sim", cases, limits, workspace);
-    EXPECT_EQ(looping.cases[0].outcome, Outcome::Fail);
-    EXPECT_EQ(looping.cases[0].reason, "did not halt within 1000000 steps");
     EXPECT_EQ(looping.cases[1].outcome, Outcome::Timeout);
     EXPECT_EQ(looping.cases[1].reason, "did not finish within 50 ms");
     EXPECT_EQ(looping.points, 0);

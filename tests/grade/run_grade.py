@@ -46,7 +46,7 @@ def golden(binary, case_dir):
 def same_for_any_jobs(binary):
     problems = []
     for report in ("text", "csv", "junit", "json"):
-        base = ["--grade", "cases.toml", "--timeout", "0.3", "--report", report, "class", "class/good.sim"]
+        base = ["--grade", "cases.toml", "--timeout", "1", "--report", report, "class", "class/good.sim"]
         one = run(binary, base + ["--jobs", "1"])
         many = run(binary, base + ["--jobs", "8"])
         if (one.returncode, one.stdout) != (many.returncode, many.stdout):

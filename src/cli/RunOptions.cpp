@@ -32,7 +32,7 @@ const char* const kUsage =
     "Grading (--grade): runs every program file (a folder: its .sim files) on every case of\n"
     "the cases file and reports points and reasons.\n"
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
-    "  --output FILE         write the report to FILE instead of standard output\n"
+    "  --output FILE         write the report to FILE (its format by extension: .csv .xml .json)\n"
     "  --jobs N              programs graded at once (default: one per core)\n"
     "  --timeout SECONDS     wall-clock limit of each case (default 10)\n"
     "--check reports code lines whose bytes are not their text, addresses that are not\n"

@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,10 +39,34 @@ int FileStreamBuf::sync() {
     return 0;
 }
 
+namespace {
+
+// The temporary report being written, for the signal handler: an interrupted run removes it.
+char pendingTemporary[4096];
+
+extern "C" void RemovePendingAndExit(int signal) {
+    if (pendingTemporary[0]) ::unlink(pendingTemporary);
+    ::_exit(128 + signal);
+}
+
+void WatchTemporary(const std::string& path) {
+    if (path.size() >= sizeof pendingTemporary) return;
+    std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemovePendingAndExit);
+}
+
+void ForgetTemporary() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    pendingTemporary[0] = '\0';
+}
+
+}  // namespace
+
 AtomicOutputFile::~AtomicOutputFile() {
     if (file_) {
         std::fclose(file_);
         ::unlink(temporary_.c_str());
+        ForgetTemporary();
     }
 }
 
@@ -53,6 +78,7 @@ std::optional<std::string> AtomicOutputFile::Open(const std::filesystem::path& t
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return target.string() + ": " + std::strerror(errno);
     temporary_ = pattern;
+    WatchTemporary(temporary_);
     // mkstemp makes the file private; a report is an ordinary file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -70,6 +96,7 @@ std::optional<std::string> AtomicOutputFile::Open(const std::filesystem::path& t
 std::optional<std::string> AtomicOutputFile::Commit() {
     std::FILE* file = file_;
     file_ = nullptr;
+    ForgetTemporary();
     int error = 0;
     if (std::fflush(file) != 0 || std::ferror(file)) error = errno ? errno : EIO;
     if (!error && ::fsync(::fileno(file)) != 0) error = errno;

@@ -64,6 +64,7 @@ std::optional<ScriptedUser::Step> ScriptedUser::Next(Step::Kind kind, const QStr
 
 Reply ScriptedUser::RunMessageBox(QMessageBox& box, Buttons buttons) {
     captions_ << box.windowTitle();
+    details_ << box.informativeText();
     if (box.icon() != QMessageBox::NoIcon) iconSeen_ = true;
     const std::optional<Step> step = Next(Step::Kind::Message, QStringLiteral("message: ") + box.text());
     const Reply cancelling = buttons == Buttons::Ok ? Reply::Ok : buttons == Buttons::YesNo ? Reply::No : Reply::Cancel;

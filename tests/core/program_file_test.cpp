@@ -360,7 +360,7 @@ bool SaveUnderSizeLimit(const ProgramListing& listing, const fs::path& file) {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 16;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    return SaveProgramFile(listing, file);
+    return SaveProgramFile(listing, file).saved;
 }
 
 class ProgramFileOnDiskTest : public ProgramFileTest {

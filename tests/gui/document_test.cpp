@@ -163,9 +163,10 @@ TEST_F(GuiTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
     Trigger(57604);
     ASSERT_TRUE(QDir(Path("class")).removeRecursively());
     EnterHalt();
-    for (int command : {57600, 57601, 57602}) {  // New, Open, Close
+    for (int command : {57600, 57601, 57602, 57665}) {  // New, Open, Close, Exit
         user->ExpectMessage("Save Current File", Reply::Yes).ExpectMessage("Error Saving File");
         Trigger(command);
+        EXPECT_TRUE(Frame()->isVisible()) << command;
         EXPECT_EQ(user->MessageDetails().last(), path + "\nnot found: its folder does not exist") << command;
         EXPECT_EQ(Listing().codeCount, 2) << command;
         // The failed save made the program untitled: the next prompt's Yes asks for a name.

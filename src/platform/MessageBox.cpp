@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 #include "platform/ModalRunner.h"
@@ -20,10 +21,15 @@ Reply Show(const QString& text, const QString& detail, Buttons buttons, QWidget*
     box.setWindowTitle(ApplicationTitle());
     box.setIcon(QMessageBox::NoIcon);
     box.setText(text);
-    box.setTextFormat(Qt::PlainText);
     // In sight under the first line rather than behind a "Show Details" button: the reason
     // is what the student needs to read.
-    if (!detail.isEmpty()) box.setInformativeText(detail);
+    box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        // The box leaves its second label to guess; a file named "<b>x</b>.sim" is shown as named.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     switch (buttons) {
         case Buttons::Ok:
             box.setStandardButtons(QMessageBox::Ok);

@@ -142,7 +142,7 @@ TEST_F(GuiTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
     Trigger(57604);
     const QByteArray saved = Read(good);
 
-    const QString missing = Path("missing.sim");
+    const QString missing = Path("<b>missing.sim");  // shown as named, not as markup
     user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(missing).ExpectMessage("Error Opening File");
     Trigger(57601);
     EXPECT_EQ(user->MessageDetails().last(), missing + "\nnot found");

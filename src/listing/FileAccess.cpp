@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,6 +173,27 @@ void RemoveStrayTemporaries(const fs::path& folder) {
     ::closedir(dir);
 }
 
+// Extended attributes carry a file's access control list and its security label, which
+// belong to its permissions as much as the mode does. Copied as far as the system lets us.
+void CopyExtendedAttributes(const fs::path& from, int to) {
+    const ssize_t listSize = ::listxattr(from.c_str(), nullptr, 0);
+    if (listSize <= 0) return;
+    std::string names(static_cast<std::size_t>(listSize), '\0');
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got <= 0) return;
+    names.resize(static_cast<std::size_t>(got));
+    std::string value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::char_traits<char>::length(name) + 1;
+        const ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (size < 0) continue;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t read = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (read >= 0) ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0);
+    }
+}
+
 // Some file systems cannot sync a folder; the rename itself has happened all the same.
 void SyncFolder(const fs::path& folder) {
     const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -206,6 +228,7 @@ FileProblem ReplaceByRename(const fs::path& target, const std::string& path, std
             mode = (mode & ~static_cast<mode_t>(S_IRWXG | S_ISGID)) | ((mode & S_IRWXO) << 3);
         }
         if (::fchmod(fd.get(), mode) != 0) return fail(errno);
+        CopyExtendedAttributes(target, fd.get());
     }
     if (!WriteAll(fd.get(), text, 0)) return fail(errno);
     if (::fsync(fd.get()) != 0) return fail(errno);

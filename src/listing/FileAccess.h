@@ -28,7 +28,8 @@ FileContent ReadRegularFile(const std::filesystem::path& path, std::size_t maxSi
 //   text; the space is reserved first and the old text is put back if the write fails;
 // - any other file is replaced by a temporary file in the same folder, written and synced,
 //   then renamed over it, and the folder is synced; the old file is whole until the rename;
-// - an existing file keeps its permission bits and, where allowed, its owner and group;
+// - an existing file keeps its permission bits, its extended attributes (access control
+//   lists, security labels) and, where allowed, its owner and group;
 //   a new file gets the usual mode (0666 less the umask);
 // - a read-only file (no write bit, or no write permission for this user) is refused, and
 //   so is anything other than a regular file.

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -243,6 +244,16 @@ TEST_F(FileAccessTest, TheFileKeepsItsModeAndOwnerAndANewFileGetsTheUsualMode) {
         EXPECT_EQ(Stat(file).st_mode & 07777, mode) << "was " << std::oct << mode;
         EXPECT_EQ(Contents(file), NewText());
     }
+    // An access list or a label lives in extended attributes; a user attribute stands for them.
+    const fs::path tagged = dir / "tagged.sim";
+    WriteText(tagged, "old");
+    if (::setxattr(tagged.c_str(), "user.tarnek", "kept", 4, 0) == 0) {
+        ASSERT_TRUE(SaveProgramFile(l, tagged));
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(tagged.c_str(), "user.tarnek", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+
     const mode_t old = ::umask(027);
     ASSERT_TRUE(SaveProgramFile(l, dir / "new.sim"));
     ::umask(old);

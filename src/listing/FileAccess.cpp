@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -40,6 +41,33 @@ public:
 
 private:
     int fd_;
+};
+
+// A write past the user's file size limit raises SIGXFSZ, which by default ends the program
+// with the student's work in it. While a save writes, the signal is held back and then taken
+// off, so the write just fails with EFBIG and the save reports it.
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+    }
+    ~FileSizeSignalHeld() {
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+            const timespec now{0, 0};
+            sigtimedwait(&set_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+private:
+    sigset_t set_;
+    sigset_t previous_;
 };
 
 FileProblem Problem(FileProblemKind kind, const std::string& path, std::string reason) {
@@ -328,6 +356,7 @@ FileProblem ReplaceFileContents(const fs::path& path, std::string_view text) {
     fs::path target;
     if (FileProblem problem = FollowLinks(path, target)) return problem;
     struct stat st {};
+    const FileSizeSignalHeld held;
     if (::stat(target.c_str(), &st) != 0) {
         if (errno != ENOENT) return ProblemFromError(errno, name);
         return ReplaceByRename(target, name, text, nullptr);

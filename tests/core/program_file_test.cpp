@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -408,13 +407,15 @@ TEST_F(ProgramFileTest, ARefusedReadLeavesNothingBehindTheReset) {
 
 // --- files --------------------------------------------------------------------------------
 
-// A file size limit stops a write even for root, whom folder permissions do not stop.
+// A file size limit stops a write even for root, whom folder permissions do not stop. Its
+// signal (SIGXFSZ, which ends a program by default) is left as it is: the save must fail
+// and say why, not end the program. True when it did otherwise.
 bool SaveUnderSizeLimit(const ProgramListing& listing, const fs::path& file) {
-    std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 16;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    return SaveProgramFile(listing, file).saved;
+    const SaveOutcome outcome = SaveProgramFile(listing, file);
+    return outcome || outcome.problem.kind != FileProblemKind::TooLarge;
 }
 
 class ProgramFileOnDiskTest : public ProgramFileTest {

@@ -163,10 +163,11 @@ TEST(ProgramSource, RefusesWhatIsNotARegularFileAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ProgramListing listing;
     std::string text;
-    EXPECT_EQ(LoadProgram(fifo, listing, text), "not a regular file");
-    EXPECT_EQ(LoadProgram("/dev/zero", listing, text), "not a regular file");
-    EXPECT_EQ(LoadProgram(folder.path(), listing, text), "is a folder");
-    EXPECT_EQ(LoadProgram(folder.Write("bad.sim", "8085 Simulator V 2.0\n"), listing, text), "not a Tarnek program file");
+    EXPECT_EQ(LoadProgram(fifo, listing, text), "not a regular file: a named pipe");
+    EXPECT_EQ(LoadProgram("/dev/zero", listing, text), "not a regular file: a device");
+    EXPECT_EQ(LoadProgram(folder.path(), listing, text), "not a regular file: a folder");
+    EXPECT_EQ(LoadProgram(folder.Write("bad.sim", "8085 Simulator V 2.0\n"), listing, text),
+              "line 1: expected \"8085 Simulator V 1.0\"");
     ::alarm(0);
 }
 

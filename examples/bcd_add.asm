@@ -1,4 +1,4 @@
-; Multi-byte BCD addition: FIRST + SECOND (two bytes each, low byte first) into three
+; Multi-byte BCD addition: FIRST + SEC (two bytes each, low byte first) into three
 ; bytes from 6004H. DAA corrects each byte; ADC carries the decimal carry on.
         ORG 3000H
         LXI H, 6000H    ; HL points into the first number
@@ -22,5 +22,5 @@ LOOP:   MOV A, M
 
         ORG 6000H
 FIRST:  DB 99H, 75H     ; 7599
-SECOND: DB 01H, 48H     ; 4801
+SEC:   DB 01H, 48H     ; 4801
         END

@@ -1,4 +1,4 @@
-; Multiplication by repeated addition: MCAND x MPLIER into the word at 6002H.
+; Multiplication by repeated addition: MCAND x MPLR into the word at 6002H.
         ORG 3000H
         LDA 6001H       ; the multiplier
         ORA A
@@ -16,5 +16,5 @@ DONE:   SHLD 6002H
 
         ORG 6000H
 MCAND:  DB 45           ; 2DH
-MPLIER: DB 19           ; 13H
+MPLR:   DB 19           ; 13H
         END

@@ -134,11 +134,9 @@ void AssemblyCommands::OnExport(ExportFormat format) {
     const std::optional<QString> path = platform::AskFile(request, view_);
     if (!path) return;
     if (QFileInfo::exists(*path) && platform::MessageBox(kOverwritePrompt, Buttons::YesNo, view_) != Reply::Yes) return;
-    std::string why;
-    if (!WriteExportFile(path->toStdString(), result.bytes, why)) {
-        platform::MessageBox(QStringLiteral("%1 cannot be written:\n%2").arg(QFileInfo(*path).fileName(),
-                                                                             QString::fromStdString(why)),
-                             Buttons::Ok, view_);
+    if (const FileProblem problem = WriteExportFile(path->toStdString(), result.bytes)) {
+        platform::MessageBox(QString::fromStdString(MessageWithDetail("Error Saving File", problem)), Buttons::Ok,
+                             view_);
     }
 }
 

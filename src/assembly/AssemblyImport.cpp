@@ -1,14 +1,13 @@
 #include "assembly/AssemblyImport.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "entry/InstructionSet.h"
 #include "entry/PadModel.h"
+#include "listing/FileAccess.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
@@ -759,31 +758,15 @@ AssemblyImport ImportAssembly(std::string_view text, std::string fileName) {
 }
 
 AssemblyImport ImportAssemblyFile(const std::filesystem::path& path) {
-    AssemblyImport refused;
-    refused.fileName = path.string();
-    auto refuse = [&](std::string why) {
-        refused.errors.push_back(AssemblyError{0, 0, std::move(why)});
-        return std::move(refused);
-    };
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) return refuse("cannot be opened: there is no such file");
-    if (!std::filesystem::is_regular_file(status)) return refuse("cannot be imported: it is not a regular file");
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return refuse("cannot be read: " + error.message());
-    if (size > kMaxAssemblyFileSize) {
-        return refuse("is " + std::to_string(size) + " bytes long; an assembly file can be at most " +
-                      std::to_string(kMaxAssemblyFileSize) + " bytes");
+    // Read as program files are: regular files only, never more than the bound.
+    FileContent content = ReadRegularFile(path, kMaxAssemblyFileSize);
+    if (content.problem) {
+        AssemblyImport refused;
+        refused.fileName = path.string();
+        refused.errors.push_back(AssemblyError{0, 0, "cannot be read: " + content.problem.reason});
+        return refused;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse("cannot be opened for reading");
-    // Read no more than the limit even if the file grew since it was measured.
-    std::string text(static_cast<std::size_t>(kMaxAssemblyFileSize) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return refuse("cannot be read");
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxAssemblyFileSize) return refuse("grew past the largest assembly file while it was read");
-    return ImportAssembly(text, path.string());
+    return ImportAssembly(content.text, path.string());
 }
 
 std::string FormatAssemblyError(std::string_view fileName, const AssemblyError& error) {

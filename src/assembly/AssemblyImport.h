@@ -18,7 +18,7 @@ namespace tarnek {
 // A file with more errors than this lists these and says it stopped.
 inline constexpr std::size_t kMaxAssemblyErrors = 100;
 // Larger than any program of 32768 lines with comments; a bigger file is refused unread.
-inline constexpr std::uintmax_t kMaxAssemblyFileSize = 16u << 20;
+inline constexpr std::size_t kMaxAssemblyFileSize = 16u << 20;
 
 struct AssemblyImport {
     std::unique_ptr<ProgramListing> listing;  // the program; only when there is no error
@@ -35,7 +35,8 @@ std::vector<AssemblyError> AssembleInto(std::string_view text, ProgramListing& l
 AssemblyImport ImportAssembly(std::string_view text, std::string fileName = {});
 
 // Reads a regular file of at most kMaxAssemblyFileSize bytes and imports it; a file that
-// cannot be read is one error at line 0. The messages name the file by `path` as given.
+// cannot be read is one error at line 0 saying why. The messages name the file by `path`
+// as given.
 AssemblyImport ImportAssemblyFile(const std::filesystem::path& path);
 
 // "prog.asm: line 12, column 9: expected a register (A B C D E H L M), found 'X'".

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "assembly/AssemblySource.h"
 #include "entry/InstructionSet.h"
+#include "listing/FileAccess.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
@@ -417,62 +413,8 @@ ExportResult ExportProgram(const ProgramListing& listing, ExportFormat format, c
     return result;
 }
 
-bool WriteExportFile(const std::filesystem::path& requested, std::string_view bytes, std::string& why) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path path = requested;
-    if (fs::is_symlink(fs::symlink_status(path, error))) {
-        path = fs::weakly_canonical(path, error);
-        if (error) {
-            why = "the link cannot be followed: " + error.message();
-            return false;
-        }
-    }
-    const auto status = fs::status(path, error);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        why = "it is not a regular file";
-        return false;
-    }
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    // A new file gets the mode the umask allows, as any file the user makes; O_EXCL keeps
-    // the temporary name ours.
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = (folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
-                               std::to_string(attempt) + ".tmp"))
-                        .string();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    bool written = true;
-    for (std::size_t done = 0; done < bytes.size() && written;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (written) written = ::fsync(fd) == 0;
-    if (!written) why = std::strerror(errno);
-    // A replaced file keeps its mode.
-    if (fs::exists(status)) ::fchmod(fd, static_cast<mode_t>(status.permissions()) & 07777);
-    if (::close(fd) != 0 && written) {
-        written = false;
-        why = std::strerror(errno);
-    }
-    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        why = std::strerror(errno);
-    }
-    if (!written) ::unlink(temporary.c_str());
-    return written;
+FileProblem WriteExportFile(const std::filesystem::path& path, std::string_view bytes) {
+    return ReplaceFileContents(path, bytes);
 }
 
 }  // namespace tarnek

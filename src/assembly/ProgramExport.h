@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/FileProblem.h"
 #include "listing/ProgramListing.h"
 
 namespace tarnek {
@@ -41,8 +42,8 @@ std::string ListingAsAssembly(const ProgramListing& listing, const ExportOptions
 // Why the listing cannot be exported as assembly; empty when it can.
 std::vector<std::string> AssemblyExportProblems(const ProgramListing& listing);
 
-// Writes a file whole or not at all: a temporary file beside it, renamed over it. A link is
-// followed, so the link stays. False with the reason when nothing could be written.
-bool WriteExportFile(const std::filesystem::path& path, std::string_view bytes, std::string& why);
+// Writes an exported file as a program file is saved (ReplaceFileContents): whole or not
+// at all, links and modes kept. The problem says why when nothing was written.
+FileProblem WriteExportFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tarnek

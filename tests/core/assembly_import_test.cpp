@@ -576,14 +576,14 @@ TEST(AssemblyImport, FilesThatCannotBeReadAreRefusedWithTheReason) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarnek_asm_import_test";
     std::filesystem::create_directories(dir);
     EXPECT_EQ(AssemblyErrorReport(ImportAssemblyFile(dir / "none.asm"), 5),
-              (dir / "none.asm").string() + ": cannot be opened: there is no such file");
+              (dir / "none.asm").string() + ": cannot be read: not found");
     EXPECT_EQ(AssemblyErrorReport(ImportAssemblyFile(dir), 5),
-              dir.string() + ": cannot be imported: it is not a regular file");
+              dir.string() + ": cannot be read: not a regular file: a folder");
     const std::filesystem::path big = dir / "big.asm";
     { std::ofstream(big) << "NOP\n"; }
     std::filesystem::resize_file(big, kMaxAssemblyFileSize + 1);
     EXPECT_EQ(ImportAssemblyFile(big).errors.at(0).message,
-              "is 16777217 bytes long; an assembly file can be at most 16777216 bytes");
+              "cannot be read: too large: 16.8 MB, a program file has at most 16.8 MB");
     const std::filesystem::path good = dir / "good.asm";
     { std::ofstream(good, std::ios::binary) << "        MVI A, 5\r\n        HLT\r\n"; }
     const AssemblyImport result = ImportAssemblyFile(good);

@@ -209,13 +209,12 @@ protected:
         return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir), {}));
     }
     std::filesystem::path dir;
-    std::string why;
 };
 
 TEST_F(ExportFileTest, AFileIsWrittenWholeAndKeepsItsMode) {
     const auto path = dir / "out.hex";
     const mode_t mask = ::umask(022);
-    ASSERT_TRUE(WriteExportFile(path, "first", why)) << why;
+    ASSERT_FALSE(WriteExportFile(path, "first"));
     ::umask(mask);
     EXPECT_EQ(test::ReadText(path), "first");
     struct stat fresh {};
@@ -223,7 +222,7 @@ TEST_F(ExportFileTest, AFileIsWrittenWholeAndKeepsItsMode) {
     EXPECT_EQ(fresh.st_mode & 0777, 0644u) << "a new file as the umask allows, not private";
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
-    ASSERT_TRUE(WriteExportFile(path, "second", why)) << why;
+    ASSERT_FALSE(WriteExportFile(path, "second"));
     EXPECT_EQ(test::ReadText(path), "second");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -235,16 +234,14 @@ TEST_F(ExportFileTest, ALinkIsFollowedAndStaysALink) {
     const auto target = dir / "real.asm";
     std::ofstream(target) << "old";
     std::filesystem::create_symlink(target, dir / "link.asm");
-    ASSERT_TRUE(WriteExportFile(dir / "link.asm", "new", why)) << why;
+    ASSERT_FALSE(WriteExportFile(dir / "link.asm", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.asm"));
     EXPECT_EQ(test::ReadText(target), "new");
 }
 
 TEST_F(ExportFileTest, WhatIsNoFileIsRefusedAndNothingIsLeftBehind) {
-    EXPECT_FALSE(WriteExportFile(dir, "x", why));
-    EXPECT_EQ(why, "it is not a regular file");
-    EXPECT_FALSE(WriteExportFile(dir / "no" / "such" / "folder.bin", "x", why));
-    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(WriteExportFile(dir, "x").reason, "not a regular file: a folder");
+    EXPECT_EQ(WriteExportFile(dir / "no" / "such" / "folder.bin", "x").reason, "not found: its folder does not exist");
     EXPECT_EQ(Entries(), 0);
 }
 

@@ -86,7 +86,7 @@ TEST_F(AssemblyGuiTest, AFileWithErrorsIsRefusedWithAllOfThemAndTheProgramStaysA
 
     user->ExpectMessage("Save Current File", Reply::No)
         .ExpectOpenFile(Path("missing.asm"))
-        .ExpectMessage("missing.asm: cannot be opened: there is no such file");
+        .ExpectMessage("missing.asm: cannot be read: not found");
     Trigger(cmd::kImportAssembly);
     EXPECT_EQ(WriteProgramText(Listing()), before);
 
@@ -129,6 +129,11 @@ TEST_F(AssemblyGuiTest, EachExportWritesTheFormatUnderTheProgramsName) {
     EnterHalt();
     Trigger(cmd::kExportBinary);
     EXPECT_EQ(Read(Path("lookup_table.bin")).size(), 0x6013 - 0x3000) << "unchanged";
+
+    // A file that cannot be written says why, as a failed save does.
+    const QString nowhere = Path("no/such/folder.hex");
+    user->ExpectSaveFile(nowhere).ExpectMessage("Error Saving File\n" + nowhere + "\nnot found: its folder does not exist");
+    Trigger(cmd::kExportIntelHex);
 }
 
 TEST_F(AssemblyGuiTest, AnExportThatCannotBeMadeSaysWhyBeforeAskingForAName) {

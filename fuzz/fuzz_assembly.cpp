@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const AssemblyError& e : errors) {
         if (e.message.empty() || e.line < 0 || e.line > lines || e.column < 0) std::abort();
         if (e.column > 0 && static_cast<std::size_t>(e.column) > size + 1) std::abort();
+        // The pad refusing a statement the checks let through is the importer's fault.
+        if (e.message.find("internal error") != std::string::npos) std::abort();
     }
     if (errors.size() > kMaxAssemblyErrors + 1) std::abort();
     if (!errors.empty()) return 0;

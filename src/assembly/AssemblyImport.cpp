@@ -644,6 +644,10 @@ private:
         pad.labelLimit = kMaxAssemblyLabel;
         listing_.codeStart = listing_.codeNext = static_cast<std::uint16_t>(codeStart_);
         pad.ResetToIdle();
+        // Labels go on as their lines are made: the code's, then the data's, each by line.
+        std::stable_sort(spots_.begin(), spots_.end(), [](const LabelSpot& a, const LabelSpot& b) {
+            return std::pair(a.section, a.line) < std::pair(b.section, b.line);
+        });
         std::size_t spot = 0;
         auto labelsUpTo = [&](Section section, int line) {
             while (spot < spots_.size() && spots_[spot].section == section && spots_[spot].line <= line) {
@@ -701,7 +705,7 @@ private:
             listing_.codeEntry = true;
             pad.ResetToIdle();
         }
-        if (host.messages != 0) Internal(SourcePos{});
+        if (host.messages != 0 || spot != spots_.size()) Internal(SourcePos{});
     }
 
     bool HasInstructions() const { return hasInstructions_; }

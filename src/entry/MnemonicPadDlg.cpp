@@ -137,9 +137,10 @@ void RegisterPadTemplate() {
     platform::RegisterDialogTemplate(PadTemplate());
 }
 
-CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame)
+CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame, PadOrDebugWindows& screens)
     : CTemplateDialog((RegisterPadTemplate(), kIddMnemonicPad), mainFrame, PadFont()),
       mainFrame_(mainFrame),
+      screens_(screens),
       frameObject_(mainFrame),
       model_(Listing(), Pad().groups, *this) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -169,7 +170,7 @@ CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame)
 
     // The frame is placed and maximised after it is built; the pad follows it on screen.
     if (mainFrame) mainFrame->installEventFilter(this);
-    DebugView().padVisible = true;
+    screens_.AttachPad(*this);
     if (mainFrame && mainFrame->isVisible()) {
         PlaceOnFrame();
         show();
@@ -221,7 +222,6 @@ bool CMnemonicPadDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CMnemonicPadDlg::showEvent(QShowEvent* event) {
     CTemplateDialog::showEvent(event);
-    if (!event->spontaneous()) DebugView().padVisible = true;
     model_.OnShown(Listing().codeEntry);
 }
 
@@ -231,14 +231,12 @@ void CMnemonicPadDlg::hideEvent(QHideEvent* event) {
 }
 
 void CMnemonicPadDlg::reject() {
-    DebugView().padVisible = false;
-    hide();
+    screens_.HidePad();
     platform::Commands().UpdatePass();  // the menu's check mark
 }
 
 void CMnemonicPadDlg::closeEvent(QCloseEvent* event) {
-    DebugView().padVisible = false;
-    hide();
+    screens_.HidePad();
     event->accept();
     platform::Commands().UpdatePass();
 }

@@ -22,8 +22,9 @@ class CMnemonicPadDlg : public platform::CTemplateDialog, public PadWindow, priv
     Q_OBJECT
 public:
     // A tool window of the main frame, placed at (270, 30) dialog units from its client
-    // origin once the frame is on screen; padVisible is set, as the pad starts shown.
-    explicit CMnemonicPadDlg(CMainFrame* mainFrame);
+    // origin once the frame is on screen; it starts as the one on screen, not the debug windows.
+    // `screens` is told when the user closes the pad.
+    CMnemonicPadDlg(CMainFrame* mainFrame, PadOrDebugWindows& screens);
     ~CMnemonicPadDlg() override;
 
     // PadWindow
@@ -58,6 +59,7 @@ private:
     void ShowMessage(std::string_view text) override;
 
     QPointer<CMainFrame> mainFrame_;
+    PadOrDebugWindows& screens_;
     // The frame as the event filter sees it: taken while the frame was whole, since its
     // children are removed while it is already being torn down.
     const QObject* frameObject_ = nullptr;

@@ -68,10 +68,7 @@ void PrepareExecution(ExecutionHost& host) {
     ex.imageLoaded = true;
     listing.codeEntry = true;
     host.RepaintListing(true);
-    if (DebugView().padVisible) {
-        host.HidePad();
-        DebugView().padVisible = false;
-    }
+    if (DebugView().padVisible) host.HidePad();
     host.OpenStartDebugWindows();
 }
 

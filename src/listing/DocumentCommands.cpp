@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
 #include "execution/ProgramReset.h"
 #include "listing/ProgramFile.h"
@@ -75,7 +74,6 @@ void DocumentNew(DocumentState& state, DocumentHost& host) {
     host.ShowPadForNewProgram();
     ResetProgram();
     host.ResetPadToIdle();
-    DebugView().padVisible = true;
 }
 
 bool DocumentOpen(DocumentState& state, DocumentHost& host) {

@@ -11,13 +11,13 @@
 #include "listing/EditingDialogs.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
-#include "listing/SimulatorView.h"
+#include "listing/ListingSurface.h"
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "shell/MainFrame.h"
+#include "shell/PadOrDebugWindows.h"
 
 namespace tarnek {
 namespace {
@@ -58,9 +58,9 @@ void Refuse(QWidget* parent, EditRefusal refusal) {
 
 }  // namespace
 
-CListingEditing::CListingEditing(CSimulatorView* view) : QObject(view), view_(view) {
-    view->SetClickHandler([this](QPoint p) { OnClick(p); });
-
+CListingEditing::CListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens,
+                                 CExecutionCommands& runControl)
+    : view_(view), listing_(listing), screens_(screens), runControl_(runControl) {
     using platform::CommandState;
     using platform::RouteLevel;
     auto& table = platform::Commands();
@@ -76,7 +76,7 @@ CListingEditing::CListingEditing(CSimulatorView* view) : QObject(view), view_(vi
 }
 
 void CListingEditing::OnClick(QPoint point) {
-    const ColumnLayout& columns = view_->Columns();
+    const ColumnLayout& columns = listing_.Columns();
     const int x = point.x();
     const int y = point.y();
     if (y <= 0 || y % kRowHeight == 0) return;  // on a row's rule
@@ -107,7 +107,7 @@ void CListingEditing::StartAddressTest(int row) {
     } else {
         l.dataStart = l.dataNext = address;
     }
-    view_->Repaint();
+    listing_.Repaint();
 }
 
 void CListingEditing::LabelTest(int row) {
@@ -132,7 +132,7 @@ void CListingEditing::LabelTest(int row) {
         Refuse(view_, *refused);
         return;
     }
-    DrawRowNow(row);
+    listing_.RepaintRow(row, true);
 }
 
 void CListingEditing::AddOrDeleteTest(int row) {
@@ -152,7 +152,7 @@ void CListingEditing::AddOrDeleteTest(int row) {
         DeleteLine(l, row);
         ResolveLabels(l);
     }
-    view_->Repaint();
+    listing_.Repaint();
     platform::Commands().UpdatePass();
 }
 
@@ -166,73 +166,48 @@ void CListingEditing::BreakpointTest(int row) {
         std::lock_guard guard(MachineLock());  // a run may be reading the marks right now
         SetBreakpointMark(Machine(), line.address, line.breakpoint != 0);
     }
-    DrawRowNow(row);
+    listing_.RepaintRow(row, true);
     platform::Commands().UpdatePass();
-}
-
-void CListingEditing::DrawRowNow(int row) {
-    QWidget* viewport = view_->viewport();
-    const QRect rect(0, row * kRowHeight - view_->ScrollPosition(), viewport->width(), kRowHeight + 1);
-    if (rect.intersects(viewport->rect())) viewport->repaint(rect);
 }
 
 void CListingEditing::OnUndoLastInstruction() {
     if (Execution().imageLoaded) return;
     UndoLastLine(Listing());
-    if (PadWindow* pad = view_->MainFrame() ? view_->MainFrame()->MnemonicPad() : nullptr) pad->ResetToIdle();
-    view_->Repaint();
+    screens_.ResetPadToIdle();
+    listing_.Repaint();
 }
 
 void CListingEditing::OnUndoLastLabel() {
     if (Execution().imageLoaded) return;
     UndoLastLabel(Listing());
-    view_->Repaint();
+    listing_.Repaint();
 }
 
 void CListingEditing::OnDataEntry() {
     ProgramListing& l = Listing();
     if (!l.entryComplete || !l.codeEntry) return;
     l.codeEntry = false;
-    view_->Repaint();
-    RenewPadIfShown();
+    listing_.Repaint();
+    screens_.RenewPadIfShown();
 }
 
 void CListingEditing::OnCodeEntry() {
     ProgramListing& l = Listing();
     if (!l.entryComplete || l.codeEntry) return;
     l.codeEntry = true;
-    view_->Repaint();
-    RenewPadIfShown();
-    if (PadWindow* pad = view_->MainFrame() ? view_->MainFrame()->MnemonicPad() : nullptr) pad->ResetToIdle();
-}
-
-void CListingEditing::RenewPadIfShown() {
-    PadWindow* pad = view_->MainFrame() ? view_->MainFrame()->MnemonicPad() : nullptr;
-    if (!pad || !DebugView().padVisible) return;
-    pad->Widget()->hide();
-    pad->Widget()->show();
+    listing_.Repaint();
+    screens_.RenewPadIfShown();
+    screens_.ResetPadToIdle();
 }
 
 void CListingEditing::OnMnemonicPad() {
     // Stops and resets the program first; asks before unloading a loaded one.
-    if (!view_->RunControl().OnAbortExecution()) return;
+    if (!runControl_.OnAbortExecution()) return;
     if (DebugView().padVisible) {
-        HidePad();
+        screens_.HidePad();
     } else {
-        ShowPad();
+        screens_.ShowPad();
     }
-}
-
-void CListingEditing::ShowPad() {
-    if (PadWindow* pad = view_->MainFrame() ? view_->MainFrame()->MnemonicPad() : nullptr) pad->Widget()->show();
-    DebugView().padVisible = true;
-    // The pad and the debug windows are never on screen together.
-    view_->CloseDebugWindows();
-}
-
-void CListingEditing::HidePad() {
-    if (PadWindow* pad = view_->MainFrame() ? view_->MainFrame()->MnemonicPad() : nullptr) pad->Widget()->hide();
-    DebugView().padVisible = false;
 }
 
 }  // namespace tarnek

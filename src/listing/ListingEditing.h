@@ -3,18 +3,22 @@
 // commands, code or data entry, showing the pad and the two options. One per listing view.
 #pragma once
 
-#include <QObject>
 #include <QPoint>
+
+class QObject;
+class QWidget;
 
 namespace tarnek {
 
-class CSimulatorView;
+class CExecutionCommands;
+class ListingSurface;
+class PadOrDebugWindows;
 
-class CListingEditing : public QObject {
-    Q_OBJECT
+class CListingEditing {
 public:
-    // Takes the view's click seam and registers the commands on it; owned by the view.
-    explicit CListingEditing(CSimulatorView* view);
+    // Registers the commands on `view`, which forwards its clicks here and parents the dialogs.
+    CListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens,
+                    CExecutionCommands& runControl);
 
     // A left-button release at a point in listing coordinates.
     void OnClick(QPoint point);
@@ -30,13 +34,10 @@ private:
     void LabelTest(int row);
     void AddOrDeleteTest(int row);
     void BreakpointTest(int row);
-    void DrawRowNow(int row);
-    void ShowPad();
-    void HidePad();
-    // The hidden pad shown again puts its buttons into the state of the entry mode.
-    void RenewPadIfShown();
-
-    CSimulatorView* view_;
+    QWidget* view_;
+    ListingSurface& listing_;
+    PadOrDebugWindows& screens_;
+    CExecutionCommands& runControl_;
 };
 
 }  // namespace tarnek

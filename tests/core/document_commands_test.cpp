@@ -38,7 +38,11 @@ struct FakeHost : DocumentHost {
     }
     void RepaintListing() override { ++repaints; }
     void ScrollToTop() override { ++scrollsToTop; }
-    void ShowPadForNewProgram() override { ++padRenewals; }
+    // The pad's owner: the pad comes up in place of the debug windows.
+    void ShowPadForNewProgram() override {
+        ++padRenewals;
+        DebugView().padVisible = true;
+    }
     void ResetPadToIdle() override { ++padResets; }
 
     Answer Next(std::string_view text) {

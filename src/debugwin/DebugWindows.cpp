@@ -19,7 +19,7 @@
 #include <mutex>
 
 #include "debugwin/DebugDialogs.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "debugwin/ModifyOperations.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"

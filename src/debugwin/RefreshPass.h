@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include <optional>
 #include <string>
 #include <utility>

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "listing/ListingSurface.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"

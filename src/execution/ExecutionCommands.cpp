@@ -49,7 +49,6 @@ void CExecutionCommands::OnStepThrough() { StepThrough(host_); }
 void CExecutionCommands::OnPause() { PauseExecution(); }
 void CExecutionCommands::OnReset() { ResetExecution(host_); }
 void CExecutionCommands::OnRemoveAllBreakpoints() { RemoveAllBreakpoints(host_); }
-bool CExecutionCommands::OnAbortExecution() { return AbortExecution(host_); }
 
 void CExecutionCommands::OnSetExecutionSpeed() {
     CExecutionSpeedDlg dialog(dialogParent_);

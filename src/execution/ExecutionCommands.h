@@ -28,8 +28,6 @@ public:
     void OnDecreaseSpeed();
     void OnIncreaseSpeed();
     void OnFreeze();
-    // The Mnemonic Pad command's stop and reset; false when the user keeps the program loaded.
-    bool OnAbortExecution();
 
     // The run's part of a timer tick: the refresh of a running, paused or halted program.
     void TimerStep();

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "debugwin/DebugViewState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/Preparation.h"
 #include "execution/RunThread.h"
 #include "machine/Interpreter.h"

@@ -12,7 +12,7 @@
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionDialogs.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "execution/RunThread.h"
 #include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
@@ -40,7 +40,7 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
       marker_(*this),
       debugWindows_(this, mainFrame, screens_),
       runControl_(this, *this, *this, speedPosition, mainFrame),
-      editing_(this, *this, screens_, runControl_) {
+      editing_(this, *this, screens_, *this) {
     setObjectName(QStringLiteral("SimulatorView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,7 +11,7 @@
 #include "execution/CurrentLineMarker.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionHost.h"
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 #include "listing/ListingEditing.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ListingSurface.h"

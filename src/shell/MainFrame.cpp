@@ -14,7 +14,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "entry/MnemonicPadDlg.h"
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 #include "listing/ListingPainter.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"

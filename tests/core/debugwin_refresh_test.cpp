@@ -10,7 +10,7 @@
 
 #include "debugwin/ModifyOperations.h"
 #include "debugwin/RefreshPass.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "machine/Interpreter.h"
 #include "machine/NumberText.h"
 #include "machine/MachineState.h"

@@ -8,8 +8,8 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
-#include "listing/DocumentCommands.h"
+#include "program/ProgramReset.h"
+#include "program/DocumentCommands.h"
 #include "listing/ProgramFile.h"
 
 namespace tarnek {

@@ -16,9 +16,9 @@
 
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ProgramListing.h"
 #include "listing/SimulatorView.h"
 #include "machine/Interpreter.h"

@@ -13,7 +13,7 @@
 #include "GuiFixture.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "machine/MachineState.h"

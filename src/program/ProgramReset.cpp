@@ -1,10 +1,10 @@
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 
 #include <mutex>
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ListingGeometry.h"

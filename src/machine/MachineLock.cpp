@@ -1,4 +1,4 @@
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 
 #include <chrono>
 #include <thread>

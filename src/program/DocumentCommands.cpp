@@ -1,10 +1,10 @@
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ProgramFile.h"
 
 namespace tarnek {

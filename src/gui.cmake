@@ -18,6 +18,7 @@ add_library(tarnek_gui STATIC
   resources/CommandIds.h
   resources/DebugTemplates.cpp resources/DebugTemplates.h
   resources/DialogTemplates.cpp resources/DialogTemplates.h
+  resources/PadTemplate.cpp resources/TemplateParts.h
   resources/Menus.cpp resources/Menus.h
   resources/StringTable.cpp resources/StringTable.h
   resources/ToolbarImages.cpp resources/ToolbarImages.h

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "debugwin/DebugDialogs.h"
+#include "listing/EditingDialogs.h"
 #include "machine/MachineLock.h"
 #include "debugwin/ModifyOperations.h"
 #include "machine/MachineState.h"
@@ -133,7 +134,6 @@ CDebugWindow::~CDebugWindow() { delete dialog_; }
 
 void CDebugWindow::Open() {
     if (dialog_) return;
-    res::RegisterDebugTemplates();
     const QFont font = DebugWindowFont();
     // Owned by the main window, so it stays above it, but a window of its own.
     auto* dialog = new CTemplateDialog(templateId_, frame_, font);
@@ -292,7 +292,7 @@ void CDumpWindow::RebuildFull() {
 }
 
 void CDumpWindow::OnDisplayStyle() {
-    const std::optional<int> style = AskDisplayStyle(DumpStyle(DebugView(), kind_), Dialog());
+    const std::optional<int> style = CDisplayStyleDlg::Ask(DumpStyle(DebugView(), kind_), Dialog());
     if (!style) return;
     SetDumpStyle(DebugView(), kind_, *style);
     RebuildFull();
@@ -304,7 +304,7 @@ void CDumpWindow::OnAddressRange() {
         std::lock_guard hold(MachineLock());
         start = DumpStart(DebugView(), kind_);
     }
-    const std::optional<std::string> field = AskStartAddress(start, Dialog());
+    const std::optional<std::string> field = CStartAddressDlg::Ask(AddressRangePreset(start), Dialog());
     if (!field) return;
     {
         // The run thread moves stackStart on LXI SP.
@@ -330,7 +330,7 @@ void CMemoryDumpDlg::Populate() {
 }
 
 void CMemoryDumpDlg::OnFillMemory() {
-    const std::optional<FillMemoryFields> fields = AskFillMemory(Dialog());
+    const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(Dialog());
     if (!fields) return;
     {
         std::lock_guard hold(MachineLock());
@@ -343,12 +343,12 @@ void CMemoryDumpDlg::OnFillSingleMemory() {
     ModifyMemoryEntry entry(EntrySource::MemoryWindow);
     CModifyMemoryDlg dialog(Dialog());
     for (;;) {
-        const CModifyMemoryDlg::Result result = dialog.Run(entry);
-        if (result == CModifyMemoryDlg::kCancelled) return;
+        const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);
+        if (!result) return;
         ModifyMemoryEntry::Outcome outcome;
         {
             std::lock_guard hold(MachineLock());
-            outcome = result == CModifyMemoryDlg::kNext ? entry.PressNextAddress(Machine(), DebugView())
+            outcome = *result == CModifyMemoryDlg::Button::NextAddress ? entry.PressNextAddress(Machine(), DebugView())
                                                         : entry.PressOk(Machine(), DebugView());
         }
         if (outcome.rebuildDump) RebuildFull();
@@ -359,7 +359,7 @@ void CMemoryDumpDlg::OnFillSingleMemory() {
 }
 
 void CMemoryDumpDlg::OnCopyBlock() {
-    const std::optional<CopyBlockFields> fields = AskCopyBlock(Dialog());
+    const std::optional<CopyBlockFields> fields = CCopyLocationDlg::Ask(Dialog());
     if (!fields) return;
     {
         std::lock_guard hold(MachineLock());
@@ -393,7 +393,7 @@ void CInputOutputDlg::Populate() {
 }
 
 void CInputOutputDlg::OnModify() {
-    const std::optional<FillIoFields> fields = AskFillIo(Dialog());
+    const std::optional<FillIoFields> fields = CFillIODlg::Ask(Dialog());
     if (!fields) return;
     {
         std::lock_guard hold(MachineLock());
@@ -486,7 +486,7 @@ void CDebugWindows::OnModifyRegisters() {
         std::lock_guard hold(MachineLock());
         preset = ModifyRegistersPreset(Machine());
     }
-    const std::optional<ModifyRegistersFields> typed = AskModifyRegisters(preset, view_);
+    const std::optional<ModifyRegistersFields> typed = CModifyRegistersDlg::Ask(preset, view_);
     if (!typed) return;
     // No window is refreshed: the next pass shows the new values.
     std::lock_guard hold(MachineLock());
@@ -494,7 +494,7 @@ void CDebugWindows::OnModifyRegisters() {
 }
 
 void CDebugWindows::OnFillMemoryLocations() {
-    const std::optional<FillMemoryFields> fields = AskFillMemory(view_);
+    const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(view_);
     if (!fields) return;
     std::lock_guard hold(MachineLock());
     FillMemoryFromMenu(Machine(), *fields);
@@ -503,8 +503,8 @@ void CDebugWindows::OnFillMemoryLocations() {
 void CDebugWindows::OnFillSingleLocation() {
     ModifyMemoryEntry entry(EntrySource::ModifyMenu);
     CModifyMemoryDlg dialog(view_);
-    const CModifyMemoryDlg::Result result = dialog.Run(entry);
-    if (result != CModifyMemoryDlg::kOk) return;  // "Next Address" ends it without a write
+    const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);
+    if (result != CModifyMemoryDlg::Button::Ok) return;  // "Next Address" ends it without a write
     std::lock_guard hold(MachineLock());
     entry.PressOk(Machine(), DebugView());
 }

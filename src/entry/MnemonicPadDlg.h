@@ -7,16 +7,14 @@
 
 #include "entry/PadModel.h"
 #include "platform/DialogTemplate.h"
+#include "resources/DialogTemplates.h"
 #include "shell/MainFrame.h"
 
 class QPushButton;
 
 namespace tarnek {
 
-inline constexpr int kIddMnemonicPad = 136;
-
-// Template 136 (once; later calls do nothing).
-void RegisterPadTemplate();
+using res::kIddMnemonicPad;
 
 class CMnemonicPadDlg : public platform::CTemplateDialog, public PadWindow, private PadHost {
     Q_OBJECT

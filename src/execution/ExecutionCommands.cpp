@@ -20,7 +20,6 @@ using platform::RouteLevel;
 CExecutionCommands::CExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing,
                                        int& speedPosition, QWidget* dialogParent)
     : host_(host), listing_(listing), speedPosition_(speedPosition), dialogParent_(dialogParent) {
-    RegisterExecutionTemplates();
     RegisterCommands(commandOwner);
 }
 
@@ -51,10 +50,8 @@ void CExecutionCommands::OnReset() { ResetExecution(host_); }
 void CExecutionCommands::OnRemoveAllBreakpoints() { RemoveAllBreakpoints(host_); }
 
 void CExecutionCommands::OnSetExecutionSpeed() {
-    CExecutionSpeedDlg dialog(dialogParent_);
-    dialog.SetPosition(speedPosition_);
-    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return;
-    SetExecutionSpeed(speedPosition_, dialog.Position());
+    if (const std::optional<int> position = CExecutionSpeedDlg::Ask(speedPosition_, dialogParent_))
+        SetExecutionSpeed(speedPosition_, *position);
 }
 
 void CExecutionCommands::OnDecreaseSpeed() { DecreaseExecutionSpeed(speedPosition_); }

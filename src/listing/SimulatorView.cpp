@@ -324,10 +324,7 @@ void CSimulatorView::PostRunMessage(std::string text) {
 }
 
 std::optional<std::string> CSimulatorView::AskExecutionAddress(std::string preset) {
-    CGetExecutionAddressDlg dialog(mainFrame_);
-    dialog.SetAddress(QString::fromStdString(preset));
-    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
-    return dialog.Address().toStdString();
+    return CGetExecutionAddressDlg::Ask(preset, mainFrame_);
 }
 
 void CSimulatorView::ActivateMainWindow() {

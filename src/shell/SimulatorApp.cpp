@@ -121,6 +121,6 @@ void CSimulatorApp::OnFileOpen() {
     mainFrame_->NewChild()->View()->OpenPath(*path);
 }
 
-void CSimulatorApp::OnAppAbout() { CAboutDlg::Run(mainFrame_.get()); }
+void CSimulatorApp::OnAppAbout() { CAboutDlg::Ask(mainFrame_.get()); }
 
 }  // namespace tarnek

@@ -282,8 +282,8 @@ TEST_F(DebugWindowsGui, MemoryDumpFromFF80WrapsToZeroAfterFFF0) {
     EXPECT_TRUE(Row(memory, 0).startsWith(" 0x3000    0x00  0x00"));
     WriteMemory(Machine(), 0x0000, 0xAB);
     user.ExpectDialog(res::kIddStartAddress, [](QDialog& d) {
-        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddress))->text(), "3000");
-        TypeInto(&d, res::kIdcStartAddress, "ff80");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddressText))->text(), "3000");
+        TypeInto(&d, res::kIdcStartAddressText, "ff80");
         PressButton(&d, platform::kIdOk);
     });
     PressButton(memory.Dialog(), res::kIdcMemAddressRange);
@@ -312,13 +312,13 @@ TEST_F(DebugWindowsGui, AddressRangeOfTheStackIsPresetWithoutLeadingZerosAndEsca
     windows->Open(stack);
     EXPECT_TRUE(Row(stack, 1).startsWith(" 0xFFF7"));
     user.ExpectDialog(res::kIddStartAddress, [](QDialog& d) {
-        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddress))->text(), "FFFF");
-        TypeInto(&d, res::kIdcStartAddress, "0");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddressText))->text(), "FFFF");
+        TypeInto(&d, res::kIdcStartAddressText, "0");
         PressButton(&d, platform::kIdOk);
     });
     user.ExpectDialog(res::kIddStartAddress, [](QDialog& d) {
-        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddress))->text(), "0");
-        TypeInto(&d, res::kIdcStartAddress, "1234");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddressText))->text(), "0");
+        TypeInto(&d, res::kIdcStartAddressText, "1234");
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     PressButton(stack.Dialog(), res::kIdcStackAddressRange);

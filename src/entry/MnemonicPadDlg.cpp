@@ -146,27 +146,28 @@ void CMnemonicPadDlg::ApplyGroups(const PadGroups& groups) {
     }
 }
 
+ListingSurface* CMnemonicPadDlg::ActiveListing() const { return mainFrame_ ? mainFrame_->ActiveView() : nullptr; }
+
 void CMnemonicPadDlg::RepaintListing(bool erase) {
-    if (CSimulatorView* view = mainFrame_ ? mainFrame_->ActiveView() : nullptr) view->Repaint(erase);
+    if (ListingSurface* listing = ActiveListing()) listing->Repaint(erase);
 }
 
 int CMnemonicPadDlg::ListingScrollPosition() {
-    CSimulatorView* view = mainFrame_ ? mainFrame_->ActiveView() : nullptr;
-    return view ? view->ScrollPosition() : 0;
+    const ListingSurface* listing = ActiveListing();
+    return listing ? listing->ScrollPosition() : 0;
 }
 
 int CMnemonicPadDlg::VisibleLines() { return Display().visibleLines; }
 
 void CMnemonicPadDlg::ScrollListingTo(int y) {
-    CSimulatorView* view = mainFrame_ ? mainFrame_->ActiveView() : nullptr;
-    if (!view) return;
+    ListingSurface* listing = ActiveListing();
+    if (!listing) return;
     // The entry row goes to the third visible row even before the grid has grown under it:
     // add the rows the next paint would add anyway, so the scroll range reaches that far.
     ListingRows& rows = ListingRowCounts();
     int& count = Listing().codeEntry ? rows.code : rows.data;
-    const int page = view->viewport()->height();
-    while (ScrollableHeight(count) - page < y) count += kRowGrowth;
-    view->ScrollToPosition(y);
+    while (ScrollableHeight(count) - listing->PageHeight() < y) count += kRowGrowth;
+    listing->ScrollToPosition(y);
 }
 
 void CMnemonicPadDlg::ShowMessage(std::string_view text) { platform::MessageBox(text, platform::Buttons::Ok, this); }

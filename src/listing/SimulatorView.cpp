@@ -126,6 +126,7 @@ void CSimulatorView::ScrollToPosition(int y) {
     UpdateScrollSizes();
     verticalScrollBar()->setValue(y);
 }
+int CSimulatorView::PageHeight() const { return viewport()->height(); }
 int CSimulatorView::ScrollPosition() const { return verticalScrollBar()->value(); }
 
 void CSimulatorView::UpdateCaption() {

@@ -47,6 +47,7 @@ public:
     void RepaintRow(int row, bool now = false) override;
     int ScrollPosition() const override;
     void ScrollToPosition(int y) override;
+    int PageHeight() const override;
     const ColumnLayout& Columns() const override { return columns_; }
     int& MarkedLine() override { return markedLine; }
 

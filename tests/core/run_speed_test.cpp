@@ -89,9 +89,11 @@ TEST_P(SlowRun, PauseStopsTheLoopAndGoResumesWhereItStopped) {
     EXPECT_EQ(host.Count("address"), 1);  // Go asks for no address
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, SlowRun, ::testing::Values(1.0, 2.5), [](const auto& info) {
-    return info.param == 1.0 ? std::string("OneMillisecond") : std::string("TwoAndAHalfMilliseconds");
-});
+std::string DelayName(const ::testing::TestParamInfo<double>& delay) {
+    return delay.param == 1.0 ? "OneMillisecond" : "TwoAndAHalfMilliseconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, SlowRun, ::testing::Values(1.0, 2.5), DelayName);
 
 }  // namespace
 }  // namespace tarnek::testing

@@ -2,11 +2,6 @@
 
 namespace tarnek {
 
-DebugViewState& DebugView() {
-    static DebugViewState view;
-    return view;
-}
-
 void ResetDebugViewState(DebugViewState& view) {
     view.memoryStart = 0x3000;
     view.stackStart = 0xFFFF;

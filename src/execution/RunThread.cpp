@@ -3,7 +3,7 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
@@ -101,14 +101,7 @@ int RunThreadProc(RunMessageSink& sink) {
     return 1;
 }
 
-RunThreadOwner::RunThreadOwner() {
-    // Constructed first, destroyed last: the records the thread uses outlive its join at exit.
-    Execution();
-    Machine();
-    DebugView();
-    MachineLock();
-    RunDisplay();
-}
+RunThreadOwner::RunThreadOwner() = default;
 
 RunThreadOwner::~RunThreadOwner() { Join(true); }
 
@@ -177,11 +170,6 @@ void RunThreadOwner::SleepDelay(int ms) {
 void RunThreadOwner::Forwarder::PostRunMessage(std::string text) {
     std::lock_guard guard(owner.mutex_);
     if (owner.host_) owner.host_->PostRunMessage(std::move(text));
-}
-
-RunThreadOwner& RunThread() {
-    static RunThreadOwner owner;
-    return owner;
 }
 
 }  // namespace tarnek

@@ -40,11 +40,6 @@ void ShiftTableFrom(std::array<LabelEntry, kMaxLabelEntries>& table, int count, 
 ProgramListing::ProgramListing()
     : codeLines(kMaxListingLines + 1), dataLines(kMaxListingLines + 1) {}
 
-ProgramListing& Listing() {
-    static ProgramListing listing;
-    return listing;
-}
-
 void ResetListing(ProgramListing& listing) {
     // Only the slots up to the cursors can hold anything.
     const int codeUsed = std::max(listing.codeCount, listing.codeCursor) + 1;

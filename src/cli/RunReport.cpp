@@ -1,8 +1,6 @@
 #include "cli/RunReport.h"
 
-#include "entry/Disassembly.h"
-#include "machine/Interpreter.h"
-#include "machine/NumberText.h"
+#include "execution/HeadlessRun.h"
 
 namespace tarnek::cli {
 namespace {
@@ -16,6 +14,10 @@ public:
         first_ = false;
     }
     void Number(std::string_view name, std::int64_t value) {
+        Key(name);
+        out_ += std::to_string(value);
+    }
+    void Unsigned(std::string_view name, std::uint64_t value) {
         Key(name);
         out_ += std::to_string(value);
     }
@@ -62,8 +64,8 @@ std::string MachineReportJson(const MachineState& m, bool halted, std::uint64_t 
     json.Number("P", m.P);
     json.Number("CY", m.CY);
     json.Number("F", PackFlags(m));
-    json.Number("machineCycles", m.machineCycles);
-    json.Number("tStates", m.tStates);
+    json.Unsigned("machineCycles", m.machineCycles);
+    json.Unsigned("tStates", m.tStates);
     json.Key("memory");
     std::string& out = json.Raw();
     out += '[';
@@ -87,22 +89,8 @@ std::string MachineReportJson(const MachineState& m, bool halted, std::uint64_t 
 }
 
 std::string TraceLine(const MachineState& m, std::uint16_t address) {
-    const std::uint8_t opcode = ReadMemory(m, address);
-    const std::uint8_t b1 = ReadMemory(m, static_cast<std::uint16_t>(address + 1));
-    const std::uint8_t b2 = ReadMemory(m, static_cast<std::uint16_t>(address + 2));
-    const int length = TimingOf(opcode).length;
-    std::string bytes = FormatHex(opcode, 2);
-    if (length > 1) bytes += " " + FormatHex(b1, 2);
-    if (length > 2) bytes += " " + FormatHex(b2, 2);
-    std::string line = FormatHex(address, 4) + "  " + bytes;
-    line.resize(16, ' ');
-    line += DescribeInstruction(opcode, b1, b2);
-    if (line.size() < 32) line.resize(32, ' ');
-    line += " A=" + FormatHex(m.A, 2) + " B=" + FormatHex(m.B, 2) + " C=" + FormatHex(m.C, 2) +
-            " D=" + FormatHex(m.D, 2) + " E=" + FormatHex(m.E, 2) + " H=" + FormatHex(m.H, 2) +
-            " L=" + FormatHex(m.L, 2) + " SP=" + FormatHex(m.SP, 4) + " PC=" + FormatHex(m.PC, 4) +
-            " S=" + std::to_string(m.S) + " Z=" + std::to_string(m.Z) + " AC=" + std::to_string(m.AC) +
-            " P=" + std::to_string(m.P) + " CY=" + std::to_string(m.CY);
+    std::string line;
+    AppendTraceLine(line, m, address);
     return line;
 }
 

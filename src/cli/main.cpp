@@ -1,6 +1,5 @@
 // tarnek-run: runs a .sim program headless, the way the first Execute would, and prints
 // the machine afterwards as one JSON object. Teachers grade programs with it.
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -9,10 +8,10 @@
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
 #include "debugwin/DebugViewState.h"
+#include "execution/HeadlessRun.h"
 #include "execution/Preparation.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
-#include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
 namespace {
@@ -71,31 +70,12 @@ int main(int argc, char** argv) {
     machine.PC = options.start.value_or(listing.codeLines[0].address);
     ApplySettings(options, machine);
 
-    bool halted = false;
-    std::uint64_t steps = 0;
-    std::string trace;
-    if (options.trace) {
-        while (!halted && steps < options.maxSteps) {
-            const std::uint16_t address = machine.PC;
-            halted = tarnek::ExecuteInstruction(machine, view);
-            ++steps;
-            trace += tarnek::cli::TraceLine(machine, address);
-            trace += '\n';
-            if (trace.size() > (1u << 16)) {
-                std::fputs(trace.c_str(), stderr);
-                trace.clear();
-            }
-        }
-    } else {
-        // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
-        while (!halted && steps < options.maxSteps) {
-            const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(options.maxSteps - steps, 1u << 24));
-            const tarnek::BatchResult batch = tarnek::ExecuteBatch(machine, view, chunk);
-            steps += batch.executed;
-            halted = batch.halted;
-        }
-    }
-    std::fputs(trace.c_str(), stderr);
+    // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
+    tarnek::TraceWriter trace;
+    if (options.trace) trace = [](std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), stderr); };
+    const tarnek::HeadlessRunResult run = tarnek::RunHeadless(machine, view, options.maxSteps, trace);
+    const bool halted = run.halted;
+    const std::uint64_t steps = run.steps;
     std::cout << tarnek::cli::MachineReportJson(machine, halted, steps, options) << "\n";
     return halted ? kHalted : kStepLimit;
 }

@@ -7,6 +7,10 @@ DebugViewState& DebugView() {
     return view;
 }
 
+bool ExecuteInstruction() {
+    return ExecuteInstruction(Machine(), DebugView());
+}
+
 void ResetDebugViewState(DebugViewState& view) {
     view.memoryStart = 0x3000;
     view.stackStart = 0xFFFF;

@@ -37,20 +37,14 @@ void ShiftTableFrom(std::array<LabelEntry, kMaxLabelEntries>& table, int count, 
 
 }  // namespace
 
-ProgramListing::ProgramListing()
-    : codeLines(kMaxListingLines + 1), dataLines(kMaxListingLines + 1) {}
-
 ProgramListing& Listing() {
     static ProgramListing listing;
     return listing;
 }
 
 void ResetListing(ProgramListing& listing) {
-    // Only the slots up to the cursors can hold anything.
-    const int codeUsed = std::max(listing.codeCount, listing.codeCursor) + 1;
-    const int dataUsed = std::max(listing.dataCount, listing.dataCursor) + 1;
-    std::fill_n(listing.codeLines.begin(), std::min<int>(codeUsed, listing.codeLines.size()), CodeLine{});
-    std::fill_n(listing.dataLines.begin(), std::min<int>(dataUsed, listing.dataLines.size()), DataLine{});
+    listing.codeLines.Clear();
+    listing.dataLines.Clear();
     listing.codeLabels.fill(LabelEntry{});
     listing.dataLabels.fill(LabelEntry{});
     listing.references.fill(LabelEntry{});

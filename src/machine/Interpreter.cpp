@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace tarnek {
 namespace {
@@ -74,25 +75,51 @@ constexpr std::uint64_t PackedCounts(std::uint32_t cycles, std::uint32_t states)
 // ports through pointers, so PC does not go through memory between two instructions.
 struct RegisterFile {
     explicit RegisterFile(MachineState& m)
-        : A(m.A), B(m.B), C(m.C), D(m.D), E(m.E), H(m.H), L(m.L), SP(m.SP), F(PackFlags(m)), PC(m.PC),
-          memory(m.memory.data()), ports(m.ports.data()) {}
+        : A(m.A), BC(Pair(m.B, m.C)), DE(Pair(m.D, m.E)), HL(Pair(m.H, m.L)), SP(m.SP), F(PackFlags(m)),
+          PC(m.PC), memory(m.memory.data()) {}
+
+    static std::uint16_t Pair(std::uint8_t high, std::uint8_t low) {
+        return static_cast<std::uint16_t>(high << 8 | low);
+    }
 
     void StoreInto(MachineState& m) const {
-        m.A = A; m.B = B; m.C = C; m.D = D; m.E = E; m.H = H; m.L = L; m.SP = SP;
+        m.A = A;
+        m.B = BC >> 8; m.C = BC & 0xFF;
+        m.D = DE >> 8; m.E = DE & 0xFF;
+        m.H = HL >> 8; m.L = HL & 0xFF;
+        m.SP = SP;
         UnpackFlags(m, F);
         m.PC = PC;
         m.machineCycles += counts & ((1u << kTStateShift) - 1);
         m.tStates += counts >> kTStateShift;
     }
 
-    std::uint8_t A, B, C, D, E, H, L;
+    // The pairs in one host register each (high byte B, D, H): fewer values to keep in host
+    // registers than seven bytes, and the pair instructions need no assembling.
+    std::uint8_t A;
+    std::uint16_t BC, DE, HL;
     std::uint16_t SP;
     std::uint8_t F;  // S Z 0 AC 0 P 0 CY; bits 5, 3 and 1 stay 0
     std::uint16_t PC;
     std::uint64_t counts = 0;  // what this batch adds, as PackedCounts
     MemoryCell* memory;
-    std::uint8_t* ports;
 };
+
+// What a batch needs only at its ends and in rare handlers (IN, OUT, LXI SP, the stop poll).
+// It is reached through a pointer the compiler cannot see through, so it stays in memory
+// and the hot handlers keep every host register for the 8085's registers and the counts.
+struct BatchContext {
+    MachineState* machine;
+    MachineTouches* touched;
+    const std::atomic<bool>* stop;
+    std::uint32_t maxCount;
+};
+inline BatchContext* Opaque(BatchContext* context) {
+    asm("" : "+r"(context));
+    return context;
+}
+inline std::uint8_t* PortsOf(BatchContext* context) { return context->machine->ports.data(); }
+inline MachineTouches& TouchesOf(BatchContext* context) { return *context->touched; }
 
 inline void AddCounts(RegisterFile& m, std::uint32_t cycles, std::uint32_t states) {
     m.counts += PackedCounts(cycles, states);
@@ -128,12 +155,28 @@ inline std::uint16_t Data16(const RegisterFile& m) { return Load16(m, static_cas
 inline std::uint16_t Pair(std::uint8_t high, std::uint8_t low) {
     return static_cast<std::uint16_t>(high << 8 | low);
 }
-inline std::uint16_t BC(const RegisterFile& m) { return Pair(m.B, m.C); }
-inline std::uint16_t DE(const RegisterFile& m) { return Pair(m.D, m.E); }
-inline std::uint16_t HL(const RegisterFile& m) { return Pair(m.H, m.L); }
-inline void SetBC(RegisterFile& m, std::uint16_t v) { m.B = v >> 8; m.C = v & 0xFF; }
-inline void SetDE(RegisterFile& m, std::uint16_t v) { m.D = v >> 8; m.E = v & 0xFF; }
-inline void SetHL(RegisterFile& m, std::uint16_t v) { m.H = v >> 8; m.L = v & 0xFF; }
+inline std::uint16_t BC(const RegisterFile& m) { return m.BC; }
+inline std::uint16_t DE(const RegisterFile& m) { return m.DE; }
+inline std::uint16_t HL(const RegisterFile& m) { return m.HL; }
+inline void SetBC(RegisterFile& m, std::uint16_t v) { m.BC = v; }
+inline void SetDE(RegisterFile& m, std::uint16_t v) { m.DE = v; }
+inline void SetHL(RegisterFile& m, std::uint16_t v) { m.HL = v; }
+inline std::uint8_t High(std::uint16_t pair) { return static_cast<std::uint8_t>(pair >> 8); }
+inline std::uint8_t Low(std::uint16_t pair) { return static_cast<std::uint8_t>(pair); }
+inline void SetHigh(std::uint16_t& pair, std::uint8_t v) { pair = static_cast<std::uint16_t>((pair & 0x00FF) | v << 8); }
+inline void SetLow(std::uint16_t& pair, std::uint8_t v) { pair = static_cast<std::uint16_t>((pair & 0xFF00) | v); }
+inline std::uint8_t GetB(const RegisterFile& m) { return High(m.BC); }
+inline std::uint8_t GetC(const RegisterFile& m) { return Low(m.BC); }
+inline std::uint8_t GetD(const RegisterFile& m) { return High(m.DE); }
+inline std::uint8_t GetE(const RegisterFile& m) { return Low(m.DE); }
+inline std::uint8_t GetH(const RegisterFile& m) { return High(m.HL); }
+inline std::uint8_t GetL(const RegisterFile& m) { return Low(m.HL); }
+inline void SetB(RegisterFile& m, std::uint8_t v) { SetHigh(m.BC, v); }
+inline void SetC(RegisterFile& m, std::uint8_t v) { SetLow(m.BC, v); }
+inline void SetD(RegisterFile& m, std::uint8_t v) { SetHigh(m.DE, v); }
+inline void SetE(RegisterFile& m, std::uint8_t v) { SetLow(m.DE, v); }
+inline void SetH(RegisterFile& m, std::uint8_t v) { SetHigh(m.HL, v); }
+inline void SetL(RegisterFile& m, std::uint8_t v) { SetLow(m.HL, v); }
 inline std::uint16_t PSW(const RegisterFile& m) { return Pair(m.A, m.F); }
 inline void SetPSW(RegisterFile& m, std::uint16_t v) {
     m.A = v >> 8;
@@ -260,11 +303,7 @@ inline void Rar(RegisterFile& m) {
     SetCarryOnly(m, carry);
 }
 
-inline void Xchg(RegisterFile& m) {
-    const std::uint16_t de = DE(m);
-    SetDE(m, HL(m));
-    SetHL(m, de);
-}
+inline void Xchg(RegisterFile& m) { std::swap(m.DE, m.HL); }
 inline void Xthl(RegisterFile& m) {
     const std::uint16_t top = Load16(m, m.SP);
     Store16(m, m.SP, HL(m));
@@ -289,7 +328,8 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
     RegisterFile m(machine);
     BatchResult result;
     std::uint32_t remaining = maxCount;
-    const std::atomic<bool>& stop = stops.stopRequested ? *stops.stopRequested : kNeverStop;
+    BatchContext frame{&machine, &touched, stops.stopRequested ? stops.stopRequested : &kNeverStop, maxCount};
+    BatchContext* const context = Opaque(&frame);
     static const void* const kHandlers[512] = {
 #define OPCODE(code, mnemonic, ...) &&op_##code,
 #include "machine/Opcodes.inc"
@@ -310,14 +350,14 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 #define POLL_STOP()                                                  \
     do {                                                             \
         if constexpr (kStopRequest) {                                \
-            if (stop.load(std::memory_order_relaxed)) {              \
+            if (context->stop->load(std::memory_order_relaxed)) {              \
                 result.stopRequested = true;                         \
                 goto done;                                           \
             }                                                        \
         }                                                            \
     } while (0)
 
-    if (maxCount == 0) goto done;
+    if (remaining == 0) goto done;
     POLL_STOP();
     if (stops.resumePastBreakpoint) goto* kHandlers[Load8(m, m.PC)];
     FETCH();
@@ -360,8 +400,8 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 at_breakpoint:
     result.atBreakpoint = true;
 done:
-    result.executed = maxCount - remaining;
-    m.StoreInto(machine);
+    result.executed = context->maxCount - remaining;
+    m.StoreInto(*context->machine);
     return result;
 }
 

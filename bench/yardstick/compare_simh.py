@@ -3,13 +3,18 @@
 same programs, in one interleaved series: every round runs each program once on each, so a
 busy machine slows both alike. Prints the fastest and the median wall time of each.
 
-    python3 bench/yardstick/compare_simh.py build/tarnek-run [ROUNDS]
+    python3 bench/yardstick/compare_simh.py [--rounds N] build/tarnek-run [OTHER-tarnek-run...]
+
+Further runners (an older build, say) join the same series.
 """
 import os, shutil, statistics, subprocess, sys, tempfile, time
 
 here = os.path.dirname(os.path.abspath(__file__))
-runner = os.path.abspath(sys.argv[1])
-rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+args = sys.argv[1:]
+rounds = 15
+if args[:1] == ["--rounds"]:
+    rounds, args = int(args[1]), args[2:]
+runners = [os.path.abspath(a) for a in args]
 if not shutil.which("altair"):
     sys.exit("altair not found: apt-get install simh")
 programs = ["nested_loop", "mixed"]
@@ -38,16 +43,19 @@ commands = {}
 for p in programs:
     script = os.path.join(work, p + ".simh")
     open(script, "w").write(simh_script(os.path.join(here, p + ".sim")))
-    commands[p] = {"tarnek-run": [runner, "--max-steps", "10000000000", os.path.join(here, p + ".sim")],
-                   "altair": ["altair", script]}
+    commands[p] = {"altair": ["altair", script]}
+    for runner in runners:
+        commands[p][runner] = [runner, "--max-steps", "10000000000", os.path.join(here, p + ".sim")]
 times = {p: {k: [] for k in commands[p]} for p in programs}
 for _ in range(rounds):
     for p in programs:
         for k, command in commands[p].items():
             times[p][k].append(timed(command))
 for p in programs:
-    ours, simh = times[p]["tarnek-run"], times[p]["altair"]
-    print(f"{p}: tarnek-run min {min(ours) * 1e3:.1f} ms, median {statistics.median(ours) * 1e3:.1f} ms; "
-          f"altair min {min(simh) * 1e3:.1f} ms, median {statistics.median(simh) * 1e3:.1f} ms; "
-          f"altair/tarnek-run min {min(simh) / min(ours):.2f}, median {statistics.median(simh) / statistics.median(ours):.2f}")
+    simh = times[p]["altair"]
+    print(f"{p} ({rounds} rounds): altair min {min(simh) * 1e3:.1f} ms, median {statistics.median(simh) * 1e3:.1f} ms")
+    for runner in runners:
+        ours = times[p][runner]
+        print(f"  {runner}: min {min(ours) * 1e3:.1f} ms, median {statistics.median(ours) * 1e3:.1f} ms; "
+              f"altair/tarnek-run min {min(simh) / min(ours):.2f}, median {statistics.median(simh) / statistics.median(ours):.2f}")
 shutil.rmtree(work)

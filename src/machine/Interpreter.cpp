@@ -71,8 +71,8 @@ constexpr std::uint64_t PackedCounts(std::uint32_t cycles, std::uint32_t states)
     return static_cast<std::uint64_t>(states) << kTStateShift | cycles;
 }
 
-// A batch keeps the registers in locals (here, in host registers) and reaches memory and
-// ports through pointers, so PC does not go through memory between two instructions.
+// A batch keeps the registers in locals (here, in host registers) and reaches memory through
+// a pointer, so PC does not go through memory between two instructions.
 struct RegisterFile {
     explicit RegisterFile(MachineState& m)
         : A(m.A), BC(Pair(m.B, m.C)), DE(Pair(m.D, m.E)), HL(Pair(m.H, m.L)), SP(m.SP), F(PackFlags(m)),

@@ -39,8 +39,8 @@ struct BatchResult {
 // Runs instructions one after another exactly as ExecuteInstruction would, up to maxCount.
 // With no stops it tests nothing but the count. With stops, a marked instruction never runs
 // unless it is the first one resumed past, and the stop request is seen at the start and
-// after every taken jump, call or return (so a run notices it within one batch, at an
-// instruction boundary).
+// after every taken jump, call, return and inert opcode (so a run notices it within one
+// batch, at an instruction boundary).
 BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                          const BatchStops& stops = {});
 

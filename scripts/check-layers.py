@@ -16,9 +16,6 @@ LAYERS = ["machine", "listing", "entry", "debugwin", "execution", "program", "gr
 # Core files outside the stack: the screen-size rules depend on nothing of ours.
 STANDALONE = {"shell/DisplaySettings"}
 
-# The interpreter still reports what it touched through DebugViewState; its own record of
-# that replaces the include, and this entry goes with it.
-PENDING = {("src/machine/Interpreter.h", "debugwin/DebugViewState.h")}
 
 root = pathlib.Path(__file__).resolve().parent.parent
 src = root / "src"
@@ -39,8 +36,6 @@ for unit in units:
                 problems.append(f"{rel}: includes Qt header <{name}>")
                 continue
             if kind != '"':
-                continue
-            if (str(rel), name) in PENDING:
                 continue
             target = name.split("/")[0]
             if name.endswith(".inc") and target == folder:

@@ -2,6 +2,10 @@
 
 namespace tarnek {
 
+bool ExecuteInstruction() {
+    return ExecuteInstruction(Machine(), DebugView());
+}
+
 void ResetDebugViewState(DebugViewState& view) {
     view.memoryStart = 0x3000;
     view.stackStart = 0xFFFF;

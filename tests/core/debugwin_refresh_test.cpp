@@ -281,9 +281,10 @@ TEST_F(RefreshTest, CyclesTextsAppearOnlyWithARefresh) {
     Step();
     Pass();
     EXPECT_EQ(host.cycles, (CyclesTexts{"2", "7"}));
+    // Past 2^31 and 2^32 a count still reads as the plain positive number it is.
     m.machineCycles = 1234567;
-    m.tStates = -5;
-    EXPECT_EQ(CyclesWindowTexts(m), (CyclesTexts{"1234567", "-5"}));
+    m.tStates = 5'000'000'000;
+    EXPECT_EQ(CyclesWindowTexts(m), (CyclesTexts{"1234567", "5000000000"}));
 }
 
 TEST(RegistersWindow, ShowsRegistersAndFlagBits) {

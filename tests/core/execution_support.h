@@ -143,7 +143,7 @@ inline MachineState ReadMachine() {
 }
 
 // Waits until the running program has got past `cycles` machine cycles.
-inline bool WaitForCycles(std::int32_t cycles, std::chrono::milliseconds timeout = 10s) {
+inline bool WaitForCycles(std::uint64_t cycles, std::chrono::milliseconds timeout = 10s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         {

@@ -31,7 +31,8 @@ constexpr const char* kStopped = "Execution Stopped By User! \nPress Go to Conti
 constexpr int kWaitMs = 10000;
 
 struct Registers {
-    int A, B, PC, machineCycles, tStates;
+    int A, B, PC;
+    std::uint64_t machineCycles, tStates;
 };
 
 Registers Read() {
@@ -255,7 +256,7 @@ TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
     EXPECT_EQ(Read().PC, 0x3000);
     EXPECT_EQ(Enabled(), "Step Go Reset");
 
-    const int before = Read().machineCycles;
+    const std::uint64_t before = Read().machineCycles;
     Key(Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Read().machineCycles > before; }, kWaitMs));
     EXPECT_EQ(Enabled(), "Pause");

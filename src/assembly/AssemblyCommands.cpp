@@ -4,16 +4,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "assembly/AssemblyImport.h"
-#include "execution/ProgramReset.h"
-#include "listing/DocumentCommands.h"
+#include "listing/FileProblem.h"
 #include "listing/ProgramListing.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalRunner.h"
+#include "program/AssemblyDocument.h"
 #include "resources/CommandIds.h"
-#include "shell/MainFrame.h"
 
 namespace tarnek {
 namespace {
@@ -22,7 +20,6 @@ using platform::Buttons;
 using platform::Reply;
 
 constexpr std::string_view kAssemblyFilter = "Assembly Files (*.asm *.s *.txt)|*.asm;*.s;*.txt|All Files (*.*)|*.*||";
-constexpr std::size_t kErrorsShown = 15;
 
 struct ExportKind {
     ExportFormat format;
@@ -50,18 +47,6 @@ bool HasFinishedLines(const ProgramListing& l) {
 
 }  // namespace
 
-QString ImportRefusalText(const QString& fileName, const AssemblyImport& result) {
-    if (result.errors.size() == 1 && result.errors[0].line == 0)
-        return QString::fromStdString(FormatAssemblyError(fileName.toStdString(), result.errors[0]));
-    const std::size_t count = result.errors.size();
-    QString text = QStringLiteral("%1 cannot be imported: %2 %3.\n").arg(fileName).arg(count).arg(count == 1 ? "error" : "errors");
-    for (std::size_t i = 0; i < std::min(count, kErrorsShown); ++i)
-        text += QStringLiteral("\n") + QString::fromStdString(FormatAssemblyError({}, result.errors[i]));
-    if (count > kErrorsShown) text += QStringLiteral("\n... and %1 more").arg(count - kErrorsShown);
-    text += QStringLiteral("\n\nThe program was not changed.");
-    return text;
-}
-
 AssemblyCommands::AssemblyCommands(CSimulatorView* view) : QObject(view), view_(view) {
     using platform::CommandState;
     using platform::RouteLevel;
@@ -81,40 +66,19 @@ QString AssemblyCommands::ProgramBaseName() const {
 }
 
 void AssemblyCommands::OnImportAssembly() {
-    // As Open: an unsaved program is offered a save first; Cancel stops here.
-    if (NeedsSaving(Listing())) {
-        const Reply reply = platform::MessageBox(kSaveCurrentFile, Buttons::YesNoCancel, view_);
-        if (reply == Reply::Cancel) return;
-        if (reply == Reply::Yes) view_->OnFileSave();
-    }
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::Kind::Open;
-    request.caption = QStringLiteral("Import Assembly");
-    request.nameFilters = platform::NameFiltersOf(kAssemblyFilter);
-    const std::optional<QString> path = platform::AskFile(request, view_);
-    if (path) ImportPath(*path);
+    DocumentImportAssembly(view_->FileState(), view_->Documents(), [this]() -> std::optional<std::string> {
+        platform::FileDialogRequest request;
+        request.kind = platform::FileDialogRequest::Kind::Open;
+        request.caption = QStringLiteral("Import Assembly");
+        request.nameFilters = platform::NameFiltersOf(kAssemblyFilter);
+        const std::optional<QString> path = platform::AskFile(request, view_);
+        if (!path) return std::nullopt;
+        return path->toStdString();
+    });
 }
 
 bool AssemblyCommands::ImportPath(const QString& path) {
-    AssemblyImport result = ImportAssemblyFile(path.toStdString());
-    if (!result.ok()) {
-        platform::MessageBox(ImportRefusalText(QFileInfo(path).fileName(), result), Buttons::Ok, view_);
-        return false;
-    }
-    // Only now is the old program let go: the machine, flags and debug view start afresh as
-    // after Open, and the imported listing takes the program's place.
-    ResetProgram();
-    Listing() = std::move(*result.listing);
-    Listing().codeEntry = true;
-    if (PadWindow* pad = view_->MainFrame() ? view_->MainFrame()->MnemonicPad() : nullptr) pad->ResetToIdle();
-    // Not a program file yet: Save asks for a name, offering the text's name as a .sim.
-    DocumentState& file = view_->FileState();
-    file.filePath.clear();
-    file.fileTitle = (QFileInfo(path).completeBaseName() + QStringLiteral(".sim")).toStdString();
-    file.untitled = true;
-    view_->Repaint();
-    view_->ScrollToTop();
-    return true;
+    return DocumentImportAssemblyPath(view_->FileState(), view_->Documents(), path.toStdString());
 }
 
 void AssemblyCommands::OnExport(ExportFormat format) {

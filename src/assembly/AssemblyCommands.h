@@ -18,8 +18,7 @@ public:
     explicit AssemblyCommands(CSimulatorView* view);
 
     void OnImportAssembly();
-    // Imports a file already chosen. On any error the errors are shown and the program stays
-    // as it was; false then.
+    // Imports a file already chosen (DocumentImportAssemblyPath); false when it was refused.
     bool ImportPath(const QString& path);
     void OnExport(ExportFormat format);
     void OnCopyListing();
@@ -30,10 +29,5 @@ private:
 
     CSimulatorView* view_;
 };
-
-struct AssemblyImport;
-
-// The message an import refused for these errors shows, naming the file once.
-QString ImportRefusalText(const QString& fileName, const AssemblyImport& result);
 
 }  // namespace tarnek

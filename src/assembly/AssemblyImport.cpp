@@ -798,4 +798,15 @@ std::string AssemblyErrorReport(const AssemblyImport& import, std::size_t maxSho
     return text;
 }
 
+std::string ImportRefusalMessage(std::string_view fileName, const AssemblyImport& import) {
+    constexpr std::size_t kShown = 15;
+    const std::size_t count = import.errors.size();
+    if (count == 1 && import.errors[0].line == 0) return FormatAssemblyError(fileName, import.errors[0]);
+    std::string text = std::string(fileName) + " cannot be imported: " + std::to_string(count) +
+                       (count == 1 ? " error.\n" : " errors.\n");
+    for (std::size_t i = 0; i < std::min(count, kShown); ++i) text += "\n" + FormatAssemblyError({}, import.errors[i]);
+    if (count > kShown) text += "\n... and " + std::to_string(count - kShown) + " more";
+    return text + "\n\nThe program was not changed.";
+}
+
 }  // namespace tarnek

@@ -45,4 +45,8 @@ std::string FormatAssemblyError(std::string_view fileName, const AssemblyError& 
 // The errors one a line, at most `maxShown` of them, then how many more there are.
 std::string AssemblyErrorReport(const AssemblyImport& import, std::size_t maxShown);
 
+// The message of a refused import, naming the file once: "prog.asm cannot be imported:
+// 2 errors." and the first 15 errors by line and column, or why the file cannot be read.
+std::string ImportRefusalMessage(std::string_view fileName, const AssemblyImport& import);
+
 }  // namespace tarnek

@@ -1,20 +1,17 @@
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ProgramFile.h"
 
 namespace tarnek {
-namespace {
 
-// True when the command may go on: Yes saves first, No goes on unsaved, Cancel stops the
-// command with nothing changed. A save that failed stops it too, or the program the
-// student wanted kept would be discarded right after "Error Saving File".
+// A save that failed stops the command too, or the program the student wanted kept would
+// be discarded right after "Error Saving File".
 bool SavePrompt(DocumentState& state, DocumentHost& host) {
     if (!NeedsSaving(Listing())) return true;
     switch (host.AskYesNoCancel(kSaveCurrentFile)) {
@@ -27,6 +24,8 @@ bool SavePrompt(DocumentState& state, DocumentHost& host) {
     }
     return false;
 }
+
+namespace {
 
 void ResetAndShowTop(DocumentHost& host) {
     ResetProgram();
@@ -85,7 +84,6 @@ void DocumentNew(DocumentState& state, DocumentHost& host) {
     host.ShowPadForNewProgram();
     ResetProgram();
     host.ResetPadToIdle();
-    DebugView().padVisible = true;
 }
 
 bool DocumentOpen(DocumentState& state, DocumentHost& host) {

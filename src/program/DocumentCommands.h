@@ -39,7 +39,8 @@ struct DocumentHost {
     virtual std::optional<std::string> AskSavePath(std::string_view initialName) = 0;
     virtual void RepaintListing() = 0;
     virtual void ScrollToTop() = 0;
-    // New: bring up a fresh pad in place of the debug windows (or renew a pad on screen).
+    // New: bring up a fresh pad in place of the debug windows (or renew a pad on screen);
+    // padVisible is set afterwards.
     virtual void ShowPadForNewProgram() = 0;
     virtual void ResetPadToIdle() = 0;
     virtual ~DocumentHost() = default;
@@ -47,6 +48,10 @@ struct DocumentHost {
 
 // A program with at least one code line; data lines and labels alone do not count.
 bool NeedsSaving(const ProgramListing& listing);
+
+// "Save Current File" before a command that replaces the program: true when it may go on
+// (Yes and saved, or No); Cancel or a failed save stop it with nothing changed.
+bool SavePrompt(DocumentState& state, DocumentHost& host);
 
 // "Code Entry Window - [Sim1.sim]", following the listing's entry mode.
 std::string ChildCaption(const ProgramListing& listing, const DocumentState& state);

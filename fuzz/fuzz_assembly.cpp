@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.message.empty() || e.line < 0 || e.line > lines || e.column < 0) std::abort();
         if (e.column > 0 && static_cast<std::size_t>(e.column) > size + 1) std::abort();
         // The pad refusing a statement the checks let through is the importer's fault.
-        if (e.message.find("internal error") != std::string::npos) std::abort();
+        if (e.message == kImportInternalError) std::abort();
     }
     if (errors.size() > kMaxAssemblyErrors + 1) std::abort();
     if (!errors.empty()) return 0;

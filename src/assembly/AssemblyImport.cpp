@@ -712,7 +712,7 @@ private:
 
     static int DigitValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 
-    void Internal(SourcePos at) { Error(at, "the pad did not take this statement as expected (an internal error)"); }
+    void Internal(SourcePos at) { Error(at, std::string(kImportInternalError)); }
 
     ParsedSource source_;
     ProgramListing& listing_;

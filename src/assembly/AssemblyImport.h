@@ -20,6 +20,10 @@ inline constexpr std::size_t kMaxAssemblyErrors = 100;
 // Larger than any program of 32768 lines with comments; a bigger file is refused unread.
 inline constexpr std::size_t kMaxAssemblyFileSize = 16u << 20;
 
+// Said of a statement the checks let through but the pad did not take: a fault of ours.
+inline constexpr std::string_view kImportInternalError =
+    "the pad did not take this statement as expected (an internal error)";
+
 struct AssemblyImport {
     std::unique_ptr<ProgramListing> listing;  // the program; only when there is no error
     std::vector<AssemblyError> errors;        // by line and column

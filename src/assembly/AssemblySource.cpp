@@ -368,7 +368,11 @@ private:
 
     static std::string Found(const Token& t) {
         if (t.kind == Tok::End) return "the end of the line";
-        if (t.kind == Tok::String) return "the string " + std::string(t.text);
+        if (t.kind == Tok::String) {
+            constexpr std::size_t kShown = 24;
+            if (t.text.size() > kShown) return "the string " + std::string(t.text.substr(0, kShown)) + "...";
+            return "the string " + std::string(t.text);
+        }
         return Quoted(t.text);
     }
 

@@ -212,6 +212,8 @@ TEST(AssemblyImport, MalformedStatementsAreRefusedWithLineColumnAndWhatWasExpect
         {"        MVI A, 0x", "line 3, column 16: '0x' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O or 17Q"},
         {"        LDA $2000", "line 3, column 13: '$2000' is not a number here: $ is the current address; write hexadecimal as 2000H"},
         {"        CPI 'AB'", "line 3, column 13: a character constant holds one character, found the string 'AB'"},
+        {"        CPI 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'",
+         "line 3, column 13: a character constant holds one character, found the string 'ABCDEFGHIJKLMNOPQRSTUVW..."},
         {"        MVI A, 'x", "line 3, column 16: the string has no closing '"},
         {"        MVI A, B", "line 3, column 16: expected a number, a name or $, found the register 'B'"},
         {"        MVI A, #5", "line 3, column 16: unexpected character '#'"},

@@ -487,11 +487,11 @@ private:
                 default:
                     return FailValue(*t, "expected a number, a name or $, found " + Found(*t));
             }
-            Take();
             if (e.terms.size() >= kMaxTerms) {
                 return FailValue(*t, "an operand adds up at most " + std::to_string(kMaxTerms) + " numbers and names");
             }
             if (!Spend(*t)) return false;
+            Take();  // `t` goes with it
             e.terms.push_back(std::move(term));
             const Tok next = Peek(0).kind;
             if (next != Tok::Plus && next != Tok::Minus) break;

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (l.codeCount > kMaxListingLines || l.dataCount > kMaxListingLines || !l.entryComplete || !l.codeEntry)
         std::abort();
     for (int i = 1; i < l.codeCount; ++i)
-        if (l.codeLines[i].address != static_cast<std::uint16_t>(l.codeLines[i - 1].address + l.codeLines[i - 1].length))
+        if (l.codeLines[i].address !=
+            static_cast<std::uint16_t>(l.codeLines[i - 1].address + l.codeLines[i - 1].length))
             std::abort();
 
     const ExportResult exported = ExportProgram(l, ExportFormat::Assembly);

@@ -29,8 +29,10 @@ struct ExportKind {
 };
 
 constexpr ExportKind kExports[] = {
-    {ExportFormat::Assembly, cmd::kExportAssembly, "Export Assembly", "Assembly Files (*.asm)|*.asm|All Files (*.*)|*.*||"},
-    {ExportFormat::IntelHex, cmd::kExportIntelHex, "Export Intel HEX", "Intel HEX Files (*.hex)|*.hex|All Files (*.*)|*.*||"},
+    {ExportFormat::Assembly, cmd::kExportAssembly, "Export Assembly",
+     "Assembly Files (*.asm)|*.asm|All Files (*.*)|*.*||"},
+    {ExportFormat::IntelHex, cmd::kExportIntelHex, "Export Intel HEX",
+     "Intel HEX Files (*.hex)|*.hex|All Files (*.*)|*.*||"},
     {ExportFormat::Binary, cmd::kExportBinary, "Export Binary", "Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||"},
 };
 
@@ -55,9 +57,11 @@ AssemblyCommands::AssemblyCommands(CSimulatorView* view) : QObject(view), view_(
     table.Register(cmd::kImportAssembly, view, RouteLevel::View, [this] { OnImportAssembly(); });
     for (const ExportKind& kind : kExports) {
         const ExportFormat format = kind.format;
-        table.Register(kind.command, view, RouteLevel::View, [this, format] { OnExport(format); }, writable);
+        table.Register(
+            kind.command, view, RouteLevel::View, [this, format] { OnExport(format); }, writable);
     }
-    table.Register(cmd::kCopyListing, view, RouteLevel::View, [this] { OnCopyListing(); }, writable);
+    table.Register(
+        cmd::kCopyListing, view, RouteLevel::View, [this] { OnCopyListing(); }, writable);
 }
 
 QString AssemblyCommands::ProgramBaseName() const {

@@ -117,8 +117,8 @@ public:
         });
         if (errors_.size() > kMaxAssemblyErrors || source_.tooManyErrors) {
             errors_.resize(std::min(errors_.size(), kMaxAssemblyErrors));
-            errors_.push_back(AssemblyError{0, 0, "too many errors; the first " + std::to_string(kMaxAssemblyErrors) +
-                                                      " are listed"});
+            errors_.push_back(AssemblyError{
+                0, 0, "too many errors; the first " + std::to_string(kMaxAssemblyErrors) + " are listed"});
         }
         if (errors_.empty()) Enter();
         return std::move(errors_);
@@ -185,17 +185,11 @@ private:
                     at.address = Here();
                     if (Symbol* equ = EquOf(i)) equ->here = Here();
                     break;
-                case StatementKind::Instruction:
-                    PlaceInstruction(st, at);
-                    break;
+                case StatementKind::Instruction: PlaceInstruction(st, at); break;
                 case StatementKind::Db:
                 case StatementKind::Dw:
-                case StatementKind::Ds:
-                    PlaceData(i, st, at);
-                    break;
-                case StatementKind::Org:
-                    PlaceOrg(i, st, at);
-                    break;
+                case StatementKind::Ds: PlaceData(i, st, at); break;
+                case StatementKind::Org: PlaceOrg(i, st, at); break;
                 case StatementKind::End:
                     at.address = Here();
                     Pending(st);
@@ -214,8 +208,7 @@ private:
         laidOut_ = true;
         if (dataLines_ > 0 && codeLines_ > 0 && dataStart_ < codeNext_ && codeStart_ < dataNext_) {
             Error(dataOrgPos_, "the data section (" + Hex(dataStart_, 4) + " to " + Hex(dataNext_ - 1, 4) +
-                                   ") overlaps the code (" + Hex(codeStart_, 4) + " to " + Hex(codeNext_ - 1, 4) +
-                                   ")");
+                                   ") overlaps the code (" + Hex(codeStart_, 4) + " to " + Hex(codeNext_ - 1, 4) + ")");
         }
     }
 
@@ -287,8 +280,8 @@ private:
         if (phase_ == Phase::DataPending) {
             if (origin_ != codeNext_) {
                 Error(orgPos_, "ORG " + Hex(origin_, 4) + " leaves a gap inside the code, which ends at " +
-                                   Hex(codeNext_, 4) + " (an instruction follows on line " +
-                                   std::to_string(st.line) + "); only the data section may follow a later ORG");
+                                   Hex(codeNext_, 4) + " (an instruction follows on line " + std::to_string(st.line) +
+                                   "); only the data section may follow a later ORG");
             }
             phase_ = Phase::Code;
         }
@@ -323,7 +316,8 @@ private:
     // Appends `count` data lines; false (with the error told) when they do not fit.
     bool AddDataLines(SourcePos pos, std::int64_t count) {
         if (dataLines_ + count > kMaxListingLines) {
-            if (!dataFullReported_) Error(pos, "the data section has more than 32768 bytes, which a listing cannot hold");
+            if (!dataFullReported_)
+                Error(pos, "the data section has more than 32768 bytes, which a listing cannot hold");
             dataFullReported_ = true;
             return false;
         }
@@ -354,7 +348,8 @@ private:
         if (phase_ == Phase::BeforeCode || phase_ == Phase::Code) {
             Error(st.pos, UpperCase(st.keyword) +
                               " belongs in the data section, which starts with an ORG at or past the end of the "
-                              "code (here " + Hex(Here(), 4) + ")");
+                              "code (here " +
+                              Hex(Here(), 4) + ")");
             return;
         }
         if (phase_ == Phase::DataPending) StartData();
@@ -488,8 +483,7 @@ private:
                         }
                     }
                     break;
-                default:
-                    break;
+                default: break;
             }
         }
     }
@@ -536,8 +530,7 @@ private:
                     v.value = *value;
                 }
                 break;
-            case ValueOperand::None:
-                break;
+            case ValueOperand::None: break;
         }
     }
 
@@ -563,16 +556,12 @@ private:
         for (const Term& t : e.terms) {
             std::optional<std::int64_t> v;
             switch (t.kind) {
-                case Term::Kind::Number:
-                    v = t.number;
-                    break;
+                case Term::Kind::Number: v = t.number; break;
                 case Term::Kind::Here:
                     v = here;
                     if (!v) Error(t.pos, "$ has no value here: this EQU is used before the line it stands on");
                     break;
-                case Term::Kind::Name:
-                    v = NameValue(t, layout);
-                    break;
+                case Term::Kind::Name: v = NameValue(t, layout); break;
             }
             if (!v) {
                 ok = false;
@@ -603,15 +592,12 @@ private:
 
     std::optional<std::int64_t> EquValue(Symbol& symbol, SourcePos usedAt) {
         switch (symbol.state) {
-            case Symbol::State::Done:
-                return symbol.value;
-            case Symbol::State::Failed:
-                return std::nullopt;
+            case Symbol::State::Done: return symbol.value;
+            case Symbol::State::Failed: return std::nullopt;
             case Symbol::State::Evaluating:
                 Error(usedAt, "the value of " + Quoted(Statements()[symbol.statement].label) + " depends on itself");
                 return std::nullopt;
-            case Symbol::State::Unevaluated:
-                break;
+            case Symbol::State::Unevaluated: break;
         }
         symbol.state = Symbol::State::Evaluating;
         const Statement& st = Statements()[symbol.statement];

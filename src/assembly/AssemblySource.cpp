@@ -246,8 +246,7 @@ RegisterChoice Choice(std::span<const OperandButton> table, std::initializer_lis
 }
 
 const RegisterChoice& EightBitRegisters() {
-    static const RegisterChoice c =
-        Choice(RegisterButtons(), {"A", "B", "C", "D", "E", "H", "L", "M"}, "a register");
+    static const RegisterChoice c = Choice(RegisterButtons(), {"A", "B", "C", "D", "E", "H", "L", "M"}, "a register");
     return c;
 }
 const RegisterChoice& WordPairs() {
@@ -436,9 +435,9 @@ private:
                 if (!ParseExpression(*item.value)) return false;
             }
             if (st.data.size() >= kMaxListingDataItems) {
-                error_ = AssemblyError{line_, item.pos.column, "a DB or DW line holds at most " +
-                                                                   std::to_string(kMaxListingDataItems) +
-                                                                   " values, as many as the data listing has lines"};
+                error_ = AssemblyError{line_, item.pos.column,
+                                       "a DB or DW line holds at most " + std::to_string(kMaxListingDataItems) +
+                                           " values, as many as the data listing has lines"};
                 return false;
             }
             st.data.push_back(std::move(item));
@@ -473,19 +472,15 @@ private:
                     term.kind = Term::Kind::Number;
                     term.number = static_cast<unsigned char>(t->bytes[0]);
                     break;
-                case Tok::Dollar:
-                    term.kind = Term::Kind::Here;
-                    break;
+                case Tok::Dollar: term.kind = Term::Kind::Here; break;
                 case Tok::Identifier:
                     if (!target && IsRegisterName(UpperCase(t->text)))
                         return FailValue(*t, "expected a number, a name or $, found the register " + Found(*t));
                     term.kind = Term::Kind::Name;
                     term.name = std::string(t->text);
                     break;
-                case Tok::Bad:
-                    return FailValue(*t, t->problem);
-                default:
-                    return FailValue(*t, "expected a number, a name or $, found " + Found(*t));
+                case Tok::Bad: return FailValue(*t, t->problem);
+                default: return FailValue(*t, "expected a number, a name or $, found " + Found(*t));
             }
             if (e.terms.size() >= kMaxTerms) {
                 return FailValue(*t, "an operand adds up at most " + std::to_string(kMaxTerms) + " numbers and names");
@@ -538,8 +533,7 @@ private:
         using F = OperandForm;
         switch (st.mnemonic->form) {
             case F::None:
-            case F::Condition:
-                return true;
+            case F::Condition: return true;
             case F::RegisterRegister: {
                 if (!ParseRegister(st, EightBitRegisters()) || !ParseComma()) return false;
                 const Token source = Peek(0);
@@ -555,27 +549,15 @@ private:
             case F::PairWord:
                 st.valueKind = ValueOperand::Word;
                 return ParseRegister(st, WordPairs()) && ParseComma() && ParseValue(st);
-            case F::Word:
-                st.valueKind = ValueOperand::Word;
-                return ParseValue(st);
-            case F::PairBD:
-                return ParseRegister(st, BdPairs());
-            case F::Register:
-                return ParseRegister(st, EightBitRegisters());
-            case F::Pair:
-                return ParseRegister(st, WordPairs());
-            case F::Byte:
-                st.valueKind = ValueOperand::Byte;
-                return ParseValue(st);
+            case F::Word: st.valueKind = ValueOperand::Word; return ParseValue(st);
+            case F::PairBD: return ParseRegister(st, BdPairs());
+            case F::Register: return ParseRegister(st, EightBitRegisters());
+            case F::Pair: return ParseRegister(st, WordPairs());
+            case F::Byte: st.valueKind = ValueOperand::Byte; return ParseValue(st);
             case F::WordOrLabel:
-            case F::ConditionWordOrLabel:
-                st.valueKind = ValueOperand::WordOrLabel;
-                return ParseValue(st);
-            case F::RestartNumber:
-                st.valueKind = ValueOperand::RestartNumber;
-                return ParseValue(st);
-            case F::StackPair:
-                return ParseRegister(st, StackPairs());
+            case F::ConditionWordOrLabel: st.valueKind = ValueOperand::WordOrLabel; return ParseValue(st);
+            case F::RestartNumber: st.valueKind = ValueOperand::RestartNumber; return ParseValue(st);
+            case F::StackPair: return ParseRegister(st, StackPairs());
         }
         return true;
     }
@@ -653,8 +635,9 @@ ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
         } else if (outcome != LineParser::Outcome::Nothing) {
             if (out.statements.size() >= kMaxStatements) {
                 // More than any program can hold; reading on would only use up memory.
-                out.errors.push_back(AssemblyError{lineNo, 0, "the file has more than " + std::to_string(kMaxStatements) +
-                                                                  " statements, more than a program can hold"});
+                out.errors.push_back(AssemblyError{lineNo, 0,
+                                                   "the file has more than " + std::to_string(kMaxStatements) +
+                                                       " statements, more than a program can hold"});
                 out.stoppedEarly = true;
                 break;
             }

@@ -39,7 +39,7 @@ struct Term {
 struct Expression {
     std::vector<Term> terms;  // summed with their signs
     SourcePos pos;
-    std::string text;         // as written, for messages
+    std::string text;  // as written, for messages
     // A single name with no sign: after JMP, Jcc, CALL or Ccc it stays a label reference.
     bool LoneName() const { return terms.size() == 1 && terms[0].kind == Term::Kind::Name && !hasSign; }
     bool hasSign = false;

@@ -118,8 +118,8 @@ private:
         for (int i = 0; i < code_.count; ++i) lines += code_.Holds(i) ? 1 : 0;
         int bytes = 0;
         for (int i = 0; i < data_.count; ++i) bytes += data_.Holds(i) ? 1 : 0;
-        out_ += "; " + std::to_string(lines) + " instruction" + (lines == 1 ? "" : "s") + ", " +
-                std::to_string(bytes) + " data byte" + (bytes == 1 ? "" : "s") + "\n";
+        out_ += "; " + std::to_string(lines) + " instruction" + (lines == 1 ? "" : "s") + ", " + std::to_string(bytes) +
+                " data byte" + (bytes == 1 ? "" : "s") + "\n";
     }
 
     void Emit(const std::string* label, const std::string& text) {

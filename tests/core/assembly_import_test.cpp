@@ -85,8 +85,8 @@ TEST(AssemblyImport, StatementsMakeThePadsLinesWithTheIntelOpcodes) {
 }
 
 TEST(AssemblyImport, NumbersInEveryNotationGiveTheSameByte) {
-    for (const char* number : {"0AH", "0ah", "0x0A", "0X0a", "10", "10D", "10d", "1010B", "1010b", "12O", "12Q",
-                               "12q", "5+5", "0FH-5", "100H-0F6H", "+10"}) {
+    for (const char* number : {"0AH", "0ah", "0x0A", "0X0a", "10", "10D", "10d", "1010B", "1010b", "12O", "12Q", "12q",
+                               "5+5", "0FH-5", "100H-0F6H", "+10"}) {
         EXPECT_EQ(LineOf(std::string("MVI A, ") + number), "3000 MVI A 0A| 3E 0A") << number;
     }
     EXPECT_EQ(LineOf("MVI A, 'A'"), "3000 MVI A 41| 3E 41");
@@ -133,7 +133,8 @@ TEST(AssemblyImport, All246InstructionsOfThe8085) {
         add("RST " + std::to_string(d), "RST " + std::to_string(d), {0xC7 + 8 * d});
     }
     for (int p = 0; p < 4; ++p) {
-        add(std::string("LXI ") + rp[p] + ", 1234H", std::string("LXI ") + rp[p] + " 1234", {0x01 + 16 * p, 0x34, 0x12});
+        add(std::string("LXI ") + rp[p] + ", 1234H", std::string("LXI ") + rp[p] + " 1234",
+            {0x01 + 16 * p, 0x34, 0x12});
         add(std::string("INX ") + rp[p], std::string("INX ") + rp[p] + " ", {0x03 + 16 * p});
         add(std::string("DCX ") + rp[p], std::string("DCX ") + rp[p] + " ", {0x0B + 16 * p});
         add(std::string("DAD ") + rp[p], std::string("DAD ") + rp[p] + " ", {0x09 + 16 * p});
@@ -148,13 +149,14 @@ TEST(AssemblyImport, All246InstructionsOfThe8085) {
                                                      {"ANI", 0xE6}, {"XRI", 0xEE}, {"ORI", 0xF6}, {"CPI", 0xFE},
                                                      {"IN", 0xDB},  {"OUT", 0xD3}};
     for (auto [name, opcode] : immediate) add(std::string(name) + " 5AH", std::string(name) + " 5A", {opcode, 0x5A});
-    const std::pair<const char*, int> direct[] = {
-        {"LDA", 0x3A}, {"STA", 0x32}, {"LHLD", 0x2A}, {"SHLD", 0x22}, {"JMP", 0xC3}, {"CALL", 0xCD}};
-    for (auto [name, opcode] : direct) add(std::string(name) + " 1234H", std::string(name) + " 1234", {opcode, 0x34, 0x12});
+    const std::pair<const char*, int> direct[] = {{"LDA", 0x3A},  {"STA", 0x32}, {"LHLD", 0x2A},
+                                                  {"SHLD", 0x22}, {"JMP", 0xC3}, {"CALL", 0xCD}};
+    for (auto [name, opcode] : direct)
+        add(std::string(name) + " 1234H", std::string(name) + " 1234", {opcode, 0x34, 0x12});
     const std::pair<const char*, int> bare[] = {
-        {"XCHG", 0xEB}, {"DAA", 0x27}, {"RLC", 0x07}, {"RRC", 0x0F}, {"RAL", 0x17}, {"RAR", 0x1F}, {"CMA", 0x2F},
+        {"XCHG", 0xEB}, {"DAA", 0x27}, {"RLC", 0x07}, {"RRC", 0x0F},  {"RAL", 0x17},  {"RAR", 0x1F},  {"CMA", 0x2F},
         {"CMC", 0x3F},  {"STC", 0x37}, {"RET", 0xC9}, {"PCHL", 0xE9}, {"XTHL", 0xE3}, {"SPHL", 0xF9}, {"EI", 0xFB},
-        {"DI", 0xF3},   {"HLT", 0x76}, {"NOP", 0x00}, {"RIM", 0x20}, {"SIM", 0x30}};
+        {"DI", 0xF3},   {"HLT", 0x76}, {"NOP", 0x00}, {"RIM", 0x20},  {"SIM", 0x30}};
     for (auto [name, opcode] : bare) add(name, std::string(name) + " ", {opcode});
     ASSERT_EQ(expected.size(), 246u);
 
@@ -170,7 +172,8 @@ TEST(AssemblyImport, All246InstructionsOfThe8085) {
         EXPECT_EQ(line.mnemonic, e.text) << i;
         EXPECT_EQ(line.address, address) << e.text;
         ASSERT_EQ(line.length, e.bytes.size()) << e.text;
-        for (std::size_t k = 0; k < e.bytes.size(); ++k) EXPECT_EQ(line.bytes[k], e.bytes[k]) << e.text << " byte " << k;
+        for (std::size_t k = 0; k < e.bytes.size(); ++k)
+            EXPECT_EQ(line.bytes[k], e.bytes[k]) << e.text << " byte " << k;
         seen[line.bytes[0]] = true;
         address = static_cast<std::uint16_t>(address + line.length);
     }
@@ -198,19 +201,28 @@ TEST(AssemblyImport, MalformedStatementsAreRefusedWithLineColumnAndWhatWasExpect
         {"        MOV A B", "line 3, column 15: expected ',' between the operands, found 'B'"},
         {"        MOV A,", "line 3, column 15: expected a register (A B C D E H L M), found the end of the line"},
         {"        MOV A", "line 3, column 14: expected ',' and a second operand, found the end of the line"},
-        {"        MVI A, 256", "line 3, column 16: '256' is 256, which does not fit in a byte (0 to 255, or -128 to -1)"},
-        {"        MVI A, -129", "line 3, column 16: '-129' is -129, which does not fit in a byte (0 to 255, or -128 to -1)"},
-        {"        LXI HL, 2000H", "line 3, column 13: expected a register pair (B D H SP), found 'HL' (the pair HL is written H)"},
+        {"        MVI A, 256",
+         "line 3, column 16: '256' is 256, which does not fit in a byte (0 to 255, or -128 to -1)"},
+        {"        MVI A, -129",
+         "line 3, column 16: '-129' is -129, which does not fit in a byte (0 to 255, or -128 to -1)"},
+        {"        LXI HL, 2000H",
+         "line 3, column 13: expected a register pair (B D H SP), found 'HL' (the pair HL is written H)"},
         {"        LXI PSW, 2000H", "line 3, column 13: expected a register pair (B D H SP), found 'PSW'"},
         {"        PUSH SP", "line 3, column 14: expected a register pair (B D H PSW), found 'SP'"},
         {"        LDAX H", "line 3, column 14: expected a register pair (B D), found 'H'"},
         {"        LDA 10000H", "line 3, column 13: the number '10000H' is larger than FFFFH (65535)"},
         {"        LDA 70000", "line 3, column 13: the number '70000' is larger than FFFFH (65535)"},
-        {"        LDA FFFFH", "line 3, column 13: unknown name 'FFFFH' (a hexadecimal number starts with a digit: 0FFFFH)"},
-        {"        MVI A, 12G", "line 3, column 16: '12G' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O or 17Q"},
+        {"        LDA FFFFH",
+         "line 3, column 13: unknown name 'FFFFH' (a hexadecimal number starts with a digit: 0FFFFH)"},
+        {"        MVI A, 12G",
+         "line 3, column 16: '12G' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O "
+         "or 17Q"},
         {"        MVI A, 102B", "line 3, column 16: '102B' is not a number: '2' is not a binary digit"},
-        {"        MVI A, 0x", "line 3, column 16: '0x' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O or 17Q"},
-        {"        LDA $2000", "line 3, column 13: '$2000' is not a number here: $ is the current address; write hexadecimal as 2000H"},
+        {"        MVI A, 0x",
+         "line 3, column 16: '0x' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O or "
+         "17Q"},
+        {"        LDA $2000",
+         "line 3, column 13: '$2000' is not a number here: $ is the current address; write hexadecimal as 2000H"},
         {"        CPI 'AB'", "line 3, column 13: a character constant holds one character, found the string 'AB'"},
         {"        CPI 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'",
          "line 3, column 13: a character constant holds one character, found the string 'ABCDEFGHIJKLMNOPQRSTUVW..."},
@@ -222,20 +234,31 @@ TEST(AssemblyImport, MalformedStatementsAreRefusedWithLineColumnAndWhatWasExpect
         {"        RZ 3000H", "line 3, column 12: expected the end of the line (RZ takes no operand), found '3000H'"},
         {"        RST 8", "line 3, column 13: RST takes a number from 0 to 7, found '8'"},
         {"        JMP NOWHERE", "line 3, column 13: unknown name 'NOWHERE'"},
-        {"        JMP start", "line 3, column 13: unknown name 'start' (names are case-sensitive: did you mean 'START'?)"},
+        {"        JMP start",
+         "line 3, column 13: unknown name 'start' (names are case-sensitive: did you mean 'START'?)"},
         {"        JNX 3000H", "line 3, column 9: unknown mnemonic 'JNX'"},
-        {"        DSUB", "line 3, column 9: 'DSUB' is one of the 8085's undocumented instructions; only the documented instructions can be entered"},
+        {"        DSUB",
+         "line 3, column 9: 'DSUB' is one of the 8085's undocumented instructions; only the documented instructions "
+         "can be entered"},
         {"LOOP    DCR C", "line 3, column 1: unknown mnemonic 'LOOP' (a label needs a ':' after it)"},
-        {"5LOOP:  DCR C", "line 3, column 1: '5LOOP' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O or 17Q"},
+        {"5LOOP:  DCR C",
+         "line 3, column 1: '5LOOP' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O "
+         "or 17Q"},
         {"B       EQU 1", "line 3, column 1: 'B' is a register name and cannot be an EQU name"},
         {"        LXI H, M", "line 3, column 16: expected a number, a name or $, found the register 'M'"},
         {"START:  NOP", "line 3, column 1: 'START' is already defined on line 2"},
         {"        EQU 5", "line 3, column 9: EQU needs a name before it: NAME EQU value"},
-        {"        DB 1, 2", "line 3, column 9: DB belongs in the data section, which starts with an ORG at or past the end of the code (here 3001H)"},
-        {"        DS 2", "line 3, column 9: DS belongs in the data section, which starts with an ORG at or past the end of the code (here 3001H)"},
+        {"        DB 1, 2",
+         "line 3, column 9: DB belongs in the data section, which starts with an ORG at or past the end of the code "
+         "(here 3001H)"},
+        {"        DS 2",
+         "line 3, column 9: DS belongs in the data section, which starts with an ORG at or past the end of the code "
+         "(here 3001H)"},
         {"        ORG 3000H", "line 3, column 13: ORG 3000H goes back inside the code (3000H to 3000H)"},
         {"        ORG 10000H", "line 3, column 13: the number '10000H' is larger than FFFFH (65535)"},
-        {"        ORG LATER", "line 3, column 13: 'LATER' is a label further on (line 4), but ORG and DS need values known where they stand"},
+        {"        ORG LATER",
+         "line 3, column 13: 'LATER' is a label further on (line 4), but ORG and DS need values known where they "
+         "stand"},
     };
     for (const Case& c : cases) {
         const std::string source = "; a program\nSTART:  NOP\n" + std::string(c.statement) + "\nLATER:  HLT\n";
@@ -310,15 +333,15 @@ TEST(AssemblyImport, LabelOperandsOfJumpsAndCallsStayReferences) {
     const AssemblyImport result = Import(
         "LIMIT   EQU 3\n"
         "        ORG 2000H\n"
-        "START:  MVI C, LIMIT\n"      // 2000
-        "        CALL WORK\n"         // 2002: forward, a reference
-        "        LXI H, TABLE\n"      // 2005: a data label as a number
-        "        JMP TABLE\n"         // 2008: a data label as a reference
-        "        JMP LIMIT\n"         // 200B: an EQU: its number
-        "        JNZ START+0\n"       // 200E: a sum: its number
-        "WORK:   DCR C\n"             // 2011
-        "        JNZ WORK\n"          // 2012: backward, a reference
-        "        RET\n"               // 2015
+        "START:  MVI C, LIMIT\n"  // 2000
+        "        CALL WORK\n"     // 2002: forward, a reference
+        "        LXI H, TABLE\n"  // 2005: a data label as a number
+        "        JMP TABLE\n"     // 2008: a data label as a reference
+        "        JMP LIMIT\n"     // 200B: an EQU: its number
+        "        JNZ START+0\n"   // 200E: a sum: its number
+        "WORK:   DCR C\n"         // 2011
+        "        JNZ WORK\n"      // 2012: backward, a reference
+        "        RET\n"           // 2015
         "        ORG 2100H\n"
         "TABLE:  DB 1, 2, 3\n");
     ASSERT_TRUE(result.ok()) << Errors(result);
@@ -351,8 +374,8 @@ TEST(AssemblyImport, LabelsLongerThanThePadsFiveImportUpToTheFilesFifty) {
     const std::string fifty(50, 'L');
     const std::string fortySix = "JUMP_TARGET_WITH_A_VERY_LONG_NAME_OF_46_CHARS_";
     ASSERT_EQ(fortySix.size(), 46u);
-    const AssemblyImport ok = Import(fifty + ": NOP\n" + fortySix + ": NOP\n        JMP " + fortySix +
-                                     "\n        LXI H, " + fifty + "\n");
+    const AssemblyImport ok =
+        Import(fifty + ": NOP\n" + fortySix + ": NOP\n        JMP " + fortySix + "\n        LXI H, " + fifty + "\n");
     ASSERT_TRUE(ok.ok()) << Errors(ok);
     EXPECT_EQ(ok.listing->codeLines[0].label, fifty);
     EXPECT_EQ(ok.listing->codeLines[2].mnemonic, "JMP " + fortySix) << "50 characters, the file's limit";
@@ -361,9 +384,8 @@ TEST(AssemblyImport, LabelsLongerThanThePadsFiveImportUpToTheFilesFifty) {
     ProgramListing back;
     EXPECT_TRUE(ParseProgramText(WriteProgramText(*ok.listing), back).loaded);
 
-    EXPECT_EQ(Errors(Import(fifty + "X: NOP\n")),
-              "t.asm: line 1, column 1: the label '" + fifty.substr(0, 24) +
-                  "...' is 51 characters long; at most 50 fit in a program file");
+    EXPECT_EQ(Errors(Import(fifty + "X: NOP\n")), "t.asm: line 1, column 1: the label '" + fifty.substr(0, 24) +
+                                                      "...' is 51 characters long; at most 50 fit in a program file");
     EXPECT_EQ(Errors(Import(fortySix + "X: NOP\n        JMP " + fortySix + "X\n")),
               "t.asm: line 2, column 13: the listing line would read 51 characters, and a program file holds at "
               "most 50; use a shorter label here");
@@ -512,7 +534,8 @@ TEST(AssemblyImport, TheTablesLimitsAreErrorsNotTruncations) {
     for (int i = 0; i < kMaxListingLines + 1; ++i) many += "NOP\n";
     EXPECT_EQ(Errors(Import(many)),
               "t.asm: line 32769, column 1: the code has more than 32768 lines, which a listing cannot hold");
-    EXPECT_EQ(Errors(Import("NOP\nORG 4000H\nDS 32769\n")), "t.asm: line 3, column 4: DS reserves 0 to 32768 bytes, not 32769");
+    EXPECT_EQ(Errors(Import("NOP\nORG 4000H\nDS 32769\n")),
+              "t.asm: line 3, column 4: DS reserves 0 to 32768 bytes, not 32769");
 }
 
 // The same program typed on the pad and imported is the same listing, byte for byte.

@@ -174,7 +174,7 @@ TEST_F(PadRoundTrip, LinesInsertedAndDeletedAfterwards) {
     listing.insertMode = true;
     ResolveLabels(listing);
     Type("LXI r:SP 8 0 0 0");  // closes the opened line
-    DeleteLine(listing, 3);     // the NOP
+    DeleteLine(listing, 3);    // the NOP
     ResolveLabels(listing);
     ExpectRoundTrip();
     EXPECT_EQ(listing.codeLines[3].address, 0x3008);

@@ -96,9 +96,9 @@ inline Run RunToHalt(const ProgramListing& program, long maxSteps = 1000000) {
 // Registers, flags, counters, ports and all of memory.
 inline std::string MachineText(const MachineState& m) {
     std::ostringstream out;
-    out << "A" << +m.A << " B" << +m.B << " C" << +m.C << " D" << +m.D << " E" << +m.E << " H" << +m.H << " L"
-        << +m.L << " SP" << m.SP << " PC" << m.PC << " F" << +PackFlags(m) << " cycles " << m.machineCycles << "/"
-        << m.tStates << "\nports";
+    out << "A" << +m.A << " B" << +m.B << " C" << +m.C << " D" << +m.D << " E" << +m.E << " H" << +m.H << " L" << +m.L
+        << " SP" << m.SP << " PC" << m.PC << " F" << +PackFlags(m) << " cycles " << m.machineCycles << "/" << m.tStates
+        << "\nports";
     for (int p = 0; p < 256; ++p)
         if (m.ports[p]) out << ' ' << p << '=' << +m.ports[p];
     out << "\nmemory";

@@ -2,11 +2,11 @@
 // binary's layout, what cannot be written and why, and files written whole or not at all.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sys/stat.h>
 
 #include "assembly/AssemblyImport.h"
 #include "assembly/ProgramExport.h"
@@ -95,13 +95,11 @@ TEST(ProgramExport, IntelHexLoadsByteExactWithRecordsOfAtMostSixteenBytes) {
     std::vector<std::unique_ptr<ProgramListing>> programs;
     for (const auto& file : test::ExampleFiles(".asm")) programs.push_back(Program(test::ReadText(file)));
     // A long run, a gap, data below the code and bytes up to FFFF.
-    programs.push_back(Program("        ORG 0FFE0H\n        LXI H, 0\n" + std::string(26, ' ') + "\n" +
-                               [] {
-                                   std::string s;
-                                   for (int i = 0; i < 28; ++i) s += "        INX H\n";
-                                   return s;
-                               }() +
-                               "        HLT\n        ORG 0100H\n        DB 1, 2, 3\n        ORG 0110H\n        DB 4\n"));
+    programs.push_back(Program("        ORG 0FFE0H\n        LXI H, 0\n" + std::string(26, ' ') + "\n" + [] {
+        std::string s;
+        for (int i = 0; i < 28; ++i) s += "        INX H\n";
+        return s;
+    }() + "        HLT\n        ORG 0100H\n        DB 1, 2, 3\n        ORG 0110H\n        DB 4\n"));
     for (const auto& program : programs) {
         ASSERT_TRUE(program);
         const HexLoad load = LoadHex(Export(*program, ExportFormat::IntelHex));
@@ -115,7 +113,8 @@ TEST(ProgramExport, IntelHexLoadsByteExactWithRecordsOfAtMostSixteenBytes) {
         for (const auto& [address, value] : load.bytes) EXPECT_EQ(machine->memory[address].value, value);
     }
     const HexLoad last = LoadHex(Export(*programs.back(), ExportFormat::IntelHex));
-    EXPECT_EQ(last.dataRecords, 2 + 2) << "data 0100 to 0110 (17 bytes: the ORG filled the gap), code FFE0 to FFFF (32)";
+    EXPECT_EQ(last.dataRecords, 2 + 2)
+        << "data 0100 to 0110 (17 bytes: the ORG filled the gap), code FFE0 to FFFF (32)";
 }
 
 TEST(ProgramExport, ObjcopyReadsTheHexToTheSameBytesAsTheBinary) {
@@ -126,8 +125,8 @@ TEST(ProgramExport, ObjcopyReadsTheHexToTheSameBytesAsTheBinary) {
         auto program = Program(test::ReadText(test::ExamplesDir() / (std::string(name) + ".asm")));
         ASSERT_TRUE(program);
         std::ofstream(dir / "p.hex", std::ios::binary) << Export(*program, ExportFormat::IntelHex);
-        const std::string command = "objcopy -I ihex -O binary '" + (dir / "p.hex").string() + "' '" +
-                                    (dir / "p.bin").string() + "'";
+        const std::string command =
+            "objcopy -I ihex -O binary '" + (dir / "p.hex").string() + "' '" + (dir / "p.bin").string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         EXPECT_EQ(test::ReadText(dir / "p.bin"), Export(*program, ExportFormat::Binary)) << name;
     }
@@ -143,7 +142,8 @@ TEST(ProgramExport, TheBinaryRunsFromTheLowestToTheHighestAddressWithGapsAsZero)
 
 TEST(ProgramExport, WhatCannotBeWrittenIsRefusedWithTheReason) {
     ProgramListing empty;
-    EXPECT_EQ(ExportProgram(empty, ExportFormat::IntelHex).refusal, "The program is empty: there are no bytes to write.");
+    EXPECT_EQ(ExportProgram(empty, ExportFormat::IntelHex).refusal,
+              "The program is empty: there are no bytes to write.");
     EXPECT_EQ(ExportProgram(empty, ExportFormat::Binary).refusal, "The program is empty: there are no bytes to write.");
     EXPECT_EQ(Export(empty, ExportFormat::Assembly),
               "; program: 8085 assembly written by Tarnek\n; 0 instructions, 0 data bytes\n        ORG 3000H\n"
@@ -205,9 +205,7 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    int Entries() const {
-        return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir), {}));
-    }
+    int Entries() const { return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir), {})); }
     std::filesystem::path dir;
 };
 

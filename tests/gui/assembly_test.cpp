@@ -77,10 +77,11 @@ TEST_F(AssemblyGuiTest, AFileWithErrorsIsRefusedWithAllOfThemAndTheProgramStaysA
     const QString bad = Write("bad.asm", "        MVI X, 1\n        NOP\n        JMP NOWHERE\n");
     user->ExpectMessage("Save Current File", Reply::No)
         .ExpectOpenFile(bad)
-        .ExpectMessage("bad.asm cannot be imported: 2 errors.\n\n"
-                       "line 1, column 13: expected a register (A B C D E H L M), found 'X'\n"
-                       "line 3, column 13: unknown name 'NOWHERE'\n\n"
-                       "The program was not changed.");
+        .ExpectMessage(
+            "bad.asm cannot be imported: 2 errors.\n\n"
+            "line 1, column 13: expected a register (A B C D E H L M), found 'X'\n"
+            "line 3, column 13: unknown name 'NOWHERE'\n\n"
+            "The program was not changed.");
     Trigger(cmd::kImportAssembly);
     EXPECT_EQ(WriteProgramText(Listing()), before);
 
@@ -105,7 +106,8 @@ TEST_F(AssemblyGuiTest, EachExportWritesTheFormatUnderTheProgramsName) {
         const char* filter;
     } exports[] = {
         {cmd::kExportAssembly, ExportFormat::Assembly, "Export Assembly", "lookup_table.asm", "Assembly Files (*.asm)"},
-        {cmd::kExportIntelHex, ExportFormat::IntelHex, "Export Intel HEX", "lookup_table.hex", "Intel HEX Files (*.hex)"},
+        {cmd::kExportIntelHex, ExportFormat::IntelHex, "Export Intel HEX", "lookup_table.hex",
+         "Intel HEX Files (*.hex)"},
         {cmd::kExportBinary, ExportFormat::Binary, "Export Binary", "lookup_table.bin", "Binary Files (*.bin)"},
     };
     for (const auto& e : exports) {
@@ -132,7 +134,8 @@ TEST_F(AssemblyGuiTest, EachExportWritesTheFormatUnderTheProgramsName) {
 
     // A file that cannot be written says why, as a failed save does.
     const QString nowhere = Path("no/such/folder.hex");
-    user->ExpectSaveFile(nowhere).ExpectMessage("Error Saving File\n" + nowhere + "\nnot found: its folder does not exist");
+    user->ExpectSaveFile(nowhere).ExpectMessage("Error Saving File\n" + nowhere +
+                                                "\nnot found: its folder does not exist");
     Trigger(cmd::kExportIntelHex);
 }
 
@@ -142,7 +145,8 @@ TEST_F(AssemblyGuiTest, AnExportThatCannotBeMadeSaysWhyBeforeAskingForAName) {
     user->ExpectMessage(QString::fromStdString(ExportProgram(Listing(), ExportFormat::Assembly).refusal));
     Trigger(cmd::kExportAssembly);
     ASSERT_EQ(user->Transcript().size(), 1);
-    EXPECT_TRUE(user->Transcript().first().contains("'2ND' is no assembly name")) << user->Transcript().first().toStdString();
+    EXPECT_TRUE(user->Transcript().first().contains("'2ND' is no assembly name"))
+        << user->Transcript().first().toStdString();
 }
 
 TEST_F(AssemblyGuiTest, CopyListingPutsTheAssemblyOnTheClipboard) {

@@ -79,7 +79,7 @@ void CMainFrame::CreateToolBar() {
             continue;
         }
         QAction* action = Commands().Action(id);
-        if (action->icon().isNull()) action->setIcon(QIcon(res::ToolbarImage(id)));
+        if (action->icon().isNull()) action->setIcon(res::ToolbarIcon(id));
         toolBar_->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);

@@ -12,11 +12,16 @@ set(TARNEK_GUI_SCREEN_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME gui.all COMMAND tarnek_gui_tests)
 set_tests_properties(gui.all PROPERTIES TIMEOUT 120 ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-1024x768.json")
-foreach(size 800x600 1024x768 1280x1024 1280x720 1152x720 1024x600)
-  add_test(NAME gui.startup_${size} COMMAND tarnek_gui_tests --gtest_filter=Startup.*)
+# NAME@R is a screen of logical size NAME drawn at R device pixels per pixel.
+foreach(size 640x480 800x600 1024x600 1024x768 1280x720 1366x768 1280x1024 1280x720@1.5 1280x720@2)
+  add_test(NAME gui.startup_${size} COMMAND tarnek_gui_tests --gtest_filter=Startup.*:ScreensTest.*)
   set_tests_properties(gui.startup_${size} PROPERTIES TIMEOUT 60 ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-${size}.json")
 endforeach()
+# A 2560x1440 screen at 200 %: Qt's own scaling makes it a logical 1280x720.
+add_test(NAME gui.startup_2560x1440_scale2 COMMAND tarnek_gui_tests --gtest_filter=Startup.*:ScreensTest.*)
+set_tests_properties(gui.startup_2560x1440_scale2 PROPERTIES TIMEOUT 60 ENVIRONMENT
+  "QT_SCALE_FACTOR=2;QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-2560x1440.json")
 
 # The in-process reads of windows other parts of the program provide; ctest shows them as
 # skipped until those windows are in the build.

@@ -23,7 +23,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace tarnek {
 namespace {
 
-bool Accepted(QSize s) { return (s.width() >= 1024 && s.height() >= 768) || s == QSize(800, 600); }
+// Hand-worked from the screen sizes students have: 1024x768 and up get the large windows,
+// 800x600 up to it (a 1080p laptop at 150 % is a logical 1280x720) the small ones.
+bool Accepted(QSize s) { return s.width() >= 800 && s.height() >= 600; }
+bool Small(QSize s) { return s.width() < 1024 || s.height() < 768; }
 
 TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -41,7 +44,7 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     }
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_TRUE(user.Transcript().isEmpty()) << user.Transcript().join(u'\n').toStdString();
-    const bool small = screen == QSize(800, 600);
+    const bool small = Small(screen);
     EXPECT_EQ(Display().lowResolution, small);
     EXPECT_EQ(Display().dialogFontFace, small ? "MS Serif" : "MS Sans Serif");
     EXPECT_EQ(Display().dialogFontSize, small ? 6 : 8);

@@ -13,7 +13,9 @@
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
 #include "execution/ProgramReset.h"
+#include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "execution/TimerWork.h"
 #include "listing/ListingEditing.h"
 #include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
@@ -81,7 +83,10 @@ void CSimulatorView::InitialUpdate() {
     mainFrame_->setWindowTitle(platform::ToQString(res::kMainCaption));
     ResetProgram();
     ResetPadToIdle();
-    if (!timer_) timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+    if (!timer_) {
+        timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+        platform::WakeOnActivity(timer_);
+    }
     Repaint();
 }
 
@@ -92,6 +97,8 @@ void CSimulatorView::TimerStep() {
         Repaint();
     }
     platform::Commands().UpdatePass();
+    // Idle means idle: the next command or click wakes the timer again.
+    if (!TimerHasWork(Execution(), RunDisplay(), Listing(), RunThread().Running())) timer_->Stop();
 }
 
 int CSimulatorView::RowCount() const {

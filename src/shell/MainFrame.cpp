@@ -127,7 +127,18 @@ void CMainFrame::RegisterCommands() {
 }
 
 CHelpWindow* CMainFrame::Help() {
-    if (!help_) help_ = new CHelpWindow(nullptr);
+    if (!help_) {
+        help_ = new CHelpWindow(nullptr);
+        // Beside the program window and under the toolbar: the student reads the help while
+        // the menus and the listing stay in reach.
+        const QPoint top = mdiArea_->mapToGlobal(QPoint(0, 0));
+        int right = top.x();
+        if (QMdiSubWindow* sub = mdiArea_->activeSubWindow() ? mdiArea_->activeSubWindow()
+                                                             : mdiArea_->subWindowList().value(0)) {
+            right = sub->mapToGlobal(QPoint(sub->width(), 0)).x();
+        }
+        help_->PlaceBeside(this, QRect(QPoint(top.x(), top.y()), QPoint(right, top.y())));
+    }
     return help_;
 }
 

@@ -5,12 +5,20 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/MachineLock.h"
 #include "execution/Preparation.h"
+#include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
+
+// A new run gets its own closing refresh even when it halts or pauses before the view's timer
+// has seen it running: the flags left by the last run must not swallow it.
+static void ForgetClosingRefreshes() {
+    RunDisplay().haltRefreshDone = false;
+    RunDisplay().pauseRefreshDone = false;
+}
 namespace {
 
 void StopAllCommands(ExecutionState& ex) {
@@ -130,6 +138,7 @@ void Execute(ExecutionHost& host) {
     GetExecutionAddress(host);
     host.UpdateDebugWindows();
     host.ActivateMainWindow();
+    ForgetClosingRefreshes();
     RunThread().Start(host);
 }
 
@@ -144,6 +153,7 @@ void StepThrough(ExecutionHost& host) {
         ex.stopRequested = false;
         ex.resumePastBreakpoint = true;
         host.ActivateMainWindow();
+        ForgetClosingRefreshes();
         RunThread().Start(host);
     }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "execution/ExecutionControl.h"
+#include "execution/RunThread.h"
 #include "execution/TimerWork.h"
+#include "execution_support.h"
 
 namespace tarnek {
 namespace {
@@ -43,6 +46,24 @@ INSTANTIATE_TEST_SUITE_P(States, TimerWorkTest, ::testing::Values(
     TimerCase{"ThreadStillEnding",  true,  false, false, false, false, true,  false, true,  true,  false, true},
     TimerCase{"RedrawAsked",        false, false, false, false, false, false, false, false, false, true,  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+using FastRunTest = testing::ExecutionTest;
+
+// The last run's halt was shown; a new run that halts before the timer ever sees it running
+// still gets its own closing refresh, so the windows show where it stopped.
+TEST_F(FastRunTest, ARunThatHaltsBeforeAnyTickStillGetsItsClosingRefresh) {
+    testing::AddCode({0x3E, 0x05}, "MVI A 05");
+    testing::AddCode({0x76}, "HLT ");
+    for (int run = 0; run < 2; ++run) {
+        RunDisplay().haltRefreshDone = true;  // what the previous run left
+        Execute(host);
+        AwaitRunEnd();
+        EXPECT_TRUE(TimerHasWork(Execution(), RunDisplay(), Listing(), RunThread().Running())) << run;
+        EXPECT_TRUE(TimerStep().updateDebugWindows) << run;
+        EXPECT_FALSE(TimerHasWork(Execution(), RunDisplay(), Listing(), RunThread().Running())) << run;
+        ResetExecution(host);
+    }
+}
 
 }  // namespace
 }  // namespace tarnek

@@ -50,3 +50,23 @@ foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:
   set_tests_properties(gui.atspi.${scenario}_${size} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
                        RESOURCE_LOCK xvfb)
 endforeach()
+
+# Under a real window manager: openbox on a private Xvfb (skipped where either is missing).
+set(TARNEK_WM_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/wm/under_openbox.py)
+foreach(run 1024x768 800x600 1920x1080:1.5)
+  string(REPLACE ":" ";" parts ${run})
+  list(GET parts 0 size)
+  set(scale_args)
+  set(name ${size})
+  list(LENGTH parts n)
+  if(n GREATER 1)
+    list(GET parts 1 scale)
+    set(scale_args --scale ${scale})
+    set(name ${size}_scale${scale})
+  endif()
+  add_test(NAME gui.openbox_${name}
+           COMMAND ${Python3_EXECUTABLE} ${TARNEK_WM_SCRIPT} --screen ${size} ${scale_args} --
+                   $<TARGET_FILE:tarnek_gui_tests> --gtest_filter=WindowManagerTest.*)
+  set_tests_properties(gui.openbox_${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endforeach()

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-  openbox x11-utils
+  openbox x11-utils poppler-utils
 )
 
 missing=()

@@ -34,6 +34,7 @@ add_library(tarnek_gui STATIC
   listing/ListingEditing.cpp listing/ListingEditing.h
   listing/ListingAccessible.cpp listing/ListingAccessible.h
   listing/ListingPainter.cpp listing/ListingPainter.h
+  listing/ListingPrint.cpp listing/ListingPrint.h
   listing/SimulatorView.cpp listing/SimulatorView.h
   # shell
   shell/AboutDlg.cpp shell/AboutDlg.h

@@ -3,9 +3,6 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
 
 #include "debugwin/DebugViewState.h"
@@ -19,6 +16,7 @@
 #include "listing/ListingEditing.h"
 #include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
+#include "listing/ListingPrint.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalRunner.h"
@@ -74,8 +72,8 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kClose, this, RouteLevel::View, [this] { OnFileClose(); });
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
-    table.Register(cmd::kPrint, this, RouteLevel::View, [this] { OnFilePrint(); });
     new CListingEditing(this);
+    new CListingPrinting(this);
 }
 
 void CSimulatorView::InitialUpdate() {
@@ -202,57 +200,6 @@ void CSimulatorView::OnFileSave() {
 void CSimulatorView::OnFileSaveAs() {
     DocumentSaveAs(file_, *this);
     if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
-}
-
-void CSimulatorView::OnFilePrint() {
-    QPrinter printer(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer here: the listing goes into a PDF file the user names.
-        platform::FileDialogRequest request;
-        request.kind = platform::FileDialogRequest::Kind::Save;
-        request.caption = QStringLiteral("Print to PDF File");
-        const QString title = QString::fromStdString(file_.fileTitle);
-        request.initialName = (title.isEmpty() ? QStringLiteral("Sim1") : QFileInfo(title).completeBaseName()) +
-                              QStringLiteral(".pdf");
-        request.defaultSuffix = QStringLiteral("pdf");
-        request.nameFilters = {QStringLiteral("PDF Files (*.pdf)")};
-        const std::optional<QString> path = platform::AskFile(request, this);
-        if (!path) return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*path);
-    } else {
-        QPrintDialog dialog(&printer, this);
-        if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return;
-    }
-    PrintListing(printer);
-}
-
-void CSimulatorView::PrintListing(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    ProgramListing& listing = Listing();
-    ListingRows& rows = ListingRowCounts();
-    int& rowCount = listing.codeEntry ? rows.code : rows.data;
-    rowCount = GrownRowCount(rowCount, listing.codeEntry ? listing.codeCount : listing.dataCount);
-    // Screen pixels on paper: the listing keeps the proportions it has in the window.
-    const qreal scale = printer.resolution() / 96.0;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const int rowsPerPage = std::max(1, static_cast<int>(page.height() / scale) / kRowHeight - 1);
-    const int lastRow = rowCount;  // the grid closes one row under the last row
-    QFont font = font_;
-    font.setPointSizeF(font_.pointSizeF());
-    painter.setFont(font);
-    const ColumnLayout columns = MeasureColumns(painter.font(), 0);
-    for (int first = 0; first <= lastRow; first += rowsPerPage) {
-        if (first > 0) printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.translate(0, -first * kRowHeight);
-        painter.setClipRect(QRect(0, first * kRowHeight, columns.cells[6].right + 1, rowsPerPage * kRowHeight));
-        DrawListing(painter, listing, columns, rowCount, first, std::min(lastRow, first + rowsPerPage - 1));
-        painter.restore();
-    }
-    painter.end();
 }
 
 // DocumentHost: questions through the modal runner, the pad through the main frame.

@@ -12,7 +12,6 @@
 #include "listing/ListingGeometry.h"
 
 class QPainter;
-class QPrinter;
 
 namespace tarnek {
 
@@ -88,11 +87,8 @@ public:
     void OnFileClose();
     void OnFileSave();
     void OnFileSaveAs();
-    void OnFilePrint();
     // Reads a file as File > Open does after its dialog.
     bool OpenPath(const QString& path);
-    // Prints the listing to `printer`, page by page.
-    void PrintListing(QPrinter& printer);
 
     // Draws the visible part as a paint would, into any painter (the benchmark uses it).
     void DrawVisible(QPainter& painter, const QRect& viewportRect);

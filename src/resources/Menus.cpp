@@ -32,7 +32,9 @@ const std::vector<MenuItem>& DocumentMenu() {
     static const std::vector<MenuItem> menu = {
         Popup("&File", {Item(cmd::kNew, "&New\tCtrl+N"), Item(cmd::kOpen, "&Open...\tCtrl+O"),
                         Item(cmd::kClose, "&Close"), Item(cmd::kSave, "&Save\tCtrl+S"),
-                        Item(cmd::kSaveAs, "Save &As..."), Separator(), Item(cmd::kExit, "E&xit")}),
+                        Item(cmd::kSaveAs, "Save &As..."), Separator(), Item(cmd::kPrint, "&Print...\tCtrl+P"),
+                        Item(cmd::kPrintPreview, "Print Pre&view"), Item(cmd::kExportPdf, "&Export PDF..."),
+                        Separator(), Item(cmd::kExit, "E&xit")}),
         Popup("&Edit", {Item(cmd::kUndoLastInstruction, "&Undo Last Instruction\tCtrl+Z"),
                         Item(cmd::kUndoLastLabel, "Undo &Last Label\tCtrl+Y")}),
         Popup("&View",

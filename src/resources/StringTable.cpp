@@ -23,6 +23,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {57603, "Save the active document\nSave"},
     {57604, "Save the active document with a new name\nSave As"},
     {57607, "Print the active document\nPrint"},
+    {57609, "Display full pages\nPrint Preview"},
+    {32810, "Save the printout of the active document as a PDF file\nExport PDF"},
     {57665, "Quit the application; prompts to save documents\nExit"},
     {32793, "Undo the Last Instruction\nUndo Last Instruction"},
     {32792, "Undo the Last Label\nUndo Last Label"},

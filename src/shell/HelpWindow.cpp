@@ -227,7 +227,9 @@ screen together.</p>
 
 <h3><a name='files'>Files</a></h3>
 <p>Programs are saved as <b>.sim</b> files (File &gt; Save, Ctrl+S). <i>File &gt; Close</i> empties the
-program but keeps the window. Ctrl+P prints the listing (to a PDF file when no printer is set up).</p>
+program but keeps the window. <i>File &gt; Print...</i> (Ctrl+P) prints the code and data listings with
+every column, the file name and page numbers on each page (to a PDF file when no printer is set up);
+<i>Print Preview</i> shows the pages first and <i>Export PDF...</i> saves them as a PDF file.</p>
 
 <h3><a name='reference'>Instruction reference</a></h3>
 <p>Bytes, opcodes, timing and flags of every instruction the pad can enter. Timing is machine cycles /

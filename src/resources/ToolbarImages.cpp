@@ -232,9 +232,14 @@ void Chip(QPainter& p, int size) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(9);
     font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(240, 240, 240));
-    p.drawText(QRectF(7.5, 3.5, 17, 25), Qt::AlignCenter, QStringLiteral("85"));
+    // As outlines, so an icon file written from this drawing needs no font to show it.
+    QPainterPath text;
+    text.addText(0, 0, font, QStringLiteral("85"));
+    const QRectF box = text.boundingRect();
+    text.translate(QRectF(7.5, 3.5, 17, 25).center() - box.center());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(240, 240, 240));
+    p.drawPath(text);
 }
 
 QPixmap Paint(int size, const std::function<void(QPainter&)>& draw) {

@@ -14,6 +14,7 @@ add_library(tarnek_gui STATIC
   platform/ScriptedUser.cpp platform/ScriptedUser.h
   platform/WindowPlacement.cpp platform/WindowPlacement.h
   platform/WindowTimer.cpp platform/WindowTimer.h
+  platform/Zoom.cpp platform/Zoom.h
   # resources
   resources/CommandIds.h
   resources/DebugTemplates.cpp resources/DebugTemplates.h
@@ -44,6 +45,7 @@ add_library(tarnek_gui STATIC
   shell/HelpWindow.cpp shell/HelpWindow.h
   shell/MainFrame.cpp shell/MainFrame.h
   shell/SimulatorApp.cpp shell/SimulatorApp.h
+  shell/ZoomCommands.cpp shell/ZoomCommands.h
 )
 set_target_properties(tarnek_gui PROPERTIES AUTOMOC ON)
 target_link_libraries(tarnek_gui PUBLIC tarnek_core Qt6::Widgets Qt6::PrintSupport)

@@ -273,7 +273,7 @@ void CMnemonicPadDlg::ScrollListingTo(int y) {
     // add the rows the next paint would add anyway, so the scroll range reaches that far.
     ListingRows& rows = ListingRowCounts();
     int& count = Listing().codeEntry ? rows.code : rows.data;
-    const int page = view->viewport()->height();
+    const int page = view->PageHeight();
     while (ScrollableHeight(count) - page < y) count += kRowGrowth;
     view->ScrollToPosition(y);
 }

@@ -152,8 +152,7 @@ void CExecutionCommands::MoveMarker(bool painting) {
 
 void CExecutionCommands::UpdateRow(int row) {
     if (row <= 0) return;
-    const int y = (row - 1) * kRowHeight - view_.ScrollPosition();
-    view_.viewport()->update(QRect(0, y, view_.viewport()->width(), kRowHeight));
+    view_.viewport()->update(view_.RowRect(row - 1));
 }
 
 void CExecutionCommands::PaintMarker(QPainter& painter, const ColumnLayout& columns) {

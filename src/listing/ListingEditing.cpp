@@ -172,7 +172,7 @@ void CListingEditing::BreakpointTest(int row) {
 
 void CListingEditing::DrawRowNow(int row) {
     QWidget* viewport = view_->viewport();
-    const QRect rect(0, row * kRowHeight - view_->ScrollPosition(), viewport->width(), kRowHeight + 1);
+    const QRect rect = view_->RowRect(row);
     if (rect.intersects(viewport->rect())) viewport->repaint(rect);
 }
 

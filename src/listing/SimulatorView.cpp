@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalRunner.h"
 #include "platform/WindowTimer.h"
+#include "platform/Zoom.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/ChildFrame.h"
@@ -45,7 +46,15 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     palette.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(palette);
     viewport()->setBackgroundRole(QPalette::Base);
-    verticalScrollBar()->setSingleStep(kRowHeight);
+    verticalScrollBar()->setSingleStep(platform::Zoomed(kRowHeight));
+    // The listing keeps its measures in listing units (rows 20 high); the zoom only scales
+    // the painting and the scroll bar's pixels.
+    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this, [this] {
+        const int position = ScrollPosition();
+        verticalScrollBar()->setSingleStep(platform::Zoomed(kRowHeight));
+        ScrollToPosition(position);
+        viewport()->update();
+    });
     columns_ = MeasureColumns(font_, 0);
     runControl_ = new CExecutionCommands(*this);
     RegisterCommands();
@@ -109,8 +118,18 @@ int CSimulatorView::ScrollableHeight() const { return tarnek::ScrollableHeight(R
 void CSimulatorView::UpdateScrollSizes() {
     QScrollBar* bar = verticalScrollBar();
     const int page = viewport()->height();
-    bar->setPageStep(std::max(page, kRowHeight));
-    bar->setRange(0, std::max(0, ScrollableHeight() - page));
+    bar->setPageStep(std::max(page, platform::Zoomed(kRowHeight)));
+    bar->setRange(0, std::max(0, platform::Zoomed(ScrollableHeight()) - page));
+}
+
+int CSimulatorView::PageHeight() const {
+    return static_cast<int>(viewport()->height() / platform::ZoomFactor());
+}
+
+QRect CSimulatorView::RowRect(int row) const {
+    const double z = platform::ZoomFactor();
+    const int top = static_cast<int>((row * kRowHeight - ScrollPosition()) * z);
+    return QRect(0, top - 1, viewport()->width(), static_cast<int>(kRowHeight * z) + 3);
 }
 
 void CSimulatorView::Repaint(bool) {
@@ -121,9 +140,11 @@ void CSimulatorView::Repaint(bool) {
 void CSimulatorView::ScrollToTop() { ScrollToPosition(0); }
 void CSimulatorView::ScrollToPosition(int y) {
     UpdateScrollSizes();
-    verticalScrollBar()->setValue(y);
+    verticalScrollBar()->setValue(platform::Zoomed(y));
 }
-int CSimulatorView::ScrollPosition() const { return verticalScrollBar()->value(); }
+int CSimulatorView::ScrollPosition() const {
+    return static_cast<int>(verticalScrollBar()->value() / platform::ZoomFactor() + 0.5);
+}
 
 void CSimulatorView::UpdateCaption() {
     const QString caption = QString::fromStdString(ChildCaption(Listing(), file_));
@@ -145,13 +166,16 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     rowCount = GrownRowCount(rowCount, lineCount);
     columns_ = MeasureColumns(font_, 0);
     const int scroll = ScrollPosition();
+    const double z = platform::ZoomFactor();
+    painter.save();
     painter.setFont(font_);
+    painter.scale(z, z);
     painter.translate(0, -scroll);
-    const int firstRow = (rect.top() + scroll) / kRowHeight;
-    const int lastRow = (rect.bottom() + scroll) / kRowHeight;
+    const int firstRow = static_cast<int>(rect.top() / z + scroll) / kRowHeight;
+    const int lastRow = static_cast<int>(rect.bottom() / z + scroll) / kRowHeight;
     DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow);
     if (Execution().imageLoaded && markerPainter_) markerPainter_(painter, columns_);
-    painter.translate(0, scroll);
+    painter.restore();
 }
 
 void CSimulatorView::paintEvent(QPaintEvent* event) {
@@ -171,7 +195,9 @@ void CSimulatorView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPoint listingPoint(event->position().toPoint().x(), event->position().toPoint().y() + ScrollPosition());
+    const double z = platform::ZoomFactor();
+    const QPoint listingPoint(static_cast<int>(event->position().x() / z),
+                              static_cast<int>(event->position().y() / z) + ScrollPosition());
     if (clickHandler_) clickHandler_(listingPoint);
 }
 

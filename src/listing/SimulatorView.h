@@ -38,7 +38,12 @@ public:
     void Repaint(bool erase = true);
     void ScrollToTop() override;
     void ScrollToPosition(int y);
+    // In listing units (20 a row) whatever the zoom.
     int ScrollPosition() const;
+    // The visible height in listing units.
+    int PageHeight() const;
+    // Where row `row` is in the viewport, in pixels (with a pixel to spare round it).
+    QRect RowRect(int row) const;
     const QFont& ListingFont() const { return font_; }
     // The columns as the last paint computed them.
     const ColumnLayout& Columns() const { return columns_; }

@@ -25,6 +25,8 @@
 #include "resources/ToolbarImages.h"
 #include "shell/ChildFrame.h"
 #include "shell/HelpWindow.h"
+#include "shell/DisplaySettings.h"
+#include "shell/ZoomCommands.h"
 
 namespace tarnek {
 
@@ -56,6 +58,17 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     UpdateMenuBar();
     DebugView().padVisible = true;
     qApp->installEventFilter(this);
+    new CZoomCommands(this);
+    mdiArea_->installEventFilter(this);
+}
+
+void CMainFrame::FitChildren() {
+    const QSize room = mdiArea_->isVisible() ? mdiArea_->size() : QSize();
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        const QSize size = CChildFrame::FrameSize(room);
+        if (sub->size() != size) sub->setFixedSize(size);
+        Display().visibleLines = CChildFrame::VisibleLinesFor(size.height());
+    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -155,7 +168,7 @@ CChildFrame* CMainFrame::NewChild() {
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setObjectName(QStringLiteral("ChildWindow"));
     sub->setWindowIcon(res::DocumentIcon());
-    sub->setFixedSize(CChildFrame::FrameSize());
+    sub->setFixedSize(CChildFrame::FrameSize(mdiArea_->isVisible() ? mdiArea_->size() : QSize()));
     sub->move(0, 0);
     sub->show();
     mdiArea_->setActiveSubWindow(sub);
@@ -236,6 +249,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::LeaveWhatsThisMode) statusBar()->clearMessage();
+    // The program windows follow the room the MDI area has: a taller screen shows more rows.
+    if (watched == mdiArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) FitChildren();
     return QMainWindow::eventFilter(watched, event);
 }
 

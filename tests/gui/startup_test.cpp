@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,14 +51,19 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     EXPECT_EQ(Display().dialogFontSize, small ? 6 : 8);
     EXPECT_EQ(Display().padFontSize, small ? 7 : 8);
     EXPECT_EQ(Display().listingFontSize, 8);
-    EXPECT_EQ(Display().visibleLines, small ? 19 : 29);
 
     CMainFrame* frame = app.MainFrame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tarnek - The 8085 Microprocessor Simulator"));
     CChildFrame* child = frame->ActiveChild();
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(child->SubWindow()->height(), small ? 480 : 650);
+    // 650 high (480 on a small screen), or as high as the room under the toolbar where that
+    // is a quarter more; a row more in view for every 20 pixels more.
+    const int base = small ? 480 : 650;
+    const int room = frame->MdiArea()->height();
+    const int height = child->SubWindow()->height();
+    EXPECT_EQ(height, room >= base + base / 4 ? room : base) << "room " << room;
+    EXPECT_EQ(Display().visibleLines, (small ? 19 : 29) + (height - base) / 20);
     EXPECT_GE(child->SubWindow()->width(), 310);
     EXPECT_EQ(child->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [Sim1.sim]"));
     // The whole child window fits on the screen under the toolbar.

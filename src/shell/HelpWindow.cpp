@@ -172,7 +172,7 @@ QString HelpHtml() {
 <h2>Tarnek &ndash; the 8085 Microprocessor Simulator</h2>
 <p>Contents: <a href='#pad'>Entering a program</a> &middot; <a href='#run'>Running it</a> &middot;
 <a href='#breakpoints'>Breakpoints</a> &middot; <a href='#debug'>Debug windows</a> &middot;
-<a href='#files'>Files</a> &middot; <a href='#reference'>Instruction reference</a></p>
+<a href='#files'>Files</a> &middot; <a href='#zoom'>Zoom</a> &middot; <a href='#reference'>Instruction reference</a></p>
 
 <h3><a name='pad'>Entering a program: the Mnemonic Pad</a></h3>
 <p>You never type program text. Click a mnemonic on the left of the pad (for example <b>MVI</b>), then
@@ -230,6 +230,11 @@ screen together.</p>
 program but keeps the window. <i>File &gt; Print...</i> (Ctrl+P) prints the code and data listings with
 every column, the file name and page numbers on each page (to a PDF file when no printer is set up);
 <i>Print Preview</i> shows the pages first and <i>Export PDF...</i> saves them as a PDF file.</p>
+
+<h3><a name='zoom'>Zoom</a></h3>
+<p><i>View &gt; Zoom In</i> (Ctrl++), <i>Zoom Out</i> (Ctrl+-) and <i>Actual Size</i> (Ctrl+0) make every
+window larger or smaller together, from 100 % to 300 %, for a projector or a large screen. Tarnek
+starts again at the zoom you left it at.</p>
 
 <h3><a name='reference'>Instruction reference</a></h3>
 <p>Bytes, opcodes, timing and flags of every instruction the pad can enter. Timing is machine cycles /

@@ -70,6 +70,10 @@ def main():
             print("FAILED: openbox did not come up")
             return 1
         env["QT_QPA_PLATFORM"] = "xcb"
+        # In a sanitizer build: what libdbus keeps until exit is not a leak of ours.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+        lsan = env.get("LSAN_OPTIONS", "")
+        env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + suppressions
         env["TARNEK_WINDOW_MANAGER"] = "openbox"
         if args.scale:
             env["QT_SCALE_FACTOR"] = args.scale

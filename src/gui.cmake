@@ -19,6 +19,7 @@ add_library(tarnek_gui STATIC
   resources/CommandIds.h
   resources/DebugTemplates.cpp resources/DebugTemplates.h
   resources/DialogTemplates.cpp resources/DialogTemplates.h
+  resources/PadTemplate.cpp resources/TemplateParts.h
   resources/Menus.cpp resources/Menus.h
   resources/StringTable.cpp resources/StringTable.h
   resources/ToolbarImages.cpp resources/ToolbarImages.h
@@ -28,6 +29,7 @@ add_library(tarnek_gui STATIC
   # entry
   entry/MnemonicPadDlg.cpp entry/MnemonicPadDlg.h
   # execution: the Build commands, the run display and their dialogs
+  execution/CurrentLineMarker.cpp execution/CurrentLineMarker.h
   execution/ExecutionCommands.cpp execution/ExecutionCommands.h
   execution/ExecutionDialogs.cpp execution/ExecutionDialogs.h
   # listing
@@ -36,6 +38,7 @@ add_library(tarnek_gui STATIC
   listing/ListingAccessible.cpp listing/ListingAccessible.h
   listing/ListingPainter.cpp listing/ListingPainter.h
   listing/ListingPrint.cpp listing/ListingPrint.h
+  listing/ListingSurface.h
   listing/SimulatorView.cpp listing/SimulatorView.h
   # shell
   shell/AboutDlg.cpp shell/AboutDlg.h
@@ -44,6 +47,7 @@ add_library(tarnek_gui STATIC
   shell/HeaderAccessible.cpp shell/HeaderAccessible.h
   shell/HelpWindow.cpp shell/HelpWindow.h
   shell/MainFrame.cpp shell/MainFrame.h
+  shell/PadOrDebugWindows.cpp shell/PadOrDebugWindows.h
   shell/SimulatorApp.cpp shell/SimulatorApp.h
   shell/ZoomCommands.cpp shell/ZoomCommands.h
 )

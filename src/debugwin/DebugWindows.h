@@ -15,12 +15,12 @@
 #include "debugwin/FieldTexts.h"
 #include "debugwin/RefreshPass.h"
 #include "platform/DialogTemplate.h"
+#include "shell/PadOrDebugWindows.h"
 
 class QListWidget;
 
 namespace tarnek {
 
-class CSimulatorView;
 
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
 QFont DebugWindowFont();
@@ -30,7 +30,8 @@ QFont DebugWindowFont();
 class CDebugWindow : public QObject {
     Q_OBJECT
 public:
-    CDebugWindow(CSimulatorView& view, int templateId, bool DebugViewState::*visible, QPoint position);
+    // `frame` is the main window: the window's owner, and where its position is measured from.
+    CDebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position);
     ~CDebugWindow() override;
 
     int TemplateId() const { return templateId_; }
@@ -45,7 +46,7 @@ public:
 protected:
     // Buttons connected and contents shown, right after the window is created.
     virtual void Populate() = 0;
-    CSimulatorView& view_;
+    QWidget* frame_;
 
 private:
     void Closed();  // close box or Esc
@@ -59,7 +60,7 @@ private:
 class CRegistersDlg : public CDebugWindow {
     Q_OBJECT
 public:
-    explicit CRegistersDlg(CSimulatorView& view);
+    explicit CRegistersDlg(QWidget* frame);
     void Show(const RegisterTexts& texts);
     const RegisterTexts& Texts() const { return texts_; }
 
@@ -74,7 +75,7 @@ private:
 class CCyclesDlg : public CDebugWindow {
     Q_OBJECT
 public:
-    explicit CCyclesDlg(CSimulatorView& view);
+    explicit CCyclesDlg(QWidget* frame);
     void Show(const CyclesTexts& texts);
     const CyclesTexts& Texts() const { return texts_; }
 
@@ -90,7 +91,7 @@ private:
 class CDumpWindow : public CDebugWindow {
     Q_OBJECT
 public:
-    CDumpWindow(CSimulatorView& view, DumpKind kind, int templateId, bool DebugViewState::*visible,
+    CDumpWindow(QWidget* frame, DumpKind kind, int templateId, bool DebugViewState::*visible,
                 QPoint position, int listId);
 
     DumpKind Kind() const { return kind_; }
@@ -113,7 +114,7 @@ private:
 class CMemoryDumpDlg : public CDumpWindow {
     Q_OBJECT
 public:
-    explicit CMemoryDumpDlg(CSimulatorView& view);
+    explicit CMemoryDumpDlg(QWidget* frame);
 
 protected:
     void Populate() override;
@@ -127,7 +128,7 @@ private:
 class CStackDlg : public CDumpWindow {
     Q_OBJECT
 public:
-    explicit CStackDlg(CSimulatorView& view);
+    explicit CStackDlg(QWidget* frame);
 
 protected:
     void Populate() override;
@@ -136,7 +137,7 @@ protected:
 class CInputOutputDlg : public CDumpWindow {
     Q_OBJECT
 public:
-    explicit CInputOutputDlg(CSimulatorView& view);
+    explicit CInputOutputDlg(QWidget* frame);
 
 protected:
     void Populate() override;
@@ -145,11 +146,13 @@ private:
     void OnModify();
 };
 
-// The five windows of one view, their toggle and Modify commands, and the refresh pass.
-class CDebugWindows : public QObject, private DebugWindowsHost {
+// The five windows of one view, their toggle and Modify commands, and their part of the
+// refresh pass. Which of them may be on screen with the pad is `screens`' to decide.
+class CDebugWindows : public QObject, public DebugWindowSet, private DebugWindowsHost {
     Q_OBJECT
 public:
-    explicit CDebugWindows(CSimulatorView& view);
+    // `view` owns the commands and parents the Modify dialogs; `frame` owns the windows.
+    CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& screens);
     ~CDebugWindows() override;
 
     CRegistersDlg& Registers() { return registers_; }
@@ -166,10 +169,10 @@ public:
     // each only if closed.
     void OpenStartDebugWindows();
     // Showing the pad closes every debug window.
-    void CloseAll();
+    void CloseAll() override;
 
-    // The refresh pass: readings under the machine lock, then the windows draw.
-    void UpdateDebugWindows();
+    // The windows' part of the refresh pass: readings under the machine lock, then they draw.
+    void Refresh();
 
     // The Modify menu.
     void OnModifyRegisters();
@@ -185,9 +188,9 @@ private:
     void ShowRegisterTexts(const RegisterTexts& texts) override { registers_.Show(texts); }
     void RebuildDump(DumpKind kind, const std::vector<std::string>& rows) override { Dump(kind).ShowRows(rows); }
     void RebuildDumpRow(DumpKind kind, int row, const std::string& text) override { Dump(kind).ShowRow(row, text); }
-    void UpdateCurrentLineMarker() override;
 
-    CSimulatorView& view_;
+    QWidget* view_;
+    PadOrDebugWindows& screens_;
     CRegistersDlg registers_;
     CMemoryDumpDlg memory_;
     CCyclesDlg cycles_;

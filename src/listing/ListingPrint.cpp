@@ -14,7 +14,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 #include "listing/SimulatorView.h"
 #include "machine/NumberText.h"
 #include "platform/Commands.h"

@@ -7,13 +7,12 @@
 
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
-#include "execution/ExecutionCommands.h"
+#include "execution/ExecutionDialogs.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "execution/TimerWork.h"
-#include "listing/ListingEditing.h"
 #include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
 #include "listing/ListingPrint.h"
@@ -26,6 +25,7 @@
 #include "resources/StringTable.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "shell/PadOrDebugWindows.h"
 #include "shell/SimulatorApp.h"
 
 namespace tarnek {
@@ -34,7 +34,14 @@ using platform::Buttons;
 using platform::Reply;
 
 CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
-    : QAbstractScrollArea(parent), mainFrame_(mainFrame), font_(tarnek::ListingFont()) {
+    : QAbstractScrollArea(parent),
+      mainFrame_(mainFrame),
+      screens_(mainFrame->Screens()),
+      font_(tarnek::ListingFont()),
+      marker_(*this),
+      debugWindows_(this, mainFrame, screens_),
+      runControl_(this, *this, *this, speedPosition, mainFrame),
+      editing_(this, *this, screens_, *this) {
     setObjectName(QStringLiteral("SimulatorView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -56,21 +63,13 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
         viewport()->update();
     });
     columns_ = MeasureColumns(font_, 0);
-    runControl_ = new CExecutionCommands(*this);
     RegisterCommands();
-    debugWindows_ = new CDebugWindows(*this);
-    // Execution control refreshes the windows, opens them on the first run and hides the pad;
-    // the refresh pass ends with the arrow.
-    runControl_->updateDebugWindows = [this] { UpdateDebugWindows(); };
-    runControl_->openStartDebugWindows = [this] { DebugWindows().OpenStartDebugWindows(); };
-    runControl_->hidePad = [this] { HidePad(); };
-    SetCurrentLineMarkerUpdater([this] { runControl_->UpdateCurrentLineMarker(); });
     MakeListingAccessible(this);
 }
 
 CSimulatorView::~CSimulatorView() {
     // A run reporting to this view ends here, without its message.
-    RunThread().ReleaseHost(*runControl_);
+    RunThread().ReleaseHost(*this);
 }
 
 void CSimulatorView::RegisterCommands() {
@@ -81,7 +80,6 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kClose, this, RouteLevel::View, [this] { OnFileClose(); });
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
-    new CListingEditing(this);
     new CListingPrinting(this);
 }
 
@@ -98,7 +96,7 @@ void CSimulatorView::InitialUpdate() {
 }
 
 void CSimulatorView::TimerStep() {
-    for (const auto& step : timerSteps_) step();
+    runControl_.TimerStep();
     if (Listing().redrawRequested) {
         Listing().redrawRequested = false;
         Repaint();
@@ -126,15 +124,23 @@ int CSimulatorView::PageHeight() const {
     return static_cast<int>(viewport()->height() / platform::ZoomFactor());
 }
 
-QRect CSimulatorView::RowRect(int row) const {
-    const double z = platform::ZoomFactor();
-    const int top = static_cast<int>((row * kRowHeight - ScrollPosition()) * z);
-    return QRect(0, top - 1, viewport()->width(), static_cast<int>(kRowHeight * z) + 3);
-}
 
 void CSimulatorView::Repaint(bool) {
     viewport()->update();
     UpdateCaption();
+}
+
+void CSimulatorView::RepaintRow(int row, bool now) {
+    QWidget* port = viewport();
+    // Row `row` in the viewport's pixels, with a pixel to spare round it at any zoom.
+    const double z = platform::ZoomFactor();
+    const int top = static_cast<int>((row * kRowHeight - ScrollPosition()) * z);
+    const QRect rect(0, top - 1, port->width(), static_cast<int>(kRowHeight * z) + 3);
+    if (!now) {
+        port->update(rect);
+    } else if (rect.intersects(port->rect())) {
+        port->repaint(rect);
+    }
 }
 
 void CSimulatorView::ScrollToTop() { ScrollToPosition(0); }
@@ -174,7 +180,7 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     const int firstRow = static_cast<int>(rect.top() / z + scroll) / kRowHeight;
     const int lastRow = static_cast<int>(rect.bottom() / z + scroll) / kRowHeight;
     DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow);
-    if (Execution().imageLoaded && markerPainter_) markerPainter_(painter, columns_);
+    if (Execution().imageLoaded) marker_.Paint(painter, columns_);
     painter.restore();
 }
 
@@ -198,7 +204,7 @@ void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
     const double z = platform::ZoomFactor();
     const QPoint listingPoint(static_cast<int>(event->position().x() / z),
                               static_cast<int>(event->position().y() / z) + ScrollPosition());
-    if (clickHandler_) clickHandler_(listingPoint);
+    editing_.OnClick(listingPoint);
 }
 
 // File commands: the order of their steps is DocumentCommands'.
@@ -217,10 +223,11 @@ bool CSimulatorView::OpenPath(const QString& path) {
 
 void CSimulatorView::OnFileClose() { DocumentClose(file_, *this); }
 
-void CSimulatorView::OnFileSave() {
+SaveResult CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
-    DocumentSave(file_, *this);
+    const SaveResult result = DocumentSave(file_, *this);
     if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    return result;
 }
 
 void CSimulatorView::OnFileSaveAs() {
@@ -243,6 +250,10 @@ bool CSimulatorView::AskYesNo(std::string_view text) {
 }
 
 void CSimulatorView::ShowMessage(std::string_view text) { platform::MessageBox(text, Buttons::Ok, this); }
+
+void CSimulatorView::ShowMessageWithDetail(std::string_view text, std::string_view detail) {
+    platform::MessageBoxWithDetail(text, detail, this);
+}
 
 namespace {
 
@@ -271,35 +282,36 @@ std::optional<std::string> CSimulatorView::AskSavePath(std::string_view initialN
     return path->toStdString();
 }
 
-void CSimulatorView::ShowPadForNewProgram() {
-    PadWindow* pad = mainFrame_->MnemonicPad();
-    if (!DebugView().padVisible) {
-        if (pad) pad->Widget()->show();
-        if (closeDebugWindows_) closeDebugWindows_();
-    } else if (pad) {
-        pad->Widget()->hide();
-        pad->Widget()->show();
-        pad->ResetToIdle();
-    }
+void CSimulatorView::ShowPadForNewProgram() { screens_.ShowPadForNewProgram(); }
+
+void CSimulatorView::ResetPadToIdle() { screens_.ResetPadToIdle(); }
+
+// ExecutionHost
+
+void CSimulatorView::UpdateDebugWindows() {
+    debugWindows_.Refresh();
+    marker_.Update();
 }
 
-void CSimulatorView::HidePad() {
-    if (padHider_) {
-        padHider_();
-    } else if (PadWindow* pad = mainFrame_ ? mainFrame_->MnemonicPad() : nullptr) {
-        pad->Widget()->hide();
-    }
-    DebugView().padVisible = false;
+void CSimulatorView::HidePad() { screens_.HidePad(); }
+
+void CSimulatorView::PostRunMessage(std::string text) {
+    // From the run thread: the box goes up on the user-interface thread, this returns at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = std::move(text)] {
+            platform::MessageBox(text, Buttons::Ok, this);
+            platform::Commands().UpdatePass();
+        },
+        Qt::QueuedConnection);
 }
 
-void CSimulatorView::UpdateCurrentLineMarker() {
-    if (lineMarkerUpdater_) lineMarkerUpdater_();
+std::optional<std::string> CSimulatorView::AskExecutionAddress(std::string preset) {
+    return CGetExecutionAddressDlg::Ask(preset, mainFrame_);
 }
 
-void CSimulatorView::UpdateDebugWindows() { debugWindows_->UpdateDebugWindows(); }
-
-void CSimulatorView::ResetPadToIdle() {
-    if (PadWindow* pad = mainFrame_->MnemonicPad()) pad->ResetToIdle();
+void CSimulatorView::ActivateMainWindow() {
+    if (mainFrame_) mainFrame_->activateWindow();
 }
 
 }  // namespace tarnek

@@ -14,7 +14,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "entry/MnemonicPadDlg.h"
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 #include "listing/ListingPainter.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
@@ -51,12 +51,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     CreateToolBar();
     CreateStatusBar();
-    SetMnemonicPad(new CMnemonicPadDlg(this));
+    new CMnemonicPadDlg(this, screens_);
     RegisterCommands();
     Commands().AttachShortcuts(this);
     Commands().SetActiveFrame(nullptr);
     UpdateMenuBar();
-    DebugView().padVisible = true;
     qApp->installEventFilter(this);
     new CZoomCommands(this);
     mdiArea_->installEventFilter(this);
@@ -77,6 +76,8 @@ CMainFrame::~CMainFrame() {
     disconnect(mdiArea_, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     delete help_;
+    // The program windows go while the pad's owner, which their debug windows leave, is whole.
+    delete mdiArea_;
 }
 
 void CMainFrame::CreateToolBar() {
@@ -201,8 +202,6 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     Commands().UpdatePass();
 }
 
-void CMainFrame::SetMnemonicPad(PadWindow* pad) { pad_ = pad; }
-
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The program lives in no document the framework knows of, so the frame asks itself
     // before an unsaved program is lost.
@@ -223,7 +222,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     if (help_) help_->close();
-    if (pad_) pad_->Widget()->close();
+    if (PadWindow* pad = screens_.Pad()) pad->Widget()->close();
     event->accept();
 }
 
@@ -242,7 +241,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (NeedsSaving(Listing())) {
         const platform::Reply reply = platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
         if (reply == platform::Reply::Cancel) return;
-        if (reply == platform::Reply::Yes) view->OnFileSave();
+        // A failed save keeps the program, as it does for File > Open.
+        if (reply == platform::Reply::Yes && view->OnFileSave() == SaveResult::Failed) return;
     }
     view->OpenPath(path);
 }

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
@@ -91,9 +91,8 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     // The shell command: a file named on the command line is opened as File > Open opens it.
     CChildFrame* child = mainFrame_->NewChild();
     for (const QString& argument : arguments) {
-        if (argument.startsWith(u'-') || argument.startsWith(u'/')) {
-            if (!QFileInfo::exists(argument)) continue;  // a switch, not a file
-        }
+        // An absolute path is a file like any other: one that does not exist is reported.
+        if (argument.startsWith(u'-') && !QFileInfo::exists(argument)) continue;  // a switch, not a file
         child->View()->OpenPath(argument);
         break;
     }
@@ -124,6 +123,6 @@ void CSimulatorApp::OnFileOpen() {
     mainFrame_->NewChild()->View()->OpenPath(*path);
 }
 
-void CSimulatorApp::OnAppAbout() { CAboutDlg::Run(mainFrame_.get()); }
+void CSimulatorApp::OnAppAbout() { CAboutDlg::Ask(mainFrame_.get()); }
 
 }  // namespace tarnek

@@ -608,7 +608,8 @@ namespace {
 
 int ScannedBreakpoints(const ProgramListing& l) {
     int n = 0;
-    for (const CodeLine& line : l.codeLines) n += line.breakpoint != 0;
+    const ProgramListing& lines = l;
+    for (std::size_t i = 0; i < lines.codeLines.size(); ++i) n += lines.codeLines[i].breakpoint != 0;
     return n;
 }
 

@@ -7,7 +7,7 @@
 
 #include "GuiFixture.h"
 #include "debugwin/DebugWindows.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ListingGeometry.h"

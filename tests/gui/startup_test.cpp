@@ -1,6 +1,7 @@
 // Start-up on the screen this run was given (one ctest entry per screen size).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -79,7 +80,6 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
 
 TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (!Accepted(screen)) GTEST_SKIP() << "this screen is refused";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("given.sim"));
     {
@@ -91,10 +91,37 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     }
     platform::ScriptedUser user;
     CSimulatorApp app;
+    if (!Accepted(screen)) {
+        // A refused screen reads no file: the program stops at its message.
+        user.ExpectMessage(QStringLiteral("Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n"
+                                          " Please switch to any of them before running."));
+        EXPECT_FALSE(app.InitInstance({path}));
+        EXPECT_EQ(Listing().codeCount, 0);
+        EXPECT_TRUE(user.ScriptDone());
+        return;
+    }
     ASSERT_TRUE(app.InitInstance({path}));
     EXPECT_EQ(Listing().codeCount, 1);
     EXPECT_EQ(app.MainFrame()->ActiveChild()->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [given.sim]"));
     EXPECT_EQ(RecentFiles().value(0), path);
+}
+
+TEST(Startup, AMissingFileOnTheCommandLineIsReportedWhetherItsPathIsAbsoluteOrNot) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (!Accepted(screen)) GTEST_SKIP() << "this screen is refused";
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const QString& path : {dir.filePath(QStringLiteral("absent.sim")), QStringLiteral("absent.sim")}) {
+        platform::ScriptedUser user;
+        user.ExpectMessage(QStringLiteral("Error Opening File"));
+        CSimulatorApp app;
+        ASSERT_TRUE(app.InitInstance({path}));
+        EXPECT_TRUE(user.ScriptDone()) << path.toStdString();
+        EXPECT_EQ(user.MessageDetails().value(0), path + QStringLiteral("\nnot found"));
+        EXPECT_TRUE(user.Failures().isEmpty()) << user.Failures().join(u'\n').toStdString();
+    }
+    QDir::setCurrent(previous);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "debugwin/DebugWindows.h"
 #include "entry/MnemonicPadDlg.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
 #include "platform/ScriptedUser.h"

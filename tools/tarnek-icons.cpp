@@ -3,10 +3,10 @@
 // Usage: tarnek-icons OUTPUT-FOLDER NAME
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <cstdio>
 

@@ -14,22 +14,22 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "program/DocumentCommands.h"
 #include "listing/SimulatorView.h"
 #include "machine/NumberText.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalRunner.h"
+#include "program/DocumentCommands.h"
 #include "resources/CommandIds.h"
 
 namespace tarnek {
 namespace {
 
 // Everything in points (1/72 inch), measured from the top left corner of the paper.
-constexpr qreal kMargin = 48;          // two thirds of an inch on every side
-constexpr qreal kCommonWidth = 595;    // A4 is 595 x 842, Letter 612 x 792
+constexpr qreal kMargin = 48;        // two thirds of an inch on every side
+constexpr qreal kCommonWidth = 595;  // A4 is 595 x 842, Letter 612 x 792
 constexpr qreal kCommonHeight = 792;
-constexpr qreal kHeaderHeight = 30;    // file name and page number, then a rule
+constexpr qreal kHeaderHeight = 30;  // file name and page number, then a rule
 constexpr qreal kPrintRowHeight = 16;
 constexpr qreal kTextSize = 10;
 constexpr qreal kHeaderTextSize = 11;
@@ -42,8 +42,8 @@ struct Column {
 // Breakpoint mark, label, address, mnemonic and the three opcode bytes; a data line has
 // its value where a code line has its mnemonic.
 constexpr Column kColumns[] = {
-    {"", 0, 14, false},         {"Label", 14, 70, false},   {"Addr.", 84, 48, true}, {"Mnemonic", 132, 130, false},
-    {"O.C.", 262, 36, true},    {"O.C.", 298, 36, true},    {"O.C.", 334, 36, true},
+    {"", 0, 14, false},      {"Label", 14, 70, false}, {"Addr.", 84, 48, true}, {"Mnemonic", 132, 130, false},
+    {"O.C.", 262, 36, true}, {"O.C.", 298, 36, true},  {"O.C.", 334, 36, true},
 };
 constexpr int kDataValueColumn = 3;
 
@@ -110,8 +110,8 @@ void DrawRow(PagePainter& page, const ProgramListing& listing, const PrintRow& r
             for (int i = 1; i < 7; ++i) {
                 if (!row.code && i > kDataValueColumn) continue;
                 const Column& c = kColumns[i];
-                const QString caption = !row.code && i == kDataValueColumn ? QStringLiteral("Value")
-                                                                           : QString::fromLatin1(c.caption);
+                const QString caption =
+                    !row.code && i == kDataValueColumn ? QStringLiteral("Value") : QString::fromLatin1(c.caption);
                 page.Text(c.left + 3, top, c.width - 6, caption, bold);
             }
             const qreal right = row.code ? kColumns[6].left + kColumns[6].width : kColumns[kDataValueColumn].left + 40;
@@ -136,8 +136,7 @@ void DrawRow(PagePainter& page, const ProgramListing& listing, const PrintRow& r
             page.Rule(0, top + kPrintRowHeight, kColumns[kDataValueColumn].left + 40, QColor(210, 210, 210));
             break;
         }
-        case PrintRow::Kind::Blank:
-            break;
+        case PrintRow::Kind::Blank: break;
         case PrintRow::Kind::Empty:
             page.Text(kColumns[1].left + 3, top, 300, QStringLiteral("(no lines)"), TextFont(false, kTextSize));
             break;
@@ -146,9 +145,7 @@ void DrawRow(PagePainter& page, const ProgramListing& listing, const PrintRow& r
 
 }  // namespace
 
-int PrintRowsPerPage() {
-    return static_cast<int>((kCommonHeight - 2 * kMargin - kHeaderHeight) / kPrintRowHeight);
-}
+int PrintRowsPerPage() { return static_cast<int>((kCommonHeight - 2 * kMargin - kHeaderHeight) / kPrintRowHeight); }
 
 std::vector<std::vector<PrintRow>> PaginateProgram(const ProgramListing& listing, int rowsPerPage) {
     rowsPerPage = std::max(rowsPerPage, 4);
@@ -158,8 +155,10 @@ std::vector<std::vector<PrintRow>> PaginateProgram(const ProgramListing& listing
         const int count = code ? listing.codeCount : listing.dataCount;
         // A section starts where its title, its captions and a first line fit together.
         if (!pages.back().empty()) {
-            if (static_cast<int>(pages.back().size()) + 1 + 3 > rowsPerPage) pages.emplace_back();
-            else pages.back().push_back({Kind::Blank, code, 0});  // a blank row between the two
+            if (static_cast<int>(pages.back().size()) + 1 + 3 > rowsPerPage)
+                pages.emplace_back();
+            else
+                pages.back().push_back({Kind::Blank, code, 0});  // a blank row between the two
         }
         pages.back().push_back({Kind::Section, code, 0});
         pages.back().push_back({Kind::Captions, code, 0});
@@ -267,8 +266,9 @@ void CListingPrinting::OnExportPdf() {
     if (!path) return;
     QString error;
     if (!ExportProgramPdf(*path, Listing(), Title(), DefaultPaper(), &error)) {
-        platform::MessageBox(std::string_view(QStringLiteral("Error Saving File\n%1: %2").arg(*path, error).toStdString()),
-                             platform::Buttons::Ok, view_);
+        platform::MessageBox(
+            std::string_view(QStringLiteral("Error Saving File\n%1: %2").arg(*path, error).toStdString()),
+            platform::Buttons::Ok, view_);
     }
 }
 

@@ -42,9 +42,9 @@ CZoomCommands::CZoomCommands(CMainFrame* frame) : QObject(frame), frame_(frame),
     // The application fonts may already be zoomed by an earlier main window of this process.
     const double applied = AppliedFactor();
     baseFont_.setPointSizeF(baseFont_.pointSizeF() / applied);
-    for (const char* kind : {"QMenuBar", "QMenu", "QStatusBar", "QMdiSubWindow", "QMessageBox", "QLabel",
-                             "QPushButton", "QToolButton", "QLineEdit", "QComboBox", "QAbstractItemView",
-                             "QTextBrowser", "QTipLabel", "QHeaderView", "QDialog"}) {
+    for (const char* kind :
+         {"QMenuBar", "QMenu", "QStatusBar", "QMdiSubWindow", "QMessageBox", "QLabel", "QPushButton", "QToolButton",
+          "QLineEdit", "QComboBox", "QAbstractItemView", "QTextBrowser", "QTipLabel", "QHeaderView", "QDialog"}) {
         QFont font = QApplication::font(kind);
         font.setPointSizeF(font.pointSizeF() / applied);
         classFonts_.emplace_back(kind, font);
@@ -52,15 +52,17 @@ CZoomCommands::CZoomCommands(CMainFrame* frame) : QObject(frame), frame_(frame),
     using platform::CommandState;
     using platform::RouteLevel;
     auto& table = platform::Commands();
-    table.Register(cmd::kZoomIn, frame, RouteLevel::MainFrame, [this] { OnZoomIn(); },
-                   [](CommandState& s) { s.enabled = platform::ZoomPercent() < platform::kZoomMaximum; });
-    table.Register(cmd::kZoomOut, frame, RouteLevel::MainFrame, [this] { OnZoomOut(); },
-                   [](CommandState& s) { s.enabled = platform::ZoomPercent() > platform::kZoomMinimum; });
-    table.Register(cmd::kActualSize, frame, RouteLevel::MainFrame, [this] { OnActualSize(); },
-                   [](CommandState& s) { s.enabled = platform::ZoomPercent() != platform::kZoomMinimum; });
-    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this, [this](double, double after) {
-        Apply(after);
-    });
+    table.Register(
+        cmd::kZoomIn, frame, RouteLevel::MainFrame, [this] { OnZoomIn(); },
+        [](CommandState& s) { s.enabled = platform::ZoomPercent() < platform::kZoomMaximum; });
+    table.Register(
+        cmd::kZoomOut, frame, RouteLevel::MainFrame, [this] { OnZoomOut(); },
+        [](CommandState& s) { s.enabled = platform::ZoomPercent() > platform::kZoomMinimum; });
+    table.Register(
+        cmd::kActualSize, frame, RouteLevel::MainFrame, [this] { OnActualSize(); },
+        [](CommandState& s) { s.enabled = platform::ZoomPercent() != platform::kZoomMinimum; });
+    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this,
+            [this](double, double after) { Apply(after); });
     Apply(platform::ZoomFactor());
 }
 

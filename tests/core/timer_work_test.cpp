@@ -33,6 +33,7 @@ TEST_P(TimerWorkTest, TheTimerRunsOnlyWhileThereIsSomethingToShow) {
     EXPECT_EQ(TimerHasWork(ex, display, listing, c.threadRunning), c.work);
 }
 
+// clang-format off
 //                                 loaded exec   go     step   halted paused hShown pShown thread redraw work
 INSTANTIATE_TEST_SUITE_P(States, TimerWorkTest, ::testing::Values(
     TimerCase{"NothingLoaded",      false, false, false, false, false, false, false, false, false, false, false},
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(States, TimerWorkTest, ::testing::Values(
     TimerCase{"ThreadStillEnding",  true,  false, false, false, false, true,  false, true,  true,  false, true},
     TimerCase{"RedrawAsked",        false, false, false, false, false, false, false, false, false, true,  true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 using FastRunTest = testing::ExecutionTest;
 

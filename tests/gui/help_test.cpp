@@ -1,8 +1,8 @@
 // The help window: where it opens, how it closes, and what the reference says.
 #include <gtest/gtest.h>
 
-#include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -90,7 +90,8 @@ TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWClo
     EXPECT_FALSE(placed.intersects(child));
     EXPECT_TRUE(help->screen()->availableGeometry().contains(placed));
 
-    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
         platform::Commands().Dispatch(57667);
         ASSERT_TRUE(help->isVisible());
         help->activateWindow();

@@ -7,10 +7,10 @@
 
 #include "GuiFixture.h"
 #include "debugwin/DebugWindows.h"
-#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ListingGeometry.h"
+#include "machine/MachineLock.h"
 #include "platform/Commands.h"
 #include "platform/DialogTemplate.h"
 #include "platform/WindowTimer.h"
@@ -67,7 +67,9 @@ TEST_F(IdleTest, ARunWakesTheTimerAndItRestsOnceTheHaltIsShown) {
     ASSERT_TRUE(SettlesAndStaysQuiet(200));
     const double delay = RunDisplay().instructionDelay;
     RunDisplay().instructionDelay = 30.0;
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
+    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, [](QDialog& d) {
+        platform::PressButton(&d, platform::kIdOk);
+    });
     user->ExpectMessage(QStringLiteral("Execution Completed"));
     platform::Commands().Dispatch(32782);
     EXPECT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone() && !RunThread().Running(); }, 10000));

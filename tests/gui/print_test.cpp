@@ -45,15 +45,16 @@ std::vector<Word> Words(const QString& pdf) {
     const QString xhtml = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     std::vector<Word> words;
     int page = 0;
-    static const QRegularExpression item(
-        QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression item(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     for (const QRegularExpressionMatch& m : item.globalMatch(xhtml)) {
         if (m.captured(0).startsWith(QStringLiteral("<page"))) {
             ++page;
             continue;
         }
-        words.push_back({page, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+        words.push_back({page,
+                         QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
                          m.captured(5)});
     }
     return words;
@@ -102,7 +103,8 @@ QStringList ExpectedLines() {
         if (!c.label.empty()) parts << QString::fromStdString(c.label);
         parts << QStringLiteral("%1").arg(c.address, 4, 16, QLatin1Char('0')).toUpper()
               << QString::fromStdString(c.mnemonic).simplified();
-        for (int b = 0; b < c.length; ++b) parts << QStringLiteral("%1").arg(c.bytes[b], 2, 16, QLatin1Char('0')).toUpper();
+        for (int b = 0; b < c.length; ++b)
+            parts << QStringLiteral("%1").arg(c.bytes[b], 2, 16, QLatin1Char('0')).toUpper();
         lines << parts.join(u' ');
     }
     for (int i = 0; i < l.dataCount; ++i) {
@@ -126,7 +128,8 @@ protected:
     QString Export(QPageSize::PageSizeId paper, const QString& name) {
         const QString path = Path(name);
         QString error;
-        EXPECT_TRUE(ExportProgramPdf(path, Listing(), QStringLiteral("loop.sim"), paper, &error)) << error.toStdString();
+        EXPECT_TRUE(ExportProgramPdf(path, Listing(), QStringLiteral("loop.sim"), paper, &error))
+            << error.toStdString();
         return path;
     }
 };
@@ -163,7 +166,8 @@ TEST_F(PrintTest, WordsAreOfAReadableSizeAndNoneOverlapAnother) {
         for (std::size_t j = i + 1; j < words.size() && words[j].page == words[i].page; ++j) {
             const QRectF both = words[i].box.intersected(words[j].box);
             EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
-                << words[i].text.toStdString() << " and " << words[j].text.toStdString() << " on page " << words[i].page;
+                << words[i].text.toStdString() << " and " << words[j].text.toStdString() << " on page "
+                << words[i].page;
         }
     }
 }
@@ -179,7 +183,8 @@ TEST_F(PrintTest, A4AndLetterGiveTheSamePagesOnTheirOwnPaper) {
     // the paper with a white border.
     const QString prefix = Path(QStringLiteral("page"));
     for (const auto& [pdf, size] : {std::pair{a4, QSize(414, 585)}, std::pair{letter, QSize(425, 550)}}) {
-        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf, prefix});
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf, prefix});
         const QStringList files = QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
         ASSERT_EQ(files.size(), 3) << pdf.toStdString();
         for (const QString& name : files) {

@@ -34,8 +34,10 @@ TEST(Icons, AtEveryRatioTheToolbarImageHasOneDrawnPixelPerDevicePixel) {
     }
     // Drawn at twice the size, not the 18-pixel image magnified: a magnified one has
     // every 2x2 block of one colour.
-    const QImage sharp = res::ToolbarIcon(cmd::kOpen).pixmap(QSize(18, 18), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage magnified = res::ToolbarImage(cmd::kOpen).toImage().convertToFormat(QImage::Format_ARGB32).scaled(36, 36);
+    const QImage sharp =
+        res::ToolbarIcon(cmd::kOpen).pixmap(QSize(18, 18), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage magnified =
+        res::ToolbarImage(cmd::kOpen).toImage().convertToFormat(QImage::Format_ARGB32).scaled(36, 36);
     EXPECT_GT(Differing(sharp, magnified), 0.05);
     // Disabled buttons still get their greyed picture.
     const QImage disabled = res::ToolbarIcon(cmd::kExecute).pixmap(QSize(18, 18), 2.0, QIcon::Disabled).toImage();

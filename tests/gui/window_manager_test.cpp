@@ -11,16 +11,16 @@
 #include <QTest>
 #include <memory>
 
+#include "GuiFixture.h"
 #include "debugwin/DebugWindows.h"
 #include "entry/MnemonicPadDlg.h"
-#include "program/ProgramReset.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
 #include "platform/ScriptedUser.h"
+#include "program/ProgramReset.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/SimulatorApp.h"
-#include "GuiFixture.h"
 
 namespace tarnek {
 namespace {
@@ -72,8 +72,8 @@ protected:
     // Waits until the window manager has framed and stacked them all above the main window.
     ::testing::AssertionResult SettleAbove(const QList<QWidget*>& windows) {
         if (QTest::qWaitFor([&] { return AboveMain(windows); }, kWaitMs)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "stacking bottom to top: " << ::testing::PrintToString(Stacking())
-                                             << ", main " << Frame()->winId();
+        return ::testing::AssertionFailure()
+               << "stacking bottom to top: " << ::testing::PrintToString(Stacking()) << ", main " << Frame()->winId();
     }
 
     std::unique_ptr<platform::ScriptedUser> user;
@@ -92,8 +92,8 @@ TEST_F(WindowManagerTest, ThePadStartsAboveTheMainWindowAndStaysAboveWhenTheMain
     }
     const QRect screen = Frame()->screen()->availableGeometry();
     const QRect pad = Pad()->frameGeometry();
-    EXPECT_TRUE(screen.contains(pad)) << pad.x() << "," << pad.y() << " " << pad.width() << "x" << pad.height() << " in "
-                                      << screen.width() << "x" << screen.height();
+    EXPECT_TRUE(screen.contains(pad)) << pad.x() << "," << pad.y() << " " << pad.width() << "x" << pad.height()
+                                      << " in " << screen.width() << "x" << screen.height();
 }
 
 TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
@@ -102,9 +102,10 @@ TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
     for (int id : {32775, 32796, 32774, 32788, 32800}) platform::Commands().Dispatch(id);
     CDebugWindows& windows = Frame()->ActiveView()->DebugWindows();
     QList<QWidget*> open;
-    for (CDebugWindow* w : {static_cast<CDebugWindow*>(&windows.Memory()), static_cast<CDebugWindow*>(&windows.Stack()),
-                            static_cast<CDebugWindow*>(&windows.Registers()), static_cast<CDebugWindow*>(&windows.Cycles()),
-                            static_cast<CDebugWindow*>(&windows.InputOutput())}) {
+    for (CDebugWindow* w :
+         {static_cast<CDebugWindow*>(&windows.Memory()), static_cast<CDebugWindow*>(&windows.Stack()),
+          static_cast<CDebugWindow*>(&windows.Registers()), static_cast<CDebugWindow*>(&windows.Cycles()),
+          static_cast<CDebugWindow*>(&windows.InputOutput())}) {
         ASSERT_TRUE(w->IsOpen());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->Dialog()));
         open << w->Dialog();

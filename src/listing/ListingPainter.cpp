@@ -39,7 +39,9 @@ void Hex(QPainter& p, int x, int y, unsigned value, int width) {
 
 QFont ListingFont() {
     const DisplaySettings& d = Display();
-    return platform::PointFont(d.listingFontFace, d.listingFontSize * 10);
+    // The view and the header bar scale their painting by the zoom: their columns and rows
+    // keep their measures in listing units.
+    return platform::UnzoomedPointFont(d.listingFontFace, d.listingFontSize * 10);
 }
 
 ColumnLayout MeasureColumns(const QFont& font, int clientLeft, int top) {

@@ -17,7 +17,6 @@
 #include "listing/ListingSurface.h"
 
 class QPainter;
-class QPrinter;
 
 namespace tarnek {
 
@@ -77,11 +76,8 @@ public:
     void OnFileClose();
     SaveResult OnFileSave();
     void OnFileSaveAs();
-    void OnFilePrint();
     // Reads a file as File > Open does after its dialog.
     bool OpenPath(const QString& path);
-    // Prints the listing to `printer`, page by page.
-    void PrintListing(QPrinter& printer);
 
     // Draws the visible part as a paint would, into any painter (the benchmark uses it).
     void DrawVisible(QPainter& painter, const QRect& viewportRect);

@@ -12,6 +12,12 @@ inline constexpr int kSave = 57603;
 inline constexpr int kSaveAs = 57604;
 inline constexpr int kPrintSetup = 57606;
 inline constexpr int kPrint = 57607;
+inline constexpr int kPrintPreview = 57609;
+inline constexpr int kExportPdf = 32810;
+// View: the zoom
+inline constexpr int kZoomIn = 32811;
+inline constexpr int kZoomOut = 32812;
+inline constexpr int kActualSize = 32813;
 inline constexpr int kExit = 57665;
 // Clipboard keys of the accelerator table; nothing handles them.
 inline constexpr int kCopy = 57634;

@@ -22,7 +22,9 @@ const std::vector<MenuItem>& NoDocumentMenu() {
     static const std::vector<MenuItem> menu = {
         Popup("&File", {Item(cmd::kNew, "&New\tCtrl+N"), Item(cmd::kOpen, "&Open...\tCtrl+O"), Separator(),
                         Item(cmd::kExit, "E&xit")}),
-        Popup("&View", {Item(cmd::kToolbar, "&Toolbar"), Item(cmd::kStatusBar, "&Status Bar")}),
+        Popup("&View", {Item(cmd::kToolbar, "&Toolbar"), Item(cmd::kStatusBar, "&Status Bar"), Separator(),
+                        Item(cmd::kZoomIn, "Zoom &In\tCtrl++"), Item(cmd::kZoomOut, "Zoom O&ut\tCtrl+-"),
+                        Item(cmd::kActualSize, "&Actual Size\tCtrl+0")}),
         HelpPopup(),
     };
     return menu;
@@ -32,9 +34,10 @@ const std::vector<MenuItem>& DocumentMenu() {
     static const std::vector<MenuItem> menu = {
         Popup("&File", {Item(cmd::kNew, "&New\tCtrl+N"), Item(cmd::kOpen, "&Open...\tCtrl+O"),
                         Item(cmd::kClose, "&Close"), Item(cmd::kSave, "&Save\tCtrl+S"),
-                        Item(cmd::kSaveAs, "Save &As..."), Separator(),
-                        Item(cmd::kImportAssembly, "&Import Assembly..."),
-                        Popup("Ex&port", {Item(cmd::kExportAssembly, "&Assembly..."),
+                        Item(cmd::kSaveAs, "Save &As..."), Separator(), Item(cmd::kPrint, "&Print...\tCtrl+P"),
+                        Item(cmd::kPrintPreview, "Print Pre&view"), Item(cmd::kExportPdf, "&Export PDF..."),
+                        Separator(), Item(cmd::kImportAssembly, "&Import Assembly..."),
+                        Popup("Expo&rt", {Item(cmd::kExportAssembly, "&Assembly..."),
                                           Item(cmd::kExportIntelHex, "Intel &HEX..."),
                                           Item(cmd::kExportBinary, "&Binary...")}),
                         Separator(), Item(cmd::kExit, "E&xit")}),
@@ -47,6 +50,8 @@ const std::vector<MenuItem>& DocumentMenu() {
                Item(cmd::kCodeEntry, "&Code Entry Window\tCtrl+Shift+C"),
                Item(cmd::kDataEntry, "&Data Entry Window\tCtrl+Shift+D"),
                Item(cmd::kSetSpeed, "Set &Execution Speed\tCtrl+Shift+E"), Separator(),
+               Item(cmd::kZoomIn, "Zoom &In\tCtrl++"), Item(cmd::kZoomOut, "Zoom O&ut\tCtrl+-"),
+               Item(cmd::kActualSize, "&Actual Size\tCtrl+0"), Separator(),
                Popup("Debug &Windows", {Item(cmd::kRegistersWindow, "&Registers\tCtrl+R"),
                                         Item(cmd::kMemoryWindow, "Memory &Dump\tCtrl+D"),
                                         Item(cmd::kCyclesWindow, "M/c Cycles &T-States\tCtrl+T"),
@@ -106,6 +111,10 @@ constexpr Accelerator kAccelerators[] = {
     {"F1", cmd::kHelp},
     {"Shift+F1", cmd::kContextHelp},
     {"F6", cmd::kNextPane},
+    {"Ctrl++", cmd::kZoomIn},
+    {"Ctrl+=", cmd::kZoomIn},  // the plus key without Shift
+    {"Ctrl+-", cmd::kZoomOut},
+    {"Ctrl+0", cmd::kActualSize},
     {"Shift+F6", cmd::kPreviousPane},
 };
 

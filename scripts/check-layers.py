@@ -10,9 +10,10 @@ import pathlib
 import re
 import sys
 
-# Lowest first. entry builds on the listing; debugwin reads the machine; execution drives
-# both; the program layer (document commands, program reset, listing editing) sits on top.
-LAYERS = ["machine", "listing", "entry", "debugwin", "execution", "program", "grading"]
+# Lowest first. entry builds on the listing; assembly enters text through the pad's model;
+# debugwin reads the machine; execution drives both; the program layer (document commands,
+# program reset, listing editing) sits on top.
+LAYERS = ["machine", "listing", "entry", "assembly", "debugwin", "execution", "program", "grading"]
 # Core files outside the stack: the screen-size rules depend on nothing of ours.
 STANDALONE = {"shell/DisplaySettings"}
 

@@ -23,6 +23,8 @@ add_library(tarnek_gui STATIC
   resources/Menus.cpp resources/Menus.h
   resources/StringTable.cpp resources/StringTable.h
   resources/ToolbarImages.cpp resources/ToolbarImages.h
+  # assembly: the import, export and copy commands
+  assembly/AssemblyCommands.cpp assembly/AssemblyCommands.h
   # debugwin
   debugwin/DebugDialogs.cpp debugwin/DebugDialogs.h
   debugwin/DebugWindows.cpp debugwin/DebugWindows.h

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "assembly/AssemblyCommands.h"
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionDialogs.h"
@@ -81,6 +82,7 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
     new CListingPrinting(this);
+    new AssemblyCommands(this);
 }
 
 void CSimulatorView::InitialUpdate() {

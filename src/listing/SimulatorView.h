@@ -55,6 +55,8 @@ public:
     int RowCount() const;
     int ScrollableHeight() const;
     DocumentState& FileState() { return file_; }
+    // The view's answers to the document commands, for the commands kept in files of their own.
+    DocumentHost& Documents() { return *this; }
     CMainFrame* MainFrame() const { return mainFrame_; }
     platform::WindowTimer* Timer() const { return timer_; }
 

@@ -24,6 +24,12 @@ inline constexpr int kCopy = 57634;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
 inline constexpr int kEditUndo = 57643;
+// Programs as text in and out (File > Import Assembly..., File > Export, Edit > Copy Listing)
+inline constexpr int kImportAssembly = 32900;
+inline constexpr int kExportAssembly = 32901;
+inline constexpr int kExportIntelHex = 32902;
+inline constexpr int kExportBinary = 32903;
+inline constexpr int kCopyListing = 32904;
 // Edit
 inline constexpr int kUndoLastLabel = 32792;
 inline constexpr int kUndoLastInstruction = 32793;

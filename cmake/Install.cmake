@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 set(TARNEK_APP_ID org.quillonworks.Tarnek)
 
 install(TARGETS tarnek-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/tarnek-run.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/tarnek-run.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnek/examples
         FILES_MATCHING PATTERN "*.sim")
 

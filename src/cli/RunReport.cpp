@@ -77,9 +77,9 @@ bool WriteMachineReport(std::FILE* out, const MachineState& m, bool halted, std:
         block["start"] = Value(dump.start, 4, hex);
         block["bytes"] = Json::array();
         // {"start":...,"bytes":[]} with the elements written into the brackets.
-        std::string text = block.dump();
-        text.resize(text.size() - 3);  // "[]}"
-        Put(out, (i ? "," : "") + text);
+        std::string opening = block.dump();
+        opening.resize(opening.size() - 3);  // "[]}"
+        Put(out, (i ? "," : "") + opening);
         PutByteArray(out, byteTexts, m, dump.start, dump.count);
         Put(out, "}");
     }

@@ -84,9 +84,9 @@ struct RegisterFile {
 
     void StoreInto(MachineState& m) const {
         m.A = A;
-        m.B = BC >> 8; m.C = BC & 0xFF;
-        m.D = DE >> 8; m.E = DE & 0xFF;
-        m.H = HL >> 8; m.L = HL & 0xFF;
+        m.B = static_cast<std::uint8_t>(BC >> 8); m.C = static_cast<std::uint8_t>(BC & 0xFF);
+        m.D = static_cast<std::uint8_t>(DE >> 8); m.E = static_cast<std::uint8_t>(DE & 0xFF);
+        m.H = static_cast<std::uint8_t>(HL >> 8); m.L = static_cast<std::uint8_t>(HL & 0xFF);
         m.SP = SP;
         UnpackFlags(m, F);
         m.PC = PC;
@@ -179,8 +179,8 @@ inline void SetH(RegisterFile& m, std::uint8_t v) { SetHigh(m.HL, v); }
 inline void SetL(RegisterFile& m, std::uint8_t v) { SetLow(m.HL, v); }
 inline std::uint16_t PSW(const RegisterFile& m) { return Pair(m.A, m.F); }
 inline void SetPSW(RegisterFile& m, std::uint16_t v) {
-    m.A = v >> 8;
-    m.F = v & kFlagBits;  // bits 5, 3 and 1 of the popped byte are ignored
+    m.A = static_cast<std::uint8_t>(v >> 8);
+    m.F = static_cast<std::uint8_t>(v & kFlagBits);  // bits 5, 3 and 1 of the popped byte are ignored
 }
 
 inline bool SignFlag(const RegisterFile& m) { return m.F & kSignBit; }

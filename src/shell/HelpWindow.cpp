@@ -115,7 +115,7 @@ QString InstructionTable() {
     for (const MnemonicInfo& info : Mnemonics()) {
         std::set<std::pair<int, int>> plain;
         std::set<std::pair<int, int>> memory;
-        std::set<int> opcodes;
+        std::set<std::uint8_t> opcodes;
         for (const InstructionKeyEntry& key : InstructionKeys()) {
             if (key.key / 100 != info.number) continue;
             opcodes.insert(key.opcode);
@@ -130,7 +130,7 @@ QString InstructionTable() {
         for (const auto& [mc, ts] : plain) timing << QStringLiteral("%1 / %2").arg(mc).arg(ts);
         if (conditional) {
             timing = {QStringLiteral("%1 not taken, %2 taken")
-                          .arg(Counts(TimingOf(*opcodes.begin())), Counts(TakenTiming(static_cast<std::uint8_t>(*opcodes.begin()))))};
+                          .arg(Counts(TimingOf(*opcodes.begin())), Counts(TakenTiming(*opcodes.begin())))};
         }
         for (const auto& [mc, ts] : memory) timing << QStringLiteral("with M: %1 / %2").arg(mc).arg(ts);
         if (timing.isEmpty()) timing << Counts(TimingOf(info.opcodeBase));

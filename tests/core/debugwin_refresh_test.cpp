@@ -19,7 +19,7 @@ namespace tarnek {
 namespace {
 
 // Records what the windows were told, as the GUI's windows would show it.
-struct RecordingHost : DebugWindowsHost {
+struct RecordingHost final : DebugWindowsHost {
     std::vector<std::string> calls;
     CyclesTexts cycles;  // a window's texts before its first refresh: empty
     RegisterTexts registers;

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HaltCase{"WithoutHlt", {{0x3E, 0x05}, {0x04}}, 3, 0x3003},
                       HaltCase{"EndingInHlt", {{0x3E, 0x05}, {0x76}}, 2, 0x3002},
                       HaltCase{"HltInTheMiddleOnly", {{0x76}, {0x00}}, 3, 0x3002}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
     AddCode({0x3E, 0x05}, "MVI A 05");
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"Two", {"LOOP", "DONE"},
                                 "2 Unresolved Labels Found!\n\nLabel: LOOP;\t Address: 3003\t "
                                 "\nLabel: DONE;\t Address: 3010\t \n\nCannot Continue Execution !"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
     AddCode({0xC3, 0, 0}, "JMP DONE", "DONE");
@@ -237,7 +237,7 @@ TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
     AwaitRunEnd();
     EXPECT_EQ(ReadMachine().PC, 0x3002);
     EXPECT_EQ(ReadMachine().B, 3);
-    for (std::uint8_t b : {2, 1}) {
+    for (std::uint8_t b : std::initializer_list<std::uint8_t>{2, 1}) {
         StepThrough(host);
         AwaitRunEnd();
         EXPECT_EQ(ReadMachine().PC, 0x3002);
@@ -332,7 +332,7 @@ TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
     EXPECT_TRUE(Execution().halted);
     EXPECT_EQ(host.Messages(), std::vector<std::string>{"message: Execution Completed"});
 
-    const std::int32_t cycles = ReadMachine().machineCycles;
+    const std::uint64_t cycles = ReadMachine().machineCycles;
     StepExecute(host);
     EXPECT_EQ(ReadMachine().machineCycles, cycles);
     EXPECT_EQ(host.Count("message: Execution Completed"), 2);

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{"GoingHalted", {.go = true, .halted = true}, {false, false, false, false, true}},
         // halted stands apart from the command flags.
         EnablingCase{"IdleHalted", {.halted = true}, {true, true, false, false, true}}),
-    [](const auto& info) { return std::string(info.param.state); });
+    [](const auto& testInfo) { return std::string(testInfo.param.state); });
 
 TEST(RemoveAllBreakpointsEnabling, FollowsTheBreakpointsSetAndCleared) {
     ProgramListing listing;

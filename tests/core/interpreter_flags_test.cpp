@@ -224,9 +224,9 @@ TEST(FlagRules, DecimalAdjustMakesEveryTwoDigitSumDecimal) {
 TEST(FlagRules, RotatesAndCarryInstructionsForEveryAccumulator) {
     struct Form { const char* name; std::uint8_t opcode; Outcome (*rule)(int a, Outcome keep); };
     const Form forms[] = {
-        {"RLC", 0x07, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a << 1 | a >> 7); o.CY = a >> 7; return o; }},
+        {"RLC", 0x07, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a << 1 | a >> 7); o.CY = static_cast<std::uint8_t>(a >> 7); return o; }},
         {"RRC", 0x0F, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a >> 1 | a << 7); o.CY = a & 1; return o; }},
-        {"RAL", 0x17, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a << 1 | o.CY); o.CY = a >> 7; return o; }},
+        {"RAL", 0x17, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a << 1 | o.CY); o.CY = static_cast<std::uint8_t>(a >> 7); return o; }},
         {"RAR", 0x1F, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a >> 1 | o.CY << 7); o.CY = a & 1; return o; }},
         {"CMA", 0x2F, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(~a); return o; }},
         {"STC", 0x37, [](int, Outcome o) { o.CY = 1; return o; }},

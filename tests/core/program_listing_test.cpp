@@ -420,7 +420,7 @@ TEST_F(ListingTest, EntryMovingIntoARemovedPlaceIsOnlyShifted) {
 
 TEST_F(ListingTest, DeletingADataByte) {
     SwitchToData();
-    for (std::uint8_t v : {1, 2, 3}) EnterData(l, v);
+    for (std::uint8_t v : std::initializer_list<std::uint8_t>{1, 2, 3}) EnterData(l, v);
     ASSERT_FALSE(SetLabel(l, 1, "MID"));
     ASSERT_FALSE(SetLabel(l, 2, "LAST"));
     DeleteLine(l, 1);

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(States, TimerWorkTest, ::testing::Values(
     TimerCase{"PauseShown",         true,  false, false, false, false, true,  false, true,  false, false, false},
     TimerCase{"ThreadStillEnding",  true,  false, false, false, false, true,  false, true,  true,  false, true},
     TimerCase{"RedrawAsked",        false, false, false, false, false, false, false, false, false, true,  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 // clang-format on
 
 using FastRunTest = testing::ExecutionTest;

@@ -82,7 +82,7 @@ void TypicalProgram() {
     add("", "JNZ LOOP", {0xC2, 0x02, 0x30});
     add("END", "HLT ", {0x76});
     SetBreakpoint(l, 2, true);
-    for (std::uint8_t v : {0x12, 0xAB, 0xFF}) {
+    for (std::uint8_t v : std::initializer_list<std::uint8_t>{0x12, 0xAB, 0xFF}) {
         DataLine& d = l.dataLines[l.dataCursor];
         d.address = l.dataNext;
         d.value = v;

@@ -90,7 +90,7 @@ TEST(AssemblyRoundTrip, TheTextbookExamplesComputeWhatTheirCommentsSay) {
     {
         const test::Run run = RunExample("block_move");
         std::string moved;
-        for (int a = 0x6008; a < 0x6010; ++a) moved += static_cast<char>(ReadMemory(*run.machine, a));
+        for (std::uint16_t a = 0x6008; a < 0x6010; ++a) moved += static_cast<char>(ReadMemory(*run.machine, a));
         EXPECT_EQ(moved, "TARNEK\r\n");
         EXPECT_EQ(run.machine->C, 0);
     }
@@ -100,7 +100,7 @@ TEST(AssemblyRoundTrip, TheTextbookExamplesComputeWhatTheirCommentsSay) {
         EXPECT_EQ(run.machine->ports[1], 0x59) << "the last count shown";
         for (int count = 0; count < 60; ++count) {
             const int bcd = count / 10 * 16 + count % 10;
-            EXPECT_EQ(ReadMemory(*run.machine, 0x6000 + count), bcd) << count;
+            EXPECT_EQ(ReadMemory(*run.machine, static_cast<std::uint16_t>(0x6000 + count)), bcd) << count;
         }
     }
     {

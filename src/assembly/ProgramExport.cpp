@@ -21,15 +21,6 @@ std::string Hex(std::uint32_t value, int width) {
     return text + "H";
 }
 
-const std::array<const InstructionKeyEntry*, 256>& EntriesByOpcode() {
-    static const auto table = [] {
-        std::array<const InstructionKeyEntry*, 256> byOpcode{};
-        for (const InstructionKeyEntry& entry : InstructionKeys()) byOpcode[entry.opcode] = &entry;
-        return byOpcode;
-    }();
-    return table;
-}
-
 std::vector<std::string> Words(std::string_view text) {
     std::vector<std::string> words;
     std::size_t pos = 0;
@@ -168,7 +159,7 @@ private:
                 out_ += "        ORG " + Address(line.address) + "\n";
             }
             next = (line.address + line.length) & 0xFFFF;
-            const InstructionKeyEntry* entry = EntriesByOpcode()[line.bytes[0]];
+            const InstructionKeyEntry* entry = InstructionKeyOfOpcode(line.bytes[0]);
             if (!entry || entry->length != line.length) {
                 Problem(where + " holds " + FormatHex(line.bytes[0], 2) + "H, which is no instruction of the pad");
                 Emit(LabelAt(codeLabels_, i), "; " + FormatHex(line.bytes[0], 2) + "H: not an instruction");

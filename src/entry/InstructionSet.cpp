@@ -243,4 +243,13 @@ std::optional<std::uint8_t> EncodeInstructionKey(int key) {
 
 std::span<const InstructionKeyEntry> InstructionKeys() { return KeyTable(); }
 
+const InstructionKeyEntry* InstructionKeyOfOpcode(std::uint8_t opcode) {
+    static const auto byOpcode = [] {
+        std::array<const InstructionKeyEntry*, 256> table{};
+        for (const InstructionKeyEntry& entry : InstructionKeys()) table[entry.opcode] = &entry;
+        return table;
+    }();
+    return byOpcode[opcode];
+}
+
 }  // namespace tarnek

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "machine/Interrupts.h"
+
 namespace tarnek {
 namespace {
 
@@ -122,6 +124,13 @@ inline void Call(RegisterFile& m) {
     const std::uint16_t target = Data16(m);
     Push(m, static_cast<std::uint16_t>(m.PC + 3));
     m.PC = target;
+}
+
+// RST n as a one-byte call, when the machine is set so: 3 machine cycles, 12 T-states.
+inline void Restart(RegisterFile& m, std::uint16_t vector) {
+    Push(m, static_cast<std::uint16_t>(m.PC + 1));
+    m.PC = vector;
+    AddCounts(m, 3, 12);
 }
 
 inline void LoadStackPointer(RegisterFile& m, DebugViewState& view, std::uint16_t value) {
@@ -259,9 +268,12 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
     RegisterFile m(machine);
     BatchResult result;
     std::uint32_t executed = 0;
+    std::uint32_t resumeCount = 0;  // the count asked for while one instruction runs alone
     std::uint8_t opcode = 0;
     const std::atomic<bool>* const stop = stops.stopRequested;
     const bool breakpoints = stops.breakpoints;
+    InterruptState& irq = machine.interrupts;
+    const MachineOptions& options = machine.options;
     static const void* const kHandlers[256] = {
 #define OPCODE(code, mnemonic, ...) &&op_##code,
 #include "machine/Opcodes.inc"
@@ -273,12 +285,42 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
         result.stopRequested = true;
         goto done;
     }
-    if (breakpoints && !stops.resumePastBreakpoint && m.memory[m.PC].breakpoint) {
+    if (irq.attention) goto interrupt_boundary;
+next_instruction:
+    if (breakpoints && !(executed == 0 && stops.resumePastBreakpoint) && m.memory[m.PC].breakpoint) {
         result.atBreakpoint = true;
         goto done;
     }
     opcode = Load8(m, m.PC);
     goto* kHandlers[opcode];
+
+// ---- interrupt hook: the one place where interrupts are accepted between instructions.
+// Reached only while `attention` is set: at the start of a batch, after EI, after a SIM
+// that left something to look at, after a waiting HLT, and after the one instruction that
+// follows EI. A program that uses none of these never comes here, and no instruction of
+// it pays for the check.
+interrupt_boundary:
+    m.StoreInto(machine);
+    result.waiting = false;
+    switch (ServiceInterrupts(machine)) {
+        case Boundary::Run: break;
+        case Boundary::RunOne:
+            if (maxCount - executed > 1) {
+                resumeCount = maxCount;
+                maxCount = executed + 1;
+            }
+            break;
+        case Boundary::Waiting:
+            result.waiting = true;
+            goto done;
+    }
+    m = RegisterFile(machine);
+    if (executed > 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) {
+        result.stopRequested = true;
+        goto done;
+    }
+    goto next_instruction;
+// ---- end of the interrupt hook
 
 // Before every instruction: the count, the stop request and the breakpoint mark at PC.
 #define DISPATCH()                                                     \
@@ -309,6 +351,18 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
         result.halted = true;   \
         goto done;              \
     } while (0)
+// EI, a SIM that changed what can be accepted, a waiting HLT: the interrupt hook comes next.
+#define BOUNDARY(length)                        \
+    do {                                        \
+        Next(m, length);                        \
+        if (++executed == maxCount) goto done;  \
+        goto interrupt_boundary;                \
+    } while (0)
+#define WAIT()                 \
+    do {                       \
+        result.waiting = true; \
+        BOUNDARY(1);           \
+    } while (0)
 // Each handler counts its own cycles, so the counts are constants in its code.
 #define OPCODE(code, mnemonic, ...) \
     op_##code : {                   \
@@ -317,6 +371,8 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
     }
 #include "machine/Opcodes.inc"
 #undef OPCODE
+#undef WAIT
+#undef BOUNDARY
 #undef HALT
 #undef STAY
 #undef JUMP
@@ -324,6 +380,12 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
 #undef DISPATCH
 
 done:
+    // The instruction after EI ran alone; the rest of the count follows the hook.
+    if (resumeCount != 0 && executed == maxCount && !result.halted) {
+        maxCount = resumeCount;
+        resumeCount = 0;
+        goto interrupt_boundary;
+    }
     result.executed = executed;
     m.StoreInto(machine);
     return result;

@@ -35,6 +35,8 @@ add_library(tarnek_gui STATIC
   listing/ListingAccessible.cpp listing/ListingAccessible.h
   listing/ListingPainter.cpp listing/ListingPainter.h
   listing/SimulatorView.cpp listing/SimulatorView.h
+  # trainer
+  trainer/MachineOptionsCommands.cpp trainer/MachineOptionsCommands.h
   # shell
   shell/AboutDlg.cpp shell/AboutDlg.h
   shell/ChildFrame.cpp shell/ChildFrame.h

@@ -37,6 +37,7 @@ add_library(tarnek_gui STATIC
   listing/SimulatorView.cpp listing/SimulatorView.h
   # trainer
   trainer/MachineOptionsCommands.cpp trainer/MachineOptionsCommands.h
+  trainer/TrainerWindow.cpp trainer/TrainerWindow.h
   # shell
   shell/AboutDlg.cpp shell/AboutDlg.h
   shell/ChildFrame.cpp shell/ChildFrame.h

@@ -28,6 +28,7 @@
 #include "resources/DebugTemplates.h"
 #include "shell/DisplaySettings.h"
 #include "shell/MainFrame.h"
+#include "trainer/TrainerWindow.h"
 
 namespace tarnek {
 
@@ -407,7 +408,8 @@ void CInputOutputDlg::OnModify() {
 // ---------------------------------------------------------------- the five together
 
 CDebugWindows::CDebugWindows(CSimulatorView& view)
-    : QObject(&view), view_(view), registers_(view), memory_(view), cycles_(view), stack_(view), io_(view) {
+    : QObject(&view), view_(view), registers_(view), memory_(view), cycles_(view), stack_(view), io_(view),
+      trainer_(new TrainerWindow(view)) {
     RegisterCommands();
     view_.SetDebugWindowCloser([this] { CloseAll(); });
 }
@@ -415,6 +417,7 @@ CDebugWindows::CDebugWindows(CSimulatorView& view)
 CDebugWindows::~CDebugWindows() {
     // The flags describe the screen; a view going away takes its windows with it.
     for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
 }
 
 std::array<CDebugWindow*, 5> CDebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -471,10 +474,12 @@ void CDebugWindows::OpenStartDebugWindows() {
 
 void CDebugWindows::CloseAll() {
     for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
 }
 
 void CDebugWindows::UpdateDebugWindows() {
     tarnek::UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock());
+    trainer_->Refresh();
 }
 
 void CDebugWindows::UpdateCurrentLineMarker() { view_.UpdateCurrentLineMarker(); }

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libtomlplusplus-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )

@@ -1,7 +1,8 @@
 #include "listing/DocumentCommands.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
-#include <fstream>
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
@@ -11,14 +12,14 @@
 namespace tarnek {
 namespace {
 
-// True when the command may go on: Yes saves first (whatever the save did), No goes on
-// unsaved, Cancel stops the command with nothing changed.
+// True when the command may go on: Yes saves first, No goes on unsaved, Cancel stops the
+// command with nothing changed. A save that failed stops it too, or the program the
+// student wanted kept would be discarded right after "Error Saving File".
 bool SavePrompt(DocumentState& state, DocumentHost& host) {
     if (!NeedsSaving(Listing())) return true;
     switch (host.AskYesNoCancel(kSaveCurrentFile)) {
         case Answer::Yes:
-            DocumentSave(state, host);
-            return true;
+            return DocumentSave(state, host) != SaveResult::Failed;
         case Answer::No:
             return true;
         case Answer::Cancel:
@@ -34,13 +35,22 @@ void ResetAndShowTop(DocumentHost& host) {
     host.ScrollToTop();
 }
 
+// Looked up, not opened: opening a pipe to see whether it exists would wait for a writer.
 bool FileExists(const std::string& path) {
-    std::ifstream probe{std::filesystem::path(path)};
-    return probe.good();
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
-bool Write(const std::string& path) {
-    return SaveProgramFile(Listing(), std::filesystem::path(path));
+// Writes the program; a failure is reported with its reason and makes the program untitled,
+// so that the next Save asks for a name.
+SaveResult Write(DocumentState& state, DocumentHost& host) {
+    const SaveOutcome outcome = SaveProgramFile(Listing(), std::filesystem::path(state.filePath));
+    if (!outcome) {
+        host.ShowMessageWithDetail(kErrorSavingFile, outcome.problem.Detail());
+        state.untitled = true;
+        return SaveResult::Failed;
+    }
+    return SaveResult::Saved;
 }
 
 }  // namespace
@@ -98,7 +108,11 @@ bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::strin
         state.fileTitle = FileTitleOf(path);
     }
     if (!outcome.loaded) {
-        host.ShowMessage(kErrorOpeningFile);
+        // Whatever was refused, the window no longer stands for the file it showed before:
+        // a Save now would write the empty program over it.
+        if (!outcome.reachedEndCheck) state.fileTitle = kDefaultFileTitle;
+        state.untitled = true;
+        host.ShowMessageWithDetail(kErrorOpeningFile, outcome.problem.Detail());
         ResetAndShowTop(host);
         return false;
     }
@@ -116,44 +130,38 @@ void DocumentClose(DocumentState& state, DocumentHost& host) {
     host.ScrollToTop();
 }
 
-void DocumentSave(DocumentState& state, DocumentHost& host) {
+SaveResult DocumentSave(DocumentState& state, DocumentHost& host) {
     if (state.untitled) {
         state.untitled = false;
-        DocumentSaveAs(state, host);
+        const SaveResult result = DocumentSaveAs(state, host);
         if (state.saveAsCancelled) {
             state.untitled = true;
             state.saveAsCancelled = false;
         }
-        return;
+        return result;
     }
-    if (!Write(state.filePath)) {
-        host.ShowMessage(kErrorSavingFile);
-        state.untitled = true;
-        return;
-    }
+    if (Write(state, host) == SaveResult::Failed) return SaveResult::Failed;
     host.RepaintListing();
+    return SaveResult::Saved;
 }
 
-void DocumentSaveAs(DocumentState& state, DocumentHost& host) {
+SaveResult DocumentSaveAs(DocumentState& state, DocumentHost& host) {
     state.saveAsCancelled = false;
     const std::optional<std::string> path = host.AskSavePath(state.fileTitle);
     if (!path) {
         state.saveAsCancelled = true;
-        return;
+        return SaveResult::Cancelled;
     }
     if (FileExists(*path) && !host.AskYesNo(kOverwritePrompt)) {
         state.saveAsCancelled = true;
-        return;
+        return SaveResult::Cancelled;
     }
     state.filePath = *path;
     state.fileTitle = FileTitleOf(*path);
-    if (!Write(state.filePath)) {
-        host.ShowMessage(kErrorSavingFile);
-        state.untitled = true;
-        return;
-    }
+    if (Write(state, host) == SaveResult::Failed) return SaveResult::Failed;
     state.untitled = false;
     host.RepaintListing();
+    return SaveResult::Saved;
 }
 
 }  // namespace tarnek

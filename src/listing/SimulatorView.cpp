@@ -186,10 +186,11 @@ bool CSimulatorView::OpenPath(const QString& path) {
 
 void CSimulatorView::OnFileClose() { DocumentClose(file_, *this); }
 
-void CSimulatorView::OnFileSave() {
+SaveResult CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
-    DocumentSave(file_, *this);
+    const SaveResult result = DocumentSave(file_, *this);
     if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    return result;
 }
 
 void CSimulatorView::OnFileSaveAs() {
@@ -263,6 +264,10 @@ bool CSimulatorView::AskYesNo(std::string_view text) {
 }
 
 void CSimulatorView::ShowMessage(std::string_view text) { platform::MessageBox(text, Buttons::Ok, this); }
+
+void CSimulatorView::ShowMessageWithDetail(std::string_view text, std::string_view detail) {
+    platform::MessageBoxWithDetail(text, detail, this);
+}
 
 namespace {
 

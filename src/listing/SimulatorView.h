@@ -86,7 +86,7 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnFileClose();
-    void OnFileSave();
+    SaveResult OnFileSave();
     void OnFileSaveAs();
     void OnFilePrint();
     // Reads a file as File > Open does after its dialog.
@@ -113,6 +113,7 @@ private:
     Answer AskYesNoCancel(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
     void ShowMessage(std::string_view text) override;
+    void ShowMessageWithDetail(std::string_view text, std::string_view detail) override;
     std::optional<std::string> AskOpenPath() override;
     std::optional<std::string> AskSavePath(std::string_view initialName) override;
     void RepaintListing() override { Repaint(true); }

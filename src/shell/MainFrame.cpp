@@ -218,7 +218,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (NeedsSaving(Listing())) {
         const platform::Reply reply = platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
         if (reply == platform::Reply::Cancel) return;
-        if (reply == platform::Reply::Yes) view->OnFileSave();
+        // A failed save keeps the program, as it does for File > Open.
+        if (reply == platform::Reply::Yes && view->OnFileSave() == SaveResult::Failed) return;
     }
     view->OpenPath(path);
 }

@@ -90,9 +90,8 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     // The shell command: a file named on the command line is opened as File > Open opens it.
     CChildFrame* child = mainFrame_->NewChild();
     for (const QString& argument : arguments) {
-        if (argument.startsWith(u'-') || argument.startsWith(u'/')) {
-            if (!QFileInfo::exists(argument)) continue;  // a switch, not a file
-        }
+        // An absolute path is a file like any other: one that does not exist is reported.
+        if (argument.startsWith(u'-') && !QFileInfo::exists(argument)) continue;  // a switch, not a file
         child->View()->OpenPath(argument);
         break;
     }

@@ -1,6 +1,7 @@
 // Start-up on the screen this run was given (one ctest entry per screen size).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -86,6 +87,24 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     EXPECT_EQ(Listing().codeCount, 1);
     EXPECT_EQ(app.MainFrame()->ActiveChild()->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [given.sim]"));
     EXPECT_EQ(RecentFiles().value(0), path);
+}
+
+TEST(Startup, AMissingFileOnTheCommandLineIsReportedWhetherItsPathIsAbsoluteOrNot) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (!Accepted(screen)) GTEST_SKIP() << "this screen is refused";
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const QString& path : {dir.filePath(QStringLiteral("absent.sim")), QStringLiteral("absent.sim")}) {
+        platform::ScriptedUser user;
+        user.ExpectMessage(QStringLiteral("Error Opening File"));
+        CSimulatorApp app;
+        ASSERT_TRUE(app.InitInstance({path}));
+        EXPECT_TRUE(user.ScriptDone()) << path.toStdString();
+        EXPECT_EQ(user.MessageDetails().value(0), path + QStringLiteral("\nnot found"));
+        EXPECT_TRUE(user.Failures().isEmpty()) << user.Failures().join(u'\n').toStdString();
+    }
+    QDir::setCurrent(previous);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "listing/ProgramFile.h"
@@ -135,5 +136,27 @@ void BM_RefuseHugeFile(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RefuseHugeFile)->Unit(benchmark::kMicrosecond);
+// What every tarnek-run pays before it reads its file: an empty listing made and torn down,
+// and a small program's worth of lines written into it.
+void BM_EmptyListingMadeAndTornDown(benchmark::State& state) {
+    for (auto _ : state) {
+        auto listing = std::make_unique<ProgramListing>();
+        benchmark::DoNotOptimize(listing.get());
+    }
+}
+BENCHMARK(BM_EmptyListingMadeAndTornDown);
+
+void BM_SmallListingFilledAndReset(benchmark::State& state) {
+    ProgramListing l;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            l.codeLines[i].length = 1;
+            l.codeLines[i].mnemonic = "MOV A B ";
+        }
+        l.codeCount = l.codeCursor = 20;
+        ResetListing(l);
+    }
+}
+BENCHMARK(BM_SmallListingFilledAndReset);
 
 }  // namespace

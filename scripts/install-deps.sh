@@ -10,6 +10,8 @@ packages=(
   libcli11-dev libtomlplusplus-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  clang libclang-rt-14-dev clang-format
+  simh  # altair: the yardstick of bench/yardstick/compare_simh.py
 )
 
 missing=()

@@ -18,6 +18,7 @@ add_library(tarnek_gui STATIC
   resources/CommandIds.h
   resources/DebugTemplates.cpp resources/DebugTemplates.h
   resources/DialogTemplates.cpp resources/DialogTemplates.h
+  resources/PadTemplate.cpp resources/TemplateParts.h
   resources/Menus.cpp resources/Menus.h
   resources/StringTable.cpp resources/StringTable.h
   resources/ToolbarImages.cpp resources/ToolbarImages.h
@@ -27,6 +28,7 @@ add_library(tarnek_gui STATIC
   # entry
   entry/MnemonicPadDlg.cpp entry/MnemonicPadDlg.h
   # execution: the Build commands, the run display and their dialogs
+  execution/CurrentLineMarker.cpp execution/CurrentLineMarker.h
   execution/ExecutionCommands.cpp execution/ExecutionCommands.h
   execution/ExecutionDialogs.cpp execution/ExecutionDialogs.h
   # listing
@@ -34,6 +36,7 @@ add_library(tarnek_gui STATIC
   listing/ListingEditing.cpp listing/ListingEditing.h
   listing/ListingAccessible.cpp listing/ListingAccessible.h
   listing/ListingPainter.cpp listing/ListingPainter.h
+  listing/ListingSurface.h
   listing/SimulatorView.cpp listing/SimulatorView.h
   # trainer
   trainer/MachineOptionsCommands.cpp trainer/MachineOptionsCommands.h
@@ -45,6 +48,7 @@ add_library(tarnek_gui STATIC
   shell/HeaderAccessible.cpp shell/HeaderAccessible.h
   shell/HelpWindow.cpp shell/HelpWindow.h
   shell/MainFrame.cpp shell/MainFrame.h
+  shell/PadOrDebugWindows.cpp shell/PadOrDebugWindows.h
   shell/SimulatorApp.cpp shell/SimulatorApp.h
 )
 set_target_properties(tarnek_gui PROPERTIES AUTOMOC ON)

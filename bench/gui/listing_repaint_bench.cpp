@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ProgramListing.h"
 #include "listing/SimulatorView.h"
 #include "platform/ScriptedUser.h"

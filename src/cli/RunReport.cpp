@@ -7,6 +7,7 @@
 #include "entry/Disassembly.h"
 #include "machine/Interpreter.h"
 #include "machine/NumberText.h"
+#include "execution/HeadlessRun.h"
 
 namespace tarnek::cli {
 namespace {
@@ -93,22 +94,8 @@ bool WriteMachineReport(std::FILE* out, const MachineState& m, bool halted, std:
 }
 
 std::string TraceLine(const MachineState& m, std::uint16_t address) {
-    const std::uint8_t opcode = ReadMemory(m, address);
-    const std::uint8_t b1 = ReadMemory(m, static_cast<std::uint16_t>(address + 1));
-    const std::uint8_t b2 = ReadMemory(m, static_cast<std::uint16_t>(address + 2));
-    const int length = TimingOf(opcode).length;
-    std::string bytes = FormatHex(opcode, 2);
-    if (length > 1) bytes += " " + FormatHex(b1, 2);
-    if (length > 2) bytes += " " + FormatHex(b2, 2);
-    std::string line = FormatHex(address, 4) + "  " + bytes;
-    line.resize(16, ' ');
-    line += DescribeInstruction(opcode, b1, b2);
-    if (line.size() < 32) line.resize(32, ' ');
-    line += " A=" + FormatHex(m.A, 2) + " B=" + FormatHex(m.B, 2) + " C=" + FormatHex(m.C, 2) +
-            " D=" + FormatHex(m.D, 2) + " E=" + FormatHex(m.E, 2) + " H=" + FormatHex(m.H, 2) +
-            " L=" + FormatHex(m.L, 2) + " SP=" + FormatHex(m.SP, 4) + " PC=" + FormatHex(m.PC, 4) +
-            " S=" + std::to_string(m.S) + " Z=" + std::to_string(m.Z) + " AC=" + std::to_string(m.AC) +
-            " P=" + std::to_string(m.P) + " CY=" + std::to_string(m.CY);
+    std::string line;
+    AppendTraceLine(line, m, address);
     return line;
 }
 

@@ -17,6 +17,7 @@
 #include "cli/Output.h"
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
+#include "execution/HeadlessRun.h"
 #include "grading/CaseRun.h"
 #include "grading/Cases.h"
 #include "grading/Grade.h"
@@ -67,19 +68,13 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
 
     tarnek::grading::RunStop stop;
     if (options.trace) {
-        std::string trace;
-        while (!stop.halted && stop.steps < options.maxSteps) {
-            const std::uint16_t address = machine.PC;
-            stop.halted = tarnek::ExecuteInstruction(machine, view);
-            ++stop.steps;
-            trace += tarnek::cli::TraceLine(machine, address);
-            trace += '\n';
-            if (trace.size() > (1u << 16)) {
-                std::fputs(trace.c_str(), stderr);
-                trace.clear();
-            }
-        }
-        std::fputs(trace.c_str(), stderr);
+        // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
+        const tarnek::TraceWriter toStderr = [](std::string_view lines) {
+            std::fwrite(lines.data(), 1, lines.size(), stderr);
+        };
+        const tarnek::HeadlessRunResult run = tarnek::RunHeadless(machine, view, options.maxSteps, toStderr);
+        stop.steps = run.steps;
+        stop.halted = run.halted;
     } else {
         stop = tarnek::grading::RunMachine(machine, view, options.maxSteps);
     }

@@ -1,41 +1,23 @@
-// The Build menu, the speed commands and the run display of one listing view: the view's
-// side of execution control. It is the ExecutionHost of the view, draws the current-line
-// arrow, runs the view's 100 ms timer step and shows the run thread's closing message.
+// The Build menu and the speed commands of one listing view, and the run's part of the view's
+// 100 ms timer. The operations are execution control's; this registers them, asks the speed
+// dialog and decides what a tick refreshes.
 #pragma once
 
-#include <QObject>
-#include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "execution/ExecutionHost.h"
-#include "execution/RunDisplay.h"
-#include "listing/ListingGeometry.h"
 
-class QPainter;
+class QObject;
+class QWidget;
 
 namespace tarnek {
 
-class CSimulatorView;
+class ListingSurface;
 
-class CExecutionCommands : public QObject, public ExecutionHost {
-    Q_OBJECT
+class CExecutionCommands {
 public:
-    // Registers the commands on the view, its timer step and its marker painter; owned by the view.
-    explicit CExecutionCommands(CSimulatorView& view);
-    ~CExecutionCommands() override;
+    // `commandOwner` is the view the commands act on; `speedPosition` the view's speed.
+    CExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing, int& speedPosition,
+                       QWidget* dialogParent);
 
-    // Where the pad and the debug windows come in; whoever owns them sets these.
-    // The first run's four windows, each only if closed.
-    std::function<void()> openStartDebugWindows;
-    // The refresh pass. Its last step must be UpdateCurrentLineMarker; without one set, the
-    // refresh is the marker alone.
-    std::function<void()> updateDebugWindows;
-    // Hides the pad; without one the main frame's pad window is hidden.
-    std::function<void()> hidePad;
-
-    // The commands.
     void OnStepExecute();
     void OnExecute();
     void OnStepThrough();
@@ -46,41 +28,17 @@ public:
     void OnDecreaseSpeed();
     void OnIncreaseSpeed();
     void OnFreeze();
-    // The Mnemonic Pad command's stop and reset; false when the user keeps the program loaded.
-    bool OnAbortExecution();
 
-    // Moves the arrow to the line at PC, scrolling the listing along during a run.
-    void UpdateCurrentLineMarker();
-    // What the last marker update decided.
-    const MarkerPlan& LastMarkerPlan() const { return lastPlan_; }
-
-    // ExecutionHost
-    void PostRunMessage(std::string text) override;
-    void ShowMessage(std::string_view text) override;
-    bool AskYesNo(std::string_view text) override;
-    std::optional<std::string> AskExecutionAddress(std::string preset) override;
-    void SaveProgram() override;
-    void OpenStartDebugWindows() override;
-    void HidePad() override;
-    void UpdateDebugWindows() override;
-    void RepaintListing(bool erase) override;
-    void ActivateMainWindow() override;
+    // The run's part of a timer tick: the refresh of a running, paused or halted program.
+    void TimerStep();
 
 private:
-    void RegisterCommands();
-    void TimerStep();
-    void PaintMarker(QPainter& painter, const ColumnLayout& columns);
-    void MoveMarker(bool painting);
-    void UpdateRow(int row);
+    void RegisterCommands(QObject* owner);
 
-    CSimulatorView& view_;
-    MarkerPlan lastPlan_;
-    // The outline left behind at the old row, drawn over it once in the next paint.
-    struct Erase {
-        int row;
-        MarkerPen pen;
-    };
-    std::optional<Erase> pendingErase_;
+    ExecutionHost& host_;
+    ListingSurface& listing_;
+    int& speedPosition_;
+    QWidget* dialogParent_;
 };
 
 }  // namespace tarnek

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "debugwin/DebugViewState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/Preparation.h"
 #include "execution/RunThread.h"
 #include "machine/Interpreter.h"
@@ -68,10 +68,7 @@ void PrepareExecution(ExecutionHost& host) {
     ex.imageLoaded = true;
     listing.codeEntry = true;
     host.RepaintListing(true);
-    if (DebugView().padVisible) {
-        host.HidePad();
-        DebugView().padVisible = false;
-    }
+    if (DebugView().padVisible) host.HidePad();
     host.OpenStartDebugWindows();
 }
 

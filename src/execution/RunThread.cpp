@@ -3,7 +3,7 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
@@ -11,9 +11,10 @@
 namespace tarnek {
 namespace {
 
-// At full speed one lock holds this many instructions at most (a few tens of microseconds);
-// a waiting refresh ends a batch at once anyway.
-constexpr int kFullSpeedBatch = 4096;
+// At full speed one lock holds this many instructions at most (a few tens of microseconds at
+// several hundred million a second), so a waiting refresh is let in well within a
+// millisecond; a stop request is seen at the next taken jump or the next batch.
+constexpr int kFullSpeedBatch = 16384;
 
 enum class Leave { No, Stop, Halt, Breakpoint };
 
@@ -33,8 +34,8 @@ int RunThreadProc(RunMessageSink& sink) {
         Leave leave = Leave::No;
         int sleepMs = 0;
         if (delay.load(std::memory_order_relaxed) < 1.0) {
-            // Full speed: a batch with the registers in locals, still testing the stop
-            // request and the breakpoint mark before every instruction.
+            // Full speed: a batch with the registers in locals; the breakpoint mark is part of
+            // its dispatch and the stop request is polled where the program can loop.
             if (owner.FinishRequested()) break;
             if (ex.halted.load(std::memory_order_relaxed)) break;
             lock.LockForRun();
@@ -102,14 +103,7 @@ int RunThreadProc(RunMessageSink& sink) {
     return 1;
 }
 
-RunThreadOwner::RunThreadOwner() {
-    // Constructed first, destroyed last: the records the thread uses outlive its join at exit.
-    Execution();
-    Machine();
-    DebugView();
-    MachineLock();
-    RunDisplay();
-}
+RunThreadOwner::RunThreadOwner() = default;
 
 RunThreadOwner::~RunThreadOwner() { Join(true); }
 
@@ -178,11 +172,6 @@ void RunThreadOwner::SleepDelay(int ms) {
 void RunThreadOwner::Forwarder::PostRunMessage(std::string text) {
     std::lock_guard guard(owner.mutex_);
     if (owner.host_) owner.host_->PostRunMessage(std::move(text));
-}
-
-RunThreadOwner& RunThread() {
-    static RunThreadOwner owner;
-    return owner;
 }
 
 }  // namespace tarnek

@@ -27,10 +27,10 @@ RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps
             break;
         }
         // Breakpoints mean nothing here: a run goes until HLT or the step limit.
-        const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(maxSteps - stop.steps, chunkSize));
-        const BatchResult batch = ExecuteBatch(m, view, chunk);
-        stop.steps += batch.executed;
-        stop.halted = batch.halted;
+        const std::uint64_t chunk = std::min<std::uint64_t>(maxSteps - stop.steps, chunkSize);
+        const HeadlessRunResult run = RunUntilHalt(m, view, chunk);
+        stop.steps += run.steps;
+        stop.halted = run.halted;
     }
     return stop;
 }

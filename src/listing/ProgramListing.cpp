@@ -37,20 +37,10 @@ void ShiftTableFrom(std::array<LabelEntry, kMaxLabelEntries>& table, int count, 
 
 }  // namespace
 
-ProgramListing::ProgramListing()
-    : codeLines(kMaxListingLines + 1), dataLines(kMaxListingLines + 1) {}
-
-ProgramListing& Listing() {
-    static ProgramListing listing;
-    return listing;
-}
 
 void ResetListing(ProgramListing& listing) {
-    // Only the slots up to the cursors can hold anything.
-    const int codeUsed = std::max(listing.codeCount, listing.codeCursor) + 1;
-    const int dataUsed = std::max(listing.dataCount, listing.dataCursor) + 1;
-    std::fill_n(listing.codeLines.begin(), std::min<int>(codeUsed, listing.codeLines.size()), CodeLine{});
-    std::fill_n(listing.dataLines.begin(), std::min<int>(dataUsed, listing.dataLines.size()), DataLine{});
+    listing.codeLines.Clear();
+    listing.dataLines.Clear();
     listing.codeLabels.fill(LabelEntry{});
     listing.dataLabels.fill(LabelEntry{});
     listing.references.fill(LabelEntry{});
@@ -297,7 +287,7 @@ void LoadImage(const ProgramListing& listing, MachineState& machine) {
     for (int i = 0; i < listing.codeCursor; ++i) {
         const CodeLine& line = listing.codeLines[i];
         machine.memory[line.address].value = line.bytes[0];
-        machine.memory[line.address].breakpoint = line.breakpoint;
+        SetBreakpointMark(machine, line.address, line.breakpoint != 0);  // a mark is 0 or 1, as dispatch reads it
         if (line.length > 1) WriteMemory(machine, Add16(line.address, 1), line.bytes[1]);
         if (line.length > 2) WriteMemory(machine, Add16(line.address, 2), line.bytes[2]);
     }

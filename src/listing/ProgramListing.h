@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +43,38 @@ struct LabelEntry {
     std::uint16_t line = kFreeLabelLine;
 };
 
-struct ProgramListing {
-    ProgramListing();
+// The lines of a listing: one slot more than the capacity, so that even a full listing has
+// its entry row. Only the slots up to the highest one written exist; reading beyond them
+// gives an empty line. So an empty listing costs nothing to make or to tear down, and a
+// slot reached by writing stays where it is (a deque grows without moving its elements).
+template <class Line>
+class ListingLines {
+public:
+    static constexpr std::size_t kSlots = kMaxListingLines + 1;
 
-    // One slot more than the capacity, so that even a full listing has its entry row.
-    std::vector<CodeLine> codeLines;
-    std::vector<DataLine> dataLines;
+    std::size_t size() const { return kSlots; }
+    Line& operator[](std::size_t index) {
+        if (index >= lines_.size()) lines_.resize(index + 1);
+        return lines_[index];
+    }
+    const Line& operator[](std::size_t index) const { return index < lines_.size() ? lines_[index] : Empty(); }
+    // Back to all slots empty, giving their memory back.
+    void Clear() {
+        lines_.clear();
+        lines_.shrink_to_fit();
+    }
+
+private:
+    static const Line& Empty() {
+        static const Line empty;
+        return empty;
+    }
+    std::deque<Line> lines_;
+};
+
+struct ProgramListing {
+    ListingLines<CodeLine> codeLines;
+    ListingLines<DataLine> dataLines;
     std::array<LabelEntry, kMaxLabelEntries> codeLabels;
     std::array<LabelEntry, kMaxLabelEntries> dataLabels;
     std::array<LabelEntry, kMaxLabelEntries> references;  // the "Unresolved Labels" table

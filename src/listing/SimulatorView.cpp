@@ -10,11 +10,10 @@
 
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
-#include "execution/ExecutionCommands.h"
+#include "execution/ExecutionDialogs.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "execution/RunThread.h"
-#include "listing/ListingEditing.h"
 #include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
 #include "platform/Commands.h"
@@ -25,6 +24,7 @@
 #include "resources/StringTable.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "shell/PadOrDebugWindows.h"
 #include "shell/SimulatorApp.h"
 
 namespace tarnek {
@@ -33,7 +33,14 @@ using platform::Buttons;
 using platform::Reply;
 
 CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
-    : QAbstractScrollArea(parent), mainFrame_(mainFrame), font_(tarnek::ListingFont()) {
+    : QAbstractScrollArea(parent),
+      mainFrame_(mainFrame),
+      screens_(mainFrame->Screens()),
+      font_(tarnek::ListingFont()),
+      marker_(*this),
+      debugWindows_(this, mainFrame, screens_),
+      runControl_(this, *this, *this, speedPosition, mainFrame),
+      editing_(this, *this, screens_, *this) {
     setObjectName(QStringLiteral("SimulatorView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -47,21 +54,13 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(kRowHeight);
     columns_ = MeasureColumns(font_, 0);
-    runControl_ = new CExecutionCommands(*this);
     RegisterCommands();
-    debugWindows_ = new CDebugWindows(*this);
-    // Execution control refreshes the windows, opens them on the first run and hides the pad;
-    // the refresh pass ends with the arrow.
-    runControl_->updateDebugWindows = [this] { UpdateDebugWindows(); };
-    runControl_->openStartDebugWindows = [this] { DebugWindows().OpenStartDebugWindows(); };
-    runControl_->hidePad = [this] { HidePad(); };
-    SetCurrentLineMarkerUpdater([this] { runControl_->UpdateCurrentLineMarker(); });
     MakeListingAccessible(this);
 }
 
 CSimulatorView::~CSimulatorView() {
     // A run reporting to this view ends here, without its message.
-    RunThread().ReleaseHost(*runControl_);
+    RunThread().ReleaseHost(*this);
 }
 
 void CSimulatorView::RegisterCommands() {
@@ -73,7 +72,6 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
     table.Register(cmd::kPrint, this, RouteLevel::View, [this] { OnFilePrint(); });
-    new CListingEditing(this);
 }
 
 void CSimulatorView::InitialUpdate() {
@@ -86,7 +84,7 @@ void CSimulatorView::InitialUpdate() {
 }
 
 void CSimulatorView::TimerStep() {
-    for (const auto& step : timerSteps_) step();
+    runControl_.TimerStep();
     if (Listing().redrawRequested) {
         Listing().redrawRequested = false;
         Repaint();
@@ -113,11 +111,22 @@ void CSimulatorView::Repaint(bool) {
     UpdateCaption();
 }
 
+void CSimulatorView::RepaintRow(int row, bool now) {
+    QWidget* port = viewport();
+    const QRect rect(0, row * kRowHeight - ScrollPosition(), port->width(), kRowHeight + 1);
+    if (!now) {
+        port->update(rect);
+    } else if (rect.intersects(port->rect())) {
+        port->repaint(rect);
+    }
+}
+
 void CSimulatorView::ScrollToTop() { ScrollToPosition(0); }
 void CSimulatorView::ScrollToPosition(int y) {
     UpdateScrollSizes();
     verticalScrollBar()->setValue(y);
 }
+int CSimulatorView::PageHeight() const { return viewport()->height(); }
 int CSimulatorView::ScrollPosition() const { return verticalScrollBar()->value(); }
 
 void CSimulatorView::UpdateCaption() {
@@ -145,7 +154,7 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     const int firstRow = (rect.top() + scroll) / kRowHeight;
     const int lastRow = (rect.bottom() + scroll) / kRowHeight;
     DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow);
-    if (Execution().imageLoaded && markerPainter_) markerPainter_(painter, columns_);
+    if (Execution().imageLoaded) marker_.Paint(painter, columns_);
     painter.translate(0, scroll);
 }
 
@@ -167,7 +176,7 @@ void CSimulatorView::scrollContentsBy(int, int) { viewport()->update(); }
 void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint listingPoint(event->position().toPoint().x(), event->position().toPoint().y() + ScrollPosition());
-    if (clickHandler_) clickHandler_(listingPoint);
+    editing_.OnClick(listingPoint);
 }
 
 // File commands: the order of their steps is DocumentCommands'.
@@ -296,35 +305,36 @@ std::optional<std::string> CSimulatorView::AskSavePath(std::string_view initialN
     return path->toStdString();
 }
 
-void CSimulatorView::ShowPadForNewProgram() {
-    PadWindow* pad = mainFrame_->MnemonicPad();
-    if (!DebugView().padVisible) {
-        if (pad) pad->Widget()->show();
-        if (closeDebugWindows_) closeDebugWindows_();
-    } else if (pad) {
-        pad->Widget()->hide();
-        pad->Widget()->show();
-        pad->ResetToIdle();
-    }
+void CSimulatorView::ShowPadForNewProgram() { screens_.ShowPadForNewProgram(); }
+
+void CSimulatorView::ResetPadToIdle() { screens_.ResetPadToIdle(); }
+
+// ExecutionHost
+
+void CSimulatorView::UpdateDebugWindows() {
+    debugWindows_.Refresh();
+    marker_.Update();
 }
 
-void CSimulatorView::HidePad() {
-    if (padHider_) {
-        padHider_();
-    } else if (PadWindow* pad = mainFrame_ ? mainFrame_->MnemonicPad() : nullptr) {
-        pad->Widget()->hide();
-    }
-    DebugView().padVisible = false;
+void CSimulatorView::HidePad() { screens_.HidePad(); }
+
+void CSimulatorView::PostRunMessage(std::string text) {
+    // From the run thread: the box goes up on the user-interface thread, this returns at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = std::move(text)] {
+            platform::MessageBox(text, Buttons::Ok, this);
+            platform::Commands().UpdatePass();
+        },
+        Qt::QueuedConnection);
 }
 
-void CSimulatorView::UpdateCurrentLineMarker() {
-    if (lineMarkerUpdater_) lineMarkerUpdater_();
+std::optional<std::string> CSimulatorView::AskExecutionAddress(std::string preset) {
+    return CGetExecutionAddressDlg::Ask(preset, mainFrame_);
 }
 
-void CSimulatorView::UpdateDebugWindows() { debugWindows_->UpdateDebugWindows(); }
-
-void CSimulatorView::ResetPadToIdle() {
-    if (PadWindow* pad = mainFrame_->MnemonicPad()) pad->ResetToIdle();
+void CSimulatorView::ActivateMainWindow() {
+    if (mainFrame_) mainFrame_->activateWindow();
 }
 
 }  // namespace tarnek

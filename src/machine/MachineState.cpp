@@ -2,11 +2,6 @@
 
 namespace tarnek {
 
-MachineState& Machine() {
-    static MachineState machine;
-    return machine;
-}
-
 void ClearRegisters(MachineState& m) {
     m.A = m.B = m.C = m.D = m.E = m.H = m.L = 0;
     m.SP = 0;

@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* kControlIdProperty = "controlId";
 
-std::map<int, DialogTemplate>& Templates() {
-    static std::map<int, DialogTemplate> templates;
-    return templates;
-}
-
 // Letters typed into an upper-case field come out upper case, as the field shows them.
 class UpperCaseValidator : public QValidator {
 public:
@@ -138,16 +133,6 @@ int LabelByPlace(const std::vector<ControlTemplate>& controls, const std::vector
 
 }  // namespace
 
-void RegisterDialogTemplate(DialogTemplate dialogTemplate) {
-    const int id = dialogTemplate.id;
-    Templates()[id] = std::move(dialogTemplate);
-}
-
-const DialogTemplate* FindDialogTemplate(int id) {
-    const auto it = Templates().find(id);
-    return it == Templates().end() ? nullptr : &it->second;
-}
-
 QSize DialogBaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
     static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -165,8 +150,18 @@ CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent, std::optional<
     : QDialog(parent), templateId_(templateId) {
     setProperty("templateId", templateId);
     setObjectName(QStringLiteral("dialog%1").arg(templateId));
-    const DialogTemplate* t = FindDialogTemplate(templateId);
-    if (!t) return;
+    if (const DialogTemplate* t = FindDialogTemplate(templateId)) Build(*t, font);
+}
+
+CTemplateDialog::CTemplateDialog(const DialogTemplate& shape, QWidget* parent, std::optional<QFont> font)
+    : QDialog(parent), templateId_(shape.id) {
+    setProperty("templateId", shape.id);
+    setObjectName(QStringLiteral("dialog%1").arg(shape.id));
+    Build(shape, font);
+}
+
+void CTemplateDialog::Build(const DialogTemplate& shape, std::optional<QFont> font) {
+    const DialogTemplate* t = &shape;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(ToQString(t->caption));
     const QFont dialogFont = font ? *font : PointFont(t->fontFace, t->fontSize * 10);

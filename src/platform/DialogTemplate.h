@@ -10,39 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "resources/DialogTemplates.h"
+
 namespace tarnek::platform {
 
-// The standard control numbers of the OK and Cancel buttons.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdStatic = -1;  // a control nobody addresses
-
-enum class ControlKind { Static, Edit, Button, DefaultButton, GroupBox, Radio, CheckBox, Slider, List, Icon };
-
-struct ControlTemplate {
-    ControlKind kind = ControlKind::Static;
-    int id = kIdStatic;
-    std::string_view text;
-    QRect rect;  // dialog units
-    int textLimit = 0;       // edit fields: at most this many characters (0: no limit)
-    bool upperCase = false;  // edit fields: letters are typed in upper case
-    // Statics: the number of the field this text names, where its place does not tell
-    // (0: the field it stands left of or above, see CTemplateDialog).
-    int labelFor = 0;
-};
-
-struct DialogTemplate {
-    int id = 0;
-    std::string_view caption;
-    std::string_view fontFace = "MS Sans Serif";
-    int fontSize = 8;
-    QSize size;  // dialog units
-    std::vector<ControlTemplate> controls;
-};
-
-// Templates are registered by the part of the program that owns the dialog.
-void RegisterDialogTemplate(DialogTemplate dialogTemplate);
-const DialogTemplate* FindDialogTemplate(int id);
+// The template types and numbers are resources/DialogTemplates'; the builder names them here.
+using res::ControlKind;
+using res::ControlTemplate;
+using res::DialogTemplate;
+using res::FindDialogTemplate;
+using res::kIdCancel;
+using res::kIdOk;
+using res::kIdStatic;
 
 // Pixels per dialog unit, times 4 horizontally and 8 vertically: the average width of the
 // letters and the height of the font.
@@ -63,6 +42,9 @@ public:
     // Builds template `templateId` in its own font, or in `font` where the caller substitutes
     // one (the debug windows take the screen-size font).
     explicit CTemplateDialog(int templateId, QWidget* parent = nullptr, std::optional<QFont> font = std::nullopt);
+    // A template of the caller's own, for the builder's tests.
+    explicit CTemplateDialog(const DialogTemplate& shape, QWidget* parent = nullptr,
+                             std::optional<QFont> font = std::nullopt);
 
     int TemplateId() const { return templateId_; }
     QWidget* Control(int id) const;
@@ -76,6 +58,8 @@ public:
     QString ControlText(int id) const;
 
 private:
+    void Build(const DialogTemplate& shape, std::optional<QFont> font);
+
     int templateId_;
 };
 

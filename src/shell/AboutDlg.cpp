@@ -10,7 +10,7 @@
 
 namespace tarnek {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog((res::RegisterShellTemplates(), res::kIddAbout), parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog(res::kIddAbout, parent) {
     SetControlText(res::kIdcAboutTitle, platform::ToQString(res::kAboutTitleLine));
     if (auto* title = ControlAs<QLabel>(res::kIdcAboutTitle)) title->setWordWrap(true);
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -19,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog((res::RegisterShellTempl
     }
 }
 
-void CAboutDlg::Run(QWidget* parent) {
+void CAboutDlg::Ask(QWidget* parent) {
     CAboutDlg dialog(parent);
     platform::Modal().RunDialog(dialog);
 }

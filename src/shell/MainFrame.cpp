@@ -14,7 +14,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "entry/MnemonicPadDlg.h"
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 #include "listing/ListingPainter.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
@@ -49,12 +49,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     CreateToolBar();
     CreateStatusBar();
-    SetMnemonicPad(new CMnemonicPadDlg(this));
+    new CMnemonicPadDlg(this, screens_);
     RegisterCommands();
     Commands().AttachShortcuts(this);
     Commands().SetActiveFrame(nullptr);
     UpdateMenuBar();
-    DebugView().padVisible = true;
     qApp->installEventFilter(this);
 }
 
@@ -64,6 +63,8 @@ CMainFrame::~CMainFrame() {
     disconnect(mdiArea_, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     delete help_;
+    // The program windows go while the pad's owner, which their debug windows leave, is whole.
+    delete mdiArea_;
 }
 
 void CMainFrame::CreateToolBar() {
@@ -177,8 +178,6 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     Commands().UpdatePass();
 }
 
-void CMainFrame::SetMnemonicPad(PadWindow* pad) { pad_ = pad; }
-
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The program lives in no document the framework knows of, so the frame asks itself
     // before an unsaved program is lost.
@@ -199,7 +198,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     if (help_) help_->close();
-    if (pad_) pad_->Widget()->close();
+    if (PadWindow* pad = screens_.Pad()) pad->Widget()->close();
     event->accept();
 }
 

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "shell/PadOrDebugWindows.h"
+
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -15,14 +17,6 @@ namespace tarnek {
 class CChildFrame;
 class CSimulatorView;
 class CHelpWindow;
-
-// What the frame and the File commands need of the Mnemonic Pad; the pad implements it.
-class PadWindow {
-public:
-    virtual ~PadWindow() = default;
-    virtual QWidget* Widget() = 0;
-    virtual void ResetToIdle() = 0;
-};
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -41,9 +35,9 @@ public:
     CChildFrame* ActiveChild() const;
     CSimulatorView* ActiveView() const;
 
-    // The pad is created by its own part and handed to the frame, which keeps it for life.
-    void SetMnemonicPad(PadWindow* pad);
-    PadWindow* MnemonicPad() const { return pad_; }
+    // The Mnemonic Pad lives as long as the frame; it and the debug windows take turns.
+    PadOrDebugWindows& Screens() { return screens_; }
+    PadWindow* MnemonicPad() const { return screens_.Pad(); }
 
     CHelpWindow* Help();
     // Menu 129 while a program window exists, else 128.
@@ -65,7 +59,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QLabel* messagePane_ = nullptr;
     QList<QLabel*> indicators_;
-    PadWindow* pad_ = nullptr;
+    PadOrDebugWindows screens_;
     QPointer<CHelpWindow> help_;
     int shownMenu_ = 0;
     bool closing_ = false;

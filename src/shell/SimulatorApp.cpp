@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
@@ -122,6 +122,6 @@ void CSimulatorApp::OnFileOpen() {
     mainFrame_->NewChild()->View()->OpenPath(*path);
 }
 
-void CSimulatorApp::OnAppAbout() { CAboutDlg::Run(mainFrame_.get()); }
+void CSimulatorApp::OnAppAbout() { CAboutDlg::Ask(mainFrame_.get()); }
 
 }  // namespace tarnek

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <mutex>
 
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"

@@ -18,14 +18,13 @@
 #include <mutex>
 
 #include "debugwin/DebugViewState.h"
-#include "execution/MachineLock.h"
-#include "listing/SimulatorView.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
-#include "shell/MainFrame.h"
+#include "shell/PadOrDebugWindows.h"
 
 namespace tarnek {
 namespace {
@@ -433,9 +432,10 @@ void SaveTrainerPorts(const TrainerPorts& p) {
     s.setValue(QStringLiteral("Trainer/CommonAnode"), p.commonAnode);
 }
 
-TrainerWindow::TrainerWindow(CSimulatorView& view) : QObject(&view), view_(view) {
+TrainerWindow::TrainerWindow(QWidget* view, QWidget* frame, PadOrDebugWindows& screens, QObject* parent)
+    : QObject(parent), view_(view), frame_(frame), screens_(screens) {
     platform::Commands().Register(
-        cmd::kTrainerWindow, &view_, platform::RouteLevel::View, [this] { Toggle(); },
+        cmd::kTrainerWindow, view_, platform::RouteLevel::View, [this] { Toggle(); },
         [this](platform::CommandState& s) { s.checked = IsOpen(); });
 }
 
@@ -453,7 +453,7 @@ void TrainerWindow::Open() {
     if (dialog_) return;
     ports_ = LoadTrainerPorts();
     // Owned by the main window, so it stays above it, but a window of its own.
-    auto* dialog = new TrainerDialog(view_.MainFrame());
+    auto* dialog = new TrainerDialog(frame_);
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setModal(false);
     dialog->SetPorts(ports_);
@@ -468,7 +468,7 @@ void TrainerWindow::Open() {
     switches_ = 0;
     Refresh();
     dialog->show();
-    if (DebugView().padVisible) view_.HidePad();
+    if (DebugView().padVisible) screens_.HidePad();
 }
 
 void TrainerWindow::Close() {

@@ -22,7 +22,7 @@ class QSpinBox;
 
 namespace tarnek {
 
-class CSimulatorView;
+class PadOrDebugWindows;
 
 // A round lamp: an LED of the port, or one bit of the interrupt system.
 class LampWidget : public QWidget {
@@ -132,7 +132,9 @@ private:
 class TrainerWindow : public QObject {
     Q_OBJECT
 public:
-    explicit TrainerWindow(CSimulatorView& view);
+    // `view` owns the View > Trainer command, `frame` the window; `screens` takes the pad
+    // away when the window opens, as for every debug window.
+    TrainerWindow(QWidget* view, QWidget* frame, PadOrDebugWindows& screens, QObject* parent);
     ~TrainerWindow() override;
 
     bool IsOpen() const { return dialog_ != nullptr; }
@@ -150,7 +152,9 @@ private:
     void SwitchesChanged(std::uint8_t value);
     void PortsChanged(const TrainerPorts& ports);
 
-    CSimulatorView& view_;
+    QWidget* view_;
+    QWidget* frame_;
+    PadOrDebugWindows& screens_;
     QPointer<TrainerDialog> dialog_;
     TrainerPorts ports_;
     std::uint8_t switches_ = 0;

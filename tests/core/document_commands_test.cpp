@@ -8,8 +8,8 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
-#include "listing/DocumentCommands.h"
+#include "program/ProgramReset.h"
+#include "program/DocumentCommands.h"
 #include "listing/ProgramFile.h"
 
 namespace tarnek {
@@ -43,7 +43,11 @@ struct FakeHost : DocumentHost {
     }
     void RepaintListing() override { ++repaints; }
     void ScrollToTop() override { ++scrollsToTop; }
-    void ShowPadForNewProgram() override { ++padRenewals; }
+    // The pad's owner: the pad comes up in place of the debug windows.
+    void ShowPadForNewProgram() override {
+        ++padRenewals;
+        DebugView().padVisible = true;
+    }
     void ResetPadToIdle() override { ++padResets; }
 
     Answer Next(std::string_view text) {

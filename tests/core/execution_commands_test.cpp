@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "execution/CommandEnabling.h"
 #include "execution/Preparation.h"
 #include "execution_support.h"
@@ -250,6 +252,52 @@ TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
     AwaitRunEnd();
     EXPECT_TRUE(Execution().halted);
     EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+}
+
+// Every instruction of the loop marked: each Go executes exactly the one instruction it
+// resumes past and stops before the next, also when a taken jump leads back to a mark.
+TEST_F(ExecutionTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked) {
+    AddCode({0x06, 0x02}, "MVI B 02");                      // 3000
+    AddCode({0x05}, "DCR B ", std::nullopt, true);          // 3002, marked
+    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002", std::nullopt, true);  // 3003, marked
+    Execute(host);
+    AwaitRunEnd();
+    struct Stop {
+        std::uint16_t pc;
+        std::uint8_t b;
+    };
+    const Stop expected[] = {{0x3002, 2}, {0x3003, 1}, {0x3002, 1}, {0x3003, 0}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        if (i > 0) {
+            StepThrough(host);
+            AwaitRunEnd();
+        }
+        const MachineState m = ReadMachine();
+        EXPECT_EQ(m.PC, expected[i].pc) << i;
+        EXPECT_EQ(m.B, expected[i].b) << i;
+        EXPECT_TRUE(Execution().paused) << i;
+        EXPECT_FALSE(Execution().halted) << i;
+    }
+    StepThrough(host);  // JNZ not taken, then the closing HLT
+    AwaitRunEnd();
+    EXPECT_TRUE(Execution().halted);
+    EXPECT_EQ(ReadMachine().PC, 0x3007);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+}
+
+// An inert undefined opcode keeps the run where it is, without a jump; Pause still ends it.
+TEST_F(ExecutionTest, PauseEndsARunStandingOnAnInertOpcode) {
+    AddCode({0xCB}, "CB");
+    Execute(host);
+    std::this_thread::sleep_for(50ms);  // many batches on the same opcode by now
+    EXPECT_TRUE(RunThread().Running());
+    PauseExecution();
+    ASSERT_TRUE(host.WaitForRunMessages(1));
+    AwaitRunEnd();
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kStoppedRun)});
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x3000);
+    EXPECT_EQ(m.machineCycles, 0u);
 }
 
 TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {

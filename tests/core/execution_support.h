@@ -17,8 +17,8 @@
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionHost.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
-#include "execution/ProgramReset.h"
+#include "machine/MachineLock.h"
+#include "program/ProgramReset.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ProgramListing.h"
@@ -143,7 +143,7 @@ inline MachineState ReadMachine() {
 }
 
 // Waits until the running program has got past `cycles` machine cycles.
-inline bool WaitForCycles(std::int32_t cycles, std::chrono::milliseconds timeout = 10s) {
+inline bool WaitForCycles(std::uint64_t cycles, std::chrono::milliseconds timeout = 10s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         {

@@ -61,7 +61,7 @@ std::unique_ptr<MachineState> Fresh(const std::vector<std::uint8_t>& code) {
 
 // One instruction per call, raising each line just before its step.
 void StepWithRaises(MachineState& m, const std::vector<Raise>& raises, int steps) {
-    DebugViewState view;
+    MachineTouches view;
     for (int step = 0; step < steps; ++step) {
         for (const Raise& r : raises) {
             if (r.beforeStep == step) RaiseInterrupt(m.interrupts, *ParseInterruptName(r.name));
@@ -125,7 +125,7 @@ TEST(Interrupts, PendingLinesAreServedInPriorityOrderOneAfterAnother) {
         WriteMemory(*m, vector, 0xFB);
         WriteMemory(*m, static_cast<std::uint16_t>(vector + 1), 0xC9);
     }
-    DebugViewState view;
+    MachineTouches view;
     for (int step = 0; step < 14; ++step) {
         if (step == 4) {
             for (const char* name : {"RST5.5", "RST6.5", "RST7.5"}) RaiseInterrupt(m->interrupts, *ParseInterruptName(name));
@@ -147,7 +147,7 @@ TEST(Interrupts, VectorsAreEnteredInPriorityOrder) {
         WriteMemory(*m, vector, 0xFB);
         WriteMemory(*m, static_cast<std::uint16_t>(vector + 1), 0xC9);
     }
-    DebugViewState view;
+    MachineTouches view;
     std::vector<std::uint16_t> entered;
     for (int step = 0; step < 14; ++step) {
         if (step == 4) {
@@ -258,7 +258,7 @@ TEST(Interrupts, HltWaitsForAnInterruptWhenOneCanBeAccepted) {
         SCOPED_TRACE(c.name);
         auto m = Fresh(c.code);
         m->options.haltWaits = c.haltWaits;
-        DebugViewState view;
+        MachineTouches view;
         BatchResult last;
         for (int step = 0; step < c.steps; ++step) {
             for (const Raise& r : c.raises) {
@@ -277,7 +277,7 @@ TEST(Interrupts, HltWaitsForAnInterruptWhenOneCanBeAccepted) {
 TEST(Interrupts, AWaitingHltStillSeesAStopRequest) {
     auto m = Fresh({0x3E, 0x08, 0x30, 0xFB, 0x76});
     m->options.haltWaits = true;
-    DebugViewState view;
+    MachineTouches view;
     EXPECT_TRUE(ExecuteBatch(*m, view, 100).waiting);
     std::atomic<bool> stop{true};
     const BatchResult r = ExecuteBatch(*m, view, 100, BatchStops{&stop, false, false});
@@ -290,7 +290,7 @@ TEST(Interrupts, RestartCallsItsVectorOnlyWhenTheMachineIsSetSo) {
         SCOPED_TRACE(n);
         auto m = Fresh({static_cast<std::uint8_t>(0xC7 + 8 * n)});
         m->options.rstCalls = true;
-        DebugViewState view;
+        MachineTouches view;
         EXPECT_FALSE(ExecuteInstruction(*m, view));
         EXPECT_EQ(m->PC, 8 * n);
         EXPECT_EQ(m->SP, 0x3FFE);
@@ -300,7 +300,7 @@ TEST(Interrupts, RestartCallsItsVectorOnlyWhenTheMachineIsSetSo) {
         EXPECT_EQ(m->tStates, 12);
     }
     auto m = Fresh({0xEF});  // RST 5, the setting off: only PC moves
-    DebugViewState view;
+    MachineTouches view;
     ExecuteInstruction(*m, view);
     EXPECT_EQ(m->PC, 0x3001);
     EXPECT_EQ(m->SP, kStack);
@@ -342,7 +342,7 @@ TEST(Interrupts, BatchesAgreeWithSingleStepsWhileInterruptsComeAndGo) {
             ASSERT_TRUE(ScheduleInterrupt(schedule, static_cast<std::uint64_t>(step), name));
         }
         InterruptSchedule schedule2 = schedule;
-        DebugViewState view;
+        MachineTouches view;
         for (std::uint64_t step = 0; step < 200; ++step) {
             RaiseDueInterrupts(*single, schedule, step);
             ASSERT_EQ(ExecuteBatch(*single, view, 1).executed, 1u);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ListingGeometry.h"
 #include "shell/DisplaySettings.h"
 

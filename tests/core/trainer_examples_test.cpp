@@ -173,7 +173,7 @@ TEST_F(TrainerExamples, TheClockIsTypedOnThePad) {
 struct Loaded {
     ProgramListing listing;
     std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
-    DebugViewState view;
+    MachineTouches view;
 };
 
 void LoadExample(const std::string& name, Loaded& run) {
@@ -235,7 +235,7 @@ TEST(TrainerExampleRuns, TheClockTicksOncePerRealTimeSecond) {
 }
 
 // Runs to the next OUT 13 and returns the four digits then.
-std::array<std::uint8_t, 4> NextTick(MachineState& m, DebugViewState& view) {
+std::array<std::uint8_t, 4> NextTick(MachineState& m, MachineTouches& view) {
     for (long i = 0; i < 5'000'000; ++i) {
         const std::uint16_t pc = m.PC;
         ExecuteInstruction(m, view);

@@ -13,7 +13,7 @@
 #include "GuiFixture.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "machine/MachineState.h"
@@ -31,7 +31,8 @@ constexpr const char* kStopped = "Execution Stopped By User! \nPress Go to Conti
 constexpr int kWaitMs = 10000;
 
 struct Registers {
-    int A, B, PC, machineCycles, tStates;
+    int A, B, PC;
+    std::uint64_t machineCycles, tStates;
 };
 
 Registers Read() {
@@ -65,7 +66,6 @@ protected:
         View()->setFocus();
         QTest::keyClick(View(), key, modifiers);
     }
-    CExecutionCommands& Run() const { return View()->RunControl(); }
 
     // The six Build commands that can act now, as menu and toolbar both show them.
     QString Enabled() {
@@ -256,7 +256,7 @@ TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
     EXPECT_EQ(Read().PC, 0x3000);
     EXPECT_EQ(Enabled(), "Step Go Reset");
 
-    const int before = Read().machineCycles;
+    const std::uint64_t before = Read().machineCycles;
     Key(Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Read().machineCycles > before; }, kWaitMs));
     EXPECT_EQ(Enabled(), "Pause");
@@ -396,8 +396,8 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
     user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
     Key(Qt::Key_F10);  // executes the MVI at the breakpoint like any other
     EXPECT_EQ(View()->markedLine, 2);
-    EXPECT_TRUE(Run().LastMarkerPlan().eraseOld);
-    EXPECT_EQ(Run().LastMarkerPlan().erasePen, MarkerPen::Breakpoint);  // the mark stays red
+    EXPECT_TRUE(View()->LineMarker().LastPlan().eraseOld);
+    EXPECT_EQ(View()->LineMarker().LastPlan().erasePen, MarkerPen::Breakpoint);  // the mark stays red
     ExpectArrowAt(2);
     EXPECT_EQ(GreenRows(), QList<int>{2});
     const QImage shot = View()->viewport()->grab().toImage();
@@ -406,7 +406,7 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
 
     Key(Qt::Key_F10);
     EXPECT_EQ(View()->markedLine, 3);
-    EXPECT_EQ(Run().LastMarkerPlan().erasePen, MarkerPen::Erase);
+    EXPECT_EQ(View()->LineMarker().LastPlan().erasePen, MarkerPen::Erase);
     EXPECT_EQ(GreenRows(), QList<int>{3});
     ExpectArrowAt(3);
 
@@ -415,7 +415,7 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
         std::lock_guard guard(MachineLock());
         Machine().PC = 0x3001;
     }
-    Run().UpdateCurrentLineMarker();
+    View()->UpdateDebugWindows();
     EXPECT_EQ(View()->markedLine, 0);
     EXPECT_EQ(GreenRows(), QList<int>{});
 
@@ -425,11 +425,11 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
         Machine().PC = 0x3003;
     }
     Listing().codeEntry = false;
-    Run().UpdateCurrentLineMarker();
-    EXPECT_FALSE(Run().LastMarkerPlan().drawNew);
+    View()->UpdateDebugWindows();
+    EXPECT_FALSE(View()->LineMarker().LastPlan().drawNew);
     EXPECT_EQ(GreenRows(), QList<int>{});
     Listing().codeEntry = true;
-    Run().UpdateCurrentLineMarker();
+    View()->UpdateDebugWindows();
     EXPECT_EQ(GreenRows(), QList<int>{3});
 }
 
@@ -451,7 +451,7 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
         ASSERT_TRUE(QTest::qWaitFor([] { return Read().PC == 0x3028; }, kWaitMs));
         const int top = std::min(40 * kRowHeight, View()->verticalScrollBar()->maximum());
         if (frozen) {
-            for (int i = 0; i < 3; ++i) Run().UpdateCurrentLineMarker();  // as the timer would
+            for (int i = 0; i < 3; ++i) View()->UpdateDebugWindows();  // as the timer would
             EXPECT_EQ(View()->ScrollPosition(), 0);
             EXPECT_EQ(GreenRows(), QList<int>{});  // the arrow is out of sight
         } else {
@@ -492,7 +492,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
         }
         // Scrolled away by hand, the listing stays where the student put it.
         View()->ScrollToTop();
-        for (int i = 0; i < 3; ++i) Run().UpdateCurrentLineMarker();
+        for (int i = 0; i < 3; ++i) View()->UpdateDebugWindows();
         EXPECT_EQ(View()->ScrollPosition(), 0);
     }
 }
@@ -510,7 +510,7 @@ TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
     ExpectArrowAt(36);
     // The student scrolls back; the refreshes of the timer leave the listing there.
     View()->ScrollToTop();
-    for (int i = 0; i < 3; ++i) Run().UpdateCurrentLineMarker();
+    for (int i = 0; i < 3; ++i) View()->UpdateDebugWindows();
     EXPECT_EQ(View()->ScrollPosition(), 0);
     // The next step may scroll again.
     platform::Commands().Dispatch(32781);

@@ -18,22 +18,20 @@ foreach(size 800x600 1024x768 1280x1024 1280x720 1152x720 1024x600)
     "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-${size}.json")
 endforeach()
 
-# The in-process reads of windows other parts of the program provide; ctest shows them as
-# skipped until those windows are in the build.
-foreach(check Pad:AfterMviThePadOffersTheRegisterKeysOnly Registers:AfterAStepTheRegistersWindowReadsAByItsLabel)
-  string(REPLACE ":" ";" parts ${check})
-  list(GET parts 0 name)
-  list(GET parts 1 test)
-  add_test(NAME gui.a11y.${name} COMMAND tarnek_gui_tests --gtest_filter=AccessibilityTest.${test})
-  set_tests_properties(gui.a11y.${name} PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] 1 test"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-1024x768.json")
+# The suite in a shuffled order: every test starts from the state the fixtures promise,
+# whatever ran before it. Seeds 2 and 3 once caught a run's refresh-once flags surviving a
+# reset; a new seed each run looks for the next such leak.
+foreach(seed 2 3 0)
+  add_test(NAME gui.shuffled_${seed} COMMAND tarnek_gui_tests --gtest_shuffle --gtest_random_seed=${seed})
+  set_tests_properties(gui.shuffled_${seed} PROPERTIES TIMEOUT 180 ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-1024x768.json")
 endforeach()
 
 # The application read through AT-SPI as a screen reader reads it: xcb on a private Xvfb with
 # a private session and accessibility bus (offscreen does not join the bus). A run reports
-# SKIPPED where the bus or its tools are missing, or where the window it reads (the pad, the
-# Registers window) is not part of this build yet. One X server at a time: xvfb-run -a picks
-# its display number without a lock.
+# SKIPPED where Xvfb, the bus or its tools are missing; it fails where a window it reads (the
+# pad, the Registers window) does not appear. Each run's X server picks a free display
+# number itself, so runs go side by side with each other and with other X servers.
 set(TARNEK_ATSPI_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/atspi/screen_reader_session.py)
 foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:1024x768)
   string(REPLACE ":" ";" parts ${run})
@@ -42,8 +40,7 @@ foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:
   add_test(NAME gui.atspi.${scenario}_${size}
            COMMAND ${Python3_EXECUTABLE} ${TARNEK_ATSPI_SCRIPT} --app $<TARGET_FILE:tarnek>
                    --example ${PROJECT_SOURCE_DIR}/examples/mvi_hlt.sim --scenario ${scenario} --screen ${size})
-  set_tests_properties(gui.atspi.${scenario}_${size} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
-                       RESOURCE_LOCK xvfb)
+  set_tests_properties(gui.atspi.${scenario}_${size} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 endforeach()
 # The trainer read through the bus, driving the interrupt counter example.
 add_test(NAME gui.atspi.trainer_1024x768

@@ -71,7 +71,6 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
 
 TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (!Accepted(screen)) GTEST_SKIP() << "this screen is refused";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("given.sim"));
     {
@@ -83,6 +82,15 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     }
     platform::ScriptedUser user;
     CSimulatorApp app;
+    if (!Accepted(screen)) {
+        // A refused screen reads no file: the program stops at its message.
+        user.ExpectMessage(QStringLiteral("Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n"
+                                          " Please switch to any of them before running."));
+        EXPECT_FALSE(app.InitInstance({path}));
+        EXPECT_EQ(Listing().codeCount, 0);
+        EXPECT_TRUE(user.ScriptDone());
+        return;
+    }
     ASSERT_TRUE(app.InitInstance({path}));
     EXPECT_EQ(Listing().codeCount, 1);
     EXPECT_EQ(app.MainFrame()->ActiveChild()->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [given.sim]"));

@@ -9,7 +9,7 @@
 
 #include "GuiFixture.h"
 #include "debugwin/DebugWindows.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"

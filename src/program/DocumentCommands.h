@@ -39,7 +39,8 @@ struct DocumentHost {
     virtual std::optional<std::string> AskSavePath(std::string_view initialName) = 0;
     virtual void RepaintListing() = 0;
     virtual void ScrollToTop() = 0;
-    // New: bring up a fresh pad in place of the debug windows (or renew a pad on screen).
+    // New: bring up a fresh pad in place of the debug windows (or renew a pad on screen);
+    // padVisible is set afterwards.
     virtual void ShowPadForNewProgram() = 0;
     virtual void ResetPadToIdle() = 0;
     virtual ~DocumentHost() = default;

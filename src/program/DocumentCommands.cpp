@@ -1,12 +1,11 @@
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ProgramFile.h"
 
 namespace tarnek {
@@ -85,7 +84,6 @@ void DocumentNew(DocumentState& state, DocumentHost& host) {
     host.ShowPadForNewProgram();
     ResetProgram();
     host.ResetPadToIdle();
-    DebugView().padVisible = true;
 }
 
 bool DocumentOpen(DocumentState& state, DocumentHost& host) {

@@ -1,4 +1,4 @@
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 
 #include <chrono>
 #include <thread>
@@ -18,11 +18,6 @@ void MachineMutex::lock() {
     }
     if (!locked) mutex_.lock();
     waiting_.fetch_sub(1, std::memory_order_relaxed);
-}
-
-MachineMutex& MachineLock() {
-    static MachineMutex mutex;
-    return mutex;
 }
 
 }  // namespace tarnek

@@ -8,6 +8,7 @@
 
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
+#include "machine/Interrupts.h"
 
 namespace tarnek::cli {
 
@@ -23,6 +24,8 @@ struct RunOptions {
     bool showPorts = false;
     bool trace = false;
     bool hex = false;  // values in the JSON as hexadecimal strings
+    InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
+    bool rstCalls = false;         // RST n calls 8n
     std::string file;
 };
 

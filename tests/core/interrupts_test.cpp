@@ -6,6 +6,7 @@
 // M5.5), not from the code under test.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -327,8 +328,14 @@ TEST(Interrupts, BatchesAgreeWithSingleStepsWhileInterruptsComeAndGo) {
     // A counter loop with a service routine on 6.5 that counts in C and re-enables:
     // 3000 LXI SP,4000; MVI A,08; SIM; EI; loop: INR B; JMP loop.
     const std::vector<std::uint8_t> code = {0x31, 0x00, 0x40, 0x3E, 0x08, 0x30, 0xFB, 0x04, 0xC3, 0x07, 0x30};
+    // Every kind of batch: the runner's (no stops), and the run thread's with the stop request,
+    // the breakpoint marks (none set here) or both.
+    const std::atomic<bool> never{false};
+    const BatchStops kinds[] = {{}, {&never, false, false}, {nullptr, true, false}, {&never, true, false}};
+    for (const BatchStops& stops : kinds)
     for (const std::uint32_t chunk : {1u, 2u, 3u, 7u, 64u}) {
-        SCOPED_TRACE(chunk);
+        SCOPED_TRACE(::testing::Message() << "chunk " << chunk << (stops.stopRequested ? " stop" : "")
+                                        << (stops.breakpoints ? " marks" : ""));
         auto single = Fresh(code);
         auto batched = Fresh(code);
         for (MachineState* m : {single.get(), batched.get()}) {
@@ -345,14 +352,14 @@ TEST(Interrupts, BatchesAgreeWithSingleStepsWhileInterruptsComeAndGo) {
         MachineTouches view;
         for (std::uint64_t step = 0; step < 200; ++step) {
             RaiseDueInterrupts(*single, schedule, step);
-            ASSERT_EQ(ExecuteBatch(*single, view, 1).executed, 1u);
+            ExecuteInstruction(*single, view);
         }
         std::uint64_t step = 0;
         while (step < 200) {
             RaiseDueInterrupts(*batched, schedule2, step);
             const std::uint64_t room = std::min<std::uint64_t>(
                 {200 - step, chunk, std::max<std::uint64_t>(1, StepsBeforeNextInterrupt(schedule2, step))});
-            const BatchResult r = ExecuteBatch(*batched, view, static_cast<std::uint32_t>(room));
+            const BatchResult r = ExecuteBatch(*batched, view, static_cast<std::uint32_t>(room), stops);
             ASSERT_GT(r.executed, 0u);
             step += r.executed;
         }

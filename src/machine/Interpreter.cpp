@@ -339,7 +339,6 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
     RegisterFile m(machine);
     BatchResult result;
     std::uint32_t remaining = maxCount;
-    std::uint32_t heldBack = 0;  // the count set aside while the instruction after EI runs alone
     BatchContext frame{&machine, &touched, stops.stopRequested ? stops.stopRequested : &kNeverStop, maxCount};
     BatchContext* const context = Opaque(&frame);
     static const void* const kHandlers[512] = {
@@ -387,13 +386,25 @@ interrupt_boundary:
         result.waiting = false;
         switch (ServiceInterrupts(*context->machine)) {
             case Boundary::Run: break;
-            case Boundary::RunOne:
-                // The instruction after EI runs alone; the rest of the count follows the hook.
-                if (remaining > 1) {
-                    heldBack = remaining - 1;
-                    remaining = 1;
-                }
-                break;
+            case Boundary::RunOne: {
+                // The instruction after EI runs alone, as a batch of one that skips this hook,
+                // so the loop above keeps no count aside for it; then the hook looks again.
+                InterruptState& irq = context->machine->interrupts;
+                irq.attention = 0;
+                BatchStops alone = stops;
+                alone.resumePastBreakpoint = stops.resumePastBreakpoint && remaining == context->maxCount;
+                const BatchResult one = RunBatch<kBreakpoints, kStopRequest>(*context->machine, *context->touched, 1, alone);
+                irq.attention = 1;
+                m = RegisterFile(*context->machine);
+                remaining -= one.executed;
+                result.halted = one.halted;
+                result.atBreakpoint = one.atBreakpoint;
+                result.stopRequested = one.stopRequested;
+                result.waiting = one.waiting;
+                if (one.executed == 0 || one.halted || remaining == 0) goto done;
+                POLL_STOP();
+                goto interrupt_boundary;
+            }
             case Boundary::Waiting:
                 result.waiting = true;
                 m = RegisterFile(*context->machine);
@@ -401,7 +412,7 @@ interrupt_boundary:
         }
         m = RegisterFile(*context->machine);
         // Resuming past a mark means the instruction the run stood on, not a vector's first.
-        if (stops.resumePastBreakpoint && remaining + heldBack == context->maxCount && m.PC == before) {
+        if (stops.resumePastBreakpoint && remaining == context->maxCount && m.PC == before) {
             goto* kHandlers[Load8(m, m.PC)];
         }
         FETCH();
@@ -459,14 +470,6 @@ interrupt_boundary:
 at_breakpoint:
     result.atBreakpoint = true;
 done:
-    if (heldBack != 0) {
-        if (remaining == 0 && !result.halted && !result.atBreakpoint && !result.stopRequested) {
-            remaining = heldBack;
-            heldBack = 0;
-            goto interrupt_boundary;
-        }
-        remaining += heldBack;
-    }
     result.executed = context->maxCount - remaining;
     m.StoreInto(*context->machine);
     return result;

@@ -324,6 +324,65 @@ inline void Xthl(RegisterFile& m) {
 // Never set: what a batch without a stop request polls, so the poll needs no null test.
 const std::atomic<bool> kNeverStop{false};
 
+template <bool kBreakpoints, bool kStopRequest>
+BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops);
+
+// How a batch goes on after the interrupt hook: on at PC, on at PC past its breakpoint mark
+// (the instruction a resumed run stood on), or not at all.
+enum class AfterHook : std::uint8_t { Fetch, Resume, Done };
+struct HookResult {
+    AfterHook next = AfterHook::Fetch;
+    std::uint32_t executed = 0;  // instructions run inside the hook
+    BatchResult flags;           // why the batch ends (Done), or that it waits
+};
+
+// The interrupt hook of a batch, with the registers stored in `machine`: acknowledges what
+// can be accepted and runs the instruction after EI alone, as a batch of one that skips the
+// hook, looking again after it. Kept out of line so the batch loop's registers stay its own.
+template <bool kBreakpoints, bool kStopRequest>
+[[gnu::noinline]] HookResult AtBoundary(MachineState& machine, MachineTouches& touched, const BatchStops& stops,
+                                        std::uint32_t remaining, std::uint32_t maxCount) {
+    HookResult out;
+    for (;;) {
+        const std::uint16_t before = machine.PC;
+        const bool untouched = stops.resumePastBreakpoint && remaining == maxCount;
+        switch (ServiceInterrupts(machine)) {
+            case Boundary::Run:
+                // Resuming past a mark means the instruction the run stood on, not a vector's first.
+                if (untouched && machine.PC == before) out.next = AfterHook::Resume;
+                return out;
+            case Boundary::Waiting:
+                out.flags.waiting = true;
+                out.next = AfterHook::Done;
+                return out;
+            case Boundary::RunOne: {
+                InterruptState& irq = machine.interrupts;
+                irq.attention = 0;
+                BatchStops alone = stops;
+                alone.resumePastBreakpoint = untouched;
+                const BatchResult one = RunBatch<kBreakpoints, kStopRequest>(machine, touched, 1, alone);
+                irq.attention = 1;
+                remaining -= one.executed;
+                out.executed += one.executed;
+                out.flags = one;
+                if (one.executed == 0 || one.halted || remaining == 0) {
+                    out.next = AfterHook::Done;
+                    return out;
+                }
+                if constexpr (kStopRequest) {
+                    if (stops.stopRequested->load(std::memory_order_relaxed)) {
+                        out.flags.stopRequested = true;
+                        out.next = AfterHook::Done;
+                        return out;
+                    }
+                }
+                out.flags = BatchResult{};
+                break;
+            }
+        }
+    }
+}
+
 // The opcode table as handlers that each end by dispatching the next instruction themselves,
 // so that every handler's jump learns what usually follows it: a loop of a few instructions
 // then runs without mispredicted dispatches. The labels-as-values this needs are a GNU
@@ -371,7 +430,7 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
     if (remaining == 0) goto done;
     POLL_STOP();
     // The one test a batch pays for interrupts while nothing is pending.
-    if (machine.interrupts.attention) goto interrupt_boundary;
+    if (machine.interrupts.attention) [[unlikely]] goto interrupt_boundary;
     if (stops.resumePastBreakpoint) goto* kHandlers[Load8(m, m.PC)];
     FETCH();
 
@@ -380,41 +439,20 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 // look at, after a waiting HLT and after the one instruction that follows EI. A program that
 // uses none of these never comes here, and none of its instructions pays for it.
 interrupt_boundary:
+    m.StoreInto(*context->machine);
     {
-        const std::uint16_t before = m.PC;
-        m.StoreInto(*context->machine);
-        result.waiting = false;
-        switch (ServiceInterrupts(*context->machine)) {
-            case Boundary::Run: break;
-            case Boundary::RunOne: {
-                // The instruction after EI runs alone, as a batch of one that skips this hook,
-                // so the loop above keeps no count aside for it; then the hook looks again.
-                InterruptState& irq = context->machine->interrupts;
-                irq.attention = 0;
-                BatchStops alone = stops;
-                alone.resumePastBreakpoint = stops.resumePastBreakpoint && remaining == context->maxCount;
-                const BatchResult one = RunBatch<kBreakpoints, kStopRequest>(*context->machine, *context->touched, 1, alone);
-                irq.attention = 1;
-                m = RegisterFile(*context->machine);
-                remaining -= one.executed;
-                result.halted = one.halted;
-                result.atBreakpoint = one.atBreakpoint;
-                result.stopRequested = one.stopRequested;
-                result.waiting = one.waiting;
-                if (one.executed == 0 || one.halted || remaining == 0) goto done;
-                POLL_STOP();
-                goto interrupt_boundary;
-            }
-            case Boundary::Waiting:
-                result.waiting = true;
-                m = RegisterFile(*context->machine);
-                goto done;
-        }
+        const HookResult hook =
+            AtBoundary<kBreakpoints, kStopRequest>(*context->machine, *context->touched, stops, remaining, context->maxCount);
         m = RegisterFile(*context->machine);
-        // Resuming past a mark means the instruction the run stood on, not a vector's first.
-        if (stops.resumePastBreakpoint && remaining == context->maxCount && m.PC == before) {
-            goto* kHandlers[Load8(m, m.PC)];
+        remaining -= hook.executed;
+        result.waiting = hook.flags.waiting;
+        if (hook.next == AfterHook::Done) {
+            result.halted = hook.flags.halted;
+            result.atBreakpoint = hook.flags.atBreakpoint;
+            result.stopRequested = hook.flags.stopRequested;
+            goto done;
         }
+        if (hook.next == AfterHook::Resume) goto* kHandlers[Load8(m, m.PC)];
         FETCH();
     }
 

@@ -10,10 +10,11 @@ import pathlib
 import re
 import sys
 
-# Lowest first. entry builds on the listing; debugwin reads the machine; execution drives
-# both; the trainer's devices read and drive the ports; the program layer (document
-# commands, program reset, listing editing) sits on top.
-LAYERS = ["machine", "listing", "entry", "debugwin", "trainer", "execution", "program", "grading"]
+# Lowest first. entry builds on the listing; assembly enters text through the pad's model;
+# debugwin reads the machine; the trainer's devices read and drive the ports; execution
+# drives them all; the program layer (document commands, program reset, listing editing)
+# sits on top.
+LAYERS = ["machine", "listing", "entry", "assembly", "debugwin", "trainer", "execution", "program", "grading"]
 # Core files outside the stack: the screen-size rules depend on nothing of ours.
 STANDALONE = {"shell/DisplaySettings"}
 

@@ -18,6 +18,7 @@ const char* const kUsage =
     "                  [--jobs N] [--timeout SECONDS] PATH...\n"
     "       tarnek-run --check PATH...\n"
     "       tarnek-run --list PATH...\n"
+    "       tarnek-run --export asm|hex|bin --output FILE PROGRAM\n"
     "       tarnek-run --version\n"
     "\n"
     "Runs a Tarnek program until HLT or the step limit and prints the machine as JSON.\n"
@@ -42,6 +43,8 @@ const char* const kUsage =
     "  --timeout SECONDS     wall-clock limit of each case (default 10)\n"
     "--check reports code lines whose bytes are not their text, addresses that are not\n"
     "contiguous and labels that name nothing; --list prints the listing.\n"
+    "--export writes the program as assembly text, Intel HEX or raw bytes (lowest to highest\n"
+    "address used). A program file may also be assembly text (.asm, .s).\n"
     "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
     "  --grade: 0 every case passed, 1 some case failed or a file could not be run,\n"
     "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n";
@@ -148,7 +151,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.allow_extras(true);  // unknown options are ours to name, see below
 
     std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
-    std::string start, maxSteps, grade, report, output, jobs, timeout;
+    std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat;
     bool help = false, version = false, check = false, list = false;
     CommandLine line;
     auto many = [&](const char* name, std::vector<std::string>& into) {
@@ -174,6 +177,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* outputOption = one("--output", output);
     CLI::Option* jobsOption = one("--jobs", jobs);
     CLI::Option* timeoutOption = one("--timeout", timeout);
+    CLI::Option* exportOption = one("--export", exportFormat);
     app.add_flag("--check", check);
     app.add_flag("--list", list);
     app.add_flag("-h,--help", help);
@@ -202,20 +206,35 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return {std::move(line), {}};
     }
 
-    const int modes = (gradeOption->count() > 0) + check + list;
-    if (modes > 1) return refuse("use one of --grade, --check and --list at a time");
+    const bool exporting = exportOption->count() > 0;
+    const int modes = (gradeOption->count() > 0) + check + list + exporting;
+    if (modes > 1) return refuse("use one of --grade, --check, --list and --export at a time");
     const std::vector<CLI::Option*> runOnly = {startOption, setOption, memOption, portOption, stepsOption,
                                               dumpOption, portsFlag, traceFlag, hexFlag,
                                               interruptOption, rstCallsFlag};
-    const std::vector<CLI::Option*> gradeOnly = {reportOption, outputOption, jobsOption, timeoutOption};
+    const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
-        const char* mode = check ? "--check" : list ? "--list" : "--grade";
+        const char* mode = check ? "--check" : list ? "--list" : exporting ? "--export" : "--grade";
         for (CLI::Option* option : runOnly)
             if (option->count() > 0) return refuse(option->get_name() + " cannot be used with " + mode);
     }
     if (gradeOption->count() == 0) {
         for (CLI::Option* option : gradeOnly)
             if (option->count() > 0) return refuse(option->get_name() + " is only used with --grade");
+        if (!exporting && outputOption->count() > 0) return refuse("--output is only used with --grade or --export");
+    }
+    if (outputOption->count() > 0 && output.empty()) return refuse("bad value for --output: an empty name");
+
+    if (exporting) {
+        line.mode = Mode::Export;
+        line.exportFormat = ExportFormatNamed(exportFormat);
+        if (!line.exportFormat) return refuse("bad value for --export: " + exportFormat + " (asm, hex or bin)");
+        if (output.empty()) return refuse("--export needs --output FILE");
+        if (positionals.empty()) return refuse("no program file given");
+        if (positionals.size() > 1) return refuse("only one program file can be exported");
+        line.output = output;
+        line.files = std::move(positionals);
+        return {std::move(line), {}};
     }
 
     if (check || list) {
@@ -233,7 +252,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!g.report) return refuse("bad value for --report: " + report + " (text, csv, junit or json)");
         }
         g.output = output;
-        if (outputOption->count() > 0 && output.empty()) return refuse("bad value for --output: an empty name");
         if (jobsOption->count() > 0) {
             const auto n = ParseDecimalValue(jobs, 1024);
             if (!n || *n == 0) return refuse("bad value for --jobs: " + jobs + " (1 to 1024)");

@@ -1,4 +1,4 @@
-// The command line of tarnek-run: a single run, --grade, --check or --list.
+// The command line of tarnek-run: a single run, --grade, --check, --list or --export.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assembly/ProgramExport.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
 #include "machine/Interrupts.h"
@@ -38,13 +39,15 @@ struct GradeOptions {
     std::vector<std::string> paths;
 };
 
-enum class Mode { Run, Grade, Check, List, Help, Version };
+enum class Mode { Run, Grade, Check, List, Export, Help, Version };
 
 struct CommandLine {
     Mode mode = Mode::Run;
     RunOptions run;
     GradeOptions grade;
-    std::vector<std::string> files;  // --check and --list
+    std::vector<std::string> files;  // --check, --list and --export
+    std::optional<ExportFormat> exportFormat;
+    std::string output;  // --export's file
 };
 
 extern const char* const kUsage;

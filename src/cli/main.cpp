@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "assembly/ProgramExport.h"
 #include "cli/Output.h"
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
@@ -42,7 +44,14 @@ void Say(const std::string& text) { std::fputs(EscapeControls(text).c_str(), std
 // reason follow.
 void SayCannotOpen(const std::string& file, const std::string& reason) {
     std::fputs(tarnek::kErrorOpeningFile.data(), stderr);
-    Say("\n" + file + ": " + reason + "\n");
+    std::string lines;
+    std::size_t from = 0;
+    while (from <= reason.size()) {  // one line per reason line, each naming the file
+        const std::size_t end = std::min(reason.find('\n', from), reason.size());
+        lines += "\n" + file + ": " + reason.substr(from, end - from);
+        from = end + 1;
+    }
+    Say(lines + "\n");
 }
 
 int OutputFailed(const std::string& reason) {
@@ -162,6 +171,30 @@ int ListOrCheck(const std::vector<std::string>& paths, bool check) {
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
     if (unreadable) return kUsageOrFile;
     return findings ? 1 : 0;
+}
+
+// --export: the program as assembly text, Intel HEX or raw bytes, written whole or not at all.
+// Exit 0 written, 2 the program cannot be read or exported or the file cannot be written.
+int Export(const std::string& file, tarnek::ExportFormat format, const std::string& output) {
+    auto listing = std::make_unique<tarnek::ProgramListing>();
+    std::string text;
+    if (const auto refusal = tarnek::grading::LoadProgram(file, *listing, text)) {
+        SayCannotOpen(file, *refusal);
+        return kUsageOrFile;
+    }
+    tarnek::ExportOptions options;
+    options.programName = std::filesystem::path(file).filename().string();
+    const tarnek::ExportResult exported = tarnek::ExportProgram(*listing, format, options);
+    if (!exported.ok()) {
+        Say("tarnek-run: " + file + " cannot be exported: " + exported.refusal + "\n");
+        return kUsageOrFile;
+    }
+    if (const tarnek::FileProblem problem = tarnek::WriteExportFile(output, exported.bytes)) {
+        std::fputs(tarnek::kErrorSavingFile.data(), stderr);
+        Say("\n" + output + ": " + problem.reason + "\n");
+        return kUsageOrFile;
+    }
+    return 0;
 }
 
 tarnek::grading::ReportFormat DefaultReport(const tarnek::cli::GradeOptions& g) {
@@ -284,6 +317,7 @@ int main(int argc, char** argv) {
         case tarnek::cli::Mode::Check: return ListOrCheck(line.files, true);
         case tarnek::cli::Mode::List: return ListOrCheck(line.files, false);
         case tarnek::cli::Mode::Grade: return Grade(line.grade);
+        case tarnek::cli::Mode::Export: return Export(line.files.front(), *line.exportFormat, line.output);
         case tarnek::cli::Mode::Run: break;
     }
     return SingleRun(line.run);

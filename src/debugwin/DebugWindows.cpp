@@ -25,6 +25,7 @@
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/Fonts.h"
+#include "platform/WindowPlacement.h"
 #include "resources/CommandIds.h"
 #include "resources/DebugTemplates.h"
 #include "shell/DisplaySettings.h"
@@ -147,6 +148,8 @@ void CDebugWindow::Open() {
     QSize outer = dialog->size();
     if (const QWidget* frame = frame_) outer += frame->frameGeometry().size() - frame->geometry().size();
     dialog->move(OnScreen(ClientOrigin(frame_) + offset, outer, frame_));
+    platform::PlaceApart(dialog);  // two windows share a place (Stack, I/O): the second moves
+    platform::KeepAboveOwner(dialog);
     connect(dialog, &QDialog::finished, this, [this] { Closed(); });
     dialog_ = dialog;
     Populate();

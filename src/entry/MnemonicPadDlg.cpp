@@ -16,6 +16,7 @@
 #include "platform/Commands.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/DisplaySettings.h"
@@ -40,6 +41,7 @@ CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame, PadOrDebugWindows& scree
       model_(Listing(), Pad().groups, *this) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
+    platform::KeepAboveOwner(this);  // a window manager may map the main window over it
     // Frames with their titles in the top rule, so the first row of buttons clears the rule
     // at both screen sizes (the style's own titles sit above it and take a whole line).
     setStyleSheet(QStringLiteral(
@@ -103,7 +105,7 @@ bool CMnemonicPadDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == frameObject_) {
         if (event->type() == QEvent::Show && !placed_) {
             PlaceOnFrame();
-            if (DebugView().padVisible) show();
+            if (DebugView().padVisible) platform::ShowOverOwner(this, [] { return DebugView().padVisible; });
         }
         return false;
     }

@@ -5,12 +5,20 @@
 #include "debugwin/DebugViewState.h"
 #include "machine/MachineLock.h"
 #include "execution/Preparation.h"
+#include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
+
+// A new run gets its own closing refresh even when it halts or pauses before the view's timer
+// has seen it running: the flags left by the last run must not swallow it.
+static void ForgetClosingRefreshes() {
+    RunDisplay().haltRefreshDone = false;
+    RunDisplay().pauseRefreshDone = false;
+}
 namespace {
 
 void StopAllCommands(ExecutionState& ex) {
@@ -127,6 +135,7 @@ void Execute(ExecutionHost& host) {
     GetExecutionAddress(host);
     host.UpdateDebugWindows();
     host.ActivateMainWindow();
+    ForgetClosingRefreshes();
     RunThread().Start(host);
 }
 
@@ -141,6 +150,7 @@ void StepThrough(ExecutionHost& host) {
         ex.stopRequested = false;
         ex.resumePastBreakpoint = true;
         host.ActivateMainWindow();
+        ForgetClosingRefreshes();
         RunThread().Start(host);
     }
 }
@@ -173,9 +183,8 @@ void RemoveAllBreakpoints(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         for (int i = 0; i < listing.codeCount; ++i) {
-            CodeLine& line = listing.codeLines[i];
-            line.breakpoint = 0;
-            if (loaded) SetBreakpointMark(Machine(), line.address, false);
+            SetBreakpoint(listing, i, false);
+            if (loaded) SetBreakpointMark(Machine(), listing.codeLines[i].address, false);
         }
     }
     host.RepaintListing(true);

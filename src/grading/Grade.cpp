@@ -1,6 +1,5 @@
 #include "grading/Grade.h"
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <condition_variable>
@@ -135,7 +134,10 @@ FileGrade GradeFile(const std::filesystem::path& path, const std::string& shownP
     for (const GradeCase& c : cases) grade.maxPoints += c.points;
     std::optional<std::string> refusal;
     if (auto why = LoadProgram(path, workspace.listing, workspace.text)) {
-        refusal = "Error Opening File: " + *why;
+        // A report row has one line: several reasons (an import's errors) go on it in turn.
+        std::string reason;
+        for (const char c : *why) reason += c == '\n' ? std::string("; ") : std::string(1, c);
+        refusal = "Error Opening File: " + reason;
     } else {
         grade.warnings = CheckProgram(workspace.text, workspace.listing);
         if (PrepareProgram(workspace.listing, workspace.prepared)) refusal = UnresolvedSummary(workspace.listing);

@@ -11,9 +11,14 @@
 
 namespace tarnek::grading {
 
-// Reads the program at `path` into `listing` and keeps the file's text in `text` (the lint
-// reads it). Nothing when it loaded; else the reason it was refused, one short phrase that
-// follows "Error Opening File" ("not found", "not a regular file", "line 7: expected ...").
+// Assembly text (.asm or .s, in any case) rather than a program file.
+bool IsAssemblyFile(const std::filesystem::path& path);
+
+// Reads the program at `path` into `listing`: a program file, or assembly text imported as
+// File > Import Assembly does. `text` gets the program-file text (the lint reads it; for an
+// import, what Save would write). Nothing when it loaded; else why it was refused, the
+// text that follows "Error Opening File": one phrase ("not found", "not a regular file",
+// "line 7: expected ..."), or for assembly one "line L, column C: ..." line per error.
 std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing,
                                        std::string& text);
 

@@ -17,7 +17,6 @@
 #include "listing/ListingSurface.h"
 
 class QPainter;
-class QPrinter;
 
 namespace tarnek {
 
@@ -56,6 +55,8 @@ public:
     int RowCount() const;
     int ScrollableHeight() const;
     DocumentState& FileState() { return file_; }
+    // The view's answers to the document commands, for the commands kept in files of their own.
+    DocumentHost& Documents() { return *this; }
     CMainFrame* MainFrame() const { return mainFrame_; }
     platform::WindowTimer* Timer() const { return timer_; }
 
@@ -75,11 +76,8 @@ public:
     void OnFileClose();
     SaveResult OnFileSave();
     void OnFileSaveAs();
-    void OnFilePrint();
     // Reads a file as File > Open does after its dialog.
     bool OpenPath(const QString& path);
-    // Prints the listing to `printer`, page by page.
-    void PrintListing(QPrinter& printer);
 
     // Draws the visible part as a paint would, into any painter (the benchmark uses it).
     void DrawVisible(QPainter& painter, const QRect& viewportRect);

@@ -9,11 +9,9 @@
 #include "listing/ProgramFile.h"
 
 namespace tarnek {
-namespace {
 
-// True when the command may go on: Yes saves first, No goes on unsaved, Cancel stops the
-// command with nothing changed. A save that failed stops it too, or the program the
-// student wanted kept would be discarded right after "Error Saving File".
+// A save that failed stops the command too, or the program the student wanted kept would
+// be discarded right after "Error Saving File".
 bool SavePrompt(DocumentState& state, DocumentHost& host) {
     if (!NeedsSaving(Listing())) return true;
     switch (host.AskYesNoCancel(kSaveCurrentFile)) {
@@ -26,6 +24,8 @@ bool SavePrompt(DocumentState& state, DocumentHost& host) {
     }
     return false;
 }
+
+namespace {
 
 void ResetAndShowTop(DocumentHost& host) {
     ResetProgram();

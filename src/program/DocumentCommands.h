@@ -49,6 +49,10 @@ struct DocumentHost {
 // A program with at least one code line; data lines and labels alone do not count.
 bool NeedsSaving(const ProgramListing& listing);
 
+// "Save Current File" before a command that replaces the program: true when it may go on
+// (Yes and saved, or No); Cancel or a failed save stop it with nothing changed.
+bool SavePrompt(DocumentState& state, DocumentHost& host);
+
 // "Code Entry Window - [Sim1.sim]", following the listing's entry mode.
 std::string ChildCaption(const ProgramListing& listing, const DocumentState& state);
 

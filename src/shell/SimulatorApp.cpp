@@ -19,6 +19,8 @@
 #include "shell/DisplaySettings.h"
 #include "shell/MainFrame.h"
 #include "trainer/MachineOptionsCommands.h"
+#include "shell/ZoomCommands.h"
+#include "platform/Zoom.h"
 
 namespace tarnek {
 
@@ -71,6 +73,7 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
         return false;
     }
     Display() = *settings;
+    platform::SetZoomPercent(SavedZoomPercent());
 
     // The profile holds the recent-file list only; reading it once makes a damaged one
     // show up now rather than at the first save.

@@ -352,8 +352,8 @@ TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
     EXPECT_TRUE(HasBreakpoint(Machine(), 0x3000));
     EXPECT_EQ(host.Count("repaint"), 1);
 
-    Listing().codeLines[0].breakpoint = 1;
-    Listing().codeLines[2].breakpoint = 1;
+    SetBreakpoint(Listing(), 0, true);
+    SetBreakpoint(Listing(), 2, true);
     StepExecute(host);
     ASSERT_TRUE(HasBreakpoint(Machine(), 0x3002));  // loads the image with the mark at 0x3002
     SetBreakpointMark(Machine(), 0x5000, true);

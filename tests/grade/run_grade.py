@@ -3,6 +3,8 @@
 
 usage: run_grade.py BINARY CASE_DIR      compare one golden case
        run_grade.py BINARY --jobs        the same report for --jobs 1 and --jobs 8
+       run_grade.py BINARY --output-safety
+       run_grade.py BINARY --export      --export asm|hex|bin against an independent reading
 
 A case folder holds args (one argument per line), expected.out (stdout, exact) and
 expected.json: {"exit": N} and optionally "stderr" (exact) or "stderr_starts".
@@ -85,9 +87,71 @@ def output_safety(binary):
     return problems
 
 
+def read_intel_hex(text):
+    """The memory an Intel HEX file describes, checked record by record: {address: byte}."""
+    memory, ended = {}, False
+    for number, line in enumerate(text.splitlines(), 1):
+        if not line.startswith(":"):
+            raise ValueError("line %d: no colon" % number)
+        record = bytes.fromhex(line[1:])
+        count, address, kind = record[0], record[1] << 8 | record[2], record[3]
+        if len(record) != count + 5 or sum(record) & 0xFF:
+            raise ValueError("line %d: bad length or checksum" % number)
+        if kind == 0:
+            if count > 16:
+                raise ValueError("line %d: more than 16 bytes" % number)
+            for i, byte in enumerate(record[4:4 + count]):
+                memory[(address + i) & 0xFFFF] = byte
+        elif kind == 1:
+            ended = True
+        else:
+            raise ValueError("line %d: record type %d" % (number, kind))
+    if not ended:
+        raise ValueError("no end record")
+    return memory
+
+
+def export(binary):
+    """The three exports of a program with code and data: the HEX and the binary hold the same
+    bytes at the same addresses, and the assembly text runs exactly as the program file."""
+    import tempfile
+    problems = []
+    program = os.path.join(HERE, "..", "..", "examples", "sum_array.sim")
+    with tempfile.TemporaryDirectory() as folder:
+        paths = {f: os.path.join(folder, "out." + f) for f in ("asm", "hex", "bin")}
+        for fmt, path in paths.items():
+            got = run(binary, ["--export", fmt, "--output", path, program])
+            if got.returncode != 0:
+                problems.append("--export %s: exit %d, %r" % (fmt, got.returncode, got.stderr))
+        if problems:
+            return problems
+        memory = read_intel_hex(open(paths["hex"]).read())
+        image = open(paths["bin"], "rb").read()
+        low = min(memory)
+        if low != 0x3000 or len(image) != max(memory) - low + 1:
+            problems.append("bin spans %d bytes from %04X" % (len(image), low))
+        for address in range(low, low + len(image)):
+            if image[address - low] != memory.get(address, 0):
+                problems.append("bin and hex differ at %04X" % address)
+                break
+        if memory.get(0x3000) != 0x3A or memory.get(0x6000) != 0x08:
+            problems.append("hex: LDA 6000 at 3000 and the count 08 at 6000 expected")
+        dump = ["--dump", "6100:2"]
+        want, asm = run(binary, dump + [program]), run(binary, dump + [paths["asm"]])
+        if (want.returncode, want.stdout) != (asm.returncode, asm.stdout):
+            problems.append("the exported assembly runs differently: %r vs %r" % (asm.stdout, want.stdout))
+        missing = run(binary, ["--export", "hex", "--output", os.path.join(folder, "x.hex"), "no-such.sim"])
+        if missing.returncode != 2 or os.path.exists(os.path.join(folder, "x.hex")):
+            problems.append("exporting a missing program: exit %d" % missing.returncode)
+        no_output = run(binary, ["--export", "hex", program])
+        if no_output.returncode != 2 or b"--output" not in no_output.stderr:
+            problems.append("--export without --output: exit %d" % no_output.returncode)
+    return problems
+
+
 def main():
     binary = sys.argv[1]
-    modes = {"--jobs": same_for_any_jobs, "--output-safety": output_safety}
+    modes = {"--jobs": same_for_any_jobs, "--output-safety": output_safety, "--export": export}
     problems = modes[sys.argv[2]](binary) if sys.argv[2] in modes else golden(binary, sys.argv[2])
     for p in problems:
         print(p)

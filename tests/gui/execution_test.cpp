@@ -211,7 +211,7 @@ TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
     Enter(2, "MVI A 01", {0x3E, 0x01, 0});
     Enter(2, "MVI B 02", {0x06, 0x02, 0});
     EnterHalt();
-    Listing().codeLines[1].breakpoint = 1;
+    SetBreakpoint(Listing(), 1, true);
     FullSpeed();
     EXPECT_EQ(Enabled(), "Step Execute RemoveBreakpoints");
     user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
@@ -390,7 +390,7 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
     Enter(1, "NOP ", {0, 0, 0});
     Enter(2, "MVI B 02", {0x06, 0x02, 0});
     EnterHalt();
-    Listing().codeLines[0].breakpoint = 1;
+    SetBreakpoint(Listing(), 0, true);
     EXPECT_EQ(GreenRows(), QList<int>{});  // nothing loaded, no arrow
 
     user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
@@ -474,7 +474,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
         View()->ScrollToTop();
         for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
         EnterHalt();
-        Listing().codeLines[35].breakpoint = 1;
+        SetBreakpoint(Listing(), 35, true);
         View()->grab();
         if (frozen) platform::Commands().Dispatch(32808);
         FullSpeed();  // over before the timer sees it running

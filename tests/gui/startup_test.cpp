@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +25,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace tarnek {
 namespace {
 
-bool Accepted(QSize s) { return (s.width() >= 1024 && s.height() >= 768) || s == QSize(800, 600); }
+// Hand-worked from the screen sizes students have: 1024x768 and up get the large windows,
+// 800x600 up to it (a 1080p laptop at 150 % is a logical 1280x720) the small ones.
+bool Accepted(QSize s) { return s.width() >= 800 && s.height() >= 600; }
+bool Small(QSize s) { return s.width() < 1024 || s.height() < 768; }
 
 TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -42,20 +46,25 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     }
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_TRUE(user.Transcript().isEmpty()) << user.Transcript().join(u'\n').toStdString();
-    const bool small = screen == QSize(800, 600);
+    const bool small = Small(screen);
     EXPECT_EQ(Display().lowResolution, small);
     EXPECT_EQ(Display().dialogFontFace, small ? "MS Serif" : "MS Sans Serif");
     EXPECT_EQ(Display().dialogFontSize, small ? 6 : 8);
     EXPECT_EQ(Display().padFontSize, small ? 7 : 8);
     EXPECT_EQ(Display().listingFontSize, 8);
-    EXPECT_EQ(Display().visibleLines, small ? 19 : 29);
 
     CMainFrame* frame = app.MainFrame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tarnek - The 8085 Microprocessor Simulator"));
     CChildFrame* child = frame->ActiveChild();
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(child->SubWindow()->height(), small ? 480 : 650);
+    // 650 high (480 on a small screen), or as high as the room under the toolbar where that
+    // is a quarter more; a row more in view for every 20 pixels more.
+    const int base = small ? 480 : 650;
+    const int room = frame->MdiArea()->height();
+    const int height = child->SubWindow()->height();
+    EXPECT_EQ(height, room >= base + base / 4 ? room : base) << "room " << room;
+    EXPECT_EQ(Display().visibleLines, (small ? 19 : 29) + (height - base) / 20);
     EXPECT_GE(child->SubWindow()->width(), 310);
     EXPECT_EQ(child->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [Sim1.sim]"));
     // The whole child window fits on the screen under the toolbar.

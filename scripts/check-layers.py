@@ -11,9 +11,10 @@ import re
 import sys
 
 # Lowest first. entry builds on the listing; assembly enters text through the pad's model;
-# debugwin reads the machine; execution drives both; the program layer (document commands,
-# program reset, listing editing) sits on top.
-LAYERS = ["machine", "listing", "entry", "assembly", "debugwin", "execution", "program", "grading"]
+# debugwin reads the machine; the trainer's devices read and drive the ports; execution
+# drives them all; the program layer (document commands, program reset, listing editing)
+# sits on top.
+LAYERS = ["machine", "listing", "entry", "assembly", "debugwin", "trainer", "execution", "program", "grading"]
 # Core files outside the stack: the screen-size rules depend on nothing of ours.
 STANDALONE = {"shell/DisplaySettings"}
 

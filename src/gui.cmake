@@ -42,6 +42,9 @@ add_library(tarnek_gui STATIC
   listing/ListingPrint.cpp listing/ListingPrint.h
   listing/ListingSurface.h
   listing/SimulatorView.cpp listing/SimulatorView.h
+  # trainer
+  trainer/MachineOptionsCommands.cpp trainer/MachineOptionsCommands.h
+  trainer/TrainerWindow.cpp trainer/TrainerWindow.h
   # shell
   shell/AboutDlg.cpp shell/AboutDlg.h
   shell/ChildFrame.cpp shell/ChildFrame.h

@@ -12,7 +12,8 @@ namespace tarnek::cli {
 const char* const kUsage =
     "usage: tarnek-run [--start HHHH] [--set REG=HEX]... [--mem ADDR=BB[,BB...]]...\n"
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
-    "                  [--ports] [--trace] [--hex] FILE.sim\n"
+    "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
+    "                  [--rst-calls] FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report text|csv|junit|json] [--output FILE]\n"
     "                  [--jobs N] [--timeout SECONDS] PATH...\n"
     "       tarnek-run --check PATH...\n"
@@ -30,6 +31,10 @@ const char* const kUsage =
     "  --ports               print all 256 ports after the run\n"
     "  --trace               write one line per executed instruction to stderr\n"
     "  --hex                 registers, memory and ports as hexadecimal strings in the JSON\n"
+    "  --interrupt STEP:NAME raise NAME (TRAP, RST7.5, RST6.5, RST5.5) before instruction\n"
+    "                        STEP (decimal, from 0); RST6.5 and RST5.5 are held until\n"
+    "                        acknowledged\n"
+    "  --rst-calls           RST n pushes PC+1 and jumps to 8n instead of only moving on\n"
     "Grading (--grade): runs every program file (a folder: its .sim files) on every case of\n"
     "the cases file and reports points and reasons.\n"
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
@@ -93,6 +98,14 @@ bool ParsePort(std::string_view value, grading::MachineSetup& setup) {
     return true;
 }
 
+bool ParseInterrupt(std::string_view value, RunOptions& options) {
+    const auto parts = Split(value, ':');
+    if (!parts) return false;
+    const auto step = ParseDecimalValue(parts->first, UINT64_MAX / 2);
+    if (!step) return false;
+    return ScheduleInterrupt(options.interrupts, *step, parts->second);
+}
+
 bool ParseDump(std::string_view value, RunOptions& options) {
     const auto parts = Split(value, ':');
     if (!parts) return false;
@@ -137,7 +150,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.set_help_flag();
     app.allow_extras(true);  // unknown options are ours to name, see below
 
-    std::vector<std::string> sets, mems, ports, dumps, positionals;
+    std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
     std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat;
     bool help = false, version = false, check = false, list = false;
     CommandLine line;
@@ -157,6 +170,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* portsFlag = app.add_flag("--ports", line.run.showPorts);
     CLI::Option* traceFlag = app.add_flag("--trace", line.run.trace);
     CLI::Option* hexFlag = app.add_flag("--hex", line.run.hex);
+    CLI::Option* interruptOption = many("--interrupt", interrupts);
+    CLI::Option* rstCallsFlag = app.add_flag("--rst-calls", line.run.rstCalls);
     CLI::Option* gradeOption = one("--grade", grade);
     CLI::Option* reportOption = one("--report", report);
     CLI::Option* outputOption = one("--output", output);
@@ -195,7 +210,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const int modes = (gradeOption->count() > 0) + check + list + exporting;
     if (modes > 1) return refuse("use one of --grade, --check, --list and --export at a time");
     const std::vector<CLI::Option*> runOnly = {startOption, setOption, memOption, portOption, stepsOption,
-                                              dumpOption, portsFlag, traceFlag, hexFlag};
+                                              dumpOption, portsFlag, traceFlag, hexFlag,
+                                              interruptOption, rstCallsFlag};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
         const char* mode = check ? "--check" : list ? "--list" : exporting ? "--export" : "--grade";
@@ -271,6 +287,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     for (const std::string& value : dumps)
         if (!ParseDump(value, run)) return refuse("bad value for --dump: " + value);
+    for (const std::string& value : interrupts) {
+        if (!ParseInterrupt(value, run))
+            return refuse("bad value for --interrupt: " + value +
+                          " (STEP:NAME, STEP a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)");
+    }
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

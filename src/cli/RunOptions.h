@@ -9,6 +9,7 @@
 #include "assembly/ProgramExport.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
+#include "machine/Interrupts.h"
 
 namespace tarnek::cli {
 
@@ -24,6 +25,8 @@ struct RunOptions {
     bool showPorts = false;
     bool trace = false;
     bool hex = false;  // values in the JSON as hexadecimal strings
+    InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
+    bool rstCalls = false;         // RST n calls 8n
     std::string file;
 };
 

@@ -89,6 +89,26 @@ bool WriteMachineReport(std::FILE* out, const MachineState& m, bool halted, std:
         for (std::uint8_t value : m.ports) ports.push_back(Value(value, 2, hex));
         Put(out, ",\"ports\":" + ports.dump());
     }
+    // Only a run that raised an interrupt or executed SIM says anything of the interrupt
+    // system, so every other report stays as it always was.
+    const InterruptState& irq = m.interrupts;
+    if (!options.interrupts.entries.empty() || irq.used) {
+        Json pending;
+        for (const InterruptLine line :
+             {InterruptLine::Trap, InterruptLine::Rst75, InterruptLine::Rst65, InterruptLine::Rst55}) {
+            pending[std::string(InterruptName(line))] = IsPending(irq, line) ? 1 : 0;
+        }
+        Json block;
+        block["IE"] = irq.IE;
+        block["M75"] = irq.M75;
+        block["M65"] = irq.M65;
+        block["M55"] = irq.M55;
+        block["pending"] = pending;
+        block["RIM"] = Value(PeekInterruptMask(irq), 2, hex);
+        block["SOD"] = irq.SOD;
+        block["SDE"] = irq.SDE;
+        Put(out, ",\"interrupts\":" + block.dump());
+    }
     Put(out, "}\n");
     return std::ferror(out) == 0;
 }

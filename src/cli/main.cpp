@@ -74,6 +74,8 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     tarnek::MachineState& machine = prepared->machine;
     tarnek::DebugViewState view;
     tarnek::grading::ApplySetup(options.setup, prepared->defaultStart, machine);
+    machine.options.rstCalls = options.rstCalls;
+    tarnek::InterruptSchedule interrupts = options.interrupts;
 
     tarnek::grading::RunStop stop;
     if (options.trace) {
@@ -81,11 +83,12 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
         const tarnek::TraceWriter toStderr = [](std::string_view lines) {
             std::fwrite(lines.data(), 1, lines.size(), stderr);
         };
-        const tarnek::HeadlessRunResult run = tarnek::RunHeadless(machine, view, options.maxSteps, toStderr);
+        const tarnek::HeadlessRunResult run =
+            tarnek::RunWithInterrupts(machine, view, options.maxSteps, interrupts, 0, toStderr);
         stop.steps = run.steps;
         stop.halted = run.halted;
     } else {
-        stop = tarnek::grading::RunMachine(machine, view, options.maxSteps);
+        stop = tarnek::grading::RunMachine(machine, view, options.maxSteps, std::nullopt, &interrupts);
     }
     if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));

@@ -29,6 +29,7 @@
 #include "resources/CommandIds.h"
 #include "resources/DebugTemplates.h"
 #include "shell/DisplaySettings.h"
+#include "trainer/TrainerWindow.h"
 
 namespace tarnek {
 
@@ -414,7 +415,8 @@ CDebugWindows::CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& s
       memory_(frame),
       cycles_(frame),
       stack_(frame),
-      io_(frame) {
+      io_(frame),
+      trainer_(new TrainerWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
 }
@@ -423,6 +425,7 @@ CDebugWindows::~CDebugWindows() {
     screens_.RemoveDebugWindows(*this);
     // The flags describe the screen; a view going away takes its windows with it.
     for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
 }
 
 std::array<CDebugWindow*, 5> CDebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -479,9 +482,14 @@ void CDebugWindows::OpenStartDebugWindows() {
 
 void CDebugWindows::CloseAll() {
     for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
 }
 
-void CDebugWindows::Refresh() { UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock()); }
+// The trainer first: the switches it drives onto the input port show in this pass's dump.
+void CDebugWindows::Refresh() {
+    trainer_->Refresh();
+    UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock());
+}
 
 void CDebugWindows::OnModifyRegisters() {
     ModifyRegistersFields preset;

@@ -45,6 +45,7 @@ int RunThreadProc(RunMessageSink& sink) {
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
             if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            if (batch.waiting) owner.SleepDelay(1);  // HLT waiting for an interrupt: no spinning
             while (lock.SomeoneWaiting()) std::this_thread::yield();
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "execution/HeadlessRun.h"
 #include "execution/Preparation.h"
 #include "machine/Interpreter.h"
 
@@ -16,7 +17,8 @@ std::optional<std::string> PrepareProgram(ProgramListing& listing, PreparedProgr
 }
 
 RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps,
-                   std::optional<Clock::time_point> deadline) {
+                   std::optional<Clock::time_point> deadline, InterruptSchedule* interrupts) {
+    const bool scheduled = interrupts != nullptr && !interrupts->entries.empty();
     // Without a deadline the batches are long; with one, short enough to look at the clock
     // every fraction of a millisecond.
     const std::uint64_t chunkSize = deadline ? (1u << 16) : (1u << 24);
@@ -28,7 +30,8 @@ RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps
         }
         // Breakpoints mean nothing here: a run goes until HLT or the step limit.
         const std::uint64_t chunk = std::min<std::uint64_t>(maxSteps - stop.steps, chunkSize);
-        const HeadlessRunResult run = RunUntilHalt(m, view, chunk);
+        const HeadlessRunResult run = scheduled ? RunWithInterrupts(m, view, chunk, *interrupts, stop.steps)
+                                                : RunUntilHalt(m, view, chunk);
         stop.steps += run.steps;
         stop.halted = run.halted;
     }

@@ -9,6 +9,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "listing/ProgramListing.h"
+#include "machine/Interrupts.h"
 #include "machine/MachineState.h"
 
 namespace tarnek::grading {
@@ -34,8 +35,11 @@ struct RunStop {
 
 // Runs from the machine's PC until HLT, `maxSteps` instructions or the deadline, whichever
 // comes first. The deadline is tested between short batches, so a looping program is
-// stopped within a few milliseconds of it.
+// stopped within a few milliseconds of it. With `interrupts` (entries counted from this
+// call's first instruction) each is raised before its step, as RunWithInterrupts does;
+// without, the batches test nothing but their count.
 RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps,
-                   std::optional<Clock::time_point> deadline = std::nullopt);
+                   std::optional<Clock::time_point> deadline = std::nullopt,
+                   InterruptSchedule* interrupts = nullptr);
 
 }  // namespace tarnek::grading

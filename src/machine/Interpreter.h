@@ -34,6 +34,7 @@ struct BatchResult {
     bool halted = false;         // the last instruction executed was HLT
     bool atBreakpoint = false;   // stopped before a marked instruction, PC at it
     bool stopRequested = false;  // stopped because the request was seen
+    bool waiting = false;        // in HLT waiting for an interrupt (see MachineOptions::haltWaits)
 };
 
 // Runs instructions one after another exactly as ExecuteInstruction would, up to maxCount.
@@ -60,9 +61,5 @@ struct OpcodeTiming {
     std::uint8_t tStates;
 };
 const OpcodeTiming& TimingOf(std::uint8_t opcode);
-
-// What RIM reads: this machine has no interrupt masks, pending interrupts or serial input,
-// so every bit the 8085 would assemble is 0.
-inline constexpr std::uint8_t kRimValue = 0x00;
 
 }  // namespace tarnek

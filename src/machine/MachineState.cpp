@@ -19,6 +19,7 @@ void ClearMachine(MachineState& m, std::uint16_t codeStart) {
     m.machineCycles = 0;
     m.tStates = 0;
     m.PC = codeStart;
+    ResetInterrupts(m.interrupts);
 }
 
 void ResetMachine(MachineState& m, std::uint16_t codeStart) {
@@ -27,6 +28,7 @@ void ResetMachine(MachineState& m, std::uint16_t codeStart) {
     ClearFlags(m);
     m.machineCycles = 0;
     m.tStates = 0;
+    ResetInterrupts(m.interrupts);
 }
 
 std::uint8_t PackFlags(const MachineState& m) {

@@ -61,6 +61,9 @@ inline constexpr int kDecreaseSpeed = 32806;
 // Options
 inline constexpr int kTips = 32801;
 inline constexpr int kFreeze = 32808;
+inline constexpr int kRestartCalls = 32814;
+// The trainer window (View)
+inline constexpr int kTrainerWindow = 32815;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

@@ -57,6 +57,7 @@ const std::vector<MenuItem>& DocumentMenu() {
                                         Item(cmd::kCyclesWindow, "M/c Cycles &T-States\tCtrl+T"),
                                         Item(cmd::kStackWindow, "Stac&k\tCtrl+K"),
                                         Item(cmd::kIoWindow, "&I/O Dump\tCtrl+I")}),
+               Item(cmd::kTrainerWindow, "T&rainer"),
                Popup("M&odify", {Item(cmd::kModifyRegisters, "Registers"),
                                  Item(cmd::kFillSingle, "Fill Single  Location"),
                                  Item(cmd::kFillMemory, "Fill Memory Locations")})}),
@@ -65,7 +66,8 @@ const std::vector<MenuItem>& DocumentMenu() {
                          Item(cmd::kPause, "&Pause Execution\tCtrl+Break"), Item(cmd::kReset, "&Reset\tF12"),
                          Item(cmd::kRemoveBreakpoints, "R&emove all Breakpoints\tF11")}),
         Popup("&Options", {Item(cmd::kTips, "&Show tips on Mnemonic Pad"),
-                           Item(cmd::kFreeze, "&Freeze Child Window")}),
+                           Item(cmd::kFreeze, "&Freeze Child Window"), Separator(),
+                           Item(cmd::kRestartCalls, "Restart instructions call their vector")}),
         HelpPopup(),
     };
     return menu;

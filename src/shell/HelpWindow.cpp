@@ -243,6 +243,21 @@ memory byte whose address is in HL.</p>
 <p><b>DAA</b> corrects A after adding two BCD numbers: it adds 06 when the low digit is above 9 or AC is set,
 and 60 when the high digit is above 9 or CY is set. It never clears CY: a carry that was already set
 stays set, so a BCD sum of several bytes can go on with ADC.</p>
+<p><b>RST n</b> works in one of two ways, chosen under <i>Options &gt; Restart instructions call their
+vector</i> (off unless you turn it on; the choice is remembered). Off: RST n only moves PC on to the next
+instruction and takes no time (0 / 0), as programs written for this simulator expect. On: RST n works as on
+the 8085, a one-byte call to address 8&times;n: it pushes the address after it and jumps, 3 machine cycles
+and 12 T-states (3 / 12).</p>
+<p><b>Interrupts</b> (buttons in <i>View &gt; Trainer</i>): TRAP jumps to 0024, RST 7.5 to 003C, RST 6.5 to
+0034 and RST 5.5 to 002C, in that order of priority. Accepting one pushes PC and takes 3 machine cycles and
+12 T-states. TRAP is always accepted; the other three only while interrupts are enabled and their mask is
+clear. <b>EI</b> enables them from the end of the instruction after it; <b>DI</b>, Reset and every accepted
+interrupt disable them. After Reset all three masks are set. <b>SIM</b> takes A as
+SOD SDE &ndash; R7.5 MSE M7.5 M6.5 M5.5: with MSE (bit 3) set it loads the three masks (1 masks), R7.5
+(bit 4) forgets a pending RST 7.5, and with SDE (bit 6) set SOD (bit 7) goes to the serial output.
+<b>RIM</b> loads A with SID I7.5 I6.5 I5.5 IE M7.5 M6.5 M5.5: the pending lines, the enable flag and the
+masks (right after Reset that is 07); the first RIM after a TRAP shows the enable flag as it was before the
+TRAP. HLT with interrupts enabled and a line unmasked waits for an interrupt instead of ending the run.</p>
 )");
     html += InstructionTable();
     html += QStringLiteral("</body></html>");

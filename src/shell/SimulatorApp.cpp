@@ -18,6 +18,7 @@
 #include "shell/ChildFrame.h"
 #include "shell/DisplaySettings.h"
 #include "shell/MainFrame.h"
+#include "trainer/MachineOptionsCommands.h"
 #include "shell/ZoomCommands.h"
 #include "platform/Zoom.h"
 
@@ -82,6 +83,7 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     auto& table = platform::Commands();
     table.Register(cmd::kNew, this, RouteLevel::Application, [this] { OnFileNew(); });
     table.Register(cmd::kOpen, this, RouteLevel::Application, [this] { OnFileOpen(); });
+    InstallMachineOptions(this);
     table.Register(cmd::kAbout, this, RouteLevel::Application, [this] { OnAppAbout(); },
                    [](platform::CommandState& s) { s.text = ToQString(res::kAboutMenuText); });
 

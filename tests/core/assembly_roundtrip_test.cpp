@@ -65,7 +65,10 @@ TEST(AssemblyRoundTrip, ImportedExamplesRunExactlyAsTheirListings) {
         ASSERT_TRUE(imported);
         const test::Run a = test::RunToHalt(listing);
         const test::Run b = test::RunToHalt(*imported);
-        ASSERT_TRUE(a.halted && b.halted) << sim;
+        // The clock ticks for ever: it is compared after the step limit instead.
+        const bool runsForEver = std::filesystem::path(sim).filename() == "seven_segment_clock.sim";
+        ASSERT_EQ(a.halted, b.halted) << sim;
+        ASSERT_TRUE(a.halted || runsForEver) << sim;
         EXPECT_EQ(test::MachineText(*b.machine), test::MachineText(*a.machine)) << sim;
         EXPECT_EQ(b.steps, a.steps);
     }

@@ -276,7 +276,7 @@ TEST(Branches, JumpsTakenAndNot) {
         {"EI", {0xFB}, {}, {}, {}, {}, 1, 4},
         {"DI", {0xF3}, {}, {}, {}, {}, 1, 4},
         {"SIM", {0x30}, {.Z = 1}, {}, {}, {}, 1, 4},
-        {"RIM", {0x20}, {.A = 0xFF, .CY = 1}, {}, {.A = kRimValue}, {}, 1, 4},
+        {"RIM after reset: the three masks set", {0x20}, {.A = 0xFF, .CY = 1}, {}, {.A = 0x07}, {}, 1, 4},
     });
 }
 

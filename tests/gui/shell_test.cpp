@@ -40,12 +40,13 @@ TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,-,"
         "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
-        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},"
+        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
         "&Build{&Step Execute\tF10=32781,E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
         "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
         // The tips item names what its next click does; tips start on.
-        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808}",
+        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,-,"
+        "Restart instructions call their vector=32814}",
         "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
     };
     EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);

@@ -12,7 +12,7 @@ The X server picks its own free display number (Xvfb -displayfd), so runs beside
 servers on a shared machine never race for one.
 
 Usage: screen_reader_session.py --app PATH --example FILE.sim --scenario NAME --screen WxH
-Scenarios: listing, pad, registers.
+Scenarios: listing, pad, registers, trainer.
 """
 
 import argparse
@@ -321,7 +321,7 @@ class Reader:
 
     def press(self, node):
         for i in range(node.get_n_actions()):
-            if self.Atspi.Action.get_action_name(node, i).lower() in ("press", "click", "activate"):
+            if self.Atspi.Action.get_action_name(node, i).lower() in ("press", "click", "activate", "showmenu", "toggle"):
                 node.do_action(i)
                 return
         raise Failure(f"'{node.get_name()}' has no press action")
@@ -546,7 +546,76 @@ def scenario_registers(r):
             raise Failure(f"the Registers window has no field named '{name}'")
 
 
-SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers}
+def open_from_menu(r, main, menu_name, item_name):
+    """Opens a menu of the menu bar and presses one of its items, as a reader's user does."""
+    Role = r.Atspi.Role
+    bar = r.wait_for(lambda: r.find(main, Role.MENU_BAR), "the menu bar")
+    menu = r.wait_for(lambda: r.find(bar, predicate=lambda n: n.get_role() in (Role.MENU, Role.MENU_ITEM)
+                                     and (n.get_name() or "").replace("&", "") == menu_name), f"the {menu_name} menu")
+    r.press(menu)
+    item = r.wait_for(lambda: r.find(r.app, predicate=lambda n: n.get_role() in (Role.MENU_ITEM, Role.CHECK_MENU_ITEM)
+                                     and (n.get_name() or "").replace("&", "").split("\t")[0] == item_name),
+                      f"the menu item {item_name}", patience=10, missing=Skip)
+    r.press(item)
+
+
+def scenario_trainer(r):
+    """The trainer read through the bus: LEDs show what OUT wrote, switches and buttons act."""
+    Role = r.Atspi.Role
+    main = main_window(r)
+    open_from_menu(r, main, "View", "Trainer")
+    trainer = r.wait_for(lambda: r.window(name="Trainer"), "a Trainer window", patience=10, missing=Skip)
+    r.inside_screen(trainer)
+    unnamed = r.unnamed_controls(trainer)
+    if unnamed:
+        raise Failure(f"trainer controls without a name: {unnamed}")
+
+    def named(prefix):
+        """Names of the elements numbered after `prefix` ("LED 3 on"), leaving out "LED port"."""
+        r.refresh()
+        return sorted(n.get_name() for n in r.find_all(trainer, predicate=lambda n: (n.get_name() or "").startswith(prefix)
+                                                        and (n.get_name() or "")[len(prefix):][:1].isdigit()
+                                                        and r.showing(n)))
+
+    check_equal("the LEDs before the program runs", named("LED "), [f"LED {b} off" for b in range(8)])
+    check_equal("the digits", named("digit "), [f"digit {d} blank" for d in range(1, 5)])
+    switch = r.wait_for(lambda: r.find(trainer, name="switch 5 off"), "a switch named 'switch 5 off'")
+    r.press(switch)
+    r.wait_for(lambda: r.find(trainer, name="switch 5 on"), "switch 5 reading 'switch 5 on' once pressed")
+
+    # Step to the HLT that waits (the counter shows 0), raise RST 7.5, step on to the OUT.
+    toolbar = r.find(main, Role.TOOL_BAR)
+    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
+    if step is None or not r.enabled(step):
+        raise Skip("Step Execute has no handler in this build")
+    r.press(step)
+    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog", patience=10)
+    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
+    r.wait_for(lambda: r.window(name="Get Execution Address") is None, "the address dialog to close", patience=10)
+    def press_step():
+        # One click at a time: a click that comes while the last one is being handled is lost.
+        r.press(step)
+        time.sleep(0.15)
+        r.pump()
+
+    for _ in range(12):
+        press_step()
+    r.wait_for(lambda: r.find(trainer, name="interrupts enabled"), "the panel reading 'interrupts enabled'")
+    r.press(r.find(trainer, Role.PUSH_BUTTON, name="RST 7.5"))
+    r.wait_for(lambda: r.find(trainer, name="RST 7.5 pending"), "'RST 7.5 pending' after its button")
+
+    def led0_on():
+        if r.find(trainer, name="LED 0 on") is not None:
+            return True
+        press_step()
+        return None
+
+    r.wait_for(led0_on, "'LED 0 on' after the interrupt routine's OUT", patience=20)
+    check_equal("the LEDs after one RST 7.5", named("LED "), ["LED 0 on"] + [f"LED {b} off" for b in range(1, 8)])
+
+
+SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers,
+             "trainer": scenario_trainer}
 
 
 def main():

@@ -56,6 +56,7 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     columns_ = MeasureColumns(font_, 0);
     RegisterCommands();
     MakeListingAccessible(this);
+    debugWindows_.SetScopeSource([] { return CurrentRefreshScope(); });
 }
 
 CSimulatorView::~CSimulatorView() {
@@ -180,19 +181,27 @@ void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
 
 // File commands: the order of their steps is DocumentCommands'.
 
-void CSimulatorView::OnFileNew() { DocumentNew(file_, *this); }
+void CSimulatorView::OnFileNew() {
+    DocumentNew(file_, *this);
+    RefreshAfterDocumentCommand();
+}
 
 void CSimulatorView::OnFileOpen() {
     if (DocumentOpen(file_, *this)) AddRecentFile(QString::fromStdString(file_.filePath));
+    RefreshAfterDocumentCommand();
 }
 
 bool CSimulatorView::OpenPath(const QString& path) {
     const bool loaded = DocumentOpenPath(file_, *this, path.toStdString());
     if (loaded) AddRecentFile(path);
+    RefreshAfterDocumentCommand();
     return loaded;
 }
 
-void CSimulatorView::OnFileClose() { DocumentClose(file_, *this); }
+void CSimulatorView::OnFileClose() {
+    DocumentClose(file_, *this);
+    RefreshAfterDocumentCommand();
+}
 
 void CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
@@ -306,8 +315,17 @@ void CSimulatorView::ResetPadToIdle() { screens_.ResetPadToIdle(); }
 // ExecutionHost
 
 void CSimulatorView::UpdateDebugWindows() {
-    debugWindows_.Refresh();
+    debugWindows_.Refresh(CurrentRefreshScope());
     marker_.Update();
+}
+
+RefreshScope CSimulatorView::CurrentRefreshScope() {
+    return RunThread().Running() ? RefreshScope::Running : RefreshScope::Stopped;
+}
+
+void CSimulatorView::RefreshAfterDocumentCommand() {
+    // Open windows show the program now in memory, not the one before.
+    debugWindows_.Refresh(CurrentRefreshScope());
 }
 
 void CSimulatorView::HidePad() { screens_.HidePad(); }

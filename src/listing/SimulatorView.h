@@ -64,6 +64,8 @@ public:
 
     // The refresh pass: the debug windows, then the arrow.
     void UpdateDebugWindows() override;
+    // Every row true while the machine stands still; during a run what can change and is seen.
+    static RefreshScope CurrentRefreshScope();
 
     int markedLine = 1;
     int speedPosition = 0;
@@ -105,6 +107,7 @@ private:
     void UpdateScrollSizes();
     void UpdateCaption();
     void RegisterCommands();
+    void RefreshAfterDocumentCommand();
 
     // DocumentHost
     Answer AskYesNoCancel(std::string_view text) override;

@@ -29,7 +29,7 @@ struct SilentHost final : ExecutionHost {
     void ShowMessage(std::string_view) override {}
     bool AskYesNo(std::string_view) override { return true; }
     std::optional<std::string> AskExecutionAddress(std::string preset) override { return preset; }
-    void SaveProgram() override {}
+    bool SaveProgram() override { return true; }
     void OpenStartDebugWindows() override {}
     void HidePad() override {}
     void UpdateDebugWindows() override {}

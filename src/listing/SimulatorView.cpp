@@ -203,16 +203,20 @@ void CSimulatorView::OnFileClose() {
     RefreshAfterDocumentCommand();
 }
 
-void CSimulatorView::OnFileSave() {
+bool CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
-    DocumentSave(file_, *this);
+    const bool done = DocumentSave(file_, *this);
     if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    return done;
 }
 
-void CSimulatorView::OnFileSaveAs() {
-    DocumentSaveAs(file_, *this);
+bool CSimulatorView::OnFileSaveAs() {
+    const bool done = DocumentSaveAs(file_, *this);
     if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    return done;
 }
+
+bool CSimulatorView::SaveProgram() { return OnFileSave(); }
 
 void CSimulatorView::OnFilePrint() {
     QPrinter printer(QPrinter::HighResolution);

@@ -74,8 +74,8 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnFileClose();
-    void OnFileSave();
-    void OnFileSaveAs();
+    bool OnFileSave();
+    bool OnFileSaveAs();
     void OnFilePrint();
     // Reads a file as File > Open does after its dialog.
     bool OpenPath(const QString& path);
@@ -90,7 +90,7 @@ public:
     void ShowMessage(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
     std::optional<std::string> AskExecutionAddress(std::string preset) override;
-    void SaveProgram() override { OnFileSave(); }
+    bool SaveProgram() override;
     void OpenStartDebugWindows() override { debugWindows_.OpenStartDebugWindows(); }
     void HidePad() override;
     void RepaintListing(bool erase) override { Repaint(erase); }

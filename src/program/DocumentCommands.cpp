@@ -13,7 +13,7 @@ namespace {
 // True when the command may go on: Yes saves first (whatever the save did), No goes on
 // unsaved, Cancel stops the command with nothing changed.
 bool SavePrompt(DocumentState& state, DocumentHost& host) {
-    if (!NeedsSaving(Listing())) return true;
+    if (!NeedsSaving(Listing(), state)) return true;
     switch (host.AskYesNoCancel(kSaveCurrentFile)) {
         case Answer::Yes:
             DocumentSave(state, host);
@@ -38,13 +38,22 @@ bool FileExists(const std::string& path) {
     return probe.good();
 }
 
-bool Write(const std::string& path) {
-    return SaveProgramFile(Listing(), std::filesystem::path(path));
+// A written file is what the program is compared with before the next save prompt.
+bool Write(DocumentState& state) {
+    std::string text = WriteProgramText(Listing());
+    if (!SaveProgramFile(Listing(), std::filesystem::path(state.filePath))) return false;
+    state.savedText = std::move(text);
+    return true;
 }
 
 }  // namespace
 
 bool NeedsSaving(const ProgramListing& listing) { return listing.codeNext != listing.codeStart; }
+
+bool NeedsSaving(const ProgramListing& listing, const DocumentState& state) {
+    if (!NeedsSaving(listing)) return false;
+    return !state.savedText || WriteProgramText(listing) != *state.savedText;
+}
 
 std::string ChildCaption(const ProgramListing& listing, const DocumentState& state) {
     std::string caption{listing.codeEntry ? kCodeCaptionPrefix : kDataCaptionPrefix};
@@ -71,6 +80,7 @@ void DocumentNew(DocumentState& state, DocumentHost& host) {
     host.RepaintListing();
     host.ScrollToTop();
     state.untitled = true;
+    state.savedText.reset();
     host.ShowPadForNewProgram();
     ResetProgram();
     host.ResetPadToIdle();
@@ -88,6 +98,7 @@ bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::strin
     // The reader fills an empty listing; the machine, flags and debug view start afresh too.
     ResetProgram();
     host.ResetPadToIdle();
+    state.savedText.reset();
     const ReadOutcome outcome = ReadProgramFile(std::filesystem::path(path), Listing());
     if (outcome.reachedEndCheck) {
         state.untitled = false;
@@ -100,6 +111,8 @@ bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::strin
         ResetAndShowTop(host);
         return false;
     }
+    // The program as read is the one on disk: no prompt until it changes.
+    state.savedText = WriteProgramText(Listing());
     host.RepaintListing();
     host.ScrollToTop();
     return true;
@@ -110,48 +123,52 @@ void DocumentClose(DocumentState& state, DocumentHost& host) {
     ResetProgram();
     host.ResetPadToIdle();
     state.fileTitle.clear();
+    state.savedText.reset();
     host.RepaintListing();
     host.ScrollToTop();
 }
 
-void DocumentSave(DocumentState& state, DocumentHost& host) {
+bool DocumentSave(DocumentState& state, DocumentHost& host) {
     if (state.untitled) {
         state.untitled = false;
         DocumentSaveAs(state, host);
-        if (state.saveAsCancelled) {
+        const bool cancelled = state.saveAsCancelled;
+        if (cancelled) {
             state.untitled = true;
             state.saveAsCancelled = false;
         }
-        return;
+        return !cancelled;
     }
-    if (!Write(state.filePath)) {
+    if (!Write(state)) {
         host.ShowMessage(kErrorSavingFile);
         state.untitled = true;
-        return;
+        return true;
     }
     host.RepaintListing();
+    return true;
 }
 
-void DocumentSaveAs(DocumentState& state, DocumentHost& host) {
+bool DocumentSaveAs(DocumentState& state, DocumentHost& host) {
     state.saveAsCancelled = false;
     const std::optional<std::string> path = host.AskSavePath(state.fileTitle);
     if (!path) {
         state.saveAsCancelled = true;
-        return;
+        return false;
     }
     if (FileExists(*path) && !host.AskYesNo(kOverwritePrompt)) {
         state.saveAsCancelled = true;
-        return;
+        return false;
     }
     state.filePath = *path;
     state.fileTitle = FileTitleOf(*path);
-    if (!Write(state.filePath)) {
+    if (!Write(state)) {
         host.ShowMessage(kErrorSavingFile);
         state.untitled = true;
-        return;
+        return true;
     }
     state.untitled = false;
     host.RepaintListing();
+    return true;
 }
 
 }  // namespace tarnek

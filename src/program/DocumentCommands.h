@@ -24,6 +24,8 @@ struct DocumentState {
     std::string fileTitle{kDefaultFileTitle};
     bool untitled = true;
     bool saveAsCancelled = false;
+    // The program as last saved or opened, in file form; nothing before either.
+    std::optional<std::string> savedText;
 };
 
 enum class Answer { Yes, No, Cancel };
@@ -46,6 +48,9 @@ struct DocumentHost {
 
 // A program with at least one code line; data lines and labels alone do not count.
 bool NeedsSaving(const ProgramListing& listing);
+// The save prompt's test: a program with code lines that differs from what was last saved
+// or read (every such program, when it was neither).
+bool NeedsSaving(const ProgramListing& listing, const DocumentState& state);
 
 // "Code Entry Window - [Sim1.sim]", following the listing's entry mode.
 std::string ChildCaption(const ProgramListing& listing, const DocumentState& state);
@@ -59,7 +64,9 @@ bool DocumentOpen(DocumentState& state, DocumentHost& host);
 // Reads a file already chosen (File > Open after its dialog, or a file named at start-up).
 bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::string& path);
 void DocumentClose(DocumentState& state, DocumentHost& host);
-void DocumentSave(DocumentState& state, DocumentHost& host);
-void DocumentSaveAs(DocumentState& state, DocumentHost& host);
+// Both return false when the user cancelled the file dialog or declined to overwrite; a
+// write that failed has shown its message and returns true.
+bool DocumentSave(DocumentState& state, DocumentHost& host);
+bool DocumentSaveAs(DocumentState& state, DocumentHost& host);
 
 }  // namespace tarnek

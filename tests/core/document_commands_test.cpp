@@ -258,6 +258,41 @@ TEST_F(DocumentCommandsTest, AFailedSaveReportsAndMakesTheProgramUntitled) {
     EXPECT_EQ(state.fileTitle, "y.sim");
 }
 
+// The prompt guards changes, not a program that is already safe on disk.
+TEST_F(DocumentCommandsTest, SavePromptAsksOnlyAboutChangesSinceTheLastSaveOrOpen) {
+    EnterHalt();
+    const std::string path = PathOf("kept.sim");
+    host.paths = {path};
+    ASSERT_TRUE(DocumentSave(state, host));  // untitled: through Save As
+    EXPECT_FALSE(NeedsSaving(Listing(), state));
+    host.paths = {path};
+    DocumentOpen(state, host);  // nothing to ask: just saved
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_FALSE(NeedsSaving(Listing(), state));
+
+    EnterHalt();  // a change after the open
+    EXPECT_TRUE(NeedsSaving(Listing(), state));
+    host.answers = {Answer::No};
+    DocumentClose(state, host);
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File"}));
+    // Closed: an empty program, never saved, asks by the code-line test again.
+    EnterHalt();
+    EXPECT_TRUE(NeedsSaving(Listing(), state));
+}
+
+TEST_F(DocumentCommandsTest, SaveReportsACancelledDialogToItsCaller) {
+    EnterHalt();
+    host.paths = {std::nullopt};
+    EXPECT_FALSE(DocumentSave(state, host));
+    const std::string path = PathOf("exists.sim");
+    { std::ofstream(path) << "x"; }
+    host.paths = {path};
+    host.answers = {Answer::No};  // do not overwrite
+    EXPECT_FALSE(DocumentSaveAs(state, host));
+    host.paths = {PathOf("new.sim")};
+    EXPECT_TRUE(DocumentSave(state, host));
+}
+
 TEST_F(DocumentCommandsTest, OpenReadsTheFileAndNamesTheWindow) {
     EnterHalt();
     const std::string path = PathOf("prog.sim");

@@ -113,7 +113,8 @@ TEST_F(GuiTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("8085 Simulator V 1.0\nCode\nCode End:\nnot the labels\n");
     }
-    user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(bad).ExpectMessage("Error Opening File");
+    // The program as opened needs no saving: no prompt.
+    user->ExpectOpenFile(bad).ExpectMessage("Error Opening File");
     Trigger(57601);
     EXPECT_EQ(Listing().codeCount, 0);
     EXPECT_EQ(View()->FileState().filePath, bad.toStdString());

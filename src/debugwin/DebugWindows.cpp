@@ -223,6 +223,7 @@ void CCyclesDlg::PutTexts() {
     if (CTemplateDialog* dialog = Dialog()) {
         dialog->SetControlText(res::kIdcMachineCycles, Q(texts_.machineCycles));
         dialog->SetControlText(res::kIdcTStates, Q(texts_.tStates));
+        dialog->SetControlText(res::kIdcSimulatedTime, Q(texts_.simulatedTime));
     }
 }
 

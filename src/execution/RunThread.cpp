@@ -4,6 +4,7 @@
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
 #include "machine/MachineLock.h"
+#include "execution/RealTimePacer.h"
 #include "execution/RunDisplay.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
@@ -28,10 +29,40 @@ int RunThreadProc(RunMessageSink& sink) {
     const std::atomic<double>& delay = RunDisplay().instructionDelay;
     // Only Go sets it, and only while no run thread runs, so a copy follows it exactly.
     bool resume = ex.resumePastBreakpoint;
+    RunDisplayState& display = RunDisplay();
+    RealTimePacer pacer;
+    bool pacing = false;
 
     for (;;) {
         Leave leave = Leave::No;
         int sleepMs = 0;
+        // ---- real-time speed: batches paced by RealTimePacer -------------------------------
+        if (display.realTime.load(std::memory_order_relaxed)) {
+            if (owner.FinishRequested() || ex.stopRequested.load(std::memory_order_relaxed)) break;
+            if (ex.halted.load(std::memory_order_relaxed)) break;
+            const auto now = RealTimePacer::Clock::now();
+            if (!pacing) pacer.Start(now);
+            pacing = true;
+            const auto wait = pacer.WaitBefore(now);
+            if (wait.count() > 0) {
+                owner.SleepFor(wait);
+                continue;
+            }
+            lock.LockForRun();
+            const std::uint32_t before = static_cast<std::uint32_t>(m.tStates);
+            const BatchResult batch = ExecuteBatch(m, view, RealTimePacer::kBatchLimit,
+                                                   BatchStops{&ex.stopRequested, true, resume});
+            const std::uint32_t after = static_cast<std::uint32_t>(m.tStates);
+            lock.unlock();
+            pacer.Advance(after - before);  // modulo 2^32: a batch is far shorter
+            display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);
+            if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
+            if (batch.halted) ex.halted = true;
+            if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            continue;
+        }
+        pacing = false;
+        // ---- end of real-time speed --------------------------------------------------------
         if (delay.load(std::memory_order_relaxed) < 1.0) {
             // Full speed: a batch with the registers in locals, still testing the stop
             // request and the breakpoint mark before every instruction.
@@ -41,6 +72,7 @@ int RunThreadProc(RunMessageSink& sink) {
             const BatchResult batch = ExecuteBatch(
                 m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume});
             lock.unlock();
+            display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);  // the run's rate
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
             if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
@@ -63,6 +95,7 @@ int RunThreadProc(RunMessageSink& sink) {
             }
             if (resume) ex.resumePastBreakpoint = resume = false;
             if (ExecuteInstruction(m, view)) ex.halted = true;
+            display.instructionsRun.fetch_add(1, std::memory_order_relaxed);  // the run's rate
             // Read once per instruction: a speed command may change it during the run.
             const double ms = delay.load(std::memory_order_relaxed);
             if (ms >= 1.0) {
@@ -165,6 +198,12 @@ bool RunThreadOwner::Running() const {
 bool RunThreadOwner::WaitUntilEnded(std::chrono::milliseconds timeout) const {
     std::unique_lock guard(mutex_);
     return changed_.wait_for(guard, timeout, [this] { return !running_; });
+}
+
+void RunThreadOwner::SleepFor(std::chrono::nanoseconds time) {
+    ExecutionState& ex = Execution();
+    std::unique_lock guard(mutex_);
+    changed_.wait_for(guard, time, [&] { return ex.stopRequested.load() || finishRequested_.load(); });
 }
 
 void RunThreadOwner::SleepDelay(int ms) {

@@ -31,6 +31,21 @@ public:
     }
 };
 
+// Hexadecimal digits only, shown in upper case: anything else cannot be typed or pasted.
+// The length is the field's own limit.
+class HexDigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (const QChar c : input)
+            if (!c.isDigit() && !(c.toUpper() >= u'A' && c.toUpper() <= u'F')) return Invalid;
+        for (const QChar c : input)
+            if (c.unicode() > 0x7F) return Invalid;  // other scripts' digits
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
 // `parent` is the dialog or the group box that frames the control.
 QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
     const QString text = ToQString(c.text);
@@ -44,7 +59,11 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(text, parent);
             if (c.textLimit > 0) edit->setMaxLength(c.textLimit);
-            if (c.upperCase) edit->setValidator(new UpperCaseValidator(edit));
+            if (c.hex) {
+                edit->setValidator(new HexDigitsValidator(edit));
+            } else if (c.upperCase) {
+                edit->setValidator(new UpperCaseValidator(edit));
+            }
             return edit;
         }
         case ControlKind::Button:

@@ -50,7 +50,7 @@ void AddEditingTemplates(std::vector<DialogTemplate>& out) {
         {
             {ControlKind::Static, kIdcStartAddressPrompt, "Enter The New Address", QRect(10, 9, 80, 9)},
             {ControlKind::Static, kIdcStartAddressPrefix, "0x", QRect(94, 9, 10, 9)},
-            {ControlKind::Edit, kIdcStartAddressText, "", QRect(105, 7, 35, 13), 4, true},
+            {ControlKind::Edit, kIdcStartAddressText, "", QRect(105, 7, 35, 13), 4, true, 0, true},
             {ControlKind::DefaultButton, kIdOk, "OK", QRect(52, 32, 45, 14)},
         },
     });
@@ -83,7 +83,7 @@ void AddExecutionTemplates(std::vector<DialogTemplate>& out) {
             {ControlKind::Static, kIdStatic, "Enter the Starting Address", QRect(7, 7, 110, 8)},
             {ControlKind::Static, kIdStatic, "Address", QRect(7, 26, 30, 8)},
             {ControlKind::Static, kIdStatic, "0x", QRect(41, 26, 10, 8)},
-            {ControlKind::Edit, kIdcExecutionAddress, "", QRect(53, 24, 40, 12), 4, true},
+            {ControlKind::Edit, kIdcExecutionAddress, "", QRect(53, 24, 40, 12), 4, true, 0, true},
             {ControlKind::DefaultButton, kIdOk, "OK", QRect(129, 7, 50, 14)},
             {ControlKind::Button, kIdCancel, "Cancel", QRect(129, 26, 50, 14)},
         },

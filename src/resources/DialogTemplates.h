@@ -28,6 +28,9 @@ struct ControlTemplate {
     // Statics: the number of the field this text names, where its place does not tell
     // (0: the field it stands left of or above, see CTemplateDialog).
     int labelFor = 0;
+    // Edit fields: only hexadecimal digits can be typed (or pasted), so nothing is stored
+    // that the user did not type.
+    bool hex = false;
 };
 
 struct DialogTemplate {

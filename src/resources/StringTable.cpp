@@ -50,6 +50,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {32806, "Decrease the Execution Speed\nDecrease Execution Speed"},
     {32801, "Toggles the Display of Tips on Mnemonic Pad\n Toggle Tips"},
     {32808, "Freezes or Defreezes the Child Window"},
+    {32850, "Runs the program at the 8085's own clock of 3.072 MHz"},
     {57664, "Display program information, version number and copyright\nAbout"},
     {57667, "List Help topics\nHelp Topics"},
     {57670, "Display help for current task or command\nHelp"},

@@ -279,13 +279,13 @@ TEST_F(RefreshTest, CyclesTextsAppearOnlyWithARefresh) {
     view.cyclesVisible = true;
     ResetMachine(m, 0x3000);
     Pass();
-    EXPECT_EQ(host.cycles, (CyclesTexts{"0", "0"}));
+    EXPECT_EQ(host.cycles, (CyclesTexts{"0", "0", "0.000 \xC2\xB5s"}));
     Step();
     Pass();
-    EXPECT_EQ(host.cycles, (CyclesTexts{"2", "7"}));
+    EXPECT_EQ(host.cycles, (CyclesTexts{"2", "7", "2.279 \xC2\xB5s"}));
     m.machineCycles = 1234567;
     m.tStates = -5;
-    EXPECT_EQ(CyclesWindowTexts(m), (CyclesTexts{"1234567", "-5"}));
+    EXPECT_EQ(CyclesWindowTexts(m), (CyclesTexts{"1234567", "-5", "1398.101 s"}));
 }
 
 TEST(RegistersWindow, ShowsRegistersAndFlagBits) {
@@ -393,6 +393,16 @@ TEST_F(RefreshTest, AStoppedPassStillConsumesTheChangeFlags) {
     EXPECT_FALSE(view.portsAccessed);
     EXPECT_EQ(view.lastStackPointer, 0x2100);
     EXPECT_EQ(Rows(DumpKind::Stack).front().substr(0, 7), " 0x2100");
+}
+
+// T-states at 3.072 MHz: 3072 to the millisecond, worked by hand.
+TEST(SimulatedTime, ReadsInTheUnitThatFits) {
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0.000 \xC2\xB5s"},        {7, "2.279 \xC2\xB5s"},       {3071, "999.674 \xC2\xB5s"},
+        {3072, "1.000 ms"},               {3072000, "1.000 s"},          {12345678, "4.019 s"},
+        {3072000ULL * 3600, "3600.000 s"},
+    };
+    for (const auto& [tStates, text] : cases) EXPECT_EQ(SimulatedTimeText(tStates), text) << tStates;
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ const WindowCase kWindows[] = {
      &DebugViewState::registersVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Registers(); }},
     {"MemoryDump", cmd::kMemoryWindow, Qt::Key_D, res::kIddMemoryDump, "Memory Dump", {355, 151},
      &DebugViewState::memoryVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Memory(); }},
-    {"Cycles", cmd::kCyclesWindow, Qt::Key_T, res::kIddCycles, "M/c Cycles & T-States", {224, 42},
+    {"Cycles", cmd::kCyclesWindow, Qt::Key_T, res::kIddCycles, "M/c Cycles & T-States", {224, 56},
      &DebugViewState::cyclesVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Cycles(); }},
     {"Stack", cmd::kStackWindow, Qt::Key_K, res::kIddStack, "Stack", {223, 125}, &DebugViewState::stackVisible,
      [](CDebugWindows& w) -> CDebugWindow& { return w.Stack(); }},

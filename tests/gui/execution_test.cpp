@@ -339,7 +339,8 @@ TEST_F(RunTest, TheToolbarSpeedButtonsStepByFiveBeyondTheTrackbar) {
         int from, command, to, sleepMs;
     };
     const Case cases[] = {{7, 32806, 2, 25}, {3, 32806, -2, 2499}, {-2, 32806, -2, 2499},
-                          {95, 32805, 100, 1}, {99, 32805, 104, 0}, {100, 32805, 100, 1}};
+                          // The right end (100) is full speed already.
+                          {95, 32805, 100, 0}, {99, 32805, 104, 0}, {100, 32805, 100, 0}, {90, 32805, 95, 1}};
     for (const Case& c : cases) {
         View()->speedPosition = c.from;
         click(c.command);

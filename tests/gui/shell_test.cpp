@@ -35,7 +35,7 @@ TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,&Close=57602,&Save\tCtrl+S=57603,Save &As...=57604,-,E&xit=57665}",
         "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792}",
         "&View{&Toolbar=59392,&Status Bar=59393,&Mnemonic Pad\tCtrl+M=32771,&Code Entry Window\tCtrl+Shift+C=32803,"
-        "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,-,"
+        "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,Real-T&ime Speed (3.072 MHz)=32850,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
         "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTest>
 #include <mutex>
@@ -55,6 +56,16 @@ protected:
     void Execute(const char* file) {
         user->ExpectSaveFile(Path(file)).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
         platform::Commands().Dispatch(32782);
+    }
+
+    // LXI D,FFFF; DCX D; MOV A,D; ORA E; JNZ 3003; HLT: 262,142 instructions, 1,572,852 T-states.
+    static void EnterDelayLoop() {
+        Enter(3, "LXI D FFFF", {0x11, 0xFF, 0xFF});
+        Enter(1, "DCX D ", {0x1B, 0, 0});
+        Enter(1, "MOV A D ", {0x7A, 0, 0});
+        Enter(1, "ORA E ", {0xB3, 0, 0});
+        Enter(3, "JNZ 3003", {0xC2, 0x03, 0x30});
+        EnterHalt();
     }
 
 private:
@@ -157,6 +168,99 @@ TEST_F(WatchTest, ResetEndsARunningProgram) {
     platform::Commands().UpdatePass();
     EXPECT_TRUE(platform::Commands().Action(32782)->isEnabled());  // Execute again
     EXPECT_FALSE(platform::Commands().Action(32789)->isEnabled());  // nothing to pause
+}
+
+TEST_F(WatchTest, TheSlidersRightEndIsFullSpeedAndRealTimeIsOneCommandAway) {
+    RunDisplay().instructionDelay = 100.0;
+    user->ExpectDialog(141, [](QDialog& d) {
+        auto* bar = qobject_cast<QSlider*>(platform::FindControl(&d, 1019));
+        bar->setValue(bar->maximum());
+        platform::PressButton(&d, platform::kIdOk);
+    });
+    platform::Commands().Dispatch(32795);
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(RunDisplay().instructionDelay, 0.0);
+
+    EnterDelayLoop();
+    Execute("delay.sim");
+    user->ExpectMessage(kCompleted);
+    ASSERT_TRUE(Answered());  // at a millisecond an instruction this would take 4 minutes
+    ASSERT_TRUE(RunEnded());
+    CCyclesDlg& cycles = Windows().Cycles();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Field(cycles, res::kIdcTStates) == "1572852"; }, kWaitMs));
+    EXPECT_EQ(Field(cycles, res::kIdcSimulatedTime), "511.996 ms");
+
+    // Real time: a checkable command, read back through its menu item.
+    QAction* realTime = platform::Commands().Action(32850);
+    platform::Commands().UpdatePass();
+    EXPECT_FALSE(realTime->isChecked());
+    realTime->trigger();
+    platform::Commands().UpdatePass();
+    EXPECT_TRUE(realTime->isChecked());
+    EXPECT_TRUE(RunDisplay().realTime);
+    platform::Commands().Dispatch(32790);  // Reset
+    user->ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); }).ExpectMessage(kCompleted);
+    platform::Commands().Dispatch(32782);
+    ASSERT_TRUE(Answered());
+    ASSERT_TRUE(RunEnded());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Field(cycles, res::kIdcSimulatedTime) == "511.996 ms"; }, kWaitMs));
+    realTime->trigger();
+    EXPECT_FALSE(RunDisplay().realTime);
+}
+
+// Every field a student types a number into takes hexadecimal digits and nothing else, up
+// to its width; the Label Entry field keeps its letters.
+TEST_F(WatchTest, HexadecimalFieldsTakeOnlyHexadecimalDigits) {
+    struct FieldCase {
+        int dialog, field, width;
+    };
+    const FieldCase cases[] = {
+        {150, 1083, 4},                                      // Get Execution Address
+        {139, 1007, 4},                                      // Starting Address, Address Range
+        {133, 1045, 2}, {133, 1050, 2}, {133, 1046, 2}, {133, 1051, 2}, {133, 1047, 2},
+        {133, 1052, 2}, {133, 1048, 2}, {133, 1053, 2}, {133, 1049, 4}, {133, 1054, 4},  // Modify Registers
+        {134, 1029, 4}, {134, 1030, 2},                      // Modify Memory Location
+        {135, 1034, 4}, {135, 1032, 4}, {135, 1030, 2},      // Fill Memory Locations
+        {148, 1029, 2}, {148, 1030, 2},                      // Fill I/O
+        {149, 1073, 4}, {149, 1074, 4}, {149, 1077, 4},      // Copy Location
+    };
+    for (const FieldCase& c : cases) {
+        platform::CTemplateDialog dialog(c.dialog, Frame());
+        auto* field = qobject_cast<QLineEdit*>(dialog.Control(c.field));
+        ASSERT_NE(field, nullptr) << c.dialog << " " << c.field;
+        field->clear();
+        QTest::keyClicks(field, "ZQ");
+        EXPECT_EQ(field->text(), "") << c.dialog << " " << c.field;
+        QTest::keyClicks(field, "g1-x a.F 9b7c");
+        EXPECT_EQ(field->text(), QStringLiteral("1AF9B7C").left(c.width)) << c.dialog << " " << c.field;
+        // A paste is held to the same rule.
+        field->clear();
+        field->insert(QStringLiteral("Z1"));
+        EXPECT_EQ(field->text(), "") << c.dialog << " " << c.field;
+    }
+    platform::CTemplateDialog label(137, Frame());
+    auto* name = qobject_cast<QLineEdit*>(label.Control(1001));
+    QTest::keyClicks(name, "Loop");
+    EXPECT_EQ(name->text(), "Loop");
+}
+
+// Typed through the Modify menu: what is stored is what was typed.
+TEST_F(WatchTest, ZQCannotBeTypedIntoRegisterA) {
+    {
+        std::lock_guard guard(MachineLock());
+        Machine().A = 0x3C;
+    }
+    user->ExpectDialog(133, [](QDialog& d) {
+        auto* a = qobject_cast<QLineEdit*>(platform::FindControl(&d, 1045));
+        a->selectAll();
+        QTest::keyClicks(a, "ZQ");
+        EXPECT_EQ(a->text(), "3C");  // nothing typed replaced the selection
+        platform::PressButton(&d, platform::kIdOk);
+    });
+    platform::Commands().Dispatch(32779);
+    ASSERT_TRUE(Answered());
+    std::lock_guard guard(MachineLock());
+    EXPECT_EQ(Machine().A, 0x3C);
 }
 
 }  // namespace

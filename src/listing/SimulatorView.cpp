@@ -12,6 +12,9 @@
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionDialogs.h"
 #include "execution/ExecutionState.h"
+#include "execution/RunDisplay.h"
+#include "machine/MachineLock.h"
+#include "machine/MachineState.h"
 #include "program/ProgramReset.h"
 #include "execution/RunThread.h"
 #include "listing/ListingAccessible.h"
@@ -86,6 +89,7 @@ void CSimulatorView::InitialUpdate() {
 
 void CSimulatorView::TimerStep() {
     runControl_.TimerStep();
+    ShowRunState();
     if (Listing().redrawRequested) {
         Listing().redrawRequested = false;
         Repaint();
@@ -153,8 +157,10 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     painter.translate(0, -scroll);
     const int firstRow = (rect.top() + scroll) / kRowHeight;
     const int lastRow = (rect.bottom() + scroll) / kRowHeight;
-    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow);
-    if (Execution().imageLoaded) marker_.Paint(painter, columns_);
+    const bool loaded = Execution().imageLoaded;
+    const int current = loaded && listing.codeEntry && markedLine > 0 ? markedLine - 1 : -1;
+    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current);
+    if (loaded) marker_.Paint(painter, columns_);
     painter.translate(0, scroll);
 }
 
@@ -321,6 +327,27 @@ void CSimulatorView::ResetPadToIdle() { screens_.ResetPadToIdle(); }
 void CSimulatorView::UpdateDebugWindows() {
     debugWindows_.Refresh(CurrentRefreshScope());
     marker_.Update();
+    ShowRunState();
+}
+
+void CSimulatorView::ShowRunState() {
+    if (!mainFrame_ || mainFrame_->ActiveView() != this) return;
+    std::uint16_t pc;
+    bool breakpoint;
+    {
+        std::lock_guard guard(MachineLock());
+        pc = Machine().PC;
+        breakpoint = HasBreakpoint(Machine(), pc);
+    }
+    const RunStatus status = CurrentRunStatus(Execution(), RunThread().Running(), pc, breakpoint);
+    if (status.phase != RunPhase::Running) rate_.Restart();
+    RunSpeed speed;
+    speed.realTime = RunDisplay().realTime;
+    speed.delayMs = RunDisplay().instructionDelay;
+    speed.instructionsPerSecond = status.phase == RunPhase::Running
+                                      ? rate_.Update(RunDisplay().instructionsRun, RateMeter::Clock::now())
+                                      : 0.0;
+    mainFrame_->ShowRunState(QString::fromStdString(RunStatusText(status, speed)));
 }
 
 RefreshScope CSimulatorView::CurrentRefreshScope() {
@@ -339,6 +366,7 @@ void CSimulatorView::PostRunMessage(std::string text) {
     QMetaObject::invokeMethod(
         this,
         [this, text = std::move(text)] {
+            ShowRunState();  // the stop is named before its message box asks for attention
             platform::MessageBox(text, Buttons::Ok, this);
             platform::Commands().UpdatePass();
         },

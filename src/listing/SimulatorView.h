@@ -11,6 +11,7 @@
 #include "execution/CurrentLineMarker.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionHost.h"
+#include "execution/RunState.h"
 #include "program/DocumentCommands.h"
 #include "listing/ListingEditing.h"
 #include "listing/ListingGeometry.h"
@@ -108,6 +109,8 @@ private:
     void UpdateCaption();
     void RegisterCommands();
     void RefreshAfterDocumentCommand();
+    // The status bar's run state, for the active program window.
+    void ShowRunState();
 
     // DocumentHost
     Answer AskYesNoCancel(std::string_view text) override;
@@ -125,6 +128,7 @@ private:
     platform::WindowTimer* timer_ = nullptr;
     QString caption_;
     CurrentLineMarker marker_;
+    RateMeter rate_;
     CDebugWindows debugWindows_;
     CExecutionCommands runControl_;
     CListingEditing editing_;

@@ -92,6 +92,14 @@ void CMainFrame::CreateStatusBar() {
     messagePane_ = new QLabel(ToQString(res::String(res::kIdsIdleMessage)), bar);
     messagePane_->setObjectName(QStringLiteral("MessagePane"));
     bar->addWidget(messagePane_, 1);
+    runStatePane_ = new QLabel(bar);
+    runStatePane_->setObjectName(QStringLiteral("RunStatePane"));
+    runStatePane_->setFrameShape(QFrame::Panel);
+    runStatePane_->setFrameShadow(QFrame::Sunken);
+    runStatePane_->setMinimumWidth(runStatePane_->fontMetrics().horizontalAdvance(
+                                       QStringLiteral("Running in real time (3.072 MHz): 999999 instructions/s")) /
+                                   2);
+    bar->addPermanentWidget(runStatePane_);
     for (int id : {res::kIdsIndicatorCaps, res::kIdsIndicatorNum, res::kIdsIndicatorScroll}) {
         auto* pane = new QLabel(ToQString(res::String(id)), bar);
         pane->setObjectName(ToQString(res::String(id)));
@@ -105,6 +113,13 @@ void CMainFrame::CreateStatusBar() {
         bar->addPermanentWidget(pane);
         indicators_ << pane;
     }
+}
+
+void CMainFrame::ShowRunState(const QString& text) {
+    if (!runStatePane_ || runStatePane_->text() == text) return;
+    runStatePane_->setText(text);
+    runStatePane_->setAccessibleName(text);
+    runStatePane_->setToolTip(text);
 }
 
 void CMainFrame::RegisterCommands() {

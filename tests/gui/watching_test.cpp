@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "GuiFixture.h"
+#include "listing/ListingGeometry.h"
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionState.h"
@@ -261,6 +262,55 @@ TEST_F(WatchTest, ZQCannotBeTypedIntoRegisterA) {
     ASSERT_TRUE(Answered());
     std::lock_guard guard(MachineLock());
     EXPECT_EQ(Machine().A, 0x3C);
+}
+
+TEST_F(WatchTest, TheStatusBarNamesTheStopAndTheRowOfPcStandsOut) {
+    QLabel* pane = Frame()->RunStatePane();
+    ASSERT_NE(pane, nullptr);
+    const auto spoken = [&] {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(pane);
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->text() == "Entering the program"; }, kWaitMs));
+    Enter(2, "MVI A 11", {0x3E, 0x11, 0});
+    Enter(2, "MVI A 22", {0x3E, 0x22, 0});
+    EnterHalt();
+    Listing().codeLines[1].breakpoint = 1;
+    Execute("status.sim");
+    ASSERT_TRUE(Answered());
+    ASSERT_TRUE(RunEnded());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->text() == "Stopped at breakpoint at 3002"; }, kWaitMs))
+        << pane->text().toStdString();
+    EXPECT_EQ(spoken(), "Stopped at breakpoint at 3002");
+
+    // Row 2 holds PC and the breakpoint: a band across the row, the red dot, and the arrow
+    // filled dark, so neither mark hides the other.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->markedLine == 2; }, kWaitMs));
+    const QImage image = View()->viewport()->grab().toImage();
+    const ColumnLayout& columns = View()->Columns();
+    const int top = 1 * kRowHeight - View()->ScrollPosition();
+    const auto count = [&](int left, int right, auto match) {
+        int n = 0;
+        for (int y = top + 1; y < top + kRowHeight; ++y)
+            for (int x = left; x < right; ++x) n += match(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto band = [](QColor c) { return c == QColor(255, 236, 139); };
+    const auto red = [](QColor c) { return c == QColor(255, 0, 0); };
+    const auto green = [](QColor c) { return c == QColor(0, 255, 0); };
+    const auto dark = [](QColor c) { return c == QColor(0, 0, 0); };
+    EXPECT_GT(count(columns.cells[3].left, columns.cells[6].right - 2, band), 100);
+    EXPECT_GT(count(columns.cells[6].left, columns.cells[6].right - 2, band), 20);  // to the row's end
+    EXPECT_GT(count(columns.cells[0].left, columns.cells[0].right, red), 10);
+    EXPECT_GT(count(columns.cells[0].left, columns.cells[0].right, green), 10);
+    EXPECT_GT(count(columns.cells[0].left + 3, columns.cells[0].left + 14, dark), 10);
+
+    // Go on to the halt: the stop is named at the HLT.
+    user->ExpectMessage(kCompleted);
+    platform::Commands().Dispatch(32783);
+    ASSERT_TRUE(Answered());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->text() == "Halted at 3004 (HLT)"; }, kWaitMs))
+        << pane->text().toStdString();
 }
 
 }  // namespace

@@ -103,8 +103,11 @@ void CloseInsertionBeforeFirstRun(ExecutionHost& host) {
 bool CheckUnresolvedLabels(ExecutionHost& host) {
     const auto report = UnresolvedLabelReport(Listing());
     if (!report) return true;
+    // The report reads as it always has; a label missed only by its case is pointed out
+    // under it.
+    const std::string hints = LabelCaseHints(Listing());
     host.ActivateMainWindow();
-    host.ShowMessage(*report);
+    host.ShowMessage(hints.empty() ? *report : *report + "\n\n" + hints);
     return false;
 }
 

@@ -33,12 +33,13 @@ void AddEditingTemplates(std::vector<DialogTemplate>& out) {
         "Label Entry",
         "MS Sans Serif",
         8,
-        QSize(139, 55),
+        QSize(139, 66),
         {
             {ControlKind::Static, kIdcLabelPrompt, "Enter The Label", QRect(10, 9, 60, 9)},
             {ControlKind::Edit, kIdcLabelText, "", QRect(75, 7, 54, 13), static_cast<int>(tarnek::kMaxLabelLength)},
-            {ControlKind::DefaultButton, kIdOk, "OK", QRect(18, 32, 45, 14)},
-            {ControlKind::Button, kIdCancel, "Cancel", QRect(76, 32, 45, 14)},
+            {ControlKind::Static, kIdcLabelLimit, "At most 5 characters; case-sensitive", QRect(10, 25, 124, 9)},
+            {ControlKind::DefaultButton, kIdOk, "OK", QRect(18, 43, 45, 14)},
+            {ControlKind::Button, kIdCancel, "Cancel", QRect(76, 43, 45, 14)},
         },
     });
     out.push_back(DialogTemplate{

@@ -53,6 +53,7 @@ inline constexpr int kIddMnemonicPad = 136;
 inline constexpr int kIddLabelEntry = 137;
 inline constexpr int kIdcLabelPrompt = 1000;
 inline constexpr int kIdcLabelText = 1001;
+inline constexpr int kIdcLabelLimit = 1002;  // ours: the label's limit, said in the dialog
 
 // Starting Address (139): the listing's start address and the dump windows' Address Range.
 inline constexpr int kIddStartAddress = 139;

@@ -269,6 +269,27 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\nLabel: DONE;\t Address: 3010\t \n\nCannot Continue Execution !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A label operand that differs from an entered label only in case gets a hint under the
+// report in the application; the report itself (the runner's too) stays as it is.
+TEST_F(ExecutionTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
+    AddCode({0x00}, "NOP ");
+    ProgramListing& listing = Listing();
+    listing.codeLines[0].label = "LOOP";
+    listing.codeLabels[0] = {"LOOP", 0};
+    listing.codeLabelCount = 1;
+    AddCode({0xC3, 0, 0}, "JMP loop", "loop");  // at 0x3001
+    AddCode({0xCA, 0, 0}, "JZ DONE", "DONE");   // at 0x3004: no such label at all
+    const std::string report =
+        "2 Unresolved Labels Found!\n\nLabel: loop;\t Address: 3001\t \nLabel: DONE;\t Address: 3004\t "
+        "\n\nCannot Continue Execution !";
+    EXPECT_EQ(UnresolvedLabelReport(listing), report);
+    Execute(host);
+    EXPECT_EQ(host.Messages(), (std::vector<std::string>{
+                                   "message: " + report +
+                                   "\n\nloop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels."}));
+    EXPECT_FALSE(RunThread().Running());
+}
+
 TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
     AddCode({0xC3, 0, 0}, "JMP DONE", "DONE");
     AddCode({0x3C}, "INR A ");

@@ -313,5 +313,26 @@ TEST_F(WatchTest, TheStatusBarNamesTheStopAndTheRowOfPcStandsOut) {
         << pane->text().toStdString();
 }
 
+TEST_F(WatchTest, LabelEntrySaysItsLimitAndTheReportHintsAtTheCase) {
+    platform::CTemplateDialog label(137, Frame());
+    QStringList statics;
+    for (QLabel* text : label.findChildren<QLabel*>()) statics << text->text();
+    EXPECT_TRUE(statics.contains("At most 5 characters; case-sensitive")) << statics.join(u'|').toStdString();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(label.Control(1001))->maxLength(), 5);
+
+    Enter(1, "NOP ", {0, 0, 0});
+    Listing().codeLines[0].label = "LOOP";
+    Listing().codeLabels[0] = {"LOOP", 0};
+    Listing().codeLabelCount = 1;
+    Enter(3, "JMP Loop", {0xC3, 0, 0});
+    Listing().references[0] = {"Loop", 1};
+    Listing().refCount = 1;
+    user->ExpectMessage("1 Unresolved Label Found!\n\nLabel: Loop;\t Address: 3001\t \n\nCannot Continue Execution !"
+                        "\n\nLoop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels.");
+    platform::Commands().Dispatch(32782);
+    EXPECT_TRUE(Answered());
+    EXPECT_FALSE(RunThread().Running());
+}
+
 }  // namespace
 }  // namespace tarnek::test

@@ -91,7 +91,6 @@ void CMainFrame::CreateStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar"));
     messagePane_ = new QLabel(ToQString(res::String(res::kIdsIdleMessage)), bar);
     messagePane_->setObjectName(QStringLiteral("MessagePane"));
-    bar->addWidget(messagePane_, 1);
     runStatePane_ = new QLabel(bar);
     runStatePane_->setObjectName(QStringLiteral("RunStatePane"));
     runStatePane_->setFrameShape(QFrame::Panel);
@@ -99,7 +98,10 @@ void CMainFrame::CreateStatusBar() {
     runStatePane_->setMinimumWidth(runStatePane_->fontMetrics().horizontalAdvance(
                                        QStringLiteral("Running in real time (3.072 MHz): 999999 instructions/s")) /
                                    2);
-    bar->addPermanentWidget(runStatePane_);
+    // First, at the left: the debug windows that open over the frame's lower right corner
+    // on a small screen leave it in sight.
+    bar->addWidget(runStatePane_);
+    bar->addWidget(messagePane_, 1);
     for (int id : {res::kIdsIndicatorCaps, res::kIdsIndicatorNum, res::kIdsIndicatorScroll}) {
         auto* pane = new QLabel(ToQString(res::String(id)), bar);
         pane->setObjectName(ToQString(res::String(id)));

@@ -52,8 +52,10 @@ void CExecutionCommands::OnReset() { ResetExecution(host_); }
 void CExecutionCommands::OnRemoveAllBreakpoints() { RemoveAllBreakpoints(host_); }
 
 void CExecutionCommands::OnSetExecutionSpeed() {
-    if (const std::optional<int> position = CExecutionSpeedDlg::Ask(speedPosition_, dialogParent_))
-        SetExecutionSpeed(speedPosition_, *position);
+    if (const auto choice = CExecutionSpeedDlg::Ask(speedPosition_, RunDisplay().realTime, dialogParent_)) {
+        SetExecutionSpeed(speedPosition_, choice->position);
+        RunDisplay().realTime = choice->realTime;
+    }
 }
 
 void CExecutionCommands::OnDecreaseSpeed() { DecreaseExecutionSpeed(speedPosition_); }

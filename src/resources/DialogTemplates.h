@@ -72,6 +72,7 @@ inline constexpr int kIdcDeleteThis = 1012;
 // Set Execution Speed (141) and Get Execution Address (150).
 inline constexpr int kIddExecutionSpeed = 141;
 inline constexpr int kIdcSpeedTrackbar = 1019;
+inline constexpr int kIdcSpeedRealTime = 1020;  // ours: pace at the 8085's clock instead
 inline constexpr int kIddGetExecutionAddress = 150;
 inline constexpr int kIdcExecutionAddress = 1083;
 

@@ -288,7 +288,7 @@ TEST_F(RunTest, TheSpeedDialogStartsAtThePositionAndOnlyOKChangesTheDelay) {
     user->ExpectDialog(141, [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Set Execution Speed");
         const QSize base = platform::DialogBaseUnits(d.font());
-        EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 145, 81), base).size());
+        EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 145, 95), base).size());
         QStringList statics;
         for (QLabel* label : d.findChildren<QLabel*>()) statics << label->text();
         EXPECT_EQ(statics, (QStringList{"Select the Execution Speed", "Slow", "Average", "Fast"}));

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -205,8 +206,20 @@ TEST_F(WatchTest, TheSlidersRightEndIsFullSpeedAndRealTimeIsOneCommandAway) {
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunEnded());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Field(cycles, res::kIdcSimulatedTime) == "511.996 ms"; }, kWaitMs));
-    realTime->trigger();
+    // The speed dialog says so too, and its box turns it off again.
+    user->ExpectDialog(141, [](QDialog& d) {
+        auto* box = qobject_cast<QCheckBox*>(platform::FindControl(&d, 1020));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Real time (3.072 MHz)");
+        EXPECT_TRUE(box->isChecked());
+        box->setChecked(false);
+        platform::PressButton(&d, platform::kIdOk);
+    });
+    platform::Commands().Dispatch(32795);
+    ASSERT_TRUE(Answered());
     EXPECT_FALSE(RunDisplay().realTime);
+    platform::Commands().UpdatePass();
+    EXPECT_FALSE(realTime->isChecked());
 }
 
 // Every field a student types a number into takes hexadecimal digits and nothing else, up

@@ -347,5 +347,32 @@ TEST_F(WatchTest, LabelEntrySaysItsLimitAndTheReportHintsAtTheCase) {
     EXPECT_FALSE(RunThread().Running());
 }
 
+// During a run the rows the student has scrolled to are kept true, not only those at PC.
+TEST_F(WatchTest, DuringARunTheMemoryRowsOnScreenFollowTheProgram) {
+    Enter(1, "INR A ", {0x3C, 0, 0});
+    Enter(3, "STA 3F80", {0x32, 0x80, 0x3F});
+    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});
+    Execute("visible.sim");
+    ASSERT_TRUE(Answered());
+    ASSERT_TRUE(RunThread().Running());
+    CMemoryDumpDlg& memory = Windows().Memory();
+    QListWidget* list = memory.List();
+    list->scrollToItem(list->item(0xF8), QAbstractItemView::PositionAtTop);
+    QStringList seen;
+    const bool changing = QTest::qWaitFor(
+        [&] {
+            const QString row = list->item(0xF8)->text();
+            if (seen.isEmpty() || seen.back() != row) seen << row;
+            return seen.size() >= 3;
+        },
+        kWaitMs);
+    EXPECT_TRUE(changing) << seen.join(u'|').toStdString();
+    EXPECT_TRUE(RunThread().Running());
+    user->ExpectMessage("Execution Stopped By User! \nPress Go to Continue.. ");
+    platform::Commands().Dispatch(32789);
+    ASSERT_TRUE(Answered());
+    ASSERT_TRUE(RunEnded());
+}
+
 }  // namespace
 }  // namespace tarnek::test

@@ -366,7 +366,10 @@ void CSimulatorView::PostRunMessage(std::string text) {
     QMetaObject::invokeMethod(
         this,
         [this, text = std::move(text)] {
-            ShowRunState();  // the stop is named before its message box asks for attention
+            // The run posts its message as it ends: once it has, the windows, the arrow and
+            // the status bar show the stop before its box asks for attention.
+            if (RunThread().WaitUntilEnded(std::chrono::milliseconds(100))) runControl_.TimerStep();
+            ShowRunState();
             platform::MessageBox(text, Buttons::Ok, this);
             platform::Commands().UpdatePass();
         },

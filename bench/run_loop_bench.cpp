@@ -63,7 +63,7 @@ void EnterProgram() {
 // What the refresh pass copies: the registers and the memory rows around PC.
 struct Reading {
     std::uint16_t pc = 0;
-    std::int32_t tStates = 0;
+    std::uint64_t tStates = 0;
     std::array<std::uint8_t, 256> memory{};
 };
 
@@ -96,8 +96,7 @@ void BM_RunLoopFullSpeed(benchmark::State& state) {
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const Reading now = TakeReading(lock, longestWaitUs);
-        // The counter wraps at 32 bits; one period never runs that far.
-        tStates += static_cast<std::uint32_t>(now.tStates) - static_cast<std::uint32_t>(last.tStates);
+        tStates += static_cast<double>(now.tStates - last.tStates);
         last = now;
         benchmark::DoNotOptimize(last);
     }

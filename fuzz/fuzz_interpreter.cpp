@@ -41,7 +41,7 @@ bool Holds(std::uint8_t op, std::uint8_t flags) {
 struct Snapshot {
     std::uint8_t A, B, C, D, E, H, L, flags;
     std::uint16_t SP, PC;
-    std::int32_t machineCycles, tStates;
+    std::uint64_t machineCycles, tStates;
 };
 Snapshot Take(const MachineState& m) {
     return {m.A, m.B, m.C, m.D, m.E, m.H, m.L, tarnek::PackFlags(m), m.SP, m.PC, m.machineCycles, m.tStates};
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.SP = Word(data[7], data[8]);
     m.PC = Word(data[9], data[10]);
     tarnek::UnpackFlags(m, data[11]);
-    // Odd: start the counters just below their limit, so a long run wraps them.
-    if (data[12] & 1) m.machineCycles = m.tStates = 0x7FFFFF00;
+    // Odd: start the counters just below 2^32, where 32-bit counters would wrap.
+    if (data[12] & 1) m.machineCycles = m.tStates = 0xFFFFFF00;
     const std::uint8_t* bytes = data + kHeader;
     const std::size_t count = size - kHeader;
     for (std::size_t i = 0, j = 0; i < 65536; ++i, j = j + 1 == count ? 0 : j + 1)
@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (taken && isJump) { cycles = 3; states = 10; }
         if (taken && isCall) { cycles = 5; states = 18; }
         if (taken && isReturn) { cycles = 3; states = 12; }
-        CHECK(static_cast<std::uint32_t>(m.machineCycles) - static_cast<std::uint32_t>(before.machineCycles) == cycles);
-        CHECK(static_cast<std::uint32_t>(m.tStates) - static_cast<std::uint32_t>(before.tStates) == states);
+        CHECK(m.machineCycles - before.machineCycles == cycles);
+        CHECK(m.tStates - before.tStates == states);
 
         // PC and SP follow from the state before the step alone.
         const bool jumps = opcode == 0xC3 || (isJump && taken);

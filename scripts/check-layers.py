@@ -4,21 +4,20 @@
 The core is every file of the tarnek_core library in src/CMakeLists.txt and the headers
 beside them. A core file may include its own folder and the folders below it, in this
 order (lowest first); anything else, or a Qt header, is reported. Exit code 1 on a finding.
-Also checks that tarnek-run links tarnek_core alone.
+Also checks that tarnek-run links tarnek_core and nothing of Qt.
 """
 import pathlib
 import re
 import sys
 
-# Lowest first. entry builds on the listing; debugwin reads the machine; execution drives
-# both; the program layer (document commands, program reset, listing editing) sits on top.
-LAYERS = ["machine", "listing", "entry", "debugwin", "execution", "program"]
+# Lowest first. entry builds on the listing; assembly enters text through the pad's model;
+# debugwin reads the machine; the trainer's devices read and drive the ports; execution
+# drives them all; the program layer (document commands, program reset, listing editing)
+# sits on top.
+LAYERS = ["machine", "listing", "entry", "assembly", "debugwin", "trainer", "execution", "program", "grading"]
 # Core files outside the stack: the screen-size rules depend on nothing of ours.
 STANDALONE = {"shell/DisplaySettings"}
 
-# The interpreter still reports what it touched through DebugViewState; its own record of
-# that replaces the include, and this entry goes with it.
-PENDING = {("src/machine/Interpreter.h", "debugwin/DebugViewState.h")}
 
 root = pathlib.Path(__file__).resolve().parent.parent
 src = root / "src"
@@ -40,8 +39,6 @@ for unit in units:
                 continue
             if kind != '"':
                 continue
-            if (str(rel), name) in PENDING:
-                continue
             target = name.split("/")[0]
             if name.endswith(".inc") and target == folder:
                 continue
@@ -58,8 +55,10 @@ for unit in units:
                 problems.append(f"{rel}: includes {name}, which is above {folder}/")
 
 runner = re.search(r"target_link_libraries\(tarnek-run PRIVATE([^)]*)\)", cmake)
-if not runner or runner.group(1).split() != ["tarnek_core"]:
-    problems.append("src/CMakeLists.txt: tarnek-run must link tarnek_core alone")
+# The runner proves the boundary: the core and header-only libraries, never Qt.
+linked = runner.group(1).split() if runner else []
+if "tarnek_core" not in linked or any(re.match(r"Qt|tarnek_gui", name) for name in linked):
+    problems.append("src/CMakeLists.txt: tarnek-run must link tarnek_core and no Qt")
 
 for p in problems:
     print(p)

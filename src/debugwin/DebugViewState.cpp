@@ -2,9 +2,8 @@
 
 namespace tarnek {
 
-DebugViewState& DebugView() {
-    static DebugViewState view;
-    return view;
+bool ExecuteInstruction() {
+    return ExecuteInstruction(Machine(), DebugView());
 }
 
 void ResetDebugViewState(DebugViewState& view) {

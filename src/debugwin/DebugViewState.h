@@ -4,18 +4,19 @@
 
 #include <cstdint>
 
+#include "machine/Interpreter.h"
+
 namespace tarnek {
 
-struct DebugViewState {
+// stackStart, stackPointerLoaded and portsAccessed are the interpreter's record of what it
+// touched (MachineTouches): the interpreter sets them, the refresh pass consumes them.
+struct DebugViewState : MachineTouches {
     std::uint16_t memoryStart = 0x3000;
-    std::uint16_t stackStart = 0xFFFF;
     std::uint8_t portStart = 0;
     int memoryStyle = 0;  // 0 hexadecimal, 1 decimal
     int stackStyle = 0;
     int portStyle = 0;
     bool memoryEdited = false;
-    bool stackPointerLoaded = false;  // set by LXI SP together with stackStart
-    bool portsAccessed = false;       // set by IN and OUT
     std::uint16_t lastStackPointer = 0;
     bool padVisible = false;
     bool registersVisible = false;
@@ -26,6 +27,9 @@ struct DebugViewState {
 };
 
 DebugViewState& DebugView();
+
+// ExecuteInstruction on the process-wide machine, recording into the process-wide view.
+bool ExecuteInstruction();
 
 // The fields a cleared program starts from; styles, visibility and lastStackPointer stay.
 void ResetDebugViewState(DebugViewState& view);

@@ -25,9 +25,11 @@
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/Fonts.h"
+#include "platform/WindowPlacement.h"
 #include "resources/CommandIds.h"
 #include "resources/DebugTemplates.h"
 #include "shell/DisplaySettings.h"
+#include "trainer/TrainerWindow.h"
 
 namespace tarnek {
 
@@ -146,6 +148,8 @@ void CDebugWindow::Open() {
     QSize outer = dialog->size();
     if (const QWidget* frame = frame_) outer += frame->frameGeometry().size() - frame->geometry().size();
     dialog->move(OnScreen(ClientOrigin(frame_) + offset, outer, frame_));
+    platform::PlaceApart(dialog);  // two windows share a place (Stack, I/O): the second moves
+    platform::KeepAboveOwner(dialog);
     connect(dialog, &QDialog::finished, this, [this] { Closed(); });
     dialog_ = dialog;
     Populate();
@@ -431,7 +435,8 @@ CDebugWindows::CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& s
       memory_(frame),
       cycles_(frame),
       stack_(frame),
-      io_(frame) {
+      io_(frame),
+      trainer_(new TrainerWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
 }
@@ -440,6 +445,7 @@ CDebugWindows::~CDebugWindows() {
     screens_.RemoveDebugWindows(*this);
     // The flags describe the screen; a view going away takes its windows with it.
     for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
 }
 
 std::array<CDebugWindow*, 5> CDebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -503,9 +509,12 @@ VisibleRows CDebugWindows::VisibleDumpRows(DumpKind kind) const {
 
 void CDebugWindows::CloseAll() {
     for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
 }
 
+// The trainer first: the switches it drives onto the input port show in this pass's dump.
 void CDebugWindows::Refresh(RefreshScope scope) {
+    trainer_->Refresh();
     UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock(), scope);
 }
 

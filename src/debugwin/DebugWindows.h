@@ -22,6 +22,7 @@ class QListWidget;
 
 namespace tarnek {
 
+class TrainerWindow;
 
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
 QFont DebugWindowFont();
@@ -164,6 +165,7 @@ public:
     CStackDlg& Stack() { return stack_; }
     CInputOutputDlg& InputOutput() { return io_; }
     CDumpWindow& Dump(DumpKind kind);
+    TrainerWindow& Trainer() { return *trainer_; }
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(CDebugWindow& window);
@@ -203,6 +205,7 @@ private:
     CCyclesDlg cycles_;
     CStackDlg stack_;
     CInputOutputDlg io_;
+    TrainerWindow* trainer_;  // a child of this object, with the same rules as the five
 };
 
 }  // namespace tarnek

@@ -34,10 +34,7 @@ RegisterTexts RegistersWindowTexts(const MachineState& m) {
 }
 
 CyclesTexts CyclesWindowTexts(const MachineState& m) {
-    // A count that has wrapped below zero is read as the unsigned count it stands for.
-    const auto t = m.tStates;
-    const std::uint64_t count = t < 0 ? static_cast<std::uint32_t>(t) : static_cast<std::uint64_t>(t);
-    return {std::to_string(m.machineCycles), std::to_string(m.tStates), SimulatedTimeText(count)};
+    return {std::to_string(m.machineCycles), std::to_string(m.tStates), SimulatedTimeText(m.tStates)};
 }
 
 std::string SimulatedTimeText(std::uint64_t tStates) {

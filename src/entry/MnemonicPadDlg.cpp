@@ -16,6 +16,7 @@
 #include "platform/Commands.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/DisplaySettings.h"
@@ -40,6 +41,7 @@ CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame, PadOrDebugWindows& scree
       model_(Listing(), Pad().groups, *this) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
+    platform::KeepAboveOwner(this);  // a window manager may map the main window over it
     // Frames with their titles in the top rule, so the first row of buttons clears the rule
     // at both screen sizes (the style's own titles sit above it and take a whole line).
     setStyleSheet(QStringLiteral(
@@ -103,7 +105,7 @@ bool CMnemonicPadDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == frameObject_) {
         if (event->type() == QEvent::Show && !placed_) {
             PlaceOnFrame();
-            if (DebugView().padVisible) show();
+            if (DebugView().padVisible) platform::ShowOverOwner(this, [] { return DebugView().padVisible; });
         }
         return false;
     }
@@ -146,27 +148,28 @@ void CMnemonicPadDlg::ApplyGroups(const PadGroups& groups) {
     }
 }
 
+ListingSurface* CMnemonicPadDlg::ActiveListing() const { return mainFrame_ ? mainFrame_->ActiveView() : nullptr; }
+
 void CMnemonicPadDlg::RepaintListing(bool erase) {
-    if (CSimulatorView* view = mainFrame_ ? mainFrame_->ActiveView() : nullptr) view->Repaint(erase);
+    if (ListingSurface* listing = ActiveListing()) listing->Repaint(erase);
 }
 
 int CMnemonicPadDlg::ListingScrollPosition() {
-    CSimulatorView* view = mainFrame_ ? mainFrame_->ActiveView() : nullptr;
-    return view ? view->ScrollPosition() : 0;
+    const ListingSurface* listing = ActiveListing();
+    return listing ? listing->ScrollPosition() : 0;
 }
 
 int CMnemonicPadDlg::VisibleLines() { return Display().visibleLines; }
 
 void CMnemonicPadDlg::ScrollListingTo(int y) {
-    CSimulatorView* view = mainFrame_ ? mainFrame_->ActiveView() : nullptr;
-    if (!view) return;
+    ListingSurface* listing = ActiveListing();
+    if (!listing) return;
     // The entry row goes to the third visible row even before the grid has grown under it:
     // add the rows the next paint would add anyway, so the scroll range reaches that far.
     ListingRows& rows = ListingRowCounts();
     int& count = Listing().codeEntry ? rows.code : rows.data;
-    const int page = view->viewport()->height();
-    while (ScrollableHeight(count) - page < y) count += kRowGrowth;
-    view->ScrollToPosition(y);
+    while (ScrollableHeight(count) - listing->PageHeight() < y) count += kRowGrowth;
+    listing->ScrollToPosition(y);
 }
 
 void CMnemonicPadDlg::ShowMessage(std::string_view text) { platform::MessageBox(text, platform::Buttons::Ok, this); }

@@ -13,6 +13,10 @@
 class QPushButton;
 
 namespace tarnek {
+class ListingSurface;
+}
+
+namespace tarnek {
 
 using res::kIddMnemonicPad;
 
@@ -47,6 +51,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The listing of the active program window, which the pad enters lines into.
+    ListingSurface* ActiveListing() const;
+
     // PadHost
     std::optional<std::string> AskLabel() override;
     void ApplyGroups(const PadGroups& groups) override;

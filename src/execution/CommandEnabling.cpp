@@ -17,11 +17,7 @@ bool CanReset(const ExecutionState& ex) {
     return ex.paused || ex.stepActive || ex.halted || ex.executeActive || ex.goActive;
 }
 
-bool CanRemoveAllBreakpoints(const ProgramListing& listing) {
-    for (int i = 0; i < listing.codeCount; ++i)
-        if (listing.codeLines[i].breakpoint) return true;
-    return false;
-}
+bool CanRemoveAllBreakpoints(const ProgramListing& listing) { return HasBreakpoints(listing); }
 
 bool CanUndo(const ProgramListing& listing, const ExecutionState& ex) {
     return !(listing.insertMode || ex.imageLoaded);

@@ -13,6 +13,7 @@
 #include "machine/NumberText.h"
 
 namespace tarnek {
+
 namespace {
 
 void StopAllCommands(ExecutionState& ex) {
@@ -238,9 +239,8 @@ void RemoveAllBreakpoints(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         for (int i = 0; i < listing.codeCount; ++i) {
-            CodeLine& line = listing.codeLines[i];
-            line.breakpoint = 0;
-            if (loaded) SetBreakpointMark(Machine(), line.address, false);
+            SetBreakpoint(listing, i, false);
+            if (loaded) SetBreakpointMark(Machine(), listing.codeLines[i].address, false);
         }
     }
     host.RepaintListing(true);

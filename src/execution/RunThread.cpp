@@ -12,9 +12,10 @@
 namespace tarnek {
 namespace {
 
-// At full speed one lock holds this many instructions at most (a few tens of microseconds);
-// a waiting refresh ends a batch at once anyway.
-constexpr int kFullSpeedBatch = 4096;
+// At full speed one lock holds this many instructions at most (a few tens of microseconds at
+// several hundred million a second), so a waiting refresh is let in well within a
+// millisecond; a stop request is seen at the next taken jump or the next batch.
+constexpr int kFullSpeedBatch = 16384;
 
 enum class Leave { No, Stop, Halt, Breakpoint };
 
@@ -49,23 +50,28 @@ int RunThreadProc(RunMessageSink& sink) {
                 continue;
             }
             lock.LockForRun();
-            const std::uint32_t before = static_cast<std::uint32_t>(m.tStates);
+            const std::uint64_t before = m.tStates;
             const BatchResult batch = ExecuteBatch(m, view, RealTimePacer::kBatchLimit,
                                                    BatchStops{&ex.stopRequested, true, resume});
-            const std::uint32_t after = static_cast<std::uint32_t>(m.tStates);
+            const std::uint64_t after = m.tStates;
             lock.unlock();
-            pacer.Advance(after - before);  // modulo 2^32: a batch is far shorter
+            pacer.Advance(after - before);
             display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
             if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            if (batch.waiting) {
+                // HLT waiting for an interrupt: no spinning, and the wait owes the clock nothing.
+                owner.SleepDelay(1);
+                pacing = false;
+            }
             continue;
         }
         pacing = false;
         // ---- end of real-time speed --------------------------------------------------------
         if (delay.load(std::memory_order_relaxed) < 1.0) {
-            // Full speed: a batch with the registers in locals, still testing the stop
-            // request and the breakpoint mark before every instruction.
+            // Full speed: a batch with the registers in locals; the breakpoint mark is part of
+            // its dispatch and the stop request is polled where the program can loop.
             if (owner.FinishRequested()) break;
             if (ex.halted.load(std::memory_order_relaxed)) break;
             lock.LockForRun();
@@ -76,6 +82,7 @@ int RunThreadProc(RunMessageSink& sink) {
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
             if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            if (batch.waiting) owner.SleepDelay(1);  // HLT waiting for an interrupt: no spinning
             while (lock.SomeoneWaiting()) std::this_thread::yield();
             continue;
         }
@@ -134,14 +141,7 @@ int RunThreadProc(RunMessageSink& sink) {
     return 1;
 }
 
-RunThreadOwner::RunThreadOwner() {
-    // Constructed first, destroyed last: the records the thread uses outlive its join at exit.
-    Execution();
-    Machine();
-    DebugView();
-    MachineLock();
-    RunDisplay();
-}
+RunThreadOwner::RunThreadOwner() = default;
 
 RunThreadOwner::~RunThreadOwner() { Join(true); }
 
@@ -216,11 +216,6 @@ void RunThreadOwner::SleepDelay(int ms) {
 void RunThreadOwner::Forwarder::PostRunMessage(std::string text) {
     std::lock_guard guard(owner.mutex_);
     if (owner.host_) owner.host_->PostRunMessage(std::move(text));
-}
-
-RunThreadOwner& RunThread() {
-    static RunThreadOwner owner;
-    return owner;
 }
 
 }  // namespace tarnek

@@ -15,6 +15,8 @@ public:
     virtual void RepaintRow(int row, bool now = false) = 0;
     virtual int ScrollPosition() const = 0;
     virtual void ScrollToPosition(int y) = 0;
+    // The height of the visible part, in pixels.
+    virtual int PageHeight() const = 0;
     // The columns as the last paint measured them.
     virtual const ColumnLayout& Columns() const = 0;
     // The row the current-line arrow stands on (line index + 1, 0 for none).

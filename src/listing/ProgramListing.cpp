@@ -37,20 +37,10 @@ void ShiftTableFrom(std::array<LabelEntry, kMaxLabelEntries>& table, int count, 
 
 }  // namespace
 
-ProgramListing::ProgramListing()
-    : codeLines(kMaxListingLines + 1), dataLines(kMaxListingLines + 1) {}
-
-ProgramListing& Listing() {
-    static ProgramListing listing;
-    return listing;
-}
 
 void ResetListing(ProgramListing& listing) {
-    // Only the slots up to the cursors can hold anything.
-    const int codeUsed = std::max(listing.codeCount, listing.codeCursor) + 1;
-    const int dataUsed = std::max(listing.dataCount, listing.dataCursor) + 1;
-    std::fill_n(listing.codeLines.begin(), std::min<int>(codeUsed, listing.codeLines.size()), CodeLine{});
-    std::fill_n(listing.dataLines.begin(), std::min<int>(dataUsed, listing.dataLines.size()), DataLine{});
+    listing.codeLines.Clear();
+    listing.dataLines.Clear();
     listing.codeLabels.fill(LabelEntry{});
     listing.dataLabels.fill(LabelEntry{});
     listing.references.fill(LabelEntry{});
@@ -62,6 +52,7 @@ void ResetListing(ProgramListing& listing) {
     listing.dataNext = kDefaultDataStart;
     listing.codeLabelCount = listing.dataLabelCount = listing.refCount = 0;
     listing.resolvedCount = 0;
+    listing.breakpointCount = 0;
     listing.entryComplete = true;
     listing.insertMode = false;
     listing.redrawRequested = false;
@@ -181,6 +172,7 @@ EditResult InsertLine(ProgramListing& listing, int k) {
         ShiftTableFrom(listing.codeLabels, listing.codeLabelCount, k);
         ShiftTableFrom(listing.references, listing.refCount, k);
         auto& lines = listing.codeLines;
+        listing.breakpointCount -= lines[listing.codeCursor + 1].breakpoint != 0;  // overwritten below
         // From the cursor, not the last line: a label standing on the entry row keeps its text.
         for (int i = listing.codeCursor; i >= k; --i) {
             lines[i + 1] = lines[i];
@@ -224,6 +216,7 @@ void DeleteLine(ProgramListing& listing, int k) {
         DropLineFromTableOnce(listing.references, listing.refCount, k);
         auto& lines = listing.codeLines;
         const int n = lines[k].length;
+        listing.breakpointCount -= lines[k].breakpoint != 0;
         for (int i = k; i < listing.codeCursor; ++i) {
             lines[i] = lines[i + 1];
             lines[i].address = Add16(lines[i].address, -n);
@@ -263,8 +256,10 @@ void UndoLastLine(ProgramListing& listing) {
     // A label on the old entry row moves down with its table entry to the new entry row.
     if (code) {
         auto& lines = listing.codeLines;
+        listing.breakpointCount -= lines[count].breakpoint != 0;
         lines[count] = CodeLine{};
         if (count + 1 < static_cast<int>(lines.size())) {
+            listing.breakpointCount -= lines[count + 1].breakpoint != 0;
             lines[count].label = std::move(lines[count + 1].label);
             lines[count + 1] = CodeLine{};
         }
@@ -293,11 +288,19 @@ void UndoLastLabel(ProgramListing& listing) {
     table[count] = LabelEntry{};
 }
 
+void SetBreakpoint(ProgramListing& listing, int line, bool on) {
+    if (line < 0 || line >= static_cast<int>(listing.codeLines.size())) return;
+    std::uint8_t& mark = listing.codeLines[line].breakpoint;
+    if ((mark != 0) == on) return;
+    mark = on ? 1 : 0;
+    listing.breakpointCount += on ? 1 : -1;
+}
+
 void LoadImage(const ProgramListing& listing, MachineState& machine) {
     for (int i = 0; i < listing.codeCursor; ++i) {
         const CodeLine& line = listing.codeLines[i];
         machine.memory[line.address].value = line.bytes[0];
-        machine.memory[line.address].breakpoint = line.breakpoint;
+        SetBreakpointMark(machine, line.address, line.breakpoint != 0);  // a mark is 0 or 1, as dispatch reads it
         if (line.length > 1) WriteMemory(machine, Add16(line.address, 1), line.bytes[1]);
         if (line.length > 2) WriteMemory(machine, Add16(line.address, 2), line.bytes[2]);
     }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +43,38 @@ struct LabelEntry {
     std::uint16_t line = kFreeLabelLine;
 };
 
-struct ProgramListing {
-    ProgramListing();
+// The lines of a listing: one slot more than the capacity, so that even a full listing has
+// its entry row. Only the slots up to the highest one written exist; reading beyond them
+// gives an empty line. So an empty listing costs nothing to make or to tear down, and a
+// slot reached by writing stays where it is (a deque grows without moving its elements).
+template <class Line>
+class ListingLines {
+public:
+    static constexpr std::size_t kSlots = kMaxListingLines + 1;
 
-    // One slot more than the capacity, so that even a full listing has its entry row.
-    std::vector<CodeLine> codeLines;
-    std::vector<DataLine> dataLines;
+    std::size_t size() const { return kSlots; }
+    Line& operator[](std::size_t index) {
+        if (index >= lines_.size()) lines_.resize(index + 1);
+        return lines_[index];
+    }
+    const Line& operator[](std::size_t index) const { return index < lines_.size() ? lines_[index] : Empty(); }
+    // Back to all slots empty, giving their memory back.
+    void Clear() {
+        lines_.clear();
+        lines_.shrink_to_fit();
+    }
+
+private:
+    static const Line& Empty() {
+        static const Line empty;
+        return empty;
+    }
+    std::deque<Line> lines_;
+};
+
+struct ProgramListing {
+    ListingLines<CodeLine> codeLines;
+    ListingLines<DataLine> dataLines;
     std::array<LabelEntry, kMaxLabelEntries> codeLabels;
     std::array<LabelEntry, kMaxLabelEntries> dataLabels;
     std::array<LabelEntry, kMaxLabelEntries> references;  // the "Unresolved Labels" table
@@ -63,6 +91,9 @@ struct ProgramListing {
     int dataLabelCount = 0;
     int refCount = 0;
     int resolvedCount = 0;
+    // Code lines whose breakpoint is set, kept by SetBreakpoint and the line operations, so
+    // that asking whether any is set costs nothing however long the program is.
+    int breakpointCount = 0;
 
     bool codeEntry = true;  // the Code Entry Window is shown; a reset leaves it alone
     bool entryComplete = true;
@@ -133,6 +164,10 @@ void UndoLastLine(ProgramListing& listing);
 
 // Undo Last Label on the current listing: drops the most recently entered label.
 void UndoLastLabel(ProgramListing& listing);
+
+// Sets or clears the breakpoint of code line `line`, keeping breakpointCount.
+void SetBreakpoint(ProgramListing& listing, int line, bool on);
+inline bool HasBreakpoints(const ProgramListing& listing) { return listing.breakpointCount > 0; }
 
 // Copies the code bytes with their breakpoint marks and the data bytes into memory.
 void LoadImage(const ProgramListing& listing, MachineState& machine);

@@ -3,11 +3,9 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
 
+#include "assembly/AssemblyCommands.h"
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionDialogs.h"
@@ -17,12 +15,15 @@
 #include "machine/MachineState.h"
 #include "program/ProgramReset.h"
 #include "execution/RunThread.h"
+#include "execution/TimerWork.h"
 #include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
+#include "listing/ListingPrint.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalRunner.h"
 #include "platform/WindowTimer.h"
+#include "platform/Zoom.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/ChildFrame.h"
@@ -55,7 +56,15 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     palette.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(palette);
     viewport()->setBackgroundRole(QPalette::Base);
-    verticalScrollBar()->setSingleStep(kRowHeight);
+    verticalScrollBar()->setSingleStep(platform::Zoomed(kRowHeight));
+    // The listing keeps its measures in listing units (rows 20 high); the zoom only scales
+    // the painting and the scroll bar's pixels.
+    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this, [this] {
+        const int position = ScrollPosition();
+        verticalScrollBar()->setSingleStep(platform::Zoomed(kRowHeight));
+        ScrollToPosition(position);
+        viewport()->update();
+    });
     columns_ = MeasureColumns(font_, 0);
     RegisterCommands();
     MakeListingAccessible(this);
@@ -75,7 +84,8 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kClose, this, RouteLevel::View, [this] { OnFileClose(); });
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
-    table.Register(cmd::kPrint, this, RouteLevel::View, [this] { OnFilePrint(); });
+    new CListingPrinting(this);
+    new AssemblyCommands(this);
 }
 
 void CSimulatorView::InitialUpdate() {
@@ -83,7 +93,10 @@ void CSimulatorView::InitialUpdate() {
     mainFrame_->setWindowTitle(platform::ToQString(res::kMainCaption));
     ResetProgram();
     ResetPadToIdle();
-    if (!timer_) timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+    if (!timer_) {
+        timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+        platform::WakeOnActivity(timer_);
+    }
     Repaint();
 }
 
@@ -95,6 +108,8 @@ void CSimulatorView::TimerStep() {
         Repaint();
     }
     platform::Commands().UpdatePass();
+    // Idle means idle: the next command or click wakes the timer again.
+    if (!TimerHasWork(Execution(), RunDisplay(), Listing(), RunThread().Running())) timer_->Stop();
 }
 
 int CSimulatorView::RowCount() const {
@@ -107,9 +122,14 @@ int CSimulatorView::ScrollableHeight() const { return tarnek::ScrollableHeight(R
 void CSimulatorView::UpdateScrollSizes() {
     QScrollBar* bar = verticalScrollBar();
     const int page = viewport()->height();
-    bar->setPageStep(std::max(page, kRowHeight));
-    bar->setRange(0, std::max(0, ScrollableHeight() - page));
+    bar->setPageStep(std::max(page, platform::Zoomed(kRowHeight)));
+    bar->setRange(0, std::max(0, platform::Zoomed(ScrollableHeight()) - page));
 }
+
+int CSimulatorView::PageHeight() const {
+    return static_cast<int>(viewport()->height() / platform::ZoomFactor());
+}
+
 
 void CSimulatorView::Repaint(bool) {
     viewport()->update();
@@ -118,7 +138,10 @@ void CSimulatorView::Repaint(bool) {
 
 void CSimulatorView::RepaintRow(int row, bool now) {
     QWidget* port = viewport();
-    const QRect rect(0, row * kRowHeight - ScrollPosition(), port->width(), kRowHeight + 1);
+    // Row `row` in the viewport's pixels, with a pixel to spare round it at any zoom.
+    const double z = platform::ZoomFactor();
+    const int top = static_cast<int>((row * kRowHeight - ScrollPosition()) * z);
+    const QRect rect(0, top - 1, port->width(), static_cast<int>(kRowHeight * z) + 3);
     if (!now) {
         port->update(rect);
     } else if (rect.intersects(port->rect())) {
@@ -129,9 +152,11 @@ void CSimulatorView::RepaintRow(int row, bool now) {
 void CSimulatorView::ScrollToTop() { ScrollToPosition(0); }
 void CSimulatorView::ScrollToPosition(int y) {
     UpdateScrollSizes();
-    verticalScrollBar()->setValue(y);
+    verticalScrollBar()->setValue(platform::Zoomed(y));
 }
-int CSimulatorView::ScrollPosition() const { return verticalScrollBar()->value(); }
+int CSimulatorView::ScrollPosition() const {
+    return static_cast<int>(verticalScrollBar()->value() / platform::ZoomFactor() + 0.5);
+}
 
 void CSimulatorView::UpdateCaption() {
     const QString caption = QString::fromStdString(ChildCaption(Listing(), file_));
@@ -153,15 +178,18 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     rowCount = GrownRowCount(rowCount, lineCount);
     columns_ = MeasureColumns(font_, 0);
     const int scroll = ScrollPosition();
+    const double z = platform::ZoomFactor();
+    painter.save();
     painter.setFont(font_);
+    painter.scale(z, z);
     painter.translate(0, -scroll);
-    const int firstRow = (rect.top() + scroll) / kRowHeight;
-    const int lastRow = (rect.bottom() + scroll) / kRowHeight;
+    const int firstRow = static_cast<int>(rect.top() / z + scroll) / kRowHeight;
+    const int lastRow = static_cast<int>(rect.bottom() / z + scroll) / kRowHeight;
     const bool loaded = Execution().imageLoaded;
     const int current = loaded && listing.codeEntry && markedLine > 0 ? markedLine - 1 : -1;
     DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current);
     if (loaded) marker_.Paint(painter, columns_);
-    painter.translate(0, scroll);
+    painter.restore();
 }
 
 void CSimulatorView::paintEvent(QPaintEvent* event) {
@@ -181,7 +209,9 @@ void CSimulatorView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPoint listingPoint(event->position().toPoint().x(), event->position().toPoint().y() + ScrollPosition());
+    const double z = platform::ZoomFactor();
+    const QPoint listingPoint(static_cast<int>(event->position().x() / z),
+                              static_cast<int>(event->position().y() / z) + ScrollPosition());
     editing_.OnClick(listingPoint);
 }
 
@@ -209,71 +239,20 @@ void CSimulatorView::OnFileClose() {
     RefreshAfterDocumentCommand();
 }
 
-bool CSimulatorView::OnFileSave() {
+SaveResult CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
-    const bool done = DocumentSave(file_, *this);
+    const SaveResult result = DocumentSave(file_, *this);
     if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
-    return done;
+    return result;
 }
 
-bool CSimulatorView::OnFileSaveAs() {
-    const bool done = DocumentSaveAs(file_, *this);
+void CSimulatorView::OnFileSaveAs() {
+    DocumentSaveAs(file_, *this);
     if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
-    return done;
 }
 
-bool CSimulatorView::SaveProgram() { return OnFileSave(); }
-
-void CSimulatorView::OnFilePrint() {
-    QPrinter printer(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer here: the listing goes into a PDF file the user names.
-        platform::FileDialogRequest request;
-        request.kind = platform::FileDialogRequest::Kind::Save;
-        request.caption = QStringLiteral("Print to PDF File");
-        const QString title = QString::fromStdString(file_.fileTitle);
-        request.initialName = (title.isEmpty() ? QStringLiteral("Sim1") : QFileInfo(title).completeBaseName()) +
-                              QStringLiteral(".pdf");
-        request.defaultSuffix = QStringLiteral("pdf");
-        request.nameFilters = {QStringLiteral("PDF Files (*.pdf)")};
-        const std::optional<QString> path = platform::AskFile(request, this);
-        if (!path) return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*path);
-    } else {
-        QPrintDialog dialog(&printer, this);
-        if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return;
-    }
-    PrintListing(printer);
-}
-
-void CSimulatorView::PrintListing(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    ProgramListing& listing = Listing();
-    ListingRows& rows = ListingRowCounts();
-    int& rowCount = listing.codeEntry ? rows.code : rows.data;
-    rowCount = GrownRowCount(rowCount, listing.codeEntry ? listing.codeCount : listing.dataCount);
-    // Screen pixels on paper: the listing keeps the proportions it has in the window.
-    const qreal scale = printer.resolution() / 96.0;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const int rowsPerPage = std::max(1, static_cast<int>(page.height() / scale) / kRowHeight - 1);
-    const int lastRow = rowCount;  // the grid closes one row under the last row
-    QFont font = font_;
-    font.setPointSizeF(font_.pointSizeF());
-    painter.setFont(font);
-    const ColumnLayout columns = MeasureColumns(painter.font(), 0);
-    for (int first = 0; first <= lastRow; first += rowsPerPage) {
-        if (first > 0) printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.translate(0, -first * kRowHeight);
-        painter.setClipRect(QRect(0, first * kRowHeight, columns.cells[6].right + 1, rowsPerPage * kRowHeight));
-        DrawListing(painter, listing, columns, rowCount, first, std::min(lastRow, first + rowsPerPage - 1));
-        painter.restore();
-    }
-    painter.end();
-}
+// A save that failed has said so; the run goes on, since nothing of the program is lost.
+bool CSimulatorView::SaveProgram() { return OnFileSave() != SaveResult::Cancelled; }
 
 // DocumentHost: questions through the modal runner, the pad through the main frame.
 
@@ -290,6 +269,10 @@ bool CSimulatorView::AskYesNo(std::string_view text) {
 }
 
 void CSimulatorView::ShowMessage(std::string_view text) { platform::MessageBox(text, Buttons::Ok, this); }
+
+void CSimulatorView::ShowMessageWithDetail(std::string_view text, std::string_view detail) {
+    platform::MessageBoxWithDetail(text, detail, this);
+}
 
 namespace {
 

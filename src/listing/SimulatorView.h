@@ -18,7 +18,6 @@
 #include "listing/ListingSurface.h"
 
 class QPainter;
-class QPrinter;
 
 namespace tarnek {
 
@@ -48,6 +47,7 @@ public:
     void RepaintRow(int row, bool now = false) override;
     int ScrollPosition() const override;
     void ScrollToPosition(int y) override;
+    int PageHeight() const override;
     const ColumnLayout& Columns() const override { return columns_; }
     int& MarkedLine() override { return markedLine; }
 
@@ -56,6 +56,8 @@ public:
     int RowCount() const;
     int ScrollableHeight() const;
     DocumentState& FileState() { return file_; }
+    // The view's answers to the document commands, for the commands kept in files of their own.
+    DocumentHost& Documents() { return *this; }
     CMainFrame* MainFrame() const { return mainFrame_; }
     platform::WindowTimer* Timer() const { return timer_; }
 
@@ -75,13 +77,13 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnFileClose();
-    bool OnFileSave();
-    bool OnFileSaveAs();
-    void OnFilePrint();
+    SaveResult OnFileSave();
+    void OnFileSaveAs();
     // Reads a file as File > Open does after its dialog.
     bool OpenPath(const QString& path);
-    // Prints the listing to `printer`, page by page.
-    void PrintListing(QPrinter& printer);
+    // After a command that replaced the program (Open, New, Close, Import): open debug
+    // windows show the program now in memory.
+    void RefreshAfterDocumentCommand();
 
     // Draws the visible part as a paint would, into any painter (the benchmark uses it).
     void DrawVisible(QPainter& painter, const QRect& viewportRect);
@@ -108,12 +110,12 @@ private:
     void UpdateScrollSizes();
     void UpdateCaption();
     void RegisterCommands();
-    void RefreshAfterDocumentCommand();
     // The status bar's run state, for the active program window.
     void ShowRunState();
 
     // DocumentHost
     Answer AskYesNoCancel(std::string_view text) override;
+    void ShowMessageWithDetail(std::string_view text, std::string_view detail) override;
     std::optional<std::string> AskOpenPath() override;
     std::optional<std::string> AskSavePath(std::string_view initialName) override;
     void RepaintListing() override { Repaint(true); }

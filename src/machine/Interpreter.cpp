@@ -1,6 +1,13 @@
 #include "machine/Interpreter.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "machine/Interrupts.h"
 
 namespace tarnek {
 namespace {
@@ -33,35 +40,93 @@ constexpr ExtraCounts kJumpTaken{1, 3};    // 2/7 becomes 3/10
 constexpr ExtraCounts kCallTaken{3, 9};    // 2/9 becomes 5/18
 constexpr ExtraCounts kReturnTaken{2, 6};  // 1/6 becomes 3/12
 
-// A batch keeps the registers in locals (here, in host registers) and reaches memory and
-// ports through pointers, so PC does not go through memory between two instructions.
+// While a batch runs, the five flags live in one byte laid out as PUSH PSW pushes it, so an
+// arithmetic instruction writes one register instead of five bytes.
+constexpr std::uint8_t kSignBit = 0x80;
+constexpr std::uint8_t kZeroBit = 0x40;
+constexpr std::uint8_t kAuxCarryBit = 0x10;
+constexpr std::uint8_t kParityBit = 0x04;
+constexpr std::uint8_t kCarryBit = 0x01;
+constexpr std::uint8_t kFlagBits = kSignBit | kZeroBit | kAuxCarryBit | kParityBit | kCarryBit;
+
+// S, Z and P of every result, ready to be or-ed into the flag byte.
+constexpr std::array<std::uint8_t, 256> kSignZeroParity = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int r = 0; r < 256; ++r) {
+        table[r] = static_cast<std::uint8_t>((r & kSignBit) | (r == 0 ? kZeroBit : 0) |
+                                             ((std::popcount(static_cast<unsigned>(r)) & 1) == 0 ? kParityBit : 0));
+    }
+    return table;
+}();
+
+// The cell's value in the low byte and its breakpoint mark in the high byte, in one load.
+static_assert(sizeof(MemoryCell) == 2 && offsetof(MemoryCell, value) == 0 && offsetof(MemoryCell, breakpoint) == 1);
+static_assert(std::endian::native == std::endian::little);
+
+// Both counters of a batch in one host register: the machine cycles in the low bits, the
+// T-states above them, so each instruction adds one constant. A batch is kept short enough
+// that the cycle bits never carry into the T-states.
+constexpr int kTStateShift = 26;
+constexpr std::uint32_t kMaxBatch = 1u << 23;  // at most 5 cycles each: below 2^26 in all
+static_assert(5ull * kMaxBatch < (1ull << kTStateShift));
+constexpr std::uint64_t PackedCounts(std::uint32_t cycles, std::uint32_t states) {
+    return static_cast<std::uint64_t>(states) << kTStateShift | cycles;
+}
+
+// A batch keeps the registers in locals (here, in host registers) and reaches memory through
+// a pointer, so PC does not go through memory between two instructions.
 struct RegisterFile {
     explicit RegisterFile(MachineState& m)
-        : A(m.A), B(m.B), C(m.C), D(m.D), E(m.E), H(m.H), L(m.L), SP(m.SP),
-          S(m.S), Z(m.Z), AC(m.AC), P(m.P), CY(m.CY), PC(m.PC),
-          machineCycles(m.machineCycles), tStates(m.tStates),
-          memory(m.memory.data()), ports(m.ports.data()) {}
+        : A(m.A), BC(Pair(m.B, m.C)), DE(Pair(m.D, m.E)), HL(Pair(m.H, m.L)), SP(m.SP), F(PackFlags(m)),
+          PC(m.PC), memory(m.memory.data()) {}
 
-    void StoreInto(MachineState& m) const {
-        m.A = A; m.B = B; m.C = C; m.D = D; m.E = E; m.H = H; m.L = L; m.SP = SP;
-        m.S = S; m.Z = Z; m.AC = AC; m.P = P; m.CY = CY; m.PC = PC;
-        m.machineCycles = machineCycles;
-        m.tStates = tStates;
+    static std::uint16_t Pair(std::uint8_t high, std::uint8_t low) {
+        return static_cast<std::uint16_t>(high << 8 | low);
     }
 
-    std::uint8_t A, B, C, D, E, H, L;
+    void StoreInto(MachineState& m) const {
+        m.A = A;
+        m.B = static_cast<std::uint8_t>(BC >> 8); m.C = static_cast<std::uint8_t>(BC & 0xFF);
+        m.D = static_cast<std::uint8_t>(DE >> 8); m.E = static_cast<std::uint8_t>(DE & 0xFF);
+        m.H = static_cast<std::uint8_t>(HL >> 8); m.L = static_cast<std::uint8_t>(HL & 0xFF);
+        m.SP = SP;
+        UnpackFlags(m, F);
+        m.PC = PC;
+        m.machineCycles += counts & ((1u << kTStateShift) - 1);
+        m.tStates += counts >> kTStateShift;
+    }
+
+    // The pairs in one host register each (high byte B, D, H): fewer values to keep in host
+    // registers than seven bytes, and the pair instructions need no assembling.
+    std::uint8_t A;
+    std::uint16_t BC, DE, HL;
     std::uint16_t SP;
-    std::uint8_t S, Z, AC, P, CY;
+    std::uint8_t F;  // S Z 0 AC 0 P 0 CY; bits 5, 3 and 1 stay 0
     std::uint16_t PC;
-    std::int32_t machineCycles, tStates;
+    std::uint64_t counts = 0;  // what this batch adds, as PackedCounts
     MemoryCell* memory;
-    std::uint8_t* ports;
 };
 
-// The counters are signed 32-bit and wrap rather than overflow on very long runs.
+// What a batch needs only at its ends and in rare handlers (IN, OUT, LXI SP, the stop poll).
+// It is reached through a pointer the compiler cannot see through, so it stays in memory
+// and the hot handlers keep every host register for the 8085's registers and the counts.
+struct BatchContext {
+    MachineState* machine;
+    MachineTouches* touched;
+    const std::atomic<bool>* stop;
+    std::uint32_t maxCount;
+};
+inline BatchContext* Opaque(BatchContext* context) {
+    asm("" : "+r"(context));
+    return context;
+}
+inline std::uint8_t* PortsOf(BatchContext* context) { return context->machine->ports.data(); }
+inline MachineTouches& TouchesOf(BatchContext* context) { return *context->touched; }
+inline InterruptState& InterruptsOf(BatchContext* context) { return context->machine->interrupts; }
+inline const MachineOptions& OptionsOf(BatchContext* context) { return context->machine->options; }
+
 inline void AddCounts(RegisterFile& m, std::uint32_t cycles, std::uint32_t states) {
-    m.machineCycles = static_cast<std::int32_t>(static_cast<std::uint32_t>(m.machineCycles) + cycles);
-    m.tStates = static_cast<std::int32_t>(static_cast<std::uint32_t>(m.tStates) + states);
+    m.counts += PackedCounts(cycles, states);
 }
 inline void Count(RegisterFile& m, std::uint8_t opcode) {
     AddCounts(m, kTiming[opcode].machineCycles, kTiming[opcode].tStates);
@@ -82,6 +147,11 @@ inline void Store16(RegisterFile& m, std::uint16_t address, std::uint16_t word) 
     Store8(m, address, static_cast<std::uint8_t>(word & 0xFF));
     Store8(m, static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(word >> 8));
 }
+inline std::uint16_t ValueAndMark(const RegisterFile& m, std::uint16_t address) {
+    std::uint16_t word;
+    std::memcpy(&word, &m.memory[address], sizeof word);
+    return word;
+}
 
 inline std::uint8_t Byte2(const RegisterFile& m) { return Load8(m, static_cast<std::uint16_t>(m.PC + 1)); }
 inline std::uint16_t Data16(const RegisterFile& m) { return Load16(m, static_cast<std::uint16_t>(m.PC + 1)); }
@@ -89,24 +159,39 @@ inline std::uint16_t Data16(const RegisterFile& m) { return Load16(m, static_cas
 inline std::uint16_t Pair(std::uint8_t high, std::uint8_t low) {
     return static_cast<std::uint16_t>(high << 8 | low);
 }
-inline std::uint16_t BC(const RegisterFile& m) { return Pair(m.B, m.C); }
-inline std::uint16_t DE(const RegisterFile& m) { return Pair(m.D, m.E); }
-inline std::uint16_t HL(const RegisterFile& m) { return Pair(m.H, m.L); }
-inline void SetBC(RegisterFile& m, std::uint16_t v) { m.B = v >> 8; m.C = v & 0xFF; }
-inline void SetDE(RegisterFile& m, std::uint16_t v) { m.D = v >> 8; m.E = v & 0xFF; }
-inline void SetHL(RegisterFile& m, std::uint16_t v) { m.H = v >> 8; m.L = v & 0xFF; }
-// The flag byte S Z 0 AC 0 P 0 CY, as PackFlags and UnpackFlags lay it out.
-inline std::uint16_t PSW(const RegisterFile& m) {
-    return Pair(m.A, static_cast<std::uint8_t>(m.S << 7 | m.Z << 6 | m.AC << 4 | m.P << 2 | m.CY));
-}
+inline std::uint16_t BC(const RegisterFile& m) { return m.BC; }
+inline std::uint16_t DE(const RegisterFile& m) { return m.DE; }
+inline std::uint16_t HL(const RegisterFile& m) { return m.HL; }
+inline void SetBC(RegisterFile& m, std::uint16_t v) { m.BC = v; }
+inline void SetDE(RegisterFile& m, std::uint16_t v) { m.DE = v; }
+inline void SetHL(RegisterFile& m, std::uint16_t v) { m.HL = v; }
+inline std::uint8_t High(std::uint16_t pair) { return static_cast<std::uint8_t>(pair >> 8); }
+inline std::uint8_t Low(std::uint16_t pair) { return static_cast<std::uint8_t>(pair); }
+inline void SetHigh(std::uint16_t& pair, std::uint8_t v) { pair = static_cast<std::uint16_t>((pair & 0x00FF) | v << 8); }
+inline void SetLow(std::uint16_t& pair, std::uint8_t v) { pair = static_cast<std::uint16_t>((pair & 0xFF00) | v); }
+inline std::uint8_t GetB(const RegisterFile& m) { return High(m.BC); }
+inline std::uint8_t GetC(const RegisterFile& m) { return Low(m.BC); }
+inline std::uint8_t GetD(const RegisterFile& m) { return High(m.DE); }
+inline std::uint8_t GetE(const RegisterFile& m) { return Low(m.DE); }
+inline std::uint8_t GetH(const RegisterFile& m) { return High(m.HL); }
+inline std::uint8_t GetL(const RegisterFile& m) { return Low(m.HL); }
+inline void SetB(RegisterFile& m, std::uint8_t v) { SetHigh(m.BC, v); }
+inline void SetC(RegisterFile& m, std::uint8_t v) { SetLow(m.BC, v); }
+inline void SetD(RegisterFile& m, std::uint8_t v) { SetHigh(m.DE, v); }
+inline void SetE(RegisterFile& m, std::uint8_t v) { SetLow(m.DE, v); }
+inline void SetH(RegisterFile& m, std::uint8_t v) { SetHigh(m.HL, v); }
+inline void SetL(RegisterFile& m, std::uint8_t v) { SetLow(m.HL, v); }
+inline std::uint16_t PSW(const RegisterFile& m) { return Pair(m.A, m.F); }
 inline void SetPSW(RegisterFile& m, std::uint16_t v) {
-    m.A = v >> 8;
-    m.S = (v >> 7) & 1;
-    m.Z = (v >> 6) & 1;
-    m.AC = (v >> 4) & 1;
-    m.P = (v >> 2) & 1;
-    m.CY = v & 1;
+    m.A = static_cast<std::uint8_t>(v >> 8);
+    m.F = static_cast<std::uint8_t>(v & kFlagBits);  // bits 5, 3 and 1 of the popped byte are ignored
 }
+
+inline bool SignFlag(const RegisterFile& m) { return m.F & kSignBit; }
+inline bool ZeroFlag(const RegisterFile& m) { return m.F & kZeroBit; }
+inline bool ParityFlag(const RegisterFile& m) { return m.F & kParityBit; }
+inline bool CarryFlag(const RegisterFile& m) { return m.F & kCarryBit; }
+inline unsigned Carry(const RegisterFile& m) { return m.F & kCarryBit; }
 
 inline void Push(RegisterFile& m, std::uint16_t value) {
     m.SP = static_cast<std::uint16_t>(m.SP - 2);
@@ -124,70 +209,70 @@ inline void Call(RegisterFile& m) {
     m.PC = target;
 }
 
-inline void LoadStackPointer(RegisterFile& m, DebugViewState& view, std::uint16_t value) {
+// RST n as a one-byte call, when the machine is set so: 3 machine cycles, 12 T-states.
+inline void Restart(RegisterFile& m, std::uint16_t vector) {
+    Push(m, static_cast<std::uint16_t>(m.PC + 1));
+    m.PC = vector;
+    AddCounts(m, 3, 12);
+}
+
+inline void LoadStackPointer(RegisterFile& m, MachineTouches& touched, std::uint16_t value) {
     m.SP = value;
-    view.stackStart = value;
-    view.stackPointerLoaded = true;
+    touched.stackStart = value;
+    touched.stackPointerLoaded = true;
 }
 
-inline void SetSZP(RegisterFile& m, std::uint8_t result) {
-    m.S = result >> 7;
-    m.Z = result == 0;
-    m.P = (std::popcount(result) & 1) == 0;
+// Bit 4 of a ^ b ^ (a ± b) is the carry (or borrow) between the low and the high digit, so
+// AC is one mask away; for subtraction it is the borrow the 8085 keeps in AC, not the
+// inverted half-carry of the two's-complement addition.
+inline std::uint8_t DigitCarry(unsigned a, unsigned b, unsigned result) {
+    return static_cast<std::uint8_t>((a ^ b ^ result) & kAuxCarryBit);
 }
 
-// Carry and auxiliary carry on subtraction are borrows: AC is set when the low digit of the
-// subtrahend is larger, not the inverted half-carry of the two's-complement addition.
 inline void Add(RegisterFile& m, std::uint8_t v) {
     const unsigned sum = m.A + v;
-    m.CY = sum > 0xFF;
-    m.AC = (m.A & 0xF) + (v & 0xF) > 0xF;
+    m.F = static_cast<std::uint8_t>(kSignZeroParity[sum & 0xFF] | DigitCarry(m.A, v, sum) | sum >> 8);
     m.A = static_cast<std::uint8_t>(sum);
-    SetSZP(m, m.A);
 }
 inline void Adc(RegisterFile& m, std::uint8_t v) {
-    const unsigned operand = v + m.CY;  // formed first: FF plus a carry adds 0 to the low digit
+    const unsigned operand = v + Carry(m);  // formed first: FF plus a carry adds 0 to the low digit
     const unsigned sum = m.A + operand;
-    m.CY = sum > 0xFF;
-    m.AC = (m.A & 0xF) + (operand & 0xF) > 0xF;
+    m.F = static_cast<std::uint8_t>(kSignZeroParity[sum & 0xFF] | DigitCarry(m.A, operand, sum) | sum >> 8);
     m.A = static_cast<std::uint8_t>(sum);
-    SetSZP(m, m.A);
 }
+// `operand` is at most 0x100 (FF and a borrow), so the difference wraps below zero and bit 8
+// is the borrow out of the high digit.
 inline std::uint8_t Difference(RegisterFile& m, unsigned operand) {
-    m.CY = m.A < operand;
-    m.AC = (m.A & 0xF) < (operand & 0xF);
-    const auto result = static_cast<std::uint8_t>(m.A - operand);
-    SetSZP(m, result);
-    return result;
+    const unsigned difference = m.A - operand;
+    m.F = static_cast<std::uint8_t>(kSignZeroParity[difference & 0xFF] | DigitCarry(m.A, operand, difference) |
+                                    ((difference >> 8) & kCarryBit));
+    return static_cast<std::uint8_t>(difference);
 }
 inline void Sub(RegisterFile& m, std::uint8_t v) { m.A = Difference(m, v); }
-inline void Sbb(RegisterFile& m, std::uint8_t v) { m.A = Difference(m, v + m.CY); }
+inline void Sbb(RegisterFile& m, std::uint8_t v) { m.A = Difference(m, v + Carry(m)); }
 inline void Cmp(RegisterFile& m, std::uint8_t v) { Difference(m, v); }
 inline void Logic(RegisterFile& m, std::uint8_t result, std::uint8_t auxiliary) {
     m.A = result;
-    m.CY = 0;
-    m.AC = auxiliary;
-    SetSZP(m, result);
+    m.F = static_cast<std::uint8_t>(kSignZeroParity[result] | auxiliary);
 }
-inline void Ana(RegisterFile& m, std::uint8_t v) { Logic(m, m.A & v, 1); }
+inline void Ana(RegisterFile& m, std::uint8_t v) { Logic(m, m.A & v, kAuxCarryBit); }
 inline void Xra(RegisterFile& m, std::uint8_t v) { Logic(m, m.A ^ v, 0); }
 inline void Ora(RegisterFile& m, std::uint8_t v) { Logic(m, m.A | v, 0); }
 
+// INR and DCR keep CY; AC is the carry into (or the borrow out of) the high digit.
 inline std::uint8_t Inr(RegisterFile& m, std::uint8_t v) {
     const auto result = static_cast<std::uint8_t>(v + 1);
-    m.AC = (v & 0xF) == 0xF;
-    SetSZP(m, result);
+    m.F = static_cast<std::uint8_t>((m.F & kCarryBit) | kSignZeroParity[result] | DigitCarry(v, 1, result));
     return result;
 }
 inline std::uint8_t Dcr(RegisterFile& m, std::uint8_t v) {
     const auto result = static_cast<std::uint8_t>(v - 1);
-    m.AC = (v & 0xF) == 0;
-    SetSZP(m, result);
+    m.F = static_cast<std::uint8_t>((m.F & kCarryBit) | kSignZeroParity[result] | DigitCarry(v, 1, result));
     return result;
 }
 inline void Dad(RegisterFile& m, std::uint16_t v) {
     const unsigned sum = HL(m) + v;
-    m.CY = sum > 0xFFFF;
+    m.F = static_cast<std::uint8_t>((m.F & ~kCarryBit) | sum >> 16);
     SetHL(m, static_cast<std::uint16_t>(sum));
 }
 
@@ -195,117 +280,211 @@ inline void Dad(RegisterFile& m, std::uint16_t v) {
 inline void Daa(RegisterFile& m) {
     unsigned low = m.A & 0xF;
     const unsigned high = m.A >> 4;
-    if (low > 9 || m.AC) low += 6;
+    if (low > 9 || (m.F & kAuxCarryBit)) low += 6;
     const unsigned t = 16 * high + low;
     unsigned h = t >> 4;
     const unsigned l = t & 0xF;
-    if (h > 9 || m.CY) h += 6;
+    if (h > 9 || CarryFlag(m)) h += 6;
     m.A = static_cast<std::uint8_t>(16 * h + l);
-    m.CY = h > 15 || m.CY;
-    m.AC = 0;
-    SetSZP(m, m.A);
+    const bool carry = h > 15 || CarryFlag(m);
+    m.F = static_cast<std::uint8_t>(kSignZeroParity[m.A] | (carry ? kCarryBit : 0));
 }
 
+inline void SetCarryOnly(RegisterFile& m, unsigned carry) {
+    m.F = static_cast<std::uint8_t>((m.F & ~kCarryBit) | carry);
+}
 inline void Rlc(RegisterFile& m) {
-    m.CY = m.A >> 7;
-    m.A = static_cast<std::uint8_t>(m.A << 1 | m.CY);
+    const unsigned carry = m.A >> 7;
+    m.A = static_cast<std::uint8_t>(m.A << 1 | carry);
+    SetCarryOnly(m, carry);
 }
 inline void Rrc(RegisterFile& m) {
-    m.CY = m.A & 1;
-    m.A = static_cast<std::uint8_t>(m.A >> 1 | m.CY << 7);
+    const unsigned carry = m.A & 1;
+    m.A = static_cast<std::uint8_t>(m.A >> 1 | carry << 7);
+    SetCarryOnly(m, carry);
 }
 inline void Ral(RegisterFile& m) {
-    const std::uint8_t carry = m.CY;
-    m.CY = m.A >> 7;
-    m.A = static_cast<std::uint8_t>(m.A << 1 | carry);
+    const unsigned carry = m.A >> 7;
+    m.A = static_cast<std::uint8_t>(m.A << 1 | Carry(m));
+    SetCarryOnly(m, carry);
 }
 inline void Rar(RegisterFile& m) {
-    const std::uint8_t carry = m.CY;
-    m.CY = m.A & 1;
-    m.A = static_cast<std::uint8_t>(m.A >> 1 | carry << 7);
+    const unsigned carry = m.A & 1;
+    m.A = static_cast<std::uint8_t>(m.A >> 1 | Carry(m) << 7);
+    SetCarryOnly(m, carry);
 }
 
-inline void Xchg(RegisterFile& m) {
-    const std::uint16_t de = DE(m);
-    SetDE(m, HL(m));
-    SetHL(m, de);
-}
+inline void Xchg(RegisterFile& m) { std::swap(m.DE, m.HL); }
 inline void Xthl(RegisterFile& m) {
     const std::uint16_t top = Load16(m, m.SP);
     Store16(m, m.SP, HL(m));
     SetHL(m, top);
 }
 
-}  // namespace
+// Never set: what a batch without a stop request polls, so the poll needs no null test.
+const std::atomic<bool> kNeverStop{false};
 
-const OpcodeTiming& TimingOf(std::uint8_t opcode) {
-    return kTiming[opcode];
-}
+template <bool kBreakpoints, bool kStopRequest>
+BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops);
 
-bool ExecuteInstruction(MachineState& m, DebugViewState& view) {
-    return ExecuteBatch(m, view, 1).halted;
-}
+// How a batch goes on after the interrupt hook: on at PC, on at PC past its breakpoint mark
+// (the instruction a resumed run stood on), or not at all.
+enum class AfterHook : std::uint8_t { Fetch, Resume, Done };
+struct HookResult {
+    AfterHook next = AfterHook::Fetch;
+    std::uint32_t executed = 0;  // instructions run inside the hook
+    BatchResult flags;           // why the batch ends (Done), or that it waits
+};
 
-bool ExecuteInstruction() {
-    return ExecuteInstruction(Machine(), DebugView());
+// The interrupt hook of a batch, with the registers stored in `machine`: acknowledges what
+// can be accepted and runs the instruction after EI alone, as a batch of one that skips the
+// hook, looking again after it. Kept out of line so the batch loop's registers stay its own.
+template <bool kBreakpoints, bool kStopRequest>
+[[gnu::noinline]] HookResult AtBoundary(MachineState& machine, MachineTouches& touched, const BatchStops& stops,
+                                        std::uint32_t remaining, std::uint32_t maxCount) {
+    HookResult out;
+    for (;;) {
+        const std::uint16_t before = machine.PC;
+        const bool untouched = stops.resumePastBreakpoint && remaining == maxCount;
+        switch (ServiceInterrupts(machine)) {
+            case Boundary::Run:
+                // Resuming past a mark means the instruction the run stood on, not a vector's first.
+                if (untouched && machine.PC == before) out.next = AfterHook::Resume;
+                return out;
+            case Boundary::Waiting:
+                out.flags.waiting = true;
+                out.next = AfterHook::Done;
+                return out;
+            case Boundary::RunOne: {
+                InterruptState& irq = machine.interrupts;
+                irq.attention = 0;
+                BatchStops alone = stops;
+                alone.resumePastBreakpoint = untouched;
+                const BatchResult one = RunBatch<kBreakpoints, kStopRequest>(machine, touched, 1, alone);
+                irq.attention = 1;
+                remaining -= one.executed;
+                out.executed += one.executed;
+                out.flags = one;
+                if (one.executed == 0 || one.halted || remaining == 0) {
+                    out.next = AfterHook::Done;
+                    return out;
+                }
+                if constexpr (kStopRequest) {
+                    if (stops.stopRequested->load(std::memory_order_relaxed)) {
+                        out.flags.stopRequested = true;
+                        out.next = AfterHook::Done;
+                        return out;
+                    }
+                }
+                out.flags = BatchResult{};
+                break;
+            }
+        }
+    }
 }
 
 // The opcode table as handlers that each end by dispatching the next instruction themselves,
 // so that every handler's jump learns what usually follows it: a loop of a few instructions
 // then runs without mispredicted dispatches. The labels-as-values this needs are a GNU
-// extension that GCC and clang both take. A single step is a batch of one.
-BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint32_t maxCount,
-                         const BatchStops& stops) {
+// extension that GCC and clang both take.
+//
+// kBreakpoints: the dispatch loads the cell's value and mark together and indexes a table of
+// 512 whose upper half stops, so a mark costs nothing until it is met. kStopRequest: the
+// request is polled where a program can loop (taken jumps, calls, returns, the inert
+// opcodes) and at the start, never on straight-line code.
+template <bool kBreakpoints, bool kStopRequest>
+BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount,
+                     const BatchStops& stops) {
     RegisterFile m(machine);
     BatchResult result;
-    std::uint32_t executed = 0;
-    std::uint8_t opcode = 0;
-    const std::atomic<bool>* const stop = stops.stopRequested;
-    const bool breakpoints = stops.breakpoints;
-    static const void* const kHandlers[256] = {
+    std::uint32_t remaining = maxCount;
+    BatchContext frame{&machine, &touched, stops.stopRequested ? stops.stopRequested : &kNeverStop, maxCount};
+    BatchContext* const context = Opaque(&frame);
+    static const void* const kHandlers[512] = {
 #define OPCODE(code, mnemonic, ...) &&op_##code,
+#include "machine/Opcodes.inc"
+#undef OPCODE
+#define OPCODE(code, mnemonic, ...) &&at_breakpoint,
 #include "machine/Opcodes.inc"
 #undef OPCODE
     };
 
-    if (maxCount == 0) goto done;
-    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-        result.stopRequested = true;
-        goto done;
-    }
-    if (breakpoints && !stops.resumePastBreakpoint && m.memory[m.PC].breakpoint) {
-        result.atBreakpoint = true;
-        goto done;
-    }
-    opcode = Load8(m, m.PC);
-    goto* kHandlers[opcode];
+#define FETCH()                                                      \
+    do {                                                             \
+        if constexpr (kBreakpoints) {                                \
+            goto* kHandlers[ValueAndMark(m, m.PC) & 0x1FF];          \
+        } else {                                                     \
+            goto* kHandlers[Load8(m, m.PC)];                         \
+        }                                                            \
+    } while (0)
+#define POLL_STOP()                                                  \
+    do {                                                             \
+        if constexpr (kStopRequest) {                                \
+            if (context->stop->load(std::memory_order_relaxed)) {              \
+                result.stopRequested = true;                         \
+                goto done;                                           \
+            }                                                        \
+        }                                                            \
+    } while (0)
 
-// Before every instruction: the count, the stop request and the breakpoint mark at PC.
-#define DISPATCH()                                                     \
-    do {                                                               \
-        if (++executed == maxCount) goto done;                         \
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) { \
-            result.stopRequested = true;                               \
-            goto done;                                                 \
-        }                                                              \
-        if (breakpoints && m.memory[m.PC].breakpoint) {                \
-            result.atBreakpoint = true;                                \
-            goto done;                                                 \
-        }                                                              \
-        opcode = Load8(m, m.PC);                                       \
-        goto* kHandlers[opcode];                                       \
+    if (remaining == 0) goto done;
+    POLL_STOP();
+    // The one test a batch pays for interrupts while nothing is pending.
+    if (machine.interrupts.attention) [[unlikely]] goto interrupt_boundary;
+    if (stops.resumePastBreakpoint) goto* kHandlers[Load8(m, m.PC)];
+    FETCH();
+
+// The one place where interrupts are accepted between instructions. Reached only while
+// `attention` is set: at the start of a batch, after EI, after a SIM that left something to
+// look at, after a waiting HLT and after the one instruction that follows EI. A program that
+// uses none of these never comes here, and none of its instructions pays for it.
+interrupt_boundary:
+    m.StoreInto(*context->machine);
+    {
+        const HookResult hook =
+            AtBoundary<kBreakpoints, kStopRequest>(*context->machine, *context->touched, stops, remaining, context->maxCount);
+        m = RegisterFile(*context->machine);
+        remaining -= hook.executed;
+        result.waiting = hook.flags.waiting;
+        if (hook.next == AfterHook::Done) {
+            result.halted = hook.flags.halted;
+            result.atBreakpoint = hook.flags.atBreakpoint;
+            result.stopRequested = hook.flags.stopRequested;
+            goto done;
+        }
+        if (hook.next == AfterHook::Resume) goto* kHandlers[Load8(m, m.PC)];
+        FETCH();
+    }
+
+#define NEXT(length)                      \
+    do {                                  \
+        Next(m, length);                  \
+        if (--remaining == 0) goto done;  \
+        FETCH();                          \
     } while (0)
-#define NEXT(length)     \
-    do {                 \
-        Next(m, length); \
-        DISPATCH();      \
+#define JUMP()                            \
+    do {                                  \
+        if (--remaining == 0) goto done;  \
+        POLL_STOP();                      \
+        FETCH();                          \
     } while (0)
-#define JUMP() DISPATCH()
-#define STAY() DISPATCH()
+#define STAY() JUMP()
+#define BOUNDARY(length)                  \
+    do {                                  \
+        Next(m, length);                  \
+        if (--remaining == 0) goto done;  \
+        POLL_STOP();                      \
+        goto interrupt_boundary;          \
+    } while (0)
+#define WAIT()                 \
+    do {                       \
+        result.waiting = true; \
+        BOUNDARY(1);           \
+    } while (0)
 #define HALT()                  \
     do {                        \
         Next(m, 1);             \
-        ++executed;             \
+        --remaining;            \
         result.halted = true;   \
         goto done;              \
     } while (0)
@@ -317,16 +496,71 @@ BatchResult ExecuteBatch(MachineState& machine, DebugViewState& view, std::uint3
     }
 #include "machine/Opcodes.inc"
 #undef OPCODE
+#undef WAIT
+#undef BOUNDARY
 #undef HALT
 #undef STAY
 #undef JUMP
 #undef NEXT
-#undef DISPATCH
+#undef POLL_STOP
+#undef FETCH
 
+at_breakpoint:
+    result.atBreakpoint = true;
 done:
-    result.executed = executed;
-    m.StoreInto(machine);
+    result.executed = context->maxCount - remaining;
+    m.StoreInto(*context->machine);
     return result;
+}
+
+}  // namespace
+
+const OpcodeTiming& TimingOf(std::uint8_t opcode) {
+    return kTiming[opcode];
+}
+
+bool ExecuteInstruction(MachineState& m, MachineTouches& touched) {
+    return RunBatch<false, false>(m, touched, 1, {}).halted;
+}
+
+BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
+                         const BatchStops& stops) {
+    auto run = [&](std::uint32_t count, const BatchStops& s) {
+        if (s.breakpoints) {
+            return s.stopRequested ? RunBatch<true, true>(m, touched, count, s)
+                                   : RunBatch<true, false>(m, touched, count, s);
+        }
+        return s.stopRequested ? RunBatch<false, true>(m, touched, count, s)
+                               : RunBatch<false, false>(m, touched, count, s);
+    };
+    // Longer batches run as several, so the packed counters never overflow.
+    BatchResult total;
+    BatchStops part = stops;
+    for (;;) {
+        const std::uint32_t count = std::min(maxCount - total.executed, kMaxBatch);
+        const BatchResult done = run(count, part);
+        total.executed += done.executed;
+        total.halted = done.halted;
+        total.atBreakpoint = done.atBreakpoint;
+        total.stopRequested = done.stopRequested;
+        total.waiting = done.waiting;
+        if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
+        part.resumePastBreakpoint = false;
+    }
+    return total;
+}
+
+HeadlessRunResult RunUntilHalt(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps) {
+    HeadlessRunResult run;
+    while (!run.halted && run.steps < maxSteps) {
+        const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(maxSteps - run.steps, kMaxBatch));
+        const BatchResult batch = RunBatch<false, false>(m, touched, chunk, {});
+        run.steps += batch.executed;
+        run.halted = batch.halted;
+        // Only a machine set to wait in HLT gets here; nothing in this run could wake it.
+        if (batch.waiting) break;
+    }
+    return run;
 }
 
 }  // namespace tarnek

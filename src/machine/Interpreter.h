@@ -1,24 +1,29 @@
-// One 8085 instruction at a time, with its machine cycles and T-states.
+// One 8085 instruction at a time, with its machine cycles and T-states, and the batches that
+// run many of them with the registers held in locals.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "debugwin/DebugViewState.h"
 #include "machine/MachineState.h"
 
 namespace tarnek {
 
+// What executed instructions did that the debug windows rebuild from: the stack pointer an
+// LXI SP loaded and whether an IN or OUT touched the ports. The interpreter only ever sets
+// these; whoever shows them clears them once they are shown.
+struct MachineTouches {
+    std::uint16_t stackStart = 0xFFFF;  // the SP of the last LXI SP
+    bool stackPointerLoaded = false;    // set by LXI SP together with stackStart
+    bool portsAccessed = false;         // set by IN and OUT
+};
+
 // Executes the instruction at PC. Returns true exactly when it was HLT. Knows nothing of
-// breakpoints, speed or threads; sets stackStart/stackPointerLoaded (LXI SP) and
-// portsAccessed (IN, OUT) in `view` so the debug windows know what to rebuild.
-bool ExecuteInstruction(MachineState& m, DebugViewState& view);
+// breakpoints, speed or threads.
+bool ExecuteInstruction(MachineState& m, MachineTouches& touched);
 
-// The same on the process-wide machine and debug view state.
-bool ExecuteInstruction();
-
-// What may end a batch before its count: a stop request (tested before every instruction)
-// and the breakpoint mark of the cell at PC (unless resuming past it, for the first one).
+// What may end a batch before its count: a stop request and the breakpoint mark of the cell
+// at PC (unless resuming past it, for the first instruction).
 struct BatchStops {
     const std::atomic<bool>* stopRequested = nullptr;
     bool breakpoints = false;
@@ -29,12 +34,24 @@ struct BatchResult {
     bool halted = false;         // the last instruction executed was HLT
     bool atBreakpoint = false;   // stopped before a marked instruction, PC at it
     bool stopRequested = false;  // stopped because the request was seen
+    bool waiting = false;        // in HLT waiting for an interrupt (see MachineOptions::haltWaits)
 };
 
-// Runs instructions one after another as ExecuteInstruction would, up to maxCount, with
-// the registers held in locals for speed: the full-speed run and the runner use it.
-BatchResult ExecuteBatch(MachineState& m, DebugViewState& view, std::uint32_t maxCount,
+// Runs instructions one after another exactly as ExecuteInstruction would, up to maxCount.
+// With no stops it tests nothing but the count. With stops, a marked instruction never runs
+// unless it is the first one resumed past, and the stop request is seen at the start and
+// after every taken jump, call, return and inert opcode (so a run notices it within one
+// batch, at an instruction boundary).
+BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                          const BatchStops& stops = {});
+
+// A headless run from PC: until HLT or maxSteps instructions, whichever comes first;
+// breakpoint marks and stop requests mean nothing here. tarnek-run and grading use it.
+struct HeadlessRunResult {
+    std::uint64_t steps = 0;
+    bool halted = false;
+};
+HeadlessRunResult RunUntilHalt(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps);
 
 // Length in bytes, machine cycles and T-states of an opcode; for conditional jumps, calls
 // and returns the counts of the case where the condition does not hold.
@@ -44,9 +61,5 @@ struct OpcodeTiming {
     std::uint8_t tStates;
 };
 const OpcodeTiming& TimingOf(std::uint8_t opcode);
-
-// What RIM reads: this machine has no interrupt masks, pending interrupts or serial input,
-// so every bit the 8085 would assemble is 0.
-inline constexpr std::uint8_t kRimValue = 0x00;
 
 }  // namespace tarnek

@@ -20,9 +20,4 @@ void MachineMutex::lock() {
     waiting_.fetch_sub(1, std::memory_order_relaxed);
 }
 
-MachineMutex& MachineLock() {
-    static MachineMutex mutex;
-    return mutex;
-}
-
 }  // namespace tarnek

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/Interrupts.h"
+
 namespace tarnek {
 
 struct MemoryCell {
@@ -18,10 +20,13 @@ struct MachineState {
     // Five separate flag bytes, each always 0 or 1; packed only where the 8085 shows a byte.
     std::uint8_t S = 0, Z = 0, AC = 0, P = 0, CY = 0;
     std::uint16_t PC = 0;
-    std::int32_t machineCycles = 0;
-    std::int32_t tStates = 0;
+    // Counted since the last reset; 64 bits never wrap (about 190 years at full speed).
+    std::uint64_t machineCycles = 0;
+    std::uint64_t tStates = 0;
     std::array<std::uint8_t, 256> ports{};
     std::array<MemoryCell, 65536> memory{};
+    InterruptState interrupts;  // cleared with the registers by Reset
+    MachineOptions options;     // kept through Reset
 };
 
 // The process-wide machine shared by every window, the run thread and the runner.

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -27,6 +28,10 @@ using res::kIdStatic;
 // letters and the height of the font.
 QSize DialogBaseUnits(const QFont& font);
 QRect DialogUnitsToPixels(const QRect& units, QSize baseUnits);
+// The base units a template dialog is laid out in: those of its font at 100 %, times the
+// zoom, so that every dialog grows exactly with it.
+QSizeF ZoomedDialogBaseUnits(const QFont& font);
+QRect DialogUnitsToPixels(const QRect& units, QSizeF baseUnits);
 
 // Built so that a screen reader can tell what each control is, with nothing added by the
 // dialog's own code:
@@ -58,9 +63,20 @@ public:
     QString ControlText(int id) const;
 
 private:
+    // The zoom changed: fonts scaled by after / before, controls placed again in dialog
+    // units of the new font.
+    void Rezoom(double before, double after);
+    void Relayout();
+
+    struct Placed {
+        QPointer<QWidget> control;
+        QRect units;
+    };
     void Build(const DialogTemplate& shape, std::optional<QFont> font);
 
     int templateId_;
+    QSize size_;
+    std::vector<Placed> placed_;
 };
 
 // Control lookup for any widget tree whose controls carry their numbers.

@@ -1,23 +1,22 @@
 #include "program/DocumentCommands.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
-#include <fstream>
 
 #include "execution/ExecutionState.h"
 #include "program/ProgramReset.h"
 #include "listing/ProgramFile.h"
 
 namespace tarnek {
-namespace {
 
-// True when the command may go on: Yes saves first (whatever the save did), No goes on
-// unsaved, Cancel stops the command with nothing changed.
+// A save that failed stops the command too, or the program the student wanted kept would
+// be discarded right after "Error Saving File".
 bool SavePrompt(DocumentState& state, DocumentHost& host) {
     if (!NeedsSaving(Listing(), state)) return true;
     switch (host.AskYesNoCancel(kSaveCurrentFile)) {
         case Answer::Yes:
-            DocumentSave(state, host);
-            return true;
+            return DocumentSave(state, host) != SaveResult::Failed;
         case Answer::No:
             return true;
         case Answer::Cancel:
@@ -26,6 +25,8 @@ bool SavePrompt(DocumentState& state, DocumentHost& host) {
     return false;
 }
 
+namespace {
+
 void ResetAndShowTop(DocumentHost& host) {
     ResetProgram();
     host.ResetPadToIdle();
@@ -33,17 +34,25 @@ void ResetAndShowTop(DocumentHost& host) {
     host.ScrollToTop();
 }
 
+// Looked up, not opened: opening a pipe to see whether it exists would wait for a writer.
 bool FileExists(const std::string& path) {
-    std::ifstream probe{std::filesystem::path(path)};
-    return probe.good();
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
-// A written file is what the program is compared with before the next save prompt.
-bool Write(DocumentState& state) {
+// Writes the program; a failure is reported with its reason and makes the program untitled,
+// so that the next Save asks for a name. A written file is what the program is compared with
+// before the next save prompt.
+SaveResult Write(DocumentState& state, DocumentHost& host) {
     std::string text = WriteProgramText(Listing());
-    if (!SaveProgramFile(Listing(), std::filesystem::path(state.filePath))) return false;
+    const SaveOutcome outcome = SaveProgramFile(Listing(), std::filesystem::path(state.filePath));
+    if (!outcome) {
+        host.ShowMessageWithDetail(kErrorSavingFile, outcome.problem.Detail());
+        state.untitled = true;
+        return SaveResult::Failed;
+    }
     state.savedText = std::move(text);
-    return true;
+    return SaveResult::Saved;
 }
 
 }  // namespace
@@ -107,7 +116,11 @@ bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::strin
         state.fileTitle = FileTitleOf(path);
     }
     if (!outcome.loaded) {
-        host.ShowMessage(kErrorOpeningFile);
+        // Whatever was refused, the window no longer stands for the file it showed before:
+        // a Save now would write the empty program over it.
+        if (!outcome.reachedEndCheck) state.fileTitle = kDefaultFileTitle;
+        state.untitled = true;
+        host.ShowMessageWithDetail(kErrorOpeningFile, outcome.problem.Detail());
         ResetAndShowTop(host);
         return false;
     }
@@ -128,47 +141,38 @@ void DocumentClose(DocumentState& state, DocumentHost& host) {
     host.ScrollToTop();
 }
 
-bool DocumentSave(DocumentState& state, DocumentHost& host) {
+SaveResult DocumentSave(DocumentState& state, DocumentHost& host) {
     if (state.untitled) {
         state.untitled = false;
-        DocumentSaveAs(state, host);
-        const bool cancelled = state.saveAsCancelled;
-        if (cancelled) {
+        const SaveResult result = DocumentSaveAs(state, host);
+        if (state.saveAsCancelled) {
             state.untitled = true;
             state.saveAsCancelled = false;
         }
-        return !cancelled;
+        return result;
     }
-    if (!Write(state)) {
-        host.ShowMessage(kErrorSavingFile);
-        state.untitled = true;
-        return true;
-    }
+    if (Write(state, host) == SaveResult::Failed) return SaveResult::Failed;
     host.RepaintListing();
-    return true;
+    return SaveResult::Saved;
 }
 
-bool DocumentSaveAs(DocumentState& state, DocumentHost& host) {
+SaveResult DocumentSaveAs(DocumentState& state, DocumentHost& host) {
     state.saveAsCancelled = false;
     const std::optional<std::string> path = host.AskSavePath(state.fileTitle);
     if (!path) {
         state.saveAsCancelled = true;
-        return false;
+        return SaveResult::Cancelled;
     }
     if (FileExists(*path) && !host.AskYesNo(kOverwritePrompt)) {
         state.saveAsCancelled = true;
-        return false;
+        return SaveResult::Cancelled;
     }
     state.filePath = *path;
     state.fileTitle = FileTitleOf(*path);
-    if (!Write(state)) {
-        host.ShowMessage(kErrorSavingFile);
-        state.untitled = true;
-        return true;
-    }
+    if (Write(state, host) == SaveResult::Failed) return SaveResult::Failed;
     state.untitled = false;
     host.RepaintListing();
-    return true;
+    return SaveResult::Saved;
 }
 
 }  // namespace tarnek

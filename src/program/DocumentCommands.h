@@ -34,6 +34,8 @@ struct DocumentHost {
     virtual Answer AskYesNoCancel(std::string_view text) = 0;
     virtual bool AskYesNo(std::string_view text) = 0;
     virtual void ShowMessage(std::string_view text) = 0;
+    // A message whose first line is `text`, with the file and the reason under it.
+    virtual void ShowMessageWithDetail(std::string_view text, std::string_view detail) = 0;
     // The file dialogs; nothing when the user cancels.
     virtual std::optional<std::string> AskOpenPath() = 0;
     virtual std::optional<std::string> AskSavePath(std::string_view initialName) = 0;
@@ -52,6 +54,10 @@ bool NeedsSaving(const ProgramListing& listing);
 // or read (every such program, when it was neither).
 bool NeedsSaving(const ProgramListing& listing, const DocumentState& state);
 
+// "Save Current File" before a command that replaces the program: true when it may go on
+// (Yes and saved, or No); Cancel or a failed save stop it with nothing changed.
+bool SavePrompt(DocumentState& state, DocumentHost& host);
+
 // "Code Entry Window - [Sim1.sim]", following the listing's entry mode.
 std::string ChildCaption(const ProgramListing& listing, const DocumentState& state);
 
@@ -64,9 +70,10 @@ bool DocumentOpen(DocumentState& state, DocumentHost& host);
 // Reads a file already chosen (File > Open after its dialog, or a file named at start-up).
 bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::string& path);
 void DocumentClose(DocumentState& state, DocumentHost& host);
-// Both return false when the user cancelled the file dialog or declined to overwrite; a
-// write that failed has shown its message and returns true.
-bool DocumentSave(DocumentState& state, DocumentHost& host);
-bool DocumentSaveAs(DocumentState& state, DocumentHost& host);
+
+// What a Save or Save As came to: a failed save stops a command that asked for it.
+enum class SaveResult { Saved, Cancelled, Failed };
+SaveResult DocumentSave(DocumentState& state, DocumentHost& host);
+SaveResult DocumentSaveAs(DocumentState& state, DocumentHost& host);
 
 }  // namespace tarnek

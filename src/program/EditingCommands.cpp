@@ -108,7 +108,7 @@ void BreakpointTest(int row, EditingHost& host) {
     ProgramListing& l = Listing();
     if (!l.codeEntry || row >= l.codeCursor) return;
     CodeLine& line = l.codeLines[row];
-    line.breakpoint = line.breakpoint ? 0 : 1;
+    SetBreakpoint(l, row, line.breakpoint == 0);
     // A loaded program stops there from now on; otherwise the next LoadImage copies the mark.
     if (Execution().imageLoaded) {
         std::lock_guard guard(MachineLock());  // a run may be reading the marks right now

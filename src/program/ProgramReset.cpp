@@ -2,30 +2,23 @@
 
 #include <mutex>
 
-#include "debugwin/DebugViewState.h"
-#include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
-#include "execution/RunDisplay.h"
-#include "execution/RunThread.h"
-#include "listing/ListingGeometry.h"
-#include "listing/ProgramListing.h"
-#include "machine/MachineState.h"
+#include "program/ProgramRecords.h"
 
 namespace tarnek {
 
 void ResetProgram() {
+    ProgramRecords& records = Records();
     // A run still going would carry on over the cleared machine.
-    RunThread().Finish();
-    ProgramListing& listing = Listing();
-    ResetListing(listing);
+    records.runThread.Finish();
+    ResetListing(records.listing);
     {
-        std::lock_guard guard(MachineLock());
-        ClearMachine(Machine(), listing.codeStart);
+        std::lock_guard guard(records.machineLock);
+        ClearMachine(records.machine, records.listing.codeStart);
     }
-    ResetExecutionState(Execution());
-    RunDisplay().scrollFrozen = false;
-    ResetDebugViewState(DebugView());
-    ResetListingRows(ListingRowCounts());
+    ResetListingRows(records.listingRows);
+    ResetExecutionState(records.execution);
+    ResetDebugViewState(records.debugView);
+    ResetRunDisplay(records.runDisplay);
 }
 
 }  // namespace tarnek

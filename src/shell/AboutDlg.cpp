@@ -15,7 +15,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog(res::kIddAbout, parent) 
     if (auto* title = ControlAs<QLabel>(res::kIdcAboutTitle)) title->setWordWrap(true);
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->text().isEmpty() && label->objectName().isEmpty())
-            label->setPixmap(res::ApplicationIcon().pixmap(32, 32));
+            label->setPixmap(res::ApplicationIcon().pixmap(QSize(32, 32), label->devicePixelRatioF()));
     }
 }
 

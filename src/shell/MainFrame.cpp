@@ -25,6 +25,8 @@
 #include "resources/ToolbarImages.h"
 #include "shell/ChildFrame.h"
 #include "shell/HelpWindow.h"
+#include "shell/DisplaySettings.h"
+#include "shell/ZoomCommands.h"
 
 namespace tarnek {
 
@@ -55,6 +57,17 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     Commands().SetActiveFrame(nullptr);
     UpdateMenuBar();
     qApp->installEventFilter(this);
+    new CZoomCommands(this);
+    mdiArea_->installEventFilter(this);
+}
+
+void CMainFrame::FitChildren() {
+    const QSize room = mdiArea_->isVisible() ? mdiArea_->size() : QSize();
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        const QSize size = CChildFrame::FrameSize(room);
+        if (sub->size() != size) sub->setFixedSize(size);
+        Display().visibleLines = CChildFrame::VisibleLinesFor(size.height());
+    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -80,7 +93,7 @@ void CMainFrame::CreateToolBar() {
             continue;
         }
         QAction* action = Commands().Action(id);
-        if (action->icon().isNull()) action->setIcon(QIcon(res::ToolbarImage(id)));
+        if (action->icon().isNull()) action->setIcon(res::ToolbarIcon(id));
         toolBar_->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
@@ -145,7 +158,18 @@ void CMainFrame::RegisterCommands() {
 }
 
 CHelpWindow* CMainFrame::Help() {
-    if (!help_) help_ = new CHelpWindow(nullptr);
+    if (!help_) {
+        help_ = new CHelpWindow(nullptr);
+        // Beside the program window and under the toolbar: the student reads the help while
+        // the menus and the listing stay in reach.
+        const QPoint top = mdiArea_->mapToGlobal(QPoint(0, 0));
+        int right = top.x();
+        if (QMdiSubWindow* sub = mdiArea_->activeSubWindow() ? mdiArea_->activeSubWindow()
+                                                             : mdiArea_->subWindowList().value(0)) {
+            right = sub->mapToGlobal(QPoint(sub->width(), 0)).x();
+        }
+        help_->PlaceBeside(this, QRect(QPoint(top.x(), top.y()), QPoint(right, top.y())));
+    }
     return help_;
 }
 
@@ -162,7 +186,7 @@ CChildFrame* CMainFrame::NewChild() {
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setObjectName(QStringLiteral("ChildWindow"));
     sub->setWindowIcon(res::DocumentIcon());
-    sub->setFixedSize(CChildFrame::FrameSize());
+    sub->setFixedSize(CChildFrame::FrameSize(mdiArea_->isVisible() ? mdiArea_->size() : QSize()));
     sub->move(0, 0);
     sub->show();
     mdiArea_->setActiveSubWindow(sub);
@@ -234,13 +258,16 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (NeedsSaving(Listing())) {
         const platform::Reply reply = platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
         if (reply == platform::Reply::Cancel) return;
-        if (reply == platform::Reply::Yes) view->OnFileSave();
+        // A failed save keeps the program, as it does for File > Open.
+        if (reply == platform::Reply::Yes && view->OnFileSave() == SaveResult::Failed) return;
     }
     view->OpenPath(path);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::LeaveWhatsThisMode) statusBar()->clearMessage();
+    // The program windows follow the room the MDI area has: a taller screen shows more rows.
+    if (watched == mdiArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) FitChildren();
     return QMainWindow::eventFilter(watched, event);
 }
 

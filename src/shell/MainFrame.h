@@ -45,6 +45,9 @@ public:
     CHelpWindow* Help();
     // Menu 129 while a program window exists, else 128.
     void UpdateMenuBar();
+    // Sizes the program windows for the zoom and the MDI area's room, and the lines the
+    // listing keeps in view with them.
+    void FitChildren();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -19,7 +19,7 @@ namespace tarnek {
 namespace {
 
 // Records what the windows were told, as the GUI's windows would show it.
-struct RecordingHost : DebugWindowsHost {
+struct RecordingHost final : DebugWindowsHost {
     std::vector<std::string> calls;
     CyclesTexts cycles;  // a window's texts before its first refresh: empty
     RegisterTexts registers;
@@ -283,9 +283,10 @@ TEST_F(RefreshTest, CyclesTextsAppearOnlyWithARefresh) {
     Step();
     Pass();
     EXPECT_EQ(host.cycles, (CyclesTexts{"2", "7", "2.279 \xC2\xB5s"}));
+    // Past 2^31 and 2^32 a count still reads as the plain positive number it is.
     m.machineCycles = 1234567;
-    m.tStates = -5;
-    EXPECT_EQ(CyclesWindowTexts(m), (CyclesTexts{"1234567", "-5", "1398.101 s"}));
+    m.tStates = 5'000'000'000;
+    EXPECT_EQ(CyclesWindowTexts(m), (CyclesTexts{"1234567", "5000000000", "1627.604 s"}));
 }
 
 TEST(RegistersWindow, ShowsRegistersAndFlagBits) {

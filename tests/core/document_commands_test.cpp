@@ -22,12 +22,17 @@ struct FakeHost : DocumentHost {
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> paths;
     std::vector<std::string> shown;  // every question and message, in order
+    std::vector<std::string> details;  // what the messages said under their first line
     std::vector<std::string> saveDialogNames;
     int openDialogs = 0, repaints = 0, scrollsToTop = 0, padRenewals = 0, padResets = 0;
 
     Answer AskYesNoCancel(std::string_view text) override { return Next(text); }
     bool AskYesNo(std::string_view text) override { return Next(text) == Answer::Yes; }
     void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
+    void ShowMessageWithDetail(std::string_view text, std::string_view detail) override {
+        shown.emplace_back(text);
+        details.emplace_back(detail);
+    }
     std::optional<std::string> AskOpenPath() override {
         ++openDialogs;
         return NextPath();
@@ -263,7 +268,7 @@ TEST_F(DocumentCommandsTest, SavePromptAsksOnlyAboutChangesSinceTheLastSaveOrOpe
     EnterHalt();
     const std::string path = PathOf("kept.sim");
     host.paths = {path};
-    ASSERT_TRUE(DocumentSave(state, host));  // untitled: through Save As
+    ASSERT_EQ(DocumentSave(state, host), SaveResult::Saved);  // untitled: through Save As
     EXPECT_FALSE(NeedsSaving(Listing(), state));
     host.paths = {path};
     DocumentOpen(state, host);  // nothing to ask: just saved
@@ -283,14 +288,14 @@ TEST_F(DocumentCommandsTest, SavePromptAsksOnlyAboutChangesSinceTheLastSaveOrOpe
 TEST_F(DocumentCommandsTest, SaveReportsACancelledDialogToItsCaller) {
     EnterHalt();
     host.paths = {std::nullopt};
-    EXPECT_FALSE(DocumentSave(state, host));
+    EXPECT_EQ(DocumentSave(state, host), SaveResult::Cancelled);
     const std::string path = PathOf("exists.sim");
     { std::ofstream(path) << "x"; }
     host.paths = {path};
     host.answers = {Answer::No};  // do not overwrite
-    EXPECT_FALSE(DocumentSaveAs(state, host));
+    EXPECT_EQ(DocumentSaveAs(state, host), SaveResult::Cancelled);
     host.paths = {PathOf("new.sim")};
-    EXPECT_TRUE(DocumentSave(state, host));
+    EXPECT_EQ(DocumentSave(state, host), SaveResult::Saved);
 }
 
 TEST_F(DocumentCommandsTest, OpenReadsTheFileAndNamesTheWindow) {
@@ -318,20 +323,22 @@ TEST_F(DocumentCommandsTest, ARefusedOpenEmptiesTheProgramAndKeepsTheChosenPath)
         const char* name;
         const char* text;  // nullptr: no such file
         bool titleTaken;
+        const char* reason;
     };
     const Case cases[] = {
-        {"absent.sim", nullptr, false},
-        {"badhead.sim", "8085 Simulator V 2.0\nCode\n", false},
+        {"absent.sim", nullptr, false, "not found"},
+        {"badhead.sim", "8085 Simulator V 2.0\nCode\n", false, "line 1: expected \"8085 Simulator V 1.0\""},
         {"noend.sim",
          "8085 Simulator V 1.0\nCode\nCode End:\nEntered Labels\nEntered Labels End:\nUnresolved "
          "Labels\nUnresolved Labels End:\nData\nData End:\nEntered Data Labels\nEntered Data "
          "Labels End:\nThe End\n",
-         true},
+         true, "line 12: expected \"End of File\""},
     };
     for (const Case& c : cases) {
         ResetProgram();
         EnterHalt();
-        state = DocumentState{};
+        // The window showed another file before: a refused Open must not leave its name behind.
+        state = DocumentState{PathOf("before.sim"), "before.sim", false, false, std::nullopt};
         host = FakeHost{};
         const std::string path = PathOf(c.name);
         if (c.text) std::ofstream(path) << c.text;
@@ -340,11 +347,48 @@ TEST_F(DocumentCommandsTest, ARefusedOpenEmptiesTheProgramAndKeepsTheChosenPath)
         DocumentOpen(state, host);
         EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File", "Error Opening File"}))
             << c.name;
+        EXPECT_EQ(host.details, std::vector<std::string>{path + "\n" + c.reason}) << c.name;
         EXPECT_EQ(Listing().codeCount, 0) << c.name;
         EXPECT_EQ(Listing().codeNext, 0x3000) << c.name;
         EXPECT_EQ(state.filePath, path) << c.name;
         EXPECT_EQ(state.fileTitle, c.titleTaken ? c.name : "Sim1.sim") << c.name;
-        EXPECT_EQ(state.untitled, !c.titleTaken) << c.name;
+        EXPECT_TRUE(state.untitled) << c.name;
+    }
+}
+
+TEST_F(DocumentCommandsTest, AfterARefusedOpenSaveAsksForANameInsteadOfWritingOverTheFile) {
+    const std::string refused = PathOf("refused.sim");
+    std::ofstream(refused) << "8085 Simulator V 1.0\nCode\nnot a program\n";
+    EnterHalt();
+    state = DocumentState{PathOf("before.sim"), "before.sim", false, false, std::nullopt};
+    host.answers = {Answer::No};
+    host.paths = {refused, std::nullopt};
+    DocumentOpen(state, host);
+    EXPECT_EQ(ChildCaption(Listing(), state), "Code Entry Window - [Sim1.sim]");
+    EXPECT_EQ(DocumentSave(state, host), SaveResult::Cancelled);
+    EXPECT_EQ(host.saveDialogNames, std::vector<std::string>{"Sim1.sim"});
+    EXPECT_EQ(Contents(refused), "8085 Simulator V 1.0\nCode\nnot a program\n");
+    EXPECT_FALSE(fs::exists(PathOf("before.sim")));
+}
+
+TEST_F(DocumentCommandsTest, AFailedSaveAtThePromptStopsTheCommandAndKeepsTheProgram) {
+    const std::function<void(DocumentState&, DocumentHost&)> commands[] = {
+        DocumentNew, [](DocumentState& s, DocumentHost& h) { DocumentOpen(s, h); }, DocumentClose};
+    for (const auto& command : commands) {
+        ResetProgram();
+        EnterHalt();
+        const std::string path = PathOf("no-such-folder/prog.sim");
+        state = DocumentState{path, "prog.sim", false, false, std::nullopt};
+        host = FakeHost{};
+        host.answers = {Answer::Yes};
+        command(state, host);
+        EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File", "Error Saving File"}));
+        EXPECT_EQ(host.details, std::vector<std::string>{path + "\nnot found: its folder does not exist"});
+        EXPECT_EQ(Listing().codeCount, 1) << "the program the student wanted kept is still there";
+        EXPECT_EQ(state.fileTitle, "prog.sim");
+        EXPECT_TRUE(state.untitled) << "the next Save asks for a name";
+        EXPECT_EQ(host.openDialogs, 0);
+        EXPECT_EQ(host.padRenewals, 0);
     }
 }
 

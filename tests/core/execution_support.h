@@ -125,7 +125,7 @@ inline void AddCode(const std::vector<std::uint8_t>& bytes, std::string mnemonic
     line.length = static_cast<std::uint8_t>(bytes.size());
     line.address = listing.codeNext;
     line.mnemonic = std::move(mnemonic);
-    line.breakpoint = breakpoint ? 1 : 0;
+    SetBreakpoint(listing, listing.codeCursor, breakpoint);
     std::copy(bytes.begin(), bytes.end(), line.bytes.begin());
     if (reference) {
         ASSERT_FALSE(AddReference(listing, *reference).has_value());
@@ -150,7 +150,7 @@ inline MachineState ReadMachine() {
 }
 
 // Waits until the running program has got past `cycles` machine cycles.
-inline bool WaitForCycles(std::int32_t cycles, std::chrono::milliseconds timeout = 10s) {
+inline bool WaitForCycles(std::uint64_t cycles, std::chrono::milliseconds timeout = 10s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         {

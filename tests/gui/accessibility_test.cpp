@@ -202,16 +202,15 @@ TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheComm
     }
 }
 
-// The pad and the Registers window come from their own parts of the program; until they are
-// in this build these two skip. They expect: the pad is the window MainFrame()->MnemonicPad()
-// holds, its keys are push buttons named by their labels inside group boxes titled
+// What a screen reader finds in the pad and the Registers window: the pad is the window
+// MainFrame()->MnemonicPad() holds, its keys are push buttons named by their labels inside group boxes titled
 // "Registers", "Numbers", "Conditions" and "SF Registers"; after MVI exactly A B C D E H L M
 // of "Registers" are enabled. Step Execute (32781) asks for the address in dialog 150, whose
 // field 1083 is named "Address"; then a visible top-level window captioned "Registers" has a
 // line edit named "A" that reads "05".
 TEST_F(AccessibilityTest, AfterMviThePadOffersTheRegisterKeysOnly) {
     PadWindow* pad = Frame()->MnemonicPad();
-    if (!pad || !pad->Widget()) GTEST_SKIP() << "no Mnemonic Pad in this build";
+    ASSERT_TRUE(pad && pad->Widget());
     QWidget* window = pad->Widget();
     window->show();
     QPushButton* mvi = nullptr;
@@ -232,7 +231,7 @@ TEST_F(AccessibilityTest, AfterMviThePadOffersTheRegisterKeysOnly) {
 }
 
 TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
-    if (!platform::Commands().HasHandler(cmd::kStepExecute)) GTEST_SKIP() << "no Step Execute in this build";
+    ASSERT_TRUE(platform::Commands().HasHandler(cmd::kStepExecute));
     QFile::copy(QStringLiteral(TARNEK_EXAMPLES_DIR "/mvi_hlt.sim"), Path("mvi_hlt.sim"));
     QFile(Path("mvi_hlt.sim")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(View()->OpenPath(Path("mvi_hlt.sim")));
@@ -245,7 +244,7 @@ TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
     QWidget* registers = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == "Registers") registers = w;
-    if (!registers) GTEST_SKIP() << "no Registers window in this build";
+    ASSERT_NE(registers, nullptr) << "no Registers window on screen after the step";
     QLineEdit* a = nullptr;
     for (QLineEdit* edit : registers->findChildren<QLineEdit*>())
         if (NameOf(edit) == "A") a = edit;

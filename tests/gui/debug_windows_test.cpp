@@ -173,7 +173,7 @@ TEST_P(EachWindow, TakesCaptionPositionAndSizeFromItsTemplateInTheScreenFont) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DebugWindows, EachWindow, ::testing::ValuesIn(kWindows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DebugWindowsGui, EveryWindowOpensInsideTheScreen) {
     // The test screen is narrower than the windows' places assume: they move in, not off.

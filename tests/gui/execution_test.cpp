@@ -31,7 +31,8 @@ constexpr const char* kStopped = "Execution Stopped By User! \nPress Go to Conti
 constexpr int kWaitMs = 10000;
 
 struct Registers {
-    int A, B, PC, machineCycles, tStates;
+    int A, B, PC;
+    std::uint64_t machineCycles, tStates;
 };
 
 Registers Read() {
@@ -212,7 +213,7 @@ TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
     Enter(2, "MVI A 01", {0x3E, 0x01, 0});
     Enter(2, "MVI B 02", {0x06, 0x02, 0});
     EnterHalt();
-    Listing().codeLines[1].breakpoint = 1;
+    SetBreakpoint(Listing(), 1, true);
     FullSpeed();
     EXPECT_EQ(Enabled(), "Step Execute RemoveBreakpoints");
     user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
@@ -257,7 +258,7 @@ TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
     EXPECT_EQ(Read().PC, 0x3000);
     EXPECT_EQ(Enabled(), "Step Go Reset");
 
-    const int before = Read().machineCycles;
+    const std::uint64_t before = Read().machineCycles;
     Key(Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Read().machineCycles > before; }, kWaitMs));
     EXPECT_EQ(Enabled(), "Pause Reset");  // Reset ends a run too
@@ -392,7 +393,7 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
     Enter(1, "NOP ", {0, 0, 0});
     Enter(2, "MVI B 02", {0x06, 0x02, 0});
     EnterHalt();
-    Listing().codeLines[0].breakpoint = 1;
+    SetBreakpoint(Listing(), 0, true);
     EXPECT_EQ(GreenRows(), QList<int>{});  // nothing loaded, no arrow
 
     user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
@@ -478,7 +479,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
         View()->ScrollToTop();
         for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
         EnterHalt();
-        Listing().codeLines[35].breakpoint = 1;
+        SetBreakpoint(Listing(), 35, true);
         View()->grab();
         if (frozen) platform::Commands().Dispatch(32808);
         FullSpeed();  // over before the timer sees it running

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Writes mixed.sim: a CRC-16 (CCITT, bit by bit) over a 256-byte buffer that is refilled
+before each of 3488 rounds, 66 M instructions of calls, returns, pushes, pops, memory
+loads and stores, DAD, XCHG, logic and conditional jumps. The final CRC is at 5000."""
+program = [
+    (0x3000, "LXI SP 8000", [0x31, 0x00, 0x80]),
+    (0x3003, "LXI H 0DA0", [0x21, 0xA0, 0x0D]),
+    (0x3006, "SHLD 5002", [0x22, 0x02, 0x50]),
+    (0x3009, "LXI H 4000", [0x21, 0x00, 0x40]),
+    (0x300C, "MVI C 00", [0x0E, 0x00]),
+    (0x300E, "LDA 5003", [0x3A, 0x03, 0x50]),
+    (0x3011, "ADD C ", [0x81]),
+    (0x3012, "MOV M A ", [0x77]),
+    (0x3013, "INX H ", [0x23]),
+    (0x3014, "DCR C ", [0x0D]),
+    (0x3015, "JNZ 3011", [0xC2, 0x11, 0x30]),
+    (0x3018, "LXI H 4000", [0x21, 0x00, 0x40]),
+    (0x301B, "LXI D FFFF", [0x11, 0xFF, 0xFF]),
+    (0x301E, "MVI C 00", [0x0E, 0x00]),
+    (0x3020, "CALL 3040", [0xCD, 0x40, 0x30]),
+    (0x3023, "INX H ", [0x23]),
+    (0x3024, "DCR C ", [0x0D]),
+    (0x3025, "JNZ 3020", [0xC2, 0x20, 0x30]),
+    (0x3028, "XCHG ", [0xEB]),
+    (0x3029, "SHLD 5000", [0x22, 0x00, 0x50]),
+    (0x302C, "LHLD 5002", [0x2A, 0x02, 0x50]),
+    (0x302F, "DCX H ", [0x2B]),
+    (0x3030, "SHLD 5002", [0x22, 0x02, 0x50]),
+    (0x3033, "MOV A H ", [0x7C]),
+    (0x3034, "ORA L ", [0xB5]),
+    (0x3035, "JNZ 3009", [0xC2, 0x09, 0x30]),
+    (0x3038, "HLT ", [0x76]),
+] + [(a, "NOP ", [0x00]) for a in range(0x3039, 0x3040)] + [
+    (0x3040, "PUSH B ", [0xC5]),
+    (0x3041, "MOV A M ", [0x7E]),
+    (0x3042, "XRA D ", [0xAA]),
+    (0x3043, "MOV D A ", [0x57]),
+    (0x3044, "MVI B 08", [0x06, 0x08]),
+    (0x3046, "XCHG ", [0xEB]),
+    (0x3047, "DAD H ", [0x29]),
+    (0x3048, "JNC 3053", [0xD2, 0x53, 0x30]),
+    (0x304B, "MOV A H ", [0x7C]),
+    (0x304C, "XRI 10", [0xEE, 0x10]),
+    (0x304E, "MOV H A ", [0x67]),
+    (0x304F, "MOV A L ", [0x7D]),
+    (0x3050, "XRI 21", [0xEE, 0x21]),
+    (0x3052, "MOV L A ", [0x6F]),
+    (0x3053, "DCR B ", [0x05]),
+    (0x3054, "JNZ 3047", [0xC2, 0x47, 0x30]),
+    (0x3057, "XCHG ", [0xEB]),
+    (0x3058, "POP B ", [0xC1]),
+    (0x3059, "RET ", [0xC9]),
+]
+out = ["8085 Simulator V 1.0", "Code"]
+for address, text, data in program:
+    b = data + [0] * (3 - len(data))
+    out.append(f"{len(data)}::{address}:{text}:{b[0]}:{b[1]}:{b[2]}:")
+out += ["Code End:", "Entered Labels", "Entered Labels End:", "Unresolved Labels",
+        "Unresolved Labels End:", "Data", "Data End:", "Entered Data Labels",
+        "Entered Data Labels End:", "End of File"]
+open(__file__.replace("make_mixed.py", "mixed.sim"), "w").write("\n".join(out) + "\n")

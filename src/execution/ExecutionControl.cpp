@@ -1,6 +1,7 @@
 #include "execution/ExecutionControl.h"
 
 #include <mutex>
+#include <optional>
 
 #include "debugwin/DebugViewState.h"
 #include "machine/MachineLock.h"
@@ -13,12 +14,6 @@
 
 namespace tarnek {
 
-// A new run gets its own closing refresh even when it halts or pauses before the view's timer
-// has seen it running: the flags left by the last run must not swallow it.
-static void ForgetClosingRefreshes() {
-    RunDisplay().haltRefreshDone = false;
-    RunDisplay().pauseRefreshDone = false;
-}
 namespace {
 
 void StopAllCommands(ExecutionState& ex) {
@@ -28,21 +23,74 @@ void StopAllCommands(ExecutionState& ex) {
     ex.paused = false;
 }
 
-// The dialog is preset with the address of code line 0; Cancel keeps PC.
-void GetExecutionAddress(ExecutionHost& host) {
-    const std::string preset = FormatHex(Listing().codeLines[0].address, 4);
-    host.ActivateMainWindow();
-    if (const auto text = host.AskExecutionAddress(preset)) {
-        const std::uint16_t address = ParseHex(*text);
-        std::lock_guard guard(MachineLock());
-        Machine().PC = address;
-    }
+// A run may stop again before the timer has seen it go: the refresh each stop is owed must
+// not be taken as already done for the stop before.
+void StartRun(ExecutionHost& host) {
+    RunDisplay().pauseRefreshDone = false;
+    RunDisplay().haltRefreshDone = false;
+    RunThread().Start(host);
 }
 
 void ClearRegistersAndFlags() {
     std::lock_guard guard(MachineLock());
     ClearFlags(Machine());
     ClearRegisters(Machine());
+}
+
+void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before);
+
+// The dialog is preset with the address of code line 0; nothing on Cancel.
+std::optional<std::uint16_t> AskExecutionAddress(ExecutionHost& host) {
+    const std::string preset = FormatHex(Listing().codeLines[0].address, 4);
+    host.ActivateMainWindow();
+    const auto text = host.AskExecutionAddress(preset);
+    if (!text) return std::nullopt;
+    return ParseHex(*text);
+}
+
+void SetPC(std::uint16_t address) {
+    std::lock_guard guard(MachineLock());
+    Machine().PC = address;
+}
+
+// The part of the first run's preparation the user can still call off: the closing HLT
+// and the save. `before` keeps the listing as it was, so a cancel takes the HLT back.
+bool StageFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before) {
+    ProgramListing& listing = Listing();
+    before = listing;
+    if (AppendClosingHalt(listing)) host.RepaintListing(true);
+    host.ActivateMainWindow();
+    if (!host.SaveProgram()) {
+        CallOffFirstRun(host, before);
+        return false;
+    }
+    return true;
+}
+
+// Nothing of the preparation stays: the listing as it was, still waiting to be prepared.
+void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before) {
+    if (!before) return;
+    Listing() = std::move(*before);
+    before.reset();
+    Execution().preparePending = true;
+    host.RepaintListing(true);
+}
+
+// The rest, once nothing can call the run off any more.
+void CommitFirstRun(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    ProgramListing& listing = Listing();
+    ex.preparePending = false;
+    {
+        std::lock_guard guard(MachineLock());
+        LoadImage(listing, Machine());
+    }
+    ClearRegistersAndFlags();
+    ex.imageLoaded = true;
+    listing.codeEntry = true;
+    host.RepaintListing(true);
+    if (DebugView().padVisible) host.HidePad();
+    host.OpenStartDebugWindows();
 }
 
 // An insertion left open is closed before the label check, so the check sees the program that
@@ -56,28 +104,19 @@ void CloseInsertionBeforeFirstRun(ExecutionHost& host) {
 bool CheckUnresolvedLabels(ExecutionHost& host) {
     const auto report = UnresolvedLabelReport(Listing());
     if (!report) return true;
+    // The report reads as it always has; a label missed only by its case is pointed out
+    // under it.
+    const std::string hints = LabelCaseHints(Listing());
     host.ActivateMainWindow();
-    host.ShowMessage(*report);
+    host.ShowMessage(hints.empty() ? *report : *report + "\n\n" + hints);
     return false;
 }
 
-void PrepareExecution(ExecutionHost& host) {
-    ExecutionState& ex = Execution();
-    ProgramListing& listing = Listing();
-    ex.preparePending = false;
-    if (AppendClosingHalt(listing)) host.RepaintListing(true);
-    host.ActivateMainWindow();
-    host.SaveProgram();
-    {
-        std::lock_guard guard(MachineLock());
-        LoadImage(listing, Machine());
-    }
-    ClearRegistersAndFlags();
-    ex.imageLoaded = true;
-    listing.codeEntry = true;
-    host.RepaintListing(true);
-    if (DebugView().padVisible) host.HidePad();
-    host.OpenStartDebugWindows();
+bool PrepareExecution(ExecutionHost& host) {
+    std::optional<ProgramListing> before;
+    if (!StageFirstRun(host, before)) return false;
+    CommitFirstRun(host);
+    return true;
 }
 
 void StepExecute(ExecutionHost& host) {
@@ -85,14 +124,25 @@ void StepExecute(ExecutionHost& host) {
     // A run that was asked to stop may still be finishing; it ends before this thread executes.
     RunThread().Finish();
     CloseInsertionBeforeFirstRun(host);
-    if (ex.preparePending && !CheckUnresolvedLabels(host)) return;
+    const bool first = ex.preparePending;
+    if (first && !CheckUnresolvedLabels(host)) return;
+    std::optional<std::uint16_t> address;
+    if (first) {
+        std::optional<ProgramListing> before;
+        if (!StageFirstRun(host, before)) return;
+        address = AskExecutionAddress(host);
+        if (!address) {
+            CallOffFirstRun(host, before);
+            return;
+        }
+    }
     ex.stepActive = true;
     ex.scrollOnce = true;
     ex.executeActive = ex.goActive = ex.paused = false;
-    if (ex.preparePending) {
-        PrepareExecution(host);
+    if (first) {
+        CommitFirstRun(host);
         ClearRegistersAndFlags();
-        GetExecutionAddress(host);
+        SetPC(*address);
         host.UpdateDebugWindows();
     }
     if (ex.halted) {
@@ -128,15 +178,22 @@ void Execute(ExecutionHost& host) {
     }
     CloseInsertionBeforeFirstRun(host);
     if (!CheckUnresolvedLabels(host)) return;
+    const bool first = ex.preparePending;
+    std::optional<ProgramListing> before;
+    if (first && !StageFirstRun(host, before)) return;
+    const std::optional<std::uint16_t> address = AskExecutionAddress(host);
+    if (!address) {
+        CallOffFirstRun(host, before);
+        return;
+    }
     ex.executeActive = true;
     ex.stepActive = ex.goActive = ex.paused = false;
-    if (ex.preparePending) PrepareExecution(host);
+    if (first) CommitFirstRun(host);
     ClearRegistersAndFlags();
-    GetExecutionAddress(host);
+    SetPC(*address);
     host.UpdateDebugWindows();
     host.ActivateMainWindow();
-    ForgetClosingRefreshes();
-    RunThread().Start(host);
+    StartRun(host);
 }
 
 void StepThrough(ExecutionHost& host) {
@@ -150,8 +207,7 @@ void StepThrough(ExecutionHost& host) {
         ex.stopRequested = false;
         ex.resumePastBreakpoint = true;
         host.ActivateMainWindow();
-        ForgetClosingRefreshes();
-        RunThread().Start(host);
+        StartRun(host);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
 #include "machine/MachineLock.h"
+#include "execution/RealTimePacer.h"
 #include "execution/RunDisplay.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
@@ -29,10 +30,45 @@ int RunThreadProc(RunMessageSink& sink) {
     const std::atomic<double>& delay = RunDisplay().instructionDelay;
     // Only Go sets it, and only while no run thread runs, so a copy follows it exactly.
     bool resume = ex.resumePastBreakpoint;
+    RunDisplayState& display = RunDisplay();
+    RealTimePacer pacer;
+    bool pacing = false;
 
     for (;;) {
         Leave leave = Leave::No;
         int sleepMs = 0;
+        // ---- real-time speed: batches paced by RealTimePacer -------------------------------
+        if (display.realTime.load(std::memory_order_relaxed)) {
+            if (owner.FinishRequested() || ex.stopRequested.load(std::memory_order_relaxed)) break;
+            if (ex.halted.load(std::memory_order_relaxed)) break;
+            const auto now = RealTimePacer::Clock::now();
+            if (!pacing) pacer.Start(now);
+            pacing = true;
+            const auto wait = pacer.WaitBefore(now);
+            if (wait.count() > 0) {
+                owner.SleepFor(wait);
+                continue;
+            }
+            lock.LockForRun();
+            const std::uint64_t before = m.tStates;
+            const BatchResult batch = ExecuteBatch(m, view, RealTimePacer::kBatchLimit,
+                                                   BatchStops{&ex.stopRequested, true, resume});
+            const std::uint64_t after = m.tStates;
+            lock.unlock();
+            pacer.Advance(after - before);
+            display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);
+            if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
+            if (batch.halted) ex.halted = true;
+            if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            if (batch.waiting) {
+                // HLT waiting for an interrupt: no spinning, and the wait owes the clock nothing.
+                owner.SleepDelay(1);
+                pacing = false;
+            }
+            continue;
+        }
+        pacing = false;
+        // ---- end of real-time speed --------------------------------------------------------
         if (delay.load(std::memory_order_relaxed) < 1.0) {
             // Full speed: a batch with the registers in locals; the breakpoint mark is part of
             // its dispatch and the stop request is polled where the program can loop.
@@ -42,6 +78,7 @@ int RunThreadProc(RunMessageSink& sink) {
             const BatchResult batch = ExecuteBatch(
                 m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume});
             lock.unlock();
+            display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);  // the run's rate
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
             if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
@@ -65,6 +102,7 @@ int RunThreadProc(RunMessageSink& sink) {
             }
             if (resume) ex.resumePastBreakpoint = resume = false;
             if (ExecuteInstruction(m, view)) ex.halted = true;
+            display.instructionsRun.fetch_add(1, std::memory_order_relaxed);  // the run's rate
             // Read once per instruction: a speed command may change it during the run.
             const double ms = delay.load(std::memory_order_relaxed);
             if (ms >= 1.0) {
@@ -160,6 +198,12 @@ bool RunThreadOwner::Running() const {
 bool RunThreadOwner::WaitUntilEnded(std::chrono::milliseconds timeout) const {
     std::unique_lock guard(mutex_);
     return changed_.wait_for(guard, timeout, [this] { return !running_; });
+}
+
+void RunThreadOwner::SleepFor(std::chrono::nanoseconds time) {
+    ExecutionState& ex = Execution();
+    std::unique_lock guard(mutex_);
+    changed_.wait_for(guard, time, [&] { return ex.stopRequested.load() || finishRequested_.load(); });
 }
 
 void RunThreadOwner::SleepDelay(int ms) {

@@ -28,6 +28,9 @@ public:
     QToolBar* ToolBar() const { return toolBar_; }
     // The message pane's idle text and the key indicator panes, in order.
     QLabel* MessagePane() const { return messagePane_; }
+    // What the machine is doing ("Stopped at breakpoint at 3004"), readable by a screen reader.
+    QLabel* RunStatePane() const { return runStatePane_; }
+    void ShowRunState(const QString& text);
     QList<QLabel*> IndicatorPanes() const { return indicators_; }
 
     // A new program window: child frame, header bar and listing view, first update done.
@@ -61,6 +64,7 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* messagePane_ = nullptr;
+    QLabel* runStatePane_ = nullptr;
     QList<QLabel*> indicators_;
     PadOrDebugWindows screens_;
     QPointer<CHelpWindow> help_;

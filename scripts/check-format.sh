@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Lists the C++ files whose formatting differs from .clang-format and exits 1 if there are
-# any. With no arguments it checks every tracked source of src/, tests/, bench/ and fuzz/;
-# otherwise the files named. Nothing is changed: `clang-format -i FILE` formats one.
+# Checks C++ formatting against .clang-format and exits 1 where it differs. Nothing is
+# changed: `clang-format -i FILE` formats one.
+#
+#   scripts/check-format.sh                  every tracked source of src/, tests/, bench/, fuzz/
+#   scripts/check-format.sh FILE...          the files named
+#   scripts/check-format.sh --since REV      only the lines changed since REV (what CI runs)
+#
+# CI checks the lines changed since the commit in .format-baseline: code written from then
+# on keeps the style, while the hand-laid tables written before it (the interpreter's
+# timing table, the tests' rows of cases) stay as they are until someone edits them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,12 +17,28 @@ if ! command -v "$format" >/dev/null; then
     echo "check-format: $format not found (apt-get install clang-format)" >&2
     exit 2
 fi
+sources=('src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp')
+
+if [ "${1:-}" = "--since" ]; then
+    base=${2:?usage: check-format.sh --since REV}
+    format_diff=${CLANG_FORMAT_DIFF:-clang-format-diff}
+    command -v "$format_diff" >/dev/null || format_diff=clang-format-diff-14
+    # clang-format-diff prints the reformatting those lines would need; nothing means clean.
+    changes=$(git diff -U0 --no-color "$base" -- "${sources[@]}" |
+              "$format_diff" -p1 -binary "$(command -v "$format")" -style=file)
+    if [ -n "$changes" ]; then
+        printf '%s\n' "$changes"
+        echo "check-format: lines changed since ${base:0:12} differ from .clang-format" >&2
+        exit 1
+    fi
+    echo "check-format: the lines changed since ${base:0:12} follow .clang-format" >&2
+    exit 0
+fi
 
 if [ "$#" -gt 0 ]; then
     files=("$@")
 else
-    mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
-                                      'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp')
+    mapfile -t files < <(git ls-files "${sources[@]}")
 fi
 
 differ=0

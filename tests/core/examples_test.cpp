@@ -33,6 +33,16 @@ std::filesystem::path ExamplePath(const std::string& name) {
     return std::filesystem::path(TARNEK_EXAMPLES_DIR) / (name + ".sim");
 }
 
+// The example programs as the pad and the writer made them.
+constexpr const char* kExamples[] = {"mvi_hlt", "sum_array", "multiply", "bcd_add", "subroutine"};
+
+std::string ExampleText(const std::string& name) {
+    std::ifstream in(ExamplePath(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // Read, check the labels, prepare, start at code line 0, run to HLT.
 void RunExample(const std::string& name, ExampleRun& run, const std::function<void(MachineState&)>& poke = {}) {
     ASSERT_TRUE(ReadProgramFile(ExamplePath(name), run.listing).loaded) << name;
@@ -48,24 +58,19 @@ void RunExample(const std::string& name, ExampleRun& run, const std::function<vo
 }
 
 TEST(Examples, AreWrittenExactlyAsTheWriterWouldWriteThem) {
-    for (const char* name : {"mvi_hlt", "sum_array", "multiply", "bcd_add", "subroutine"}) {
-        std::ifstream in(ExamplePath(name), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
+    for (const char* name : kExamples) {
+        const std::string text = ExampleText(name);
         ProgramListing listing;
-        ASSERT_TRUE(ParseProgramText(text.str(), listing).loaded) << name;
-        EXPECT_EQ(WriteProgramText(listing), text.str()) << name;
+        ASSERT_TRUE(ParseProgramText(text, listing).loaded) << name;
+        EXPECT_EQ(WriteProgramText(listing), text) << name;
     }
 }
 
 // The pad's Label Entry takes at most five characters; an example must be typeable.
 TEST(Examples, UseOnlyLabelsThePadCanMake) {
-    for (const char* name : {"mvi_hlt", "sum_array", "multiply", "bcd_add", "subroutine"}) {
-        std::ifstream in(ExamplePath(name), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
+    for (const char* name : kExamples) {
         ProgramListing listing;
-        ASSERT_TRUE(ParseProgramText(text.str(), listing).loaded) << name;
+        ASSERT_TRUE(ParseProgramText(ExampleText(name), listing).loaded) << name;
         for (int i = 0; i < listing.codeCount; ++i)
             EXPECT_LE(listing.codeLines[i].label.size(), kMaxLabelLength) << name << " line " << i;
         for (int i = 0; i < listing.dataCount; ++i)

@@ -1,9 +1,13 @@
 #include "execution/ExecutionControl.h"
 
 #include <mutex>
+#include <optional>
 
 #include "debugwin/DebugViewState.h"
+#include "execution/CommandEnabling.h"
 #include "execution/MachineLock.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "execution/Preparation.h"
 #include "execution/RunThread.h"
 #include "machine/Interpreter.h"
@@ -12,6 +16,13 @@
 
 namespace tarnek {
 namespace {
+
+// The machine was set by something other than an instruction: Step Back stops here. Called
+// with the machine lock held.
+void ForgetHistory() {
+    History().Clear();
+    Changes().Clear();
+}
 
 void StopAllCommands(ExecutionState& ex) {
     ex.executeActive = false;
@@ -28,6 +39,7 @@ void GetExecutionAddress(ExecutionHost& host) {
         const std::uint16_t address = ParseHex(*text);
         std::lock_guard guard(MachineLock());
         Machine().PC = address;
+        ForgetHistory();
     }
 }
 
@@ -35,6 +47,7 @@ void ClearRegistersAndFlags() {
     std::lock_guard guard(MachineLock());
     ClearFlags(Machine());
     ClearRegisters(Machine());
+    ForgetHistory();
 }
 
 // An insertion left open is closed before the label check, so the check sees the program that
@@ -63,6 +76,7 @@ void PrepareExecution(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         LoadImage(listing, Machine());
+        ForgetHistory();
     }
     ClearRegistersAndFlags();
     ex.imageLoaded = true;
@@ -97,7 +111,8 @@ void StepExecute(ExecutionHost& host) {
     }
     {
         std::lock_guard guard(MachineLock());
-        ex.halted = ExecuteInstruction(Machine(), DebugView());
+        ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
+        Changes().AfterStep(Machine(), History());
     }
     host.UpdateDebugWindows();
     if (ex.halted) {
@@ -106,7 +121,16 @@ void StepExecute(ExecutionHost& host) {
     }
 }
 
-void Execute(ExecutionHost& host) {
+namespace {
+
+void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target) {
+    ExecutionState& ex = Execution();
+    ex.runToAddress = target.value_or(0);
+    ex.runToLine = target.has_value();
+    RunThread().Start(host);
+}
+
+void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     ExecutionState& ex = Execution();
     RunThread().Finish();
     if (ex.halted) {
@@ -130,10 +154,10 @@ void Execute(ExecutionHost& host) {
     GetExecutionAddress(host);
     host.UpdateDebugWindows();
     host.ActivateMainWindow();
-    RunThread().Start(host);
+    StartRun(host, target);
 }
 
-void StepThrough(ExecutionHost& host) {
+void StepThroughTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     ExecutionState& ex = Execution();
     // The previous run ends before the stop request is cleared, or it would run on beside the
     // new one. The flags are set before the start, so a run that ends at once is not undone.
@@ -144,8 +168,44 @@ void StepThrough(ExecutionHost& host) {
         ex.stopRequested = false;
         ex.resumePastBreakpoint = true;
         host.ActivateMainWindow();
-        RunThread().Start(host);
+        StartRun(host, target);
     }
+}
+
+}  // namespace
+
+void Execute(ExecutionHost& host) { ExecuteTo(host, std::nullopt); }
+
+void StepThrough(ExecutionHost& host) { StepThroughTo(host, std::nullopt); }
+
+void RunToLine(ExecutionHost& host, std::uint16_t address) {
+    RunThread().Finish();
+    const ExecutionState& ex = Execution();
+    // Stopped or stepping, it goes on as Go does; from the start, as Execute does.
+    if (CanStepThrough(ex) && ex.imageLoaded) {
+        StepThroughTo(host, address);
+    } else if (CanExecute(ex)) {
+        ExecuteTo(host, address);
+    }
+}
+
+bool StepBack(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    RunThread().Finish();
+    if (!CanStepBack(ex)) return false;
+    {
+        std::lock_guard guard(MachineLock());
+        if (!Changes().StepBack(Machine(), DebugView(), History())) return false;
+        // The stack dump shows restored cells anywhere in it at the next refresh.
+        DebugView().memoryEdited = true;
+    }
+    // Undoing the HLT undoes the halt; the program is stepping again, wherever it stopped.
+    ex.halted = false;
+    ex.stepActive = true;
+    ex.scrollOnce = true;
+    ex.executeActive = ex.goActive = ex.paused = false;
+    host.UpdateDebugWindows();
+    return true;
 }
 
 void PauseExecution() {
@@ -163,6 +223,7 @@ void ResetExecution(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         ResetMachine(Machine(), Listing().codeStart);
+        ForgetHistory();
     }
     ex.halted = false;
     ex.stopRequested = false;

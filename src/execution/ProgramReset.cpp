@@ -7,6 +7,8 @@
 #include "execution/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
@@ -21,6 +23,8 @@ void ResetProgram() {
     {
         std::lock_guard guard(MachineLock());
         ClearMachine(Machine(), listing.codeStart);
+        History().Clear();
+        Changes().Clear();
     }
     ResetExecutionState(Execution());
     RunDisplay().scrollFrozen = false;

@@ -5,6 +5,8 @@
 #include "execution/ExecutionState.h"
 #include "execution/MachineLock.h"
 #include "execution/RunDisplay.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
@@ -29,6 +31,15 @@ int RunThreadProc(RunMessageSink& sink) {
     const std::atomic<double>& delay = RunDisplay().instructionDelay;
     // Only Go sets it, and only while no run thread runs, so a copy follows it exactly.
     bool resume = ex.resumePastBreakpoint;
+    // Every instruction of a run is recorded, so Step Back works after a pause, a breakpoint
+    // or HLT; the runner's batch never records.
+    ExecutionHistory& history = History();
+    const bool runTo = ex.runToLine;
+    const std::uint16_t target = ex.runToAddress;
+    {
+        std::lock_guard guard(lock);
+        Changes().BeginRun(m, history);
+    }
 
     for (;;) {
         Leave leave = Leave::No;
@@ -39,12 +50,12 @@ int RunThreadProc(RunMessageSink& sink) {
             if (owner.FinishRequested()) break;
             if (ex.halted.load(std::memory_order_relaxed)) break;
             lock.LockForRun();
-            const BatchResult batch = ExecuteBatch(
-                m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume});
+            const BatchResult batch = ExecuteBatchRecorded(
+                m, view, history, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume, runTo, target});
             lock.unlock();
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
-            if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            if (batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget) break;
             while (lock.SomeoneWaiting()) std::this_thread::yield();
             continue;
         }
@@ -58,12 +69,12 @@ int RunThreadProc(RunMessageSink& sink) {
                 leave = Leave::Halt;
                 break;
             }
-            if (HasBreakpoint(m, m.PC) && !resume) {
+            if ((HasBreakpoint(m, m.PC) || (runTo && m.PC == target)) && !resume) {
                 leave = Leave::Breakpoint;
                 break;
             }
             if (resume) ex.resumePastBreakpoint = resume = false;
-            if (ExecuteInstruction(m, view)) ex.halted = true;
+            if (ExecuteRecorded(m, view, history)) ex.halted = true;
             // Read once per instruction: a speed command may change it during the run.
             const double ms = delay.load(std::memory_order_relaxed);
             if (ms >= 1.0) {
@@ -85,8 +96,11 @@ int RunThreadProc(RunMessageSink& sink) {
     bool atBreakpoint = false;
     {
         std::lock_guard guard(lock);
-        atBreakpoint = HasBreakpoint(m, m.PC);
+        // Reaching the line of a Run to Line ends the run as a breakpoint does.
+        atBreakpoint = HasBreakpoint(m, m.PC) || (runTo && m.PC == target);
+        Changes().AfterRun(m, history);
     }
+    ex.runToLine = false;
     if (atBreakpoint) {
         ex.paused = true;
         ex.executeActive = ex.stepActive = ex.goActive = false;

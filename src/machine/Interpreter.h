@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "machine/MachineState.h"
+#include "machine/StepRecord.h"
 
 namespace tarnek {
 
@@ -24,16 +25,21 @@ bool ExecuteInstruction(MachineState& m, MachineTouches& touched);
 
 // What may end a batch before its count: a stop request and the breakpoint mark of the cell
 // at PC (unless resuming past it, for the first instruction).
+// A target address (Run to Line) ends the batch when PC reaches it, like a mark there; it is
+// honoured only together with breakpoints, as the run thread always runs.
 struct BatchStops {
     const std::atomic<bool>* stopRequested = nullptr;
     bool breakpoints = false;
     bool resumePastBreakpoint = false;
+    bool stopAtTarget = false;
+    std::uint16_t target = 0;
 };
 struct BatchResult {
     std::uint32_t executed = 0;
     bool halted = false;         // the last instruction executed was HLT
     bool atBreakpoint = false;   // stopped before a marked instruction, PC at it
     bool stopRequested = false;  // stopped because the request was seen
+    bool atTarget = false;       // stopped with PC at the target, before executing there
 };
 
 // Runs instructions one after another exactly as ExecuteInstruction would, up to maxCount.
@@ -43,6 +49,25 @@ struct BatchResult {
 // instruction boundary).
 BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                          const BatchStops& stops = {});
+
+// ExecuteBatch that also writes one StepRecord per executed instruction, in order, into
+// `records`, which has room for maxCount of them. The run thread and Step Execute record;
+// the runner never does.
+BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
+                                 const BatchStops& stops, StepRecord* records);
+
+// Undoes the instruction `record` was written for, exactly: registers, flags, PC, SP, the
+// bytes it overwrote, the counts it added. The machine must be as that instruction left it
+// (later instructions undone first). What the debug windows rebuild from is marked touched
+// again where the instruction had touched it (LXI SP restores the old stackStart).
+void UndoStep(MachineState& m, MachineTouches& touched, const StepRecord& record);
+
+// The machine cycles and T-states the recorded instruction added (taken counts included).
+struct StepCounts {
+    std::uint32_t machineCycles;
+    std::uint32_t tStates;
+};
+StepCounts CountsOf(const StepRecord& record);
 
 // A headless run from PC: until HLT or maxSteps instructions, whichever comes first;
 // breakpoint marks and stop requests mean nothing here. tarnek-run and grading use it.

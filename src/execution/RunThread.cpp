@@ -50,8 +50,8 @@ int RunThreadProc(RunMessageSink& sink) {
             if (owner.FinishRequested()) break;
             if (ex.halted.load(std::memory_order_relaxed)) break;
             lock.LockForRun();
-            const BatchResult batch = ExecuteBatchRecorded(
-                m, view, history, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume, runTo, target});
+            const BatchResult batch =
+                history.Run(m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume, runTo, target});
             lock.unlock();
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;

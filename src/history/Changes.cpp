@@ -142,18 +142,12 @@ void ChangeTracker::BeginRun(const MachineState& m, const ExecutionHistory& hist
     runStarted_ = true;
 }
 
-void ChangeTracker::UndoneCopy(const MachineState& m, const StepRecord& record) {
-    *scratch_ = m;
-    MachineTouches ignored;
-    UndoStep(*scratch_, ignored, record);
-}
-
 void ChangeTracker::AfterStep(const MachineState& m, const ExecutionHistory& history) {
     if (history.Empty()) {
         Clear();
         return;
     }
-    UndoneCopy(m, history.Last());
+    history.StateBeforeLast(m, *scratch_);
     last_ = Diff(*scratch_, m);
     last_.scope = ChangeRecord::Scope::Instruction;
     last_.explanation = ExplainInstruction(*scratch_, m);
@@ -169,7 +163,7 @@ void ChangeTracker::AfterRun(const MachineState& m, const ExecutionHistory& hist
     runStarted_ = false;
     // A run stopped before its first instruction explains nothing of its own.
     if (!history.Empty() && history.Recorded() > runStartRecorded_) {
-        UndoneCopy(m, history.Last());
+        history.StateBeforeLast(m, *scratch_);
         last_.explanation = ExplainInstruction(*scratch_, m);
     }
 }
@@ -177,7 +171,7 @@ void ChangeTracker::AfterRun(const MachineState& m, const ExecutionHistory& hist
 bool ChangeTracker::StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
     if (history.Empty()) return false;
     *scratch_ = m;
-    tarnek::StepBack(m, touched, history);
+    history.StepBack(m, touched);
     last_ = Diff(*scratch_, m);
     last_.scope = ChangeRecord::Scope::StepBack;
     last_.explanation = ExplainUndo(m, *scratch_);

@@ -74,8 +74,6 @@ public:
     const ChangeRecord& Last() const { return last_; }
 
 private:
-    // `scratch_` = `m` with the newest record undone: the machine before that instruction.
-    void UndoneCopy(const MachineState& m, const StepRecord& record);
 
     std::unique_ptr<MachineState> runStart_;
     std::unique_ptr<MachineState> scratch_;

@@ -3,126 +3,122 @@
 #include <algorithm>
 #include <cassert>
 
+#include "history/Changes.h"
+
 namespace tarnek {
 
 ExecutionHistory::ExecutionHistory(std::size_t boundBytes)
-    : maxChunks_(std::max<std::size_t>(2, boundBytes / (kChunkRecords * sizeof(StepRecord)))) {}
+    : scratch_(std::size_t{kMaxWritesPerInstruction} * kSegmentLength), bound_(boundBytes) {}
 
-ExecutionHistory::Chunk ExecutionHistory::NewChunk() {
-    if (!spare_.empty()) {
-        Chunk chunk = std::move(spare_.back());
-        spare_.pop_back();
-        return chunk;
-    }
-    // Not value-initialised: a record is always written before it is read.
-    return Chunk(new StepRecord[kChunkRecords]);
+ExecutionHistory::Start ExecutionHistory::Capture(const MachineState& m, const MachineTouches& touched) {
+    return Start{m.A, m.B, m.C, m.D, m.E, m.H, m.L, m.S, m.Z, m.AC, m.P, m.CY,
+                 m.SP, m.PC, touched.stackStart, m.machineCycles, m.tStates};
 }
 
-std::span<StepRecord> ExecutionHistory::Reserve(std::size_t count) {
-    if (chunks_.empty() || lastUsed_ == kChunkRecords) {
-        if (chunks_.size() == maxChunks_) {
-            // The oldest chunk goes whole; the newest records are the ones Step Back needs.
-            spare_.push_back(std::move(chunks_.front()));
-            chunks_.pop_front();
-            size_ -= kChunkRecords;
-            dropped_ += kChunkRecords;
-            truncated_ = true;
-            published_.store(size_, std::memory_order_relaxed);
-        }
-        chunks_.push_back(NewChunk());
-        lastUsed_ = 0;
-    }
-    const std::size_t room = std::min(std::max<std::size_t>(count, 1), kChunkRecords - lastUsed_);
-    return {chunks_.back().get() + lastUsed_, room};
+void ExecutionHistory::Restore(MachineState& m, const Start& s) {
+    m.A = s.A; m.B = s.B; m.C = s.C; m.D = s.D; m.E = s.E; m.H = s.H; m.L = s.L;
+    m.S = s.S; m.Z = s.Z; m.AC = s.AC; m.P = s.P; m.CY = s.CY;
+    m.SP = s.SP;
+    m.PC = s.PC;
+    m.machineCycles = s.machineCycles;
+    m.tStates = s.tStates;
 }
 
-void ExecutionHistory::Commit(std::size_t count) {
-    assert(!chunks_.empty() && lastUsed_ + count <= kChunkRecords);
-    lastUsed_ += count;
-    size_ += count;
-    if (lastUsed_ == 0) {
-        // Nothing ran (a mark at PC): the chunk opened for it goes back, so the newest chunk
-        // always holds the newest record.
-        spare_.push_back(std::move(chunks_.back()));
-        chunks_.pop_back();
-        lastUsed_ = chunks_.empty() ? 0 : kChunkRecords;
-    }
-    published_.store(size_, std::memory_order_relaxed);
+std::size_t ExecutionHistory::BytesOf(const Segment& segment) {
+    return sizeof(Segment) + segment.writes.capacity() * sizeof(WriteRecord);
 }
 
-const StepRecord& ExecutionHistory::Last() const {
-    assert(size_ > 0);
-    return chunks_.back()[lastUsed_ - 1];
-}
-
-void ExecutionHistory::PopLast() {
-    assert(size_ > 0);
-    --lastUsed_;
-    --size_;
-    if (lastUsed_ == 0) {
-        spare_.push_back(std::move(chunks_.back()));
-        chunks_.pop_back();
-        lastUsed_ = chunks_.empty() ? 0 : kChunkRecords;
-        // Keep one chunk in hand for a step forward again; free the rest.
-        if (spare_.size() > 1) spare_.resize(1);
-    }
-    published_.store(size_, std::memory_order_relaxed);
-}
-
-void ExecutionHistory::Clear() {
-    while (!chunks_.empty()) {
-        spare_.push_back(std::move(chunks_.back()));
-        chunks_.pop_back();
-    }
-    if (spare_.size() > 2) spare_.resize(2);
-    lastUsed_ = 0;
-    size_ = 0;
-    dropped_ = 0;
-    truncated_ = false;
-    published_.store(0, std::memory_order_relaxed);
-}
-
-std::size_t ExecutionHistory::MemoryBytes() const {
-    return (chunks_.size() + spare_.size()) * kChunkRecords * sizeof(StepRecord);
-}
-
-bool ExecuteRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
-    const std::span<StepRecord> room = history.Reserve(1);
-    const BatchResult result = ExecuteBatchRecorded(m, touched, 1, {}, room.data());
-    history.Commit(result.executed);
-    return result.halted;
-}
-
-BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history,
-                                 std::uint32_t maxCount, const BatchStops& stops) {
+BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std::uint64_t maxCount,
+                                  const BatchStops& stops) {
     BatchResult total;
     BatchStops part = stops;
-    while (total.executed < maxCount) {
-        const std::span<StepRecord> room = history.Reserve(maxCount - total.executed);
-        const auto count = static_cast<std::uint32_t>(room.size());
-        const BatchResult done = ExecuteBatchRecorded(m, touched, count, part, room.data());
-        history.Commit(done.executed);
+    std::uint64_t executed = 0;
+    while (executed < maxCount) {
+        const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(kSegmentLength, maxCount - executed));
+        const Start start = Capture(m, touched);
+        const BatchResult done = ExecuteBatchRecorded(m, touched, count, part, scratch_.data());
+        if (done.executed > 0) {
+            Segment& segment = segments_.emplace_back(
+                Segment{start, done.executed, std::vector<WriteRecord>(scratch_.begin(), scratch_.begin() + done.written)});
+            bytes_ += BytesOf(segment);
+            size_ += done.executed;
+            // The newest segment always stays: it is the one Step Back needs first.
+            while (bytes_ > bound_ && segments_.size() > 1) {
+                bytes_ -= BytesOf(segments_.front());
+                size_ -= segments_.front().count;
+                dropped_ += segments_.front().count;
+                segments_.pop_front();
+                truncated_ = true;
+            }
+            part.resumePastBreakpoint = false;
+        }
+        executed += done.executed;
         total.executed += done.executed;
+        total.written += done.written;
         total.halted = done.halted;
         total.atBreakpoint = done.atBreakpoint;
         total.stopRequested = done.stopRequested;
         total.atTarget = done.atTarget;
         if (done.executed < count || done.halted) break;
-        if (done.executed > 0) part.resumePastBreakpoint = false;
     }
+    Publish();
     return total;
 }
 
-bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
-    if (history.Empty()) return false;
-    UndoStep(m, touched, history.Last());
-    history.PopLast();
+bool ExecutionHistory::StepBack(MachineState& m, MachineTouches& touched) {
+    if (segments_.empty()) return false;
+    Segment segment = std::move(segments_.back());
+    segments_.pop_back();
+    bytes_ -= BytesOf(segment);
+    size_ -= segment.count;
+    UndoWrites(m, segment.writes.data(), segment.writes.data() + segment.writes.size());
+    Restore(m, segment.start);
+    touched.stackStart = segment.start.stackStart;
+    if (std::any_of(segment.writes.begin(), segment.writes.end(), [](const WriteRecord& w) { return w.port != 0; }))
+        touched.portsAccessed = true;
+    // All but the last instruction again, recorded again: it can end no earlier (no stops,
+    // and HLT can only have been the last).
+    if (segment.count > 1) Run(m, touched, segment.count - 1, {});
+    Publish();
     return true;
+}
+
+void ExecutionHistory::StateBeforeLast(const MachineState& m, MachineState& out) const {
+    assert(!segments_.empty());
+    const Segment& segment = segments_.back();
+    out = m;
+    UndoWrites(out, segment.writes.data(), segment.writes.data() + segment.writes.size());
+    Restore(out, segment.start);
+    MachineTouches ignored;
+    if (segment.count > 1) ExecuteBatch(out, ignored, segment.count - 1);
+}
+
+void ExecutionHistory::Clear() {
+    segments_.clear();
+    size_ = 0;
+    dropped_ = 0;
+    bytes_ = 0;
+    truncated_ = false;
+    Publish();
+}
+
+bool ExecuteRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
+    return history.Run(m, touched, 1, {}).halted;
+}
+
+bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
+    return history.StepBack(m, touched);
 }
 
 ExecutionHistory& History() {
     static ExecutionHistory history;
     return history;
+}
+
+void MachineEdited(const MachineState& m) {
+    if (&m != &Machine()) return;
+    History().Clear();
+    Changes().Clear();
 }
 
 }  // namespace tarnek

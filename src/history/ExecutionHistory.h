@@ -1,83 +1,95 @@
-// The instructions executed since the run began, newest last, so that Step Back can undo
-// them one by one. One StepRecord (18 bytes) an instruction, kept in chunks; beyond the
-// bound the oldest chunk is dropped and the history says so.
+// The instructions executed since the run began, so that Step Back can undo them one by one.
+// Kept as segments of up to 1024 instructions: the registers at the segment's start and the
+// old value of every byte its instructions wrote. Undoing the newest instruction puts the
+// segment's bytes back, reloads its registers and runs it again but for its last instruction
+// (the interpreter is deterministic), so a run costs memory only for what it wrote. Beyond
+// the bound the oldest segments are dropped and the history says so.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
-#include <span>
 #include <vector>
 
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
-#include "machine/StepRecord.h"
+#include "machine/WriteLog.h"
 
 namespace tarnek {
 
 class ExecutionHistory {
 public:
-    static constexpr std::size_t kChunkRecords = 65536;
+    static constexpr std::uint32_t kSegmentLength = 1024;
     static constexpr std::size_t kDefaultBound = std::size_t{64} << 20;  // bytes
 
-    // `boundBytes` rounds down to whole chunks, never below two.
     explicit ExecutionHistory(std::size_t boundBytes = kDefaultBound);
 
-    // Space for up to `count` records in one piece (shorter at the end of a chunk, never
-    // empty). Reserving may drop the oldest chunk when the bound is reached.
-    std::span<StepRecord> Reserve(std::size_t count);
-    // The first `count` records of the last reservation were written.
-    void Commit(std::size_t count);
+    // Runs up to maxCount instructions exactly as ExecuteBatch does, recording them.
+    BatchResult Run(MachineState& m, MachineTouches& touched, std::uint64_t maxCount, const BatchStops& stops);
 
-    std::size_t Size() const { return size_; }
-    // Records kept plus records dropped since the last Clear: grows by one an instruction,
-    // shrinks by one a Step Back.
-    std::uint64_t Recorded() const { return size_ + dropped_; }
+    // Undoes the newest recorded instruction exactly (registers, flags, PC, SP, memory, ports,
+    // counters; LXI SP's stackStart; the I/O dump marked for a rebuild where a port goes
+    // back). False, with nothing changed, when the history is empty.
+    bool StepBack(MachineState& m, MachineTouches& touched);
+
+    // `out` becomes `m` as it was before the newest recorded instruction; `m` must be the
+    // machine this history recorded, the history not empty.
+    void StateBeforeLast(const MachineState& m, MachineState& out) const;
+
+    // Instructions that can be undone.
+    std::uint64_t Size() const { return size_; }
     bool Empty() const { return size_ == 0; }
-    // Size as last committed, readable without the machine lock (for command enabling while
-    // a run may still be recording).
-    std::size_t PublishedSize() const { return published_.load(std::memory_order_relaxed); }
-    // Older records were dropped to keep within the bound since the last Clear.
+    // Instructions kept plus instructions dropped since the last Clear.
+    std::uint64_t Recorded() const { return size_ + dropped_; }
+    // Older instructions were dropped to keep within the bound since the last Clear.
     bool Truncated() const { return truncated_; }
-    // The newest record; the history must not be empty.
-    const StepRecord& Last() const;
-    // Removes the newest record; the history must not be empty.
-    void PopLast();
-    // Forgets everything (the chunks stay allocated for the next run, up to two).
+    // Size as last changed, readable without the machine lock (command enabling while a run
+    // may still be recording).
+    std::uint64_t PublishedSize() const { return published_.load(std::memory_order_relaxed); }
+    // Bytes held by the kept segments.
+    std::size_t MemoryBytes() const { return bytes_; }
+    std::size_t Bound() const { return bound_; }
     void Clear();
 
-    // Bytes held by the records' chunks.
-    std::size_t MemoryBytes() const;
-    std::size_t Capacity() const { return maxChunks_ * kChunkRecords; }
-
 private:
-    using Chunk = std::unique_ptr<StepRecord[]>;
-    Chunk NewChunk();
+    struct Start {
+        std::uint8_t A, B, C, D, E, H, L, S, Z, AC, P, CY;
+        std::uint16_t SP, PC, stackStart;
+        std::uint64_t machineCycles, tStates;
+    };
+    struct Segment {
+        Start start;
+        std::uint32_t count;
+        std::vector<WriteRecord> writes;
+    };
+    static Start Capture(const MachineState& m, const MachineTouches& touched);
+    static void Restore(MachineState& m, const Start& start);
+    static std::size_t BytesOf(const Segment& segment);
+    void Publish() { published_.store(size_, std::memory_order_relaxed); }
 
-    std::deque<Chunk> chunks_;
-    std::vector<Chunk> spare_;
-    std::size_t lastUsed_ = 0;  // records used in chunks_.back()
-    std::size_t size_ = 0;
+    std::deque<Segment> segments_;
+    std::vector<WriteRecord> scratch_;
+    std::uint64_t size_ = 0;
     std::uint64_t dropped_ = 0;
-    std::size_t maxChunks_;
+    std::size_t bytes_ = 0;
+    std::size_t bound_;
     bool truncated_ = false;
-    std::atomic<std::size_t> published_{0};
+    std::atomic<std::uint64_t> published_{0};
 };
 
-// One instruction on the machine, recorded: the step of Step Execute.
+// One instruction, recorded: the step of Step Execute. True when it was HLT.
 bool ExecuteRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history);
-
-// ExecuteBatch with every executed instruction recorded (the run thread's batch).
-BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history,
-                                 std::uint32_t maxCount, const BatchStops& stops);
-
-// Undoes the newest recorded instruction; false (nothing changed) when there is none.
+// Undoes the newest recorded instruction; false when there is none.
 bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& history);
 
 // The process-wide history of the GUI's machine. Read and written under the machine lock,
 // like the machine itself.
 ExecutionHistory& History();
+
+// The user changed the machine by hand (a modify dialog): Step Back cannot go behind that
+// edit, since running older instructions again would read the edited values. Forgets the
+// history and the change record when `m` is the process-wide machine.
+void MachineEdited(const MachineState& m);
 
 }  // namespace tarnek

@@ -114,7 +114,7 @@ struct BatchContext {
     const std::atomic<bool>* stop;
     std::uint32_t maxCount;
     std::uint16_t target;
-    StepRecord* recordEnd;  // one past the record of the batch's last possible instruction
+    WriteRecord* log;  // where the next overwritten byte goes
 };
 inline BatchContext* Opaque(BatchContext* context) {
     asm("" : "+r"(context));
@@ -315,14 +315,13 @@ inline void Xthl(RegisterFile& m) {
 // Where each opcode writes, so a recording batch keeps the bytes before it overwrites them.
 // A conditional call keeps the two bytes below SP even when it is not taken: restoring bytes
 // that did not change changes nothing.
-enum class Writes : std::uint8_t { Nothing, AtHL, AtBC, AtDE, AtOperand, WordAtOperand, BelowSP, AtSP, Port, StackStart };
+enum class Writes : std::uint8_t { Nothing, AtHL, AtBC, AtDE, AtOperand, WordAtOperand, BelowSP, AtSP, Port };
 constexpr std::array<Writes, 256> kWrites = [] {
     std::array<Writes, 256> table{};
     table[0x02] = Writes::AtBC;
     table[0x12] = Writes::AtDE;
     table[0x22] = Writes::WordAtOperand;
     table[0x32] = Writes::AtOperand;
-    table[0x31] = Writes::StackStart;
     table[0x34] = table[0x35] = table[0x36] = Writes::AtHL;
     for (int code = 0x70; code <= 0x77; ++code)
         if (code != 0x76) table[code] = Writes::AtHL;
@@ -333,51 +332,32 @@ constexpr std::array<Writes, 256> kWrites = [] {
     return table;
 }();
 
-// How many bytes an undo restores, and where they live.
-enum class Restores : std::uint8_t { Nothing, Byte, Word, Port, StackStart };
-constexpr Restores RestoresOf(Writes w) {
-    switch (w) {
-        case Writes::Nothing: return Restores::Nothing;
-        case Writes::AtHL: case Writes::AtBC: case Writes::AtDE: case Writes::AtOperand: return Restores::Byte;
-        case Writes::WordAtOperand: case Writes::BelowSP: case Writes::AtSP: return Restores::Word;
-        case Writes::Port: return Restores::Port;
-        case Writes::StackStart: return Restores::StackStart;
-    }
-    return Restores::Nothing;
-}
-
-// Written at the start of the handler, before the instruction changes anything. The record's
-// slot follows from the count still to run, so a recording batch needs no extra pointer in a
-// host register.
+// At the start of a writing handler, before it writes: the old bytes into the log. Handlers
+// that write nothing are the same code as in a batch that does not record.
 template <std::uint8_t kCode>
-inline void RecordStep(const RegisterFile& m, BatchContext* context, std::uint32_t remaining) {
-    StepRecord& r = *(context->recordEnd - remaining);
-    r.PC = m.PC;
-    r.SP = m.SP;
-    r.BC = m.BC;
-    r.DE = m.DE;
-    r.HL = m.HL;
-    r.A = m.A;
-    r.F = m.F;
-    r.opcode = kCode;
+inline void RecordWrites(const RegisterFile& m, BatchContext* context) {
     constexpr Writes kKind = kWrites[kCode];
-    std::uint16_t address = 0;
-    if constexpr (kKind == Writes::AtHL) address = m.HL;
-    if constexpr (kKind == Writes::AtBC) address = m.BC;
-    if constexpr (kKind == Writes::AtDE) address = m.DE;
-    if constexpr (kKind == Writes::AtOperand || kKind == Writes::WordAtOperand) address = Data16(m);
-    if constexpr (kKind == Writes::BelowSP) address = static_cast<std::uint16_t>(m.SP - 2);
-    if constexpr (kKind == Writes::AtSP) address = m.SP;
     if constexpr (kKind == Writes::Port) {
-        address = Byte2(m);
-        r.old[0] = context->machine->ports[address];
+        const std::uint8_t port = Byte2(m);
+        *context->log++ = WriteRecord{port, context->machine->ports[port], 1};
+    } else if constexpr (kKind != Writes::Nothing) {
+        std::uint16_t address = 0;
+        if constexpr (kKind == Writes::AtHL) address = m.HL;
+        if constexpr (kKind == Writes::AtBC) address = m.BC;
+        if constexpr (kKind == Writes::AtDE) address = m.DE;
+        if constexpr (kKind == Writes::AtOperand || kKind == Writes::WordAtOperand) address = Data16(m);
+        if constexpr (kKind == Writes::BelowSP) address = static_cast<std::uint16_t>(m.SP - 2);
+        if constexpr (kKind == Writes::AtSP) address = m.SP;
+        WriteRecord* log = context->log;
+        log[0] = WriteRecord{address, Load8(m, address), 0};
+        if constexpr (kKind == Writes::WordAtOperand || kKind == Writes::BelowSP || kKind == Writes::AtSP) {
+            const auto next = static_cast<std::uint16_t>(address + 1);
+            log[1] = WriteRecord{next, Load8(m, next), 0};
+            context->log = log + 2;
+        } else {
+            context->log = log + 1;
+        }
     }
-    if constexpr (kKind == Writes::StackStart) address = context->touched->stackStart;
-    if constexpr (RestoresOf(kKind) == Restores::Byte || RestoresOf(kKind) == Restores::Word)
-        r.old[0] = Load8(m, address);
-    if constexpr (RestoresOf(kKind) == Restores::Word)
-        r.old[1] = Load8(m, static_cast<std::uint16_t>(address + 1));
-    r.address = address;
 }
 
 // Never set: what a batch without a stop request polls, so the poll needs no null test.
@@ -393,16 +373,16 @@ const std::atomic<bool> kNeverStop{false};
 // request is polled where a program can loop (taken jumps, calls, returns, the inert
 // opcodes) and at the start, never on straight-line code.
 //
-// kRecord: each handler first writes its StepRecord. kTarget: the dispatch also stops where
+// kRecord: each writing handler first logs the bytes it will overwrite. kTarget: the dispatch also stops where
 // PC reaches the target, as at a mark.
 template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false>
 BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount,
-                     const BatchStops& stops, StepRecord* records = nullptr) {
+                     const BatchStops& stops, WriteRecord* log = nullptr) {
     RegisterFile m(machine);
     BatchResult result;
     std::uint32_t remaining = maxCount;
     BatchContext frame{&machine, &touched, stops.stopRequested ? stops.stopRequested : &kNeverStop, maxCount,
-                       stops.target, records ? records + maxCount : nullptr};
+                       stops.target, log};
     BatchContext* const context = Opaque(&frame);
     static const void* const kHandlers[512] = {
 #define OPCODE(code, mnemonic, ...) &&op_##code,
@@ -463,7 +443,7 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 #define OPCODE(code, mnemonic, ...) \
     op_##code : {                   \
         Count(m, code);             \
-        if constexpr (kRecord) RecordStep<code>(m, context, remaining); \
+        if constexpr (kRecord) RecordWrites<code>(m, context); \
         __VA_ARGS__                 \
     }
 #include "machine/Opcodes.inc"
@@ -482,6 +462,7 @@ at_target: __attribute__((unused));  // reached only where kTarget
     result.atTarget = true;
 done:
     result.executed = context->maxCount - remaining;
+    if constexpr (kRecord) result.written = static_cast<std::uint32_t>(context->log - log);
     m.StoreInto(*context->machine);
     return result;
 }
@@ -524,8 +505,8 @@ BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t
 }
 
 BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
-                                 const BatchStops& stops, StepRecord* records) {
-    auto run = [&](std::uint32_t count, const BatchStops& s, StepRecord* out) {
+                                 const BatchStops& stops, WriteRecord* log) {
+    auto run = [&](std::uint32_t count, const BatchStops& s, WriteRecord* out) {
         if (s.breakpoints) {
             return s.stopAtTarget ? RunBatch<true, true, true, true>(m, touched, count, s, out)
                                   : RunBatch<true, true, true, false>(m, touched, count, s, out);
@@ -534,13 +515,11 @@ BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::
     };
     BatchResult total;
     BatchStops part = stops;
-    // Without breakpoints nothing but the count ends a recording batch; a stop request is only
-    // polled by the instance that also reads the marks.
-    if (!part.breakpoints) part.stopRequested = nullptr;
     for (;;) {
         const std::uint32_t count = std::min(maxCount - total.executed, kMaxBatch);
-        const BatchResult done = run(count, part, records + total.executed);
+        const BatchResult done = run(count, part, log + total.written);
         total.executed += done.executed;
+        total.written += done.written;
         total.halted = done.halted;
         total.atBreakpoint = done.atBreakpoint;
         total.stopRequested = done.stopRequested;
@@ -549,60 +528,6 @@ BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::
         part.resumePastBreakpoint = false;
     }
     return total;
-}
-
-StepCounts CountsOf(const StepRecord& r) {
-    const OpcodeTiming& timing = kTiming[r.opcode];
-    StepCounts counts{timing.machineCycles, timing.tStates};
-    // The conditional families: condition in bits 5-3 (NZ Z NC C PO PE P M).
-    const std::uint8_t family = r.opcode & 0xC7;
-    if (family != 0xC0 && family != 0xC2 && family != 0xC4) return counts;
-    bool holds = false;
-    switch ((r.opcode >> 3) & 7) {
-        case 0: holds = !(r.F & kZeroBit); break;
-        case 1: holds = (r.F & kZeroBit) != 0; break;
-        case 2: holds = !(r.F & kCarryBit); break;
-        case 3: holds = (r.F & kCarryBit) != 0; break;
-        case 4: holds = !(r.F & kParityBit); break;
-        case 5: holds = (r.F & kParityBit) != 0; break;
-        case 6: holds = !(r.F & kSignBit); break;
-        default: holds = (r.F & kSignBit) != 0; break;
-    }
-    if (!holds) return counts;
-    const ExtraCounts extra = family == 0xC0 ? kReturnTaken : family == 0xC2 ? kJumpTaken : kCallTaken;
-    counts.machineCycles += extra.machineCycles;
-    counts.tStates += extra.tStates;
-    return counts;
-}
-
-void UndoStep(MachineState& m, MachineTouches& touched, const StepRecord& r) {
-    switch (RestoresOf(kWrites[r.opcode])) {
-        case Restores::Nothing: break;
-        case Restores::Byte: WriteMemory(m, r.address, r.old[0]); break;
-        case Restores::Word:
-            WriteMemory(m, r.address, r.old[0]);
-            WriteMemory(m, static_cast<std::uint16_t>(r.address + 1), r.old[1]);
-            break;
-        case Restores::Port:
-            m.ports[r.address & 0xFF] = r.old[0];
-            touched.portsAccessed = true;
-            break;
-        case Restores::StackStart:
-            touched.stackStart = r.address;
-            touched.stackPointerLoaded = true;
-            break;
-    }
-    if (r.opcode == 0xDB) touched.portsAccessed = true;  // IN: the dump shows what it read
-    const StepCounts counts = CountsOf(r);
-    m.machineCycles -= counts.machineCycles;
-    m.tStates -= counts.tStates;
-    m.A = r.A;
-    m.B = High(r.BC); m.C = Low(r.BC);
-    m.D = High(r.DE); m.E = Low(r.DE);
-    m.H = High(r.HL); m.L = Low(r.HL);
-    m.SP = r.SP;
-    UnpackFlags(m, r.F);
-    m.PC = r.PC;
 }
 
 HeadlessRunResult RunUntilHalt(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps) {

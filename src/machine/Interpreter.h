@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "machine/MachineState.h"
-#include "machine/StepRecord.h"
+#include "machine/WriteLog.h"
 
 namespace tarnek {
 
@@ -40,6 +40,7 @@ struct BatchResult {
     bool atBreakpoint = false;   // stopped before a marked instruction, PC at it
     bool stopRequested = false;  // stopped because the request was seen
     bool atTarget = false;       // stopped with PC at the target, before executing there
+    std::uint32_t written = 0;   // WriteRecords a recording batch appended
 };
 
 // Runs instructions one after another exactly as ExecuteInstruction would, up to maxCount.
@@ -50,24 +51,13 @@ struct BatchResult {
 BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                          const BatchStops& stops = {});
 
-// ExecuteBatch that also writes one StepRecord per executed instruction, in order, into
-// `records`, which has room for maxCount of them. The run thread and Step Execute record;
-// the runner never does.
+// ExecuteBatch that also appends a WriteRecord to `log` for every byte of memory or port
+// its instructions write (before writing it), in order; `log` has room for
+// kMaxWritesPerInstruction * maxCount. With the registers as they were at the start, that is
+// enough to undo the batch. Writing is the only extra work, so recording costs little; the
+// run thread and Step Execute record, the runner never does.
 BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
-                                 const BatchStops& stops, StepRecord* records);
-
-// Undoes the instruction `record` was written for, exactly: registers, flags, PC, SP, the
-// bytes it overwrote, the counts it added. The machine must be as that instruction left it
-// (later instructions undone first). What the debug windows rebuild from is marked touched
-// again where the instruction had touched it (LXI SP restores the old stackStart).
-void UndoStep(MachineState& m, MachineTouches& touched, const StepRecord& record);
-
-// The machine cycles and T-states the recorded instruction added (taken counts included).
-struct StepCounts {
-    std::uint32_t machineCycles;
-    std::uint32_t tStates;
-};
-StepCounts CountsOf(const StepRecord& record);
+                                 const BatchStops& stops, WriteRecord* log);
 
 // A headless run from PC: until HLT or maxSteps instructions, whichever comes first;
 // breakpoint marks and stop requests mean nothing here. tarnek-run and grading use it.

@@ -72,6 +72,7 @@ TEST(HistoryUndo, BatchRunIsUndoneInstructionByInstructionThroughEveryState) {
     auto m = NewMachine();
     DebugViewState view;
     LoadLoop(*m);
+    ExecutionHistory history;
     // The states before each instruction, taken by single steps.
     constexpr int kSteps = 600;
     std::vector<MachineState> states;
@@ -87,12 +88,11 @@ TEST(HistoryUndo, BatchRunIsUndoneInstructionByInstructionThroughEveryState) {
     }
     // The same run in batches of odd sizes, with a mark met on the way and run past.
     SetBreakpointMark(*m, 0x300B, true);
-    ExecutionHistory history(0);
     int done = 0;
     bool resume = false;
     while (done < kSteps) {
         const auto count = static_cast<std::uint32_t>(std::min(kSteps - done, 1 + done % 97));
-        const BatchResult batch = ExecuteBatchRecorded(*m, view, history, count, BatchStops{nullptr, true, resume});
+        const BatchResult batch = history.Run(*m, view, count, BatchStops{nullptr, true, resume});
         done += static_cast<int>(batch.executed);
         resume = batch.atBreakpoint;
     }
@@ -110,12 +110,12 @@ TEST(HistoryUndo, HaltIsUndoneAndTheTargetStopsBeforeExecuting) {
     DebugViewState view;
     ClearMachine(*m, 0x3000);
     Load(*m, 0x3000, {0x3C, 0x3C, 0x3C, 0x76});  // INR A x3, HLT
-    ExecutionHistory history(0);
-    BatchResult batch = ExecuteBatchRecorded(*m, view, history, 100, BatchStops{nullptr, true, false, true, 0x3002});
+    ExecutionHistory history;
+    BatchResult batch = history.Run(*m, view, 100, BatchStops{nullptr, true, false, true, 0x3002});
     EXPECT_TRUE(batch.atTarget);
     EXPECT_EQ(batch.executed, 2u);
     EXPECT_EQ(m->PC, 0x3002);
-    batch = ExecuteBatchRecorded(*m, view, history, 100, BatchStops{nullptr, true, true, true, 0x3002});
+    batch = history.Run(*m, view, 100, BatchStops{nullptr, true, true, true, 0x3002});
     EXPECT_TRUE(batch.halted);
     EXPECT_EQ(m->PC, 0x3004);
     EXPECT_EQ(history.Size(), 4u);
@@ -126,46 +126,64 @@ TEST(HistoryUndo, HaltIsUndoneAndTheTargetStopsBeforeExecuting) {
     EXPECT_EQ(m->tStates, 12u);
 }
 
-TEST(HistoryBound, OldestRecordsAreDroppedAndTheNewestUndoneExactly) {
-    // Two chunks at most: 131,072 records.
-    ExecutionHistory history(2 * ExecutionHistory::kChunkRecords * sizeof(StepRecord));
+TEST(HistoryBound, OldestSegmentsAreDroppedAndTheNewestUndoneExactly) {
+    constexpr std::size_t kBound = 64 * 1024;
+    ExecutionHistory history(kBound);
     auto m = NewMachine();
     DebugViewState view;
     LoadLoop(*m);
-    constexpr std::uint32_t kRun = 300000;
-    ExecuteBatchRecorded(*m, view, history, kRun, {});
+    constexpr std::uint64_t kRun = 300000;
+    history.Run(*m, view, kRun, {});
     EXPECT_TRUE(history.Truncated());
-    EXPECT_LE(history.Size(), history.Capacity());
-    EXPECT_GE(history.Size(), ExecutionHistory::kChunkRecords);
+    EXPECT_LE(history.MemoryBytes(), kBound);
+    EXPECT_GE(history.Size(), ExecutionHistory::kSegmentLength);
+    EXPECT_LT(history.Size(), kRun);
     EXPECT_EQ(history.Recorded(), kRun);
-    EXPECT_LE(history.MemoryBytes(), 3 * ExecutionHistory::kChunkRecords * sizeof(StepRecord));
 
     // Undoing everything kept lands exactly where single steps were after the dropped ones.
-    const std::size_t kept = history.Size();
+    const std::uint64_t kept = history.Size();
     auto expected = NewMachine();
     LoadLoop(*expected);
     DebugViewState expectedView;
     RunUntilHalt(*expected, expectedView, kRun - kept);
-    while (StepBack(*m, view, history)) {
-    }
+    std::uint64_t undone = 0;
+    while (StepBack(*m, view, history)) ++undone;
+    EXPECT_EQ(undone, kept);
     EXPECT_EQ(Differences(*m, *expected), "");
 }
 
-TEST(HistoryBound, DefaultBoundKeepsAMillionInstructionsWithinSixtyFourMegabytes) {
+// Memory full of PUSH B with B = C = C5: every instruction writes two bytes (over the code,
+// once SP wraps, with the same opcode), the most any program can cost.
+TEST(HistoryBound, AMillionInstructionsThatAllWriteFitTheDefaultBound) {
     ExecutionHistory history;
-    EXPECT_GE(history.Capacity() - ExecutionHistory::kChunkRecords, 1000000u);
     auto m = NewMachine();
     auto start = NewMachine();
     DebugViewState view;
-    LoadLoop(*m);
+    for (auto& cell : m->memory) cell.value = 0xC5;
+    m->B = m->C = 0xC5;
+    m->SP = 0x1234;
     *start = *m;
-    ExecuteBatchRecorded(*m, view, history, 1000000, {});
+    history.Run(*m, view, 1000000, {});
     EXPECT_FALSE(history.Truncated());
-    EXPECT_LE(history.MemoryBytes(), ExecutionHistory::kDefaultBound);
-    std::size_t undone = 0;
+    EXPECT_EQ(history.Size(), 1000000u);
+    // Two four-byte records an instruction and a small header every 1024.
+    EXPECT_LE(history.MemoryBytes(), 8u * 1000000 + 200u * 1000);
+    EXPECT_LE(history.MemoryBytes(), history.Bound());
+    std::uint64_t undone = 0;
     while (StepBack(*m, view, history)) ++undone;
     EXPECT_EQ(undone, 1000000u);
     EXPECT_EQ(Differences(*m, *start), "");
+}
+
+TEST(HistoryBound, ALoopCostsItsWrittenBytes) {
+    ExecutionHistory history;
+    auto m = NewMachine();
+    DebugViewState view;
+    LoadLoop(*m);
+    history.Run(*m, view, 1000000, {});
+    // A round of the loop is 45 instructions writing 11 bytes (STA, OUT, CALL, PUSH B, INR M,
+    // XTHL twice), four bytes each, plus a header every 1024 instructions.
+    EXPECT_LE(history.MemoryBytes(), 1000000u / 45 * 11 * 4 + 1000u * 128);
 }
 
 }  // namespace

@@ -114,7 +114,6 @@ struct BatchContext {
     const std::atomic<bool>* stop;
     std::uint32_t maxCount;
     std::uint16_t target;
-    WriteRecord* log;  // where the next overwritten byte goes
 };
 inline BatchContext* Opaque(BatchContext* context) {
     asm("" : "+r"(context));
@@ -335,11 +334,11 @@ constexpr std::array<Writes, 256> kWrites = [] {
 // At the start of a writing handler, before it writes: the old bytes into the log. Handlers
 // that write nothing are the same code as in a batch that does not record.
 template <std::uint8_t kCode>
-inline void RecordWrites(const RegisterFile& m, BatchContext* context) {
+inline void RecordWrites(const RegisterFile& m, BatchContext* context, WriteRecord*& cursor) {
     constexpr Writes kKind = kWrites[kCode];
     if constexpr (kKind == Writes::Port) {
         const std::uint8_t port = Byte2(m);
-        *context->log++ = WriteRecord{port, context->machine->ports[port], 1};
+        *cursor++ = WriteRecord{port, context->machine->ports[port], 1};
     } else if constexpr (kKind != Writes::Nothing) {
         std::uint16_t address = 0;
         if constexpr (kKind == Writes::AtHL) address = m.HL;
@@ -348,14 +347,14 @@ inline void RecordWrites(const RegisterFile& m, BatchContext* context) {
         if constexpr (kKind == Writes::AtOperand || kKind == Writes::WordAtOperand) address = Data16(m);
         if constexpr (kKind == Writes::BelowSP) address = static_cast<std::uint16_t>(m.SP - 2);
         if constexpr (kKind == Writes::AtSP) address = m.SP;
-        WriteRecord* log = context->log;
+        WriteRecord* log = cursor;
         log[0] = WriteRecord{address, Load8(m, address), 0};
         if constexpr (kKind == Writes::WordAtOperand || kKind == Writes::BelowSP || kKind == Writes::AtSP) {
             const auto next = static_cast<std::uint16_t>(address + 1);
             log[1] = WriteRecord{next, Load8(m, next), 0};
-            context->log = log + 2;
+            cursor = log + 2;
         } else {
-            context->log = log + 1;
+            cursor = log + 1;
         }
     }
 }
@@ -382,8 +381,11 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
     BatchResult result;
     std::uint32_t remaining = maxCount;
     BatchContext frame{&machine, &touched, stops.stopRequested ? stops.stopRequested : &kNeverStop, maxCount,
-                       stops.target, log};
+                       stops.target};
     BatchContext* const context = Opaque(&frame);
+    // The recording batch's place in the log; a local, so the compiler can keep it in a host
+    // register instead of storing and reloading it through the context at every write.
+    [[maybe_unused]] WriteRecord* cursor = log;
     static const void* const kHandlers[512] = {
 #define OPCODE(code, mnemonic, ...) &&op_##code,
 #include "machine/Opcodes.inc"
@@ -443,7 +445,7 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 #define OPCODE(code, mnemonic, ...) \
     op_##code : {                   \
         Count(m, code);             \
-        if constexpr (kRecord) RecordWrites<code>(m, context); \
+        if constexpr (kRecord) RecordWrites<code>(m, context, cursor); \
         __VA_ARGS__                 \
     }
 #include "machine/Opcodes.inc"
@@ -462,7 +464,7 @@ at_target: __attribute__((unused));  // reached only where kTarget
     result.atTarget = true;
 done:
     result.executed = context->maxCount - remaining;
-    if constexpr (kRecord) result.written = static_cast<std::uint32_t>(context->log - log);
+    if constexpr (kRecord) result.written = static_cast<std::uint32_t>(cursor - log);
     m.StoreInto(*context->machine);
     return result;
 }

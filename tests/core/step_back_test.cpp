@@ -6,6 +6,7 @@
 #include "history/Changes.h"
 #include "history/ExecutionHistory.h"
 #include "InterpreterHarness.h"
+#include "debugwin/ModifyOperations.h"
 
 namespace tarnek::testing {
 namespace {
@@ -199,6 +200,28 @@ TEST_F(ExecutionTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
     AwaitRunEnd();
     ASSERT_TRUE(host.WaitForRunMessages(1));
     EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+}
+
+}  // namespace
+}  // namespace tarnek::testing
+
+namespace tarnek::testing {
+namespace {
+
+TEST_F(ExecutionTest, AnEditByHandEndsWhatStepBackCanUndo) {
+    AddCode({0x3C}, "INR A ");
+    AddCode({0x3C}, "INR A ");
+    StepExecute(host);
+    ASSERT_TRUE(CanStepBack());
+    {
+        std::lock_guard guard(MachineLock());
+        FillIo(Machine(), FillIoFields{"80", "3C"});
+    }
+    // Running INR A again from the start would not see the same machine any more.
+    EXPECT_FALSE(CanStepBack());
+    EXPECT_EQ(ReadChanges().scope, ChangeRecord::Scope::None);
+    StepExecute(host);
+    EXPECT_TRUE(CanStepBack());
 }
 
 }  // namespace

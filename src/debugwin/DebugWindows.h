@@ -14,6 +14,7 @@
 #include "debugwin/DumpText.h"
 #include "debugwin/FieldTexts.h"
 #include "debugwin/RefreshPass.h"
+#include "history/Changes.h"
 #include "platform/DialogTemplate.h"
 
 class QListWidget;
@@ -99,6 +100,9 @@ public:
     void ShowRow(int row, const std::string& text);
     // Reads every row from the machine (under the machine lock) and shows them.
     void RebuildFull();
+    // Rows with cells the last step, stop or Step Back changed: rebuilt, bold, coloured and
+    // named with the changed cells; rows marked before and no longer changed lose the mark.
+    void MarkChanges(const ChangeRecord& changes);
 
 protected:
     void Populate() override;

@@ -1,6 +1,11 @@
 #include "execution/ExecutionCommands.h"
 
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStatusBar>
 #include <QPen>
 #include <mutex>
 
@@ -10,6 +15,8 @@
 #include "execution/ExecutionDialogs.h"
 #include "execution/MachineLock.h"
 #include "execution/RunThread.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "listing/ProgramListing.h"
 #include "listing/SimulatorView.h"
 #include "machine/MachineState.h"
@@ -60,6 +67,7 @@ CExecutionCommands::CExecutionCommands(CSimulatorView& view) : QObject(&view), v
     RegisterCommands();
     view_.AddTimerStep([this] { TimerStep(); });
     view_.SetMarkerPainter([this](QPainter& painter, const ColumnLayout& columns) { PaintMarker(painter, columns); });
+    view_.viewport()->installEventFilter(this);
 }
 
 CExecutionCommands::~CExecutionCommands() {
@@ -73,6 +81,10 @@ void CExecutionCommands::RegisterCommands() {
     const auto when = [](bool (*rule)()) { return [rule](CommandState& s) { s.enabled = rule(); }; };
     table.Register(cmd::kStepExecute, owner, RouteLevel::View, [this] { OnStepExecute(); },
                    when([] { return CanStepExecute(); }));
+    table.Register(cmd::kStepBack, owner, RouteLevel::View, [this] { OnStepBack(); },
+                   when([] { return CanStepBack(); }));
+    table.Register(cmd::kRunToLine, owner, RouteLevel::View, [this] { OnRunToLine(); },
+                   [this](CommandState& s) { s.enabled = chosenLine_.has_value() && CanRunToLine(); });
     table.Register(cmd::kExecute, owner, RouteLevel::View, [this] { OnExecute(); }, when([] { return CanExecute(); }));
     table.Register(cmd::kStepThrough, owner, RouteLevel::View, [this] { OnStepThrough(); },
                    when([] { return CanStepThrough(); }));
@@ -90,6 +102,48 @@ void CExecutionCommands::RegisterCommands() {
 // ---- commands ---------------------------------------------------------------------------------
 
 void CExecutionCommands::OnStepExecute() { StepExecute(*this); }
+void CExecutionCommands::OnStepBack() { StepBack(*this); }
+
+void CExecutionCommands::OnRunToLine() {
+    if (!chosenLine_) return;
+    const ProgramListing& listing = Listing();
+    if (*chosenLine_ >= listing.codeCount) return;
+    RunToLine(*this, listing.codeLines[*chosenLine_].address);
+}
+
+std::optional<int> CExecutionCommands::CodeLineAt(QPoint viewportPoint) const {
+    const ProgramListing& listing = Listing();
+    if (!listing.codeEntry) return std::nullopt;
+    const int line = RowAt(viewportPoint.y() + view_.ScrollPosition());
+    if (line < 0 || line >= listing.codeCount) return std::nullopt;
+    return line;
+}
+
+bool CExecutionCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            // Only noted: the view's own click handling goes on as before.
+            if (const auto line = CodeLineAt(static_cast<QMouseEvent*>(event)->position().toPoint())) chosenLine_ = line;
+        } else if (event->type() == QEvent::ContextMenu) {
+            const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+            const auto line = CodeLineAt(menuEvent->pos());
+            if (!line) return false;
+            chosenLine_ = line;
+            QMenu menu(&view_);
+            menu.setObjectName(QStringLiteral("ListingContextMenu"));
+            QAction* run = menu.addAction(QStringLiteral("Run to &Line\tCtrl+F8"));
+            run->setEnabled(CanRunToLine());
+            QAction* back = menu.addAction(QStringLiteral("Step &Back\tCtrl+F10"));
+            back->setEnabled(CanStepBack());
+            QAction* chosen = menu.exec(menuEvent->globalPos());
+            if (chosen == run) OnRunToLine();
+            else if (chosen == back) OnStepBack();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void CExecutionCommands::OnExecute() { Execute(*this); }
 void CExecutionCommands::OnStepThrough() { StepThrough(*this); }
 void CExecutionCommands::OnPause() { PauseExecution(); }
@@ -212,6 +266,46 @@ void CExecutionCommands::HidePad() {
 void CExecutionCommands::UpdateDebugWindows() {
     if (updateDebugWindows) updateDebugWindows();
     else UpdateCurrentLineMarker();
+    ShowExplanation();
+}
+
+namespace {
+
+QLabel* ExplanationPane(CMainFrame* frame, bool create) {
+    if (!frame) return nullptr;
+    QStatusBar* bar = frame->statusBar();
+    auto* pane = bar->findChild<QLabel*>(QStringLiteral("ExplanationPane"));
+    if (!pane && create) {
+        pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("ExplanationPane"));
+        pane->setAccessibleName(QStringLiteral("Last instruction"));
+        bar->addWidget(pane, 2);
+    }
+    return pane;
+}
+
+}  // namespace
+
+QString CExecutionCommands::ExplanationText() const {
+    const QLabel* pane = ExplanationPane(view_.MainFrame(), false);
+    return pane ? pane->text() : QString();
+}
+
+void CExecutionCommands::ShowExplanation() {
+    std::string text;
+    {
+        std::lock_guard guard(MachineLock());
+        text = Changes().Last().explanation;
+        if (History().Truncated() && !text.empty())
+            text += "  (Step Back history full: the oldest instructions were dropped)";
+    }
+    QLabel* pane = ExplanationPane(view_.MainFrame(), !text.empty());
+    if (!pane) return;
+    const QString shown = QString::fromStdString(text);
+    if (pane->text() != shown) {
+        pane->setText(shown);
+        pane->setAccessibleDescription(shown);
+    }
 }
 
 void CExecutionCommands::RepaintListing(bool erase) { view_.Repaint(erase); }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +39,9 @@ public:
 
     // The commands.
     void OnStepExecute();
+    void OnStepBack();
+    // Runs to the code line last clicked or right-clicked in the listing.
+    void OnRunToLine();
     void OnExecute();
     void OnStepThrough();
     void OnPause();
@@ -51,6 +56,12 @@ public:
 
     // Moves the arrow to the line at PC, scrolling the listing along during a run.
     void UpdateCurrentLineMarker();
+    // The code line Run to Line goes to (the last one clicked or right-clicked), if any.
+    std::optional<int> ChosenLine() const { return chosenLine_; }
+    void ChooseLine(std::optional<int> line) { chosenLine_ = line; }
+    // The status bar's line for the last instruction, as last shown.
+    QString ExplanationText() const;
+
     // What the last marker update decided.
     const MarkerPlan& LastMarkerPlan() const { return lastPlan_; }
 
@@ -66,8 +77,15 @@ public:
     void RepaintListing(bool erase) override;
     void ActivateMainWindow() override;
 
+protected:
+    // Clicks and the context menu on the listing choose the line of Run to Line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void RegisterCommands();
+    void ShowExplanation();
+    std::optional<int> CodeLineAt(QPoint viewportPoint) const;
+    std::optional<int> chosenLine_;
     void TimerStep();
     void PaintMarker(QPainter& painter, const ColumnLayout& columns);
     void MoveMarker(bool painting);

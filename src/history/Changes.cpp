@@ -139,6 +139,8 @@ ChangeTracker::ChangeTracker()
 void ChangeTracker::BeginRun(const MachineState& m, const ExecutionHistory& history) {
     *runStart_ = m;
     runStartRecorded_ = history.Recorded();
+    // Marks of the last stop would be stale while the run goes on.
+    last_ = ChangeRecord{};
     runStarted_ = true;
 }
 

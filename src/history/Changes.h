@@ -60,7 +60,8 @@ std::string ExplainUndo(const MachineState& beforeInstruction, const MachineStat
 class ChangeTracker {
 public:
     ChangeTracker();
-    // A run starts from this machine, with `history` as it is.
+    // A run starts from this machine, with `history` as it is; until it stops there is no
+    // change record.
     void BeginRun(const MachineState& m, const ExecutionHistory& history);
     // A Step Execute has just executed the newest record of `history`.
     void AfterStep(const MachineState& m, const ExecutionHistory& history);

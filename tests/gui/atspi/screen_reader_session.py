@@ -313,7 +313,7 @@ def check_equal(what, actual, expected):
 MAIN_CAPTION = "Tarnek - The 8085 Microprocessor Simulator"
 TOOLBAR_NAMES = [
     "New", "Open", "Save", "Undo Last Label", "Undo Last Instruction", "Remove all Breakpoints", "Execute",
-    "Step Execute", "Step Through", "Reset", "Pause Execution", "Code Entry Window", "Data Entry Window",
+    "Step Execute", "Step Back", "Step Through", "Reset", "Pause Execution", "Code Entry Window", "Data Entry Window",
     "Decrease Execution Speed", "Increase Execution Speed", "About Tarnek", "Help",
 ]
 
@@ -358,7 +358,7 @@ def scenario_listing(r):
     toolbar = r.find(main, Role.TOOL_BAR)
     buttons = [b for b in r.children(toolbar) if b.get_role() == Role.PUSH_BUTTON]
     check_equal("toolbar buttons", [b.get_name() for b in buttons], TOOLBAR_NAMES)
-    check_equal("Step Through's description", buttons[8].get_description(), "Go (F5)")
+    check_equal("Step Through's description", buttons[9].get_description(), "Go (F5)")
     undescribed = [b.get_name() for b in buttons if not b.get_description()]
     if undescribed:
         raise Failure(f"toolbar buttons without a description: {undescribed}")
@@ -485,12 +485,15 @@ def scenario_registers(r):
 
     def field_a():
         r.refresh()
-        a = r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == "A")
-        return a if a is not None and a.get_text(0, -1) == "05" else None
+        # A value the last instruction changed is named "A 05 changed".
+        a = r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY)
+                   and n.get_name() in ("A", "A 05 changed"))
+        return a if a is not None and a.get_text(0, -1) == "05" and a.get_name() == "A 05 changed" else None
 
     r.wait_for(field_a, "the Registers window's field 'A' reading 05", patience=10)
     for name in ("Flags", "B", "C", "D", "E", "H", "L", "PC", "SP"):
-        if r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == name) is None:
+        if r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY)
+                  and (n.get_name() == name or n.get_name().startswith(name + " "))) is None:
             raise Failure(f"the Registers window has no field named '{name}'")
 
 

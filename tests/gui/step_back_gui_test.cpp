@@ -38,6 +38,9 @@ protected:
     void TearDown() override {
         GuiTest::TearDown();
         RunDisplay().instructionDelay = savedDelay_;
+        // A test that ends stopped would leave the next one's single refresh as done.
+        RunDisplay().pauseRefreshDone = false;
+        RunDisplay().haltRefreshDone = false;
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         View()->setFocus();

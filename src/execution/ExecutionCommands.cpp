@@ -277,8 +277,8 @@ QLabel* ExplanationPane(CMainFrame* frame, bool create) {
     auto* pane = bar->findChild<QLabel*>(QStringLiteral("ExplanationPane"));
     if (!pane && create) {
         pane = new QLabel(bar);
+        // Read by its text, as the status bar's other panes are.
         pane->setObjectName(QStringLiteral("ExplanationPane"));
-        pane->setAccessibleName(QStringLiteral("Last instruction"));
         bar->addWidget(pane, 2);
     }
     return pane;
@@ -302,10 +302,7 @@ void CExecutionCommands::ShowExplanation() {
     QLabel* pane = ExplanationPane(view_.MainFrame(), !text.empty());
     if (!pane) return;
     const QString shown = QString::fromStdString(text);
-    if (pane->text() != shown) {
-        pane->setText(shown);
-        pane->setAccessibleDescription(shown);
-    }
+    if (pane->text() != shown) pane->setText(shown);
 }
 
 void CExecutionCommands::RepaintListing(bool erase) { view_.Repaint(erase); }

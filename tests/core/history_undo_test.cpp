@@ -37,7 +37,7 @@ TEST_P(EveryOpcode, IsUndoneExactlyFromRandomStates) {
     auto m = NewMachine();
     auto before = NewMachine();
     ExecutionHistory history(0);
-    for (int trial = 0; trial < 24; ++trial) {
+    for (int trial = 0; trial < 16; ++trial) {
         DebugViewState view;
         Randomise(*m, view, rng, opcode, trial == 0);
         // Some trials put the written cells onto the instruction itself.

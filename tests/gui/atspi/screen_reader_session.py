@@ -497,7 +497,56 @@ def scenario_registers(r):
             raise Failure(f"the Registers window has no field named '{name}'")
 
 
-SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers}
+def scenario_stepback(r):
+    """sum_array.sim: three steps (LDA 6000, MOV C A, LXI H 6001) and three steps back; after
+    each step back every Registers field reads as before the step it undid."""
+    Role = r.Atspi.Role
+    main = main_window(r)
+    toolbar = r.find(main, Role.TOOL_BAR)
+    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
+    back = r.find(toolbar, Role.PUSH_BUTTON, name="Step Back")
+    if step is None or not r.enabled(step):
+        raise Skip("Step Execute has no handler in this build")
+    if back is None:
+        raise Failure("the toolbar has no 'Step Back' button")
+    r.press(step)
+    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog",
+                        patience=10, missing=Skip)
+    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
+    registers = r.wait_for(lambda: r.window(name="Registers"), "a Registers window", patience=10, missing=Skip)
+
+    def fields():
+        r.refresh()
+        return [(n.get_name(), n.get_text(0, -1))
+                for n in r.find_all(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY))]
+
+    def values():
+        return [text for _, text in fields()]
+
+    def named(label):
+        return [name for name, _ in fields() if name == label or name.startswith(label + " ")]
+
+    # LDA 6000 loads 08: A is named as changed, B (untouched) by its label alone.
+    r.wait_for(lambda: "A 08 changed" in named("A"), "the field 'A' named 'A 08 changed' after LDA", patience=10)
+    check_equal("the untouched field B's name", named("B"), ["B"])
+    seen = [values()]
+    for _ in range(2):
+        before = seen[-1]
+        r.press(step)
+        r.wait_for(lambda: values() != before, "the Registers window after a step", patience=10)
+        seen.append(values())
+    r.wait_for(lambda: r.enabled(back), "Step Back enabled", patience=10)
+    for i in (1, 0):
+        r.press(back)
+        r.wait_for(lambda: values() == seen[i], f"every Registers field as after step {i + 1}", patience=10)
+    r.press(back)
+    r.wait_for(lambda: dict(fields()).get("PC 3000 changed") == "3000", "PC back at 3000 and named as changed",
+               patience=10)
+    r.wait_for(lambda: not r.enabled(back), "Step Back disabled at the start of the run", patience=10)
+
+
+SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers,
+             "stepback": scenario_stepback}
 
 
 def main():

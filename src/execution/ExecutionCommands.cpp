@@ -67,7 +67,9 @@ CExecutionCommands::CExecutionCommands(CSimulatorView& view) : QObject(&view), v
     RegisterCommands();
     view_.AddTimerStep([this] { TimerStep(); });
     view_.SetMarkerPainter([this](QPainter& painter, const ColumnLayout& columns) { PaintMarker(painter, columns); });
-    view_.viewport()->installEventFilter(this);
+    QWidget* viewport = view_.viewport();
+    viewport_ = viewport;
+    viewport->installEventFilter(this);
 }
 
 CExecutionCommands::~CExecutionCommands() {
@@ -120,7 +122,9 @@ std::optional<int> CExecutionCommands::CodeLineAt(QPoint viewportPoint) const {
 }
 
 bool CExecutionCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_.viewport()) {
+    // Compared, never asked: while the view is being destroyed its viewport still sends
+    // events here, and the view is no longer a scroll area then.
+    if (watched == viewport_) {
         if (event->type() == QEvent::MouseButtonRelease) {
             // Only noted: the view's own click handling goes on as before.
             if (const auto line = CodeLineAt(static_cast<QMouseEvent*>(event)->position().toPoint())) chosenLine_ = line;

@@ -86,6 +86,7 @@ private:
     void ShowExplanation();
     std::optional<int> CodeLineAt(QPoint viewportPoint) const;
     std::optional<int> chosenLine_;
+    const QObject* viewport_ = nullptr;  // the view's viewport, whose clicks choose the line
     void TimerStep();
     void PaintMarker(QPainter& painter, const ColumnLayout& columns);
     void MoveMarker(bool painting);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -105,6 +106,36 @@ void BM_SaveAndReadFullListing(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAndReadFullListing)->Unit(benchmark::kMillisecond);
 
+// Hostile text: carriage returns with no line feed after them. The reader makes one pass
+// whatever the run's length (it once went over the rest of the run at every CR).
+void BM_ParseCarriageReturnRun(benchmark::State& state) {
+    const std::string text(static_cast<std::size_t>(state.range(0)), '\r');
+    ProgramListing target;
+    for (auto _ : state) {
+        if (ParseProgramText(text, target).loaded) state.SkipWithError("accepted");
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ParseCarriageReturnRun)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// A 200 MB file is refused from its size, before a byte of it is read.
+void BM_RefuseHugeFile(benchmark::State& state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "tarnek-bench-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path file = std::filesystem::path(dir) / "huge.sim";
+    { std::FILE* f = std::fopen(file.c_str(), "w"); if (f) std::fclose(f); }
+    std::filesystem::resize_file(file, std::uintmax_t{200} * 1000 * 1000);
+    ProgramListing target;
+    for (auto _ : state) {
+        if (ReadProgramFile(file, target).problem.kind != FileProblemKind::TooLarge) state.SkipWithError("read");
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_RefuseHugeFile)->Unit(benchmark::kMicrosecond);
 // What every tarnek-run pays before it reads its file: an empty listing made and torn down,
 // and a small program's worth of lines written into it.
 void BM_EmptyListingMadeAndTornDown(benchmark::State& state) {

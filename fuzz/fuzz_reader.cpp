@@ -1,8 +1,11 @@
-// The .sim reader on arbitrary text. Whatever it loads must write back to a text that
-// reads back to the same program, and the loaded program must survive resolution,
-// preparation and a short run.
+// The .sim reader on arbitrary text, long inputs included (run with -max_len up to the
+// megabytes). Whatever it loads must write back to a text that reads back to the same
+// program, and the loaded program must survive resolution, preparation and a short run.
+// A refusal must name a line of the input. Carriage returns before line feeds must read as
+// if they were not there, which a plain second reading of the text without them checks.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -16,6 +19,27 @@
 
 using namespace tarnek;
 
+namespace {
+
+// The text without the runs of carriage returns that stand right before a line feed.
+std::string WithoutLineEndCarriageReturns(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '\r') {
+            out.push_back(text[i++]);
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] == '\r') ++end;
+        if (end == text.size() || text[end] != '\n') out.append(text.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Kept between inputs: a listing is megabytes, and reuse also exposes anything a reset
     // leaves behind.
@@ -27,7 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ReadOutcome outcome = ParseProgramText(text, *listing);
     if (outcome.loaded && !outcome.reachedEndCheck) std::abort();
+    if (outcome.loaded != !outcome.problem) std::abort();
+
+    const std::string plain = WithoutLineEndCarriageReturns(text);
+    if (plain.size() != text.size()) {
+        const ReadOutcome again = ParseProgramText(plain, *back);
+        if (again.loaded != outcome.loaded || again.reachedEndCheck != outcome.reachedEndCheck ||
+            again.problem.reason != outcome.problem.reason)
+            std::abort();
+        if (again.loaded && WriteProgramText(*back) != WriteProgramText(*listing)) std::abort();
+        ResetListing(*back);
+    }
+
     if (!outcome.loaded) {
+        const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+        const std::string prefix = "line " + std::to_string(outcome.problem.line) + ": expected ";
+        if (outcome.problem.kind != FileProblemKind::Format || outcome.problem.line < 1 ||
+            outcome.problem.line > lines || outcome.problem.reason.rfind(prefix, 0) != 0)
+            std::abort();
         ResetListing(*listing);
         return 0;
     }

@@ -5,10 +5,15 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config python3
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libtomlplusplus-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  openbox x11-utils poppler-utils
+  appstream desktop-file-utils dpkg-dev
+  clang libclang-rt-14-dev clang-format
+  simh  # altair: the yardstick of bench/yardstick/compare_simh.py
 )
 
 missing=()

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ProgramListing.h"
 #include "listing/SimulatorView.h"
 #include "platform/ScriptedUser.h"
@@ -92,7 +92,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
         } watch(&painted);
         view->viewport()->installEventFilter(&watch);
         while (!painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         view->viewport()->removeEventFilter(&watch);
     }
 }

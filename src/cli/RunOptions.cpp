@@ -1,7 +1,10 @@
 #include "cli/RunOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <string_view>
 
 namespace tarnek::cli {
@@ -9,7 +12,14 @@ namespace tarnek::cli {
 const char* const kUsage =
     "usage: tarnek-run [--start HHHH] [--set REG=HEX]... [--mem ADDR=BB[,BB...]]...\n"
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
-    "                  [--ports] [--trace] FILE.sim\n"
+    "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
+    "                  [--rst-calls] FILE.sim\n"
+    "       tarnek-run --grade CASES.toml [--report text|csv|junit|json] [--output FILE]\n"
+    "                  [--jobs N] [--timeout SECONDS] PATH...\n"
+    "       tarnek-run --check PATH...\n"
+    "       tarnek-run --list PATH...\n"
+    "       tarnek-run --export asm|hex|bin --output FILE PROGRAM\n"
+    "       tarnek-run --version\n"
     "\n"
     "Runs a Tarnek program until HLT or the step limit and prints the machine as JSON.\n"
     "  --start HHHH          start address (default: the address of the first code line)\n"
@@ -20,34 +30,30 @@ const char* const kUsage =
     "  --dump ADDR:COUNT     print COUNT bytes (decimal) from ADDR after the run\n"
     "  --ports               print all 256 ports after the run\n"
     "  --trace               write one line per executed instruction to stderr\n"
-    "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n";
+    "  --hex                 registers, memory and ports as hexadecimal strings in the JSON\n"
+    "  --interrupt STEP:NAME raise NAME (TRAP, RST7.5, RST6.5, RST5.5) before instruction\n"
+    "                        STEP (decimal, from 0); RST6.5 and RST5.5 are held until\n"
+    "                        acknowledged\n"
+    "  --rst-calls           RST n pushes PC+1 and jumps to 8n instead of only moving on\n"
+    "Grading (--grade): runs every program file (a folder: its .sim files) on every case of\n"
+    "the cases file and reports points and reasons.\n"
+    "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
+    "  --output FILE         write the report to FILE (its format by extension: .csv .xml .json)\n"
+    "  --jobs N              programs graded at once (default: one per core)\n"
+    "  --timeout SECONDS     wall-clock limit of each case (default 10)\n"
+    "--check reports code lines whose bytes are not their text, addresses that are not\n"
+    "contiguous and labels that name nothing; --list prints the listing.\n"
+    "--export writes the program as assembly text, Intel HEX or raw bytes (lowest to highest\n"
+    "address used). A program file may also be assembly text (.asm, .s).\n"
+    "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
+    "  --grade: 0 every case passed, 1 some case failed or a file could not be run,\n"
+    "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n";
 
 namespace {
 
-std::optional<std::uint32_t> Hex(std::string_view text, std::uint32_t max) {
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10;
-        value = value * 16 + static_cast<std::uint32_t>(digit);
-    }
-    if (value > max) return std::nullopt;
-    return value;
-}
+using grading::ParseDecimalValue;
+using grading::ParseHexValue;
 
-std::optional<std::uint64_t> Decimal(std::string_view text, std::uint64_t max) {
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > max) return std::nullopt;
-    return value;
-}
-
-// Splits "KEY<sep>VALUE" at the first separator.
 std::optional<std::pair<std::string_view, std::string_view>> Split(std::string_view text, char separator) {
     const auto at = text.find(separator);
     if (at == std::string_view::npos) return std::nullopt;
@@ -60,118 +66,236 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
-bool ParseSetting(std::string_view value, RunOptions& options) {
+bool ParseSetting(std::string_view value, grading::MachineSetup& setup) {
     const auto parts = Split(value, '=');
     if (!parts) return false;
     const std::string name = Upper(parts->first);
-    static constexpr std::string_view kBytes[] = {"A", "B", "C", "D", "E", "H", "L", "F"};
-    const bool isByte = std::find(std::begin(kBytes), std::end(kBytes), name) != std::end(kBytes);
-    if (!isByte && name != "SP" && name != "PC") return false;
-    const auto number = Hex(parts->second, isByte ? 0xFF : 0xFFFF);
+    bool isByte = false;
+    if (!grading::IsRegisterName(name, &isByte)) return false;
+    const auto number = ParseHexValue(parts->second, isByte ? 0xFF : 0xFFFF);
     if (!number) return false;
-    options.registers.push_back({name, static_cast<std::uint16_t>(*number)});
+    setup.registers.push_back({name, static_cast<std::uint16_t>(*number)});
     return true;
 }
 
-bool ParseMemory(std::string_view value, RunOptions& options) {
+bool ParseMemory(std::string_view value, grading::MachineSetup& setup) {
     const auto parts = Split(value, '=');
     if (!parts) return false;
-    const auto address = Hex(parts->first, 0xFFFF);
-    if (!address) return false;
-    MemorySetting setting{static_cast<std::uint16_t>(*address), {}};
-    std::string_view rest = parts->second;
-    while (true) {
-        const auto comma = rest.find(',');
-        const auto byte = Hex(rest.substr(0, comma), 0xFF);
-        if (!byte) return false;
-        setting.bytes.push_back(static_cast<std::uint8_t>(*byte));
-        if (comma == std::string_view::npos) break;
-        rest = rest.substr(comma + 1);
-    }
-    options.memory.push_back(std::move(setting));
+    const auto address = ParseHexValue(parts->first, 0xFFFF);
+    const auto bytes = grading::ParseHexBytes(parts->second, ",");
+    if (!address || !bytes) return false;
+    setup.memory.push_back({static_cast<std::uint16_t>(*address), *bytes});
     return true;
 }
 
-bool ParsePort(std::string_view value, RunOptions& options) {
+bool ParsePort(std::string_view value, grading::MachineSetup& setup) {
     const auto parts = Split(value, '=');
     if (!parts) return false;
-    const auto port = Hex(parts->first, 0xFF);
-    const auto byte = Hex(parts->second, 0xFF);
+    const auto port = ParseHexValue(parts->first, 0xFF);
+    const auto byte = ParseHexValue(parts->second, 0xFF);
     if (!port || !byte) return false;
-    options.ports.push_back({static_cast<std::uint8_t>(*port), static_cast<std::uint8_t>(*byte)});
+    setup.ports.push_back({static_cast<std::uint8_t>(*port), static_cast<std::uint8_t>(*byte)});
     return true;
+}
+
+bool ParseInterrupt(std::string_view value, RunOptions& options) {
+    const auto parts = Split(value, ':');
+    if (!parts) return false;
+    const auto step = ParseDecimalValue(parts->first, UINT64_MAX / 2);
+    if (!step) return false;
+    return ScheduleInterrupt(options.interrupts, *step, parts->second);
 }
 
 bool ParseDump(std::string_view value, RunOptions& options) {
     const auto parts = Split(value, ':');
     if (!parts) return false;
-    const auto start = Hex(parts->first, 0xFFFF);
-    const auto count = Decimal(parts->second, 65536);
+    const auto start = ParseHexValue(parts->first, 0xFFFF);
+    const auto count = ParseDecimalValue(parts->second, 65536);
     if (!start || !count) return false;
     options.dumps.push_back({static_cast<std::uint16_t>(*start), static_cast<std::uint32_t>(*count)});
     return true;
 }
 
+std::optional<grading::ReportFormat> ReportFormatNamed(std::string_view name) {
+    if (name == "text") return grading::ReportFormat::Text;
+    if (name == "csv") return grading::ReportFormat::Csv;
+    if (name == "junit") return grading::ReportFormat::Junit;
+    if (name == "json") return grading::ReportFormat::Json;
+    return std::nullopt;
+}
+
+std::optional<double> Seconds(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 86400) return std::nullopt;
+    return value;
+}
+
+// What CLI11 says about a missing value, in the runner's words.
+std::string Reworded(const CLI::ParseError& error) {
+    const std::string what = error.what();
+    if (error.get_name() == "ArgumentMismatch") {
+        const auto colon = what.find(':');
+        if (colon != std::string::npos && what.find("missing") != std::string::npos)
+            return what.substr(0, colon) + " needs a value";
+    }
+    return what;
+}
+
 }  // namespace
 
-ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
-    RunOptions options;
-    bool haveFile = false;
-    auto refuse = [](std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (arg == "--ports") {
-            options.showPorts = true;
-            continue;
-        }
-        if (arg == "--trace") {
-            options.trace = true;
-            continue;
-        }
-        if (arg.starts_with("--")) {
-            // "--name value" or "--name=value"
-            std::string_view name = arg;
-            std::string value;
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                value = std::string(arg.substr(eq + 1));
-            } else {
-                if (i + 1 >= args.size()) return refuse(std::string(arg) + " needs a value");
-                value = args[++i];
-            }
-            bool ok = false;
-            if (name == "--start") {
-                const auto start = Hex(value, 0xFFFF);
-                ok = start.has_value();
-                if (ok) options.start = static_cast<std::uint16_t>(*start);
-            } else if (name == "--set") {
-                ok = ParseSetting(value, options);
-            } else if (name == "--mem") {
-                ok = ParseMemory(value, options);
-            } else if (name == "--port") {
-                ok = ParsePort(value, options);
-            } else if (name == "--max-steps") {
-                const auto steps = Decimal(value, UINT64_MAX / 2);
-                ok = steps.has_value();
-                if (ok) options.maxSteps = *steps;
-            } else if (name == "--dump") {
-                ok = ParseDump(value, options);
-            } else {
-                return refuse("unknown option " + std::string(name));
-            }
-            if (!ok) return refuse("bad value for " + std::string(name) + ": " + value);
-            continue;
-        }
-        if (haveFile) return refuse("only one program file can be run");
-        options.file = std::string(arg);
-        haveFile = true;
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    auto refuse = [](std::string why) { return ParsedCommandLine{std::nullopt, std::move(why)}; };
+    CLI::App app{"tarnek-run"};
+    app.set_help_flag();
+    app.allow_extras(true);  // unknown options are ours to name, see below
+
+    std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
+    std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat;
+    bool help = false, version = false, check = false, list = false;
+    CommandLine line;
+    auto many = [&](const char* name, std::vector<std::string>& into) {
+        return app.add_option(name, into)->expected(1)->allow_extra_args(false)->multi_option_policy(
+            CLI::MultiOptionPolicy::TakeAll);
+    };
+    auto one = [&](const char* name, std::string& into) {
+        return app.add_option(name, into)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    };
+    CLI::Option* startOption = one("--start", start);
+    CLI::Option* setOption = many("--set", sets);
+    CLI::Option* memOption = many("--mem", mems);
+    CLI::Option* portOption = many("--port", ports);
+    CLI::Option* stepsOption = one("--max-steps", maxSteps);
+    CLI::Option* dumpOption = many("--dump", dumps);
+    CLI::Option* portsFlag = app.add_flag("--ports", line.run.showPorts);
+    CLI::Option* traceFlag = app.add_flag("--trace", line.run.trace);
+    CLI::Option* hexFlag = app.add_flag("--hex", line.run.hex);
+    CLI::Option* interruptOption = many("--interrupt", interrupts);
+    CLI::Option* rstCallsFlag = app.add_flag("--rst-calls", line.run.rstCalls);
+    CLI::Option* gradeOption = one("--grade", grade);
+    CLI::Option* reportOption = one("--report", report);
+    CLI::Option* outputOption = one("--output", output);
+    CLI::Option* jobsOption = one("--jobs", jobs);
+    CLI::Option* timeoutOption = one("--timeout", timeout);
+    CLI::Option* exportOption = one("--export", exportFormat);
+    app.add_flag("--check", check);
+    app.add_flag("--list", list);
+    app.add_flag("-h,--help", help);
+    app.add_flag("--version", version);
+    app.add_option("FILE", positionals);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return refuse(Reworded(error));
     }
-    if (!haveFile && !options.help) return refuse("no program file given");
-    return ParsedOptions{std::move(options), {}};
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;
+        std::string name = extra.substr(0, extra.find('='));
+        if (name.size() > 2 && name[0] == '-' && name[1] != '-')
+            return refuse("unknown option " + name + " (options start with two dashes: -" + name + ")");
+        return refuse("unknown option " + name);
+    }
+    if (help) {
+        line.mode = Mode::Help;
+        return {std::move(line), {}};
+    }
+    if (version) {
+        line.mode = Mode::Version;
+        return {std::move(line), {}};
+    }
+
+    const bool exporting = exportOption->count() > 0;
+    const int modes = (gradeOption->count() > 0) + check + list + exporting;
+    if (modes > 1) return refuse("use one of --grade, --check, --list and --export at a time");
+    const std::vector<CLI::Option*> runOnly = {startOption, setOption, memOption, portOption, stepsOption,
+                                              dumpOption, portsFlag, traceFlag, hexFlag,
+                                              interruptOption, rstCallsFlag};
+    const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
+    if (modes == 1) {
+        const char* mode = check ? "--check" : list ? "--list" : exporting ? "--export" : "--grade";
+        for (CLI::Option* option : runOnly)
+            if (option->count() > 0) return refuse(option->get_name() + " cannot be used with " + mode);
+    }
+    if (gradeOption->count() == 0) {
+        for (CLI::Option* option : gradeOnly)
+            if (option->count() > 0) return refuse(option->get_name() + " is only used with --grade");
+        if (!exporting && outputOption->count() > 0) return refuse("--output is only used with --grade or --export");
+    }
+    if (outputOption->count() > 0 && output.empty()) return refuse("bad value for --output: an empty name");
+
+    if (exporting) {
+        line.mode = Mode::Export;
+        line.exportFormat = ExportFormatNamed(exportFormat);
+        if (!line.exportFormat) return refuse("bad value for --export: " + exportFormat + " (asm, hex or bin)");
+        if (output.empty()) return refuse("--export needs --output FILE");
+        if (positionals.empty()) return refuse("no program file given");
+        if (positionals.size() > 1) return refuse("only one program file can be exported");
+        line.output = output;
+        line.files = std::move(positionals);
+        return {std::move(line), {}};
+    }
+
+    if (check || list) {
+        line.mode = check ? Mode::Check : Mode::List;
+        if (positionals.empty()) return refuse("no program file given");
+        line.files = std::move(positionals);
+        return {std::move(line), {}};
+    }
+    if (gradeOption->count() > 0) {
+        line.mode = Mode::Grade;
+        GradeOptions& g = line.grade;
+        g.casesFile = grade;
+        if (reportOption->count() > 0) {
+            g.report = ReportFormatNamed(report);
+            if (!g.report) return refuse("bad value for --report: " + report + " (text, csv, junit or json)");
+        }
+        g.output = output;
+        if (jobsOption->count() > 0) {
+            const auto n = ParseDecimalValue(jobs, 1024);
+            if (!n || *n == 0) return refuse("bad value for --jobs: " + jobs + " (1 to 1024)");
+            g.jobs = static_cast<unsigned>(*n);
+        }
+        if (timeoutOption->count() > 0) {
+            const auto s = Seconds(timeout);
+            if (!s) return refuse("bad value for --timeout: " + timeout + " (seconds, more than 0)");
+            g.timeoutSeconds = *s;
+        }
+        if (positionals.empty()) return refuse("no program file or folder given");
+        g.paths = std::move(positionals);
+        return {std::move(line), {}};
+    }
+
+    // A single run.
+    RunOptions& run = line.run;
+    if (startOption->count() > 0) {
+        const auto value = ParseHexValue(start, 0xFFFF);
+        if (!value) return refuse("bad value for --start: " + start);
+        run.setup.start = static_cast<std::uint16_t>(*value);
+    }
+    for (const std::string& value : sets)
+        if (!ParseSetting(value, run.setup)) return refuse("bad value for --set: " + value);
+    for (const std::string& value : mems)
+        if (!ParseMemory(value, run.setup)) return refuse("bad value for --mem: " + value);
+    for (const std::string& value : ports)
+        if (!ParsePort(value, run.setup)) return refuse("bad value for --port: " + value);
+    if (stepsOption->count() > 0) {
+        const auto steps = ParseDecimalValue(maxSteps, UINT64_MAX / 2);
+        if (!steps) return refuse("bad value for --max-steps: " + maxSteps);
+        run.maxSteps = *steps;
+    }
+    for (const std::string& value : dumps)
+        if (!ParseDump(value, run)) return refuse("bad value for --dump: " + value);
+    for (const std::string& value : interrupts) {
+        if (!ParseInterrupt(value, run))
+            return refuse("bad value for --interrupt: " + value +
+                          " (STEP:NAME, STEP a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)");
+    }
+    if (positionals.empty()) return refuse("no program file given");
+    if (positionals.size() > 1) return refuse("only one program file can be run");
+    run.file = positionals.front();
+    return {std::move(line), {}};
 }
 
 }  // namespace tarnek::cli

@@ -1,4 +1,4 @@
-// The command line of tarnek-run.
+// The command line of tarnek-run: a single run, --grade, --check, --list or --export.
 #pragma once
 
 #include <cstdint>
@@ -6,45 +6,57 @@
 #include <string>
 #include <vector>
 
+#include "assembly/ProgramExport.h"
+#include "grading/MachineSetup.h"
+#include "grading/Reports.h"
+#include "machine/Interrupts.h"
+
 namespace tarnek::cli {
 
-struct RegisterSetting {
-    std::string name;  // A B C D E H L F SP PC
-    std::uint16_t value;
-};
-struct MemorySetting {
-    std::uint16_t address;
-    std::vector<std::uint8_t> bytes;
-};
-struct PortSetting {
-    std::uint8_t port;
-    std::uint8_t value;
-};
 struct DumpRequest {
     std::uint16_t start;
     std::uint32_t count;
 };
 
 struct RunOptions {
-    std::optional<std::uint16_t> start;
-    std::vector<RegisterSetting> registers;
-    std::vector<MemorySetting> memory;
-    std::vector<PortSetting> ports;
-    std::uint64_t maxSteps = 1000000;
+    grading::MachineSetup setup;
+    std::uint64_t maxSteps = grading::kDefaultMaxSteps;
     std::vector<DumpRequest> dumps;
     bool showPorts = false;
     bool trace = false;
-    bool help = false;
+    bool hex = false;  // values in the JSON as hexadecimal strings
+    InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
+    bool rstCalls = false;         // RST n calls 8n
     std::string file;
+};
+
+struct GradeOptions {
+    std::string casesFile;
+    std::optional<grading::ReportFormat> report;  // default: text on a terminal, else csv
+    std::string output;                            // empty: standard output
+    unsigned jobs = 0;                             // 0: one per core
+    double timeoutSeconds = 10;
+    std::vector<std::string> paths;
+};
+
+enum class Mode { Run, Grade, Check, List, Export, Help, Version };
+
+struct CommandLine {
+    Mode mode = Mode::Run;
+    RunOptions run;
+    GradeOptions grade;
+    std::vector<std::string> files;  // --check, --list and --export
+    std::optional<ExportFormat> exportFormat;
+    std::string output;  // --export's file
 };
 
 extern const char* const kUsage;
 
-// The parsed options, or the reason they were refused.
-struct ParsedOptions {
-    std::optional<RunOptions> options;
+// The parsed command line, or the reason it was refused (printed after "tarnek-run: ").
+struct ParsedCommandLine {
+    std::optional<CommandLine> commandLine;
     std::string error;
 };
-ParsedOptions ParseRunOptions(const std::vector<std::string>& args);
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace tarnek::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "cli/RunOptions.h"
@@ -9,8 +10,11 @@
 
 namespace tarnek::cli {
 
-std::string MachineReportJson(const MachineState& machine, bool halted, std::uint64_t steps,
-                              const RunOptions& options);
+// Writes the machine after a run as one JSON object and a line feed. Dumps are written one
+// at a time, so thousands of large ones never stand in memory together. False when `out`
+// reported a write error.
+bool WriteMachineReport(std::FILE* out, const MachineState& machine, bool halted, std::uint64_t steps,
+                        const RunOptions& options);
 
 // One line for the instruction that started at `address`, with the machine after it.
 std::string TraceLine(const MachineState& machine, std::uint16_t address);

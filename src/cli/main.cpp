@@ -1,81 +1,324 @@
 // tarnek-run: runs a .sim program headless, the way the first Execute would, and prints
-// the machine afterwards as one JSON object. Teachers grade programs with it.
+// the machine afterwards as one JSON object; grades a class of programs on a cases file;
+// checks files for listings that do not match their bytes.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include "assembly/ProgramExport.h"
+#include "cli/Output.h"
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
-#include "debugwin/DebugViewState.h"
 #include "execution/HeadlessRun.h"
-#include "execution/Preparation.h"
+#include "grading/CaseRun.h"
+#include "grading/Cases.h"
+#include "grading/Grade.h"
+#include "grading/ProgramCheck.h"
+#include "grading/ProgramSource.h"
+#include "grading/Reports.h"
+#include "grading/TerminalText.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
-#include "machine/MachineState.h"
+#include "machine/Interpreter.h"
+#include "machine/NumberText.h"
 
 namespace {
 
+using tarnek::grading::EscapeControls;
+
 enum ExitStatus { kHalted = 0, kStepLimit = 1, kUsageOrFile = 2, kUnresolvedLabels = 3 };
 
-void ApplySettings(const tarnek::cli::RunOptions& options, tarnek::MachineState& m) {
-    for (const auto& reg : options.registers) {
-        const auto byte = static_cast<std::uint8_t>(reg.value);
-        if (reg.name == "A") m.A = byte;
-        else if (reg.name == "B") m.B = byte;
-        else if (reg.name == "C") m.C = byte;
-        else if (reg.name == "D") m.D = byte;
-        else if (reg.name == "E") m.E = byte;
-        else if (reg.name == "H") m.H = byte;
-        else if (reg.name == "L") m.L = byte;
-        else if (reg.name == "F") tarnek::UnpackFlags(m, byte);
-        else if (reg.name == "SP") m.SP = reg.value;
-        else if (reg.name == "PC") m.PC = reg.value;
+void Say(const std::string& text) { std::fputs(EscapeControls(text).c_str(), stderr); }
+
+// "Error Opening File" stays the first line, as in the application; the file and the
+// reason follow.
+void SayCannotOpen(const std::string& file, const std::string& reason) {
+    std::fputs(tarnek::kErrorOpeningFile.data(), stderr);
+    std::string lines;
+    std::size_t from = 0;
+    while (from <= reason.size()) {  // one line per reason line, each naming the file
+        const std::size_t end = std::min(reason.find('\n', from), reason.size());
+        lines += "\n" + file + ": " + reason.substr(from, end - from);
+        from = end + 1;
     }
-    for (const auto& setting : options.memory) {
-        for (std::size_t i = 0; i < setting.bytes.size(); ++i)
-            tarnek::WriteMemory(m, static_cast<std::uint16_t>(setting.address + i), setting.bytes[i]);
+    Say(lines + "\n");
+}
+
+int OutputFailed(const std::string& reason) {
+    Say("tarnek-run: " + reason + "\n");
+    return kUsageOrFile;
+}
+
+int SingleRun(const tarnek::cli::RunOptions& options) {
+    auto listing = std::make_unique<tarnek::ProgramListing>();
+    std::string text;
+    if (const auto refusal = tarnek::grading::LoadProgram(options.file, *listing, text)) {
+        SayCannotOpen(options.file, *refusal);
+        return kUsageOrFile;
     }
-    for (const auto& port : options.ports) m.ports[port.port] = port.value;
+    auto prepared = std::make_unique<tarnek::grading::PreparedProgram>();
+    if (const auto report = tarnek::grading::PrepareProgram(*listing, *prepared)) {
+        Say(*report + "\n");
+        return kUnresolvedLabels;
+    }
+    tarnek::MachineState& machine = prepared->machine;
+    tarnek::DebugViewState view;
+    tarnek::grading::ApplySetup(options.setup, prepared->defaultStart, machine);
+    machine.options.rstCalls = options.rstCalls;
+    tarnek::InterruptSchedule interrupts = options.interrupts;
+
+    tarnek::grading::RunStop stop;
+    if (options.trace) {
+        // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
+        const tarnek::TraceWriter toStderr = [](std::string_view lines) {
+            std::fwrite(lines.data(), 1, lines.size(), stderr);
+        };
+        const tarnek::HeadlessRunResult run =
+            tarnek::RunWithInterrupts(machine, view, options.maxSteps, interrupts, 0, toStderr);
+        stop.steps = run.steps;
+        stop.halted = run.halted;
+    } else {
+        stop = tarnek::grading::RunMachine(machine, view, options.maxSteps, std::nullopt, &interrupts);
+    }
+    if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options))
+        return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
+    if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    return stop.halted ? kHalted : kStepLimit;
+}
+
+// Code lines, then data lines, in the columns the listing window shows.
+void PrintListing(const tarnek::ProgramListing& listing) {
+    std::size_t labelWidth = 5, mnemonicWidth = 8;
+    for (int i = 0; i < listing.codeCount; ++i) {
+        labelWidth = std::max(labelWidth, EscapeControls(listing.codeLines[i].label).size());
+        mnemonicWidth = std::max(mnemonicWidth, EscapeControls(listing.codeLines[i].mnemonic).size());
+    }
+    for (int i = 0; i < listing.dataCount; ++i)
+        labelWidth = std::max(labelWidth, EscapeControls(listing.dataLines[i].label).size());
+    auto pad = [](std::string text, std::size_t width) {
+        if (text.size() < width) text.resize(width, ' ');
+        return text;
+    };
+    std::string out = "Code\n" + pad("Addr.", 6) + pad("Label", labelWidth + 2) + pad("Mnemonic", mnemonicWidth + 2) +
+                      "O.C.\n";
+    for (int i = 0; i < listing.codeCount; ++i) {
+        const tarnek::CodeLine& line = listing.codeLines[i];
+        std::string row = pad(tarnek::FormatHex(line.address, 4), 6) + pad(EscapeControls(line.label), labelWidth + 2) +
+                          pad(EscapeControls(line.mnemonic), mnemonicWidth + 2);
+        for (int b = 0; b < line.length && b < 3; ++b) row += (b ? " " : "") + tarnek::FormatHex(line.bytes[b], 2);
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        out += row + "\n";
+        if (out.size() > (1u << 16)) {
+            std::fputs(out.c_str(), stdout);
+            out.clear();
+        }
+    }
+    out += "\nData\n" + pad("Addr.", 6) + pad("Label", labelWidth + 2) + "O.C.\n";
+    for (int i = 0; i < listing.dataCount; ++i) {
+        const tarnek::DataLine& line = listing.dataLines[i];
+        out += pad(tarnek::FormatHex(line.address, 4), 6) + pad(EscapeControls(line.label), labelWidth + 2) +
+               tarnek::FormatHex(line.value, 2) + "\n";
+        if (out.size() > (1u << 16)) {
+            std::fputs(out.c_str(), stdout);
+            out.clear();
+        }
+    }
+    std::fputs(out.c_str(), stdout);
+}
+
+int ListOrCheck(const std::vector<std::string>& paths, bool check) {
+    // A folder stands for its .sim files, as with --grade.
+    std::string pathError;
+    const auto expanded = tarnek::grading::ExpandPaths(paths, pathError);
+    if (!pathError.empty()) {
+        Say("tarnek-run: " + pathError + "\n");
+        return kUsageOrFile;
+    }
+    std::vector<std::string> files;
+    for (const auto& path : expanded) files.push_back(path.shown);
+    auto listing = std::make_unique<tarnek::ProgramListing>();
+    std::string text;
+    bool unreadable = false, findings = false;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const std::string& file = files[f];
+        if (const auto refusal = tarnek::grading::LoadProgram(file, *listing, text)) {
+            std::fflush(stdout);
+            SayCannotOpen(file, *refusal);
+            unreadable = true;
+            continue;
+        }
+        if (check) {
+            for (const auto& finding : tarnek::grading::CheckProgram(text, *listing)) {
+                std::fputs(EscapeControls(file + ":" + std::to_string(finding.line) + ": " + finding.message + "\n").c_str(),
+                           stdout);
+                findings = true;
+            }
+        } else {
+            if (files.size() > 1) std::fputs(((f ? "\n==> " : "==> ") + EscapeControls(file) + " <==\n").c_str(), stdout);
+            PrintListing(*listing);
+        }
+    }
+    if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    if (unreadable) return kUsageOrFile;
+    return findings ? 1 : 0;
+}
+
+// --export: the program as assembly text, Intel HEX or raw bytes, written whole or not at all.
+// Exit 0 written, 2 the program cannot be read or exported or the file cannot be written.
+int Export(const std::string& file, tarnek::ExportFormat format, const std::string& output) {
+    auto listing = std::make_unique<tarnek::ProgramListing>();
+    std::string text;
+    if (const auto refusal = tarnek::grading::LoadProgram(file, *listing, text)) {
+        SayCannotOpen(file, *refusal);
+        return kUsageOrFile;
+    }
+    tarnek::ExportOptions options;
+    options.programName = std::filesystem::path(file).filename().string();
+    const tarnek::ExportResult exported = tarnek::ExportProgram(*listing, format, options);
+    if (!exported.ok()) {
+        Say("tarnek-run: " + file + " cannot be exported: " + exported.refusal + "\n");
+        return kUsageOrFile;
+    }
+    if (const tarnek::FileProblem problem = tarnek::WriteExportFile(output, exported.bytes)) {
+        std::fputs(tarnek::kErrorSavingFile.data(), stderr);
+        Say("\n" + output + ": " + problem.reason + "\n");
+        return kUsageOrFile;
+    }
+    return 0;
+}
+
+tarnek::grading::ReportFormat DefaultReport(const tarnek::cli::GradeOptions& g) {
+    using tarnek::grading::ReportFormat;
+    if (!g.output.empty()) {
+        const std::string extension = std::filesystem::path(g.output).extension().string();
+        if (extension == ".csv") return ReportFormat::Csv;
+        if (extension == ".xml") return ReportFormat::Junit;
+        if (extension == ".json") return ReportFormat::Json;
+        return ReportFormat::Text;
+    }
+    return ::isatty(STDOUT_FILENO) ? ReportFormat::Text : ReportFormat::Csv;
+}
+
+// "[#####     ] 12/40" on a terminal's stderr, drawn again after every file.
+class Progress {
+public:
+    explicit Progress(std::size_t total) : total_(total), shown_(total > 0 && ::isatty(STDERR_FILENO)) {}
+    void Clear() {
+        if (drawn_) std::fputs("\r\x1b[K", stderr);
+        drawn_ = false;
+    }
+    void Draw(std::size_t done) {
+        if (!shown_) return;
+        constexpr std::size_t kWidth = 30;
+        const std::size_t filled = done * kWidth / total_;
+        std::string bar = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+                          std::to_string(done) + "/" + std::to_string(total_) + " files";
+        std::fputs(bar.c_str(), stderr);
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+
+private:
+    std::size_t total_;
+    bool shown_;
+    bool drawn_ = false;
+};
+
+int Grade(const tarnek::cli::GradeOptions& g) {
+    const auto read = tarnek::grading::ReadCasesFile(g.casesFile);
+    if (const auto* error = std::get_if<tarnek::grading::CasesError>(&read)) {
+        Say("tarnek-run: " + tarnek::grading::DescribeCasesError(g.casesFile, *error) + "\n");
+        return kUsageOrFile;
+    }
+    const auto& cases = std::get<std::vector<tarnek::grading::GradeCase>>(read);
+    std::string pathError;
+    const auto files = tarnek::grading::ExpandPaths(g.paths, pathError);
+    if (!pathError.empty()) {
+        Say("tarnek-run: " + pathError + "\n");
+        return kUsageOrFile;
+    }
+
+    tarnek::cli::AtomicOutputFile outputFile;
+    std::FILE* sinkFile = stdout;
+    if (!g.output.empty()) {
+        if (const auto failure = outputFile.Open(g.output)) return OutputFailed(*failure);
+        sinkFile = outputFile.file();
+    }
+    tarnek::cli::FileStreamBuf buffer(sinkFile);
+    std::ostream out(&buffer);
+    const auto report = tarnek::grading::MakeReport(g.report.value_or(DefaultReport(g)), out);
+
+    std::vector<std::string> shown;
+    shown.reserve(files.size());
+    for (const auto& file : files) shown.push_back(file.shown);
+    tarnek::grading::GradeLimits limits;
+    limits.timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(g.timeoutSeconds * 1000)));
+    const unsigned jobs = g.jobs ? g.jobs : std::max(1u, std::thread::hardware_concurrency());
+
+    tarnek::grading::GradeSummary summary;
+    Progress progress(files.size());
+    report->Begin(cases, shown);
+    tarnek::grading::GradeAll(files, cases, limits, jobs, [&](const tarnek::grading::FileGrade& grade) {
+        summary.Add(grade);
+        progress.Clear();
+        report->File(grade);
+        out.flush();
+        progress.Draw(summary.files);
+    });
+    progress.Clear();
+    report->End(summary);
+    out.flush();
+    if (buffer.failed()) {
+        return OutputFailed((g.output.empty() ? std::string("cannot write to standard output") : g.output) + ": " +
+                            buffer.reason());
+    }
+    if (!g.output.empty()) {
+        if (const auto failure = outputFile.Commit()) return OutputFailed(*failure);
+    } else if (const auto failure = tarnek::cli::FinishStandardOutput()) {
+        return OutputFailed(*failure);
+    }
+    const bool allPassed = summary.passed == summary.cases;
+    return allPassed ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is a write error we report, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    tarnek::cli::GuardStandardStreams();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = tarnek::cli::ParseRunOptions(args);
-    if (!parsed.options) {
-        std::cerr << "tarnek-run: " << parsed.error << "\n" << tarnek::cli::kUsage;
+    const auto parsed = tarnek::cli::ParseCommandLine(args);
+    if (!parsed.commandLine) {
+        Say("tarnek-run: " + parsed.error + "\n");
+        std::fputs(tarnek::cli::kUsage, stderr);
         return kUsageOrFile;
     }
-    const tarnek::cli::RunOptions& options = *parsed.options;
-    if (options.help) {
-        std::cout << tarnek::cli::kUsage;
-        return kHalted;
+    const tarnek::cli::CommandLine& line = *parsed.commandLine;
+    switch (line.mode) {
+        case tarnek::cli::Mode::Help:
+            std::fputs(tarnek::cli::kUsage, stdout);
+            if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+            return kHalted;
+        case tarnek::cli::Mode::Version:
+            std::fputs("tarnek-run " TARNEK_VERSION "\n", stdout);
+            if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+            return kHalted;
+        case tarnek::cli::Mode::Check: return ListOrCheck(line.files, true);
+        case tarnek::cli::Mode::List: return ListOrCheck(line.files, false);
+        case tarnek::cli::Mode::Grade: return Grade(line.grade);
+        case tarnek::cli::Mode::Export: return Export(line.files.front(), *line.exportFormat, line.output);
+        case tarnek::cli::Mode::Run: break;
     }
-
-    tarnek::ProgramListing& listing = tarnek::Listing();
-    if (!tarnek::ReadProgramFile(options.file, listing).loaded) {
-        std::cerr << tarnek::kErrorOpeningFile << "\n";
-        return kUsageOrFile;
-    }
-    if (const auto report = tarnek::UnresolvedLabelReport(listing)) {
-        std::cerr << *report << "\n";
-        return kUnresolvedLabels;
-    }
-
-    tarnek::MachineState& machine = tarnek::Machine();
-    tarnek::DebugViewState& view = tarnek::DebugView();
-    tarnek::PrepareImage(listing, machine);
-    machine.PC = options.start.value_or(listing.codeLines[0].address);
-    ApplySettings(options, machine);
-
-    // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
-    tarnek::TraceWriter trace;
-    if (options.trace) trace = [](std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), stderr); };
-    const tarnek::HeadlessRunResult run = tarnek::RunHeadless(machine, view, options.maxSteps, trace);
-    const bool halted = run.halted;
-    const std::uint64_t steps = run.steps;
-    std::cout << tarnek::cli::MachineReportJson(machine, halted, steps, options) << "\n";
-    return halted ? kHalted : kStepLimit;
+    return SingleRun(line.run);
 }

@@ -15,29 +15,22 @@ using platform::CTemplateDialog;
 
 namespace {
 
+// The dialog's result for "Next Address", the button's own number.
+constexpr int kNextAddressResult = res::kIdcNextAddress;
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const CTemplateDialog& dialog, int id) { return dialog.ControlText(id).toStdString(); }
-
-// The templates are registered on first use, so no start-up order is needed.
-int Template(int id) {
-    res::RegisterDebugTemplates();
-    return id;
-}
 
 bool Accepted(CTemplateDialog& dialog) { return platform::Modal().RunDialog(dialog) == QDialog::Accepted; }
 
 }  // namespace
 
-std::optional<int> AskDisplayStyle(int style, QWidget* parent) {
-    CTemplateDialog dialog(Template(res::kIddDisplayStyle), parent);
+std::optional<int> CDisplayStyleDlg::Ask(int style, QWidget* parent) {
+    CTemplateDialog dialog(res::kIddDisplayStyle, parent);
     const bool hex = HexadecimalSelected(style);
     dialog.ControlAs<QRadioButton>(hex ? res::kIdcHexadecimal : res::kIdcDecimal)->setChecked(true);
     if (!Accepted(dialog)) return std::nullopt;
     return StyleFromChoice(dialog.ControlAs<QRadioButton>(res::kIdcHexadecimal)->isChecked());
-}
-
-std::optional<std::string> AskStartAddress(std::uint16_t start, QWidget* parent) {
-    return CStartAddressDlg::Ask(AddressRangePreset(start), parent);
 }
 
 namespace {
@@ -56,8 +49,9 @@ constexpr RegisterField kRegisterFields[] = {
 
 }  // namespace
 
-std::optional<ModifyRegistersFields> AskModifyRegisters(const ModifyRegistersFields& preset, QWidget* parent) {
-    CTemplateDialog dialog(Template(res::kIddModifyRegisters), parent);
+std::optional<ModifyRegistersFields> CModifyRegistersDlg::Ask(const ModifyRegistersFields& preset,
+                                                               QWidget* parent) {
+    CTemplateDialog dialog(res::kIddModifyRegisters, parent);
     for (const RegisterField& f : kRegisterFields) dialog.SetControlText(f.id, Q(preset.*f.text));
     if (!Accepted(dialog)) return std::nullopt;
     ModifyRegistersFields typed;
@@ -65,34 +59,34 @@ std::optional<ModifyRegistersFields> AskModifyRegisters(const ModifyRegistersFie
     return typed;
 }
 
-std::optional<FillMemoryFields> AskFillMemory(QWidget* parent) {
-    CTemplateDialog dialog(Template(res::kIddFillMemory), parent);
+std::optional<FillMemoryFields> CFillMemoryDlg::Ask(QWidget* parent) {
+    CTemplateDialog dialog(res::kIddFillMemory, parent);
     if (!Accepted(dialog)) return std::nullopt;
     return FillMemoryFields{S(dialog, res::kIdcFillFrom), S(dialog, res::kIdcFillTo),
                             S(dialog, res::kIdcFillContents)};
 }
 
-std::optional<CopyBlockFields> AskCopyBlock(QWidget* parent) {
-    CTemplateDialog dialog(Template(res::kIddCopyLocation), parent);
+std::optional<CopyBlockFields> CCopyLocationDlg::Ask(QWidget* parent) {
+    CTemplateDialog dialog(res::kIddCopyLocation, parent);
     if (!Accepted(dialog)) return std::nullopt;
     return CopyBlockFields{S(dialog, res::kIdcCopyFrom), S(dialog, res::kIdcCopyTo), S(dialog, res::kIdcCopyDest)};
 }
 
-std::optional<FillIoFields> AskFillIo(QWidget* parent) {
-    CTemplateDialog dialog(Template(res::kIddFillIo), parent);
+std::optional<FillIoFields> CFillIODlg::Ask(QWidget* parent) {
+    CTemplateDialog dialog(res::kIddFillIo, parent);
     if (!Accepted(dialog)) return std::nullopt;
     return FillIoFields{S(dialog, res::kIdcCellAddress), S(dialog, res::kIdcCellContents)};
 }
 
 CModifyMemoryDlg::CModifyMemoryDlg(QWidget* parent)
-    : CTemplateDialog(Template(res::kIddModifyMemory), parent) {
+    : CTemplateDialog(res::kIddModifyMemory, parent) {
     // "Next Address" ends the dialog as OK does, with its own result.
     if (auto* next = ControlAs<QPushButton>(res::kIdcNextAddress)) {
-        connect(next, &QPushButton::clicked, this, [this] { done(kNext); });
+        connect(next, &QPushButton::clicked, this, [this] { done(kNextAddressResult); });
     }
 }
 
-CModifyMemoryDlg::Result CModifyMemoryDlg::Run(ModifyMemoryEntry& entry) {
+std::optional<CModifyMemoryDlg::Button> CModifyMemoryDlg::Ask(ModifyMemoryEntry& entry) {
     reopened_ = entry.reopened();
     SetControlText(res::kIdcCellAddress, Q(entry.address));
     SetControlText(res::kIdcCellContents, Q(entry.contents));
@@ -100,9 +94,9 @@ CModifyMemoryDlg::Result CModifyMemoryDlg::Run(ModifyMemoryEntry& entry) {
     entry.address = S(*this, res::kIdcCellAddress);
     entry.contents = S(*this, res::kIdcCellContents);
     switch (result) {
-        case kOk: return kOk;
-        case kNext: return kNext;
-        default: return kCancelled;
+        case QDialog::Accepted: return Button::Ok;
+        case kNextAddressResult: return Button::NextAddress;
+        default: return std::nullopt;
     }
 }
 

@@ -2,11 +2,6 @@
 
 namespace tarnek {
 
-DebugViewState& DebugView() {
-    static DebugViewState view;
-    return view;
-}
-
 bool ExecuteInstruction() {
     return ExecuteInstruction(Machine(), DebugView());
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -19,16 +20,17 @@
 
 #include "debugwin/DebugDialogs.h"
 #include "debugwin/ChangeMarks.h"
-#include "execution/MachineLock.h"
+#include "listing/EditingDialogs.h"
+#include "machine/MachineLock.h"
 #include "debugwin/ModifyOperations.h"
-#include "listing/SimulatorView.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/Fonts.h"
+#include "platform/WindowPlacement.h"
 #include "resources/CommandIds.h"
 #include "resources/DebugTemplates.h"
 #include "shell/DisplaySettings.h"
-#include "shell/MainFrame.h"
+#include "trainer/TrainerWindow.h"
 
 namespace tarnek {
 
@@ -74,8 +76,7 @@ void ConnectButton(CTemplateDialog* dialog, int id, QObject* receiver, std::func
 
 // The main window's client area, where the window positions are measured from: under its
 // menu bar, as on the platform the templates were laid out for.
-QPoint ClientOrigin(const CSimulatorView& view) {
-    const QWidget* frame = view.MainFrame();
+QPoint ClientOrigin(const QWidget* frame) {
     if (!frame) return {};
     int menuHeight = 0;
     if (auto* mainWindow = qobject_cast<const QMainWindow*>(frame)) {
@@ -161,17 +162,16 @@ QFont DebugWindowFont() {
 
 // ---------------------------------------------------------------- CDebugWindow
 
-CDebugWindow::CDebugWindow(CSimulatorView& view, int templateId, bool DebugViewState::*visible, QPoint position)
-    : view_(view), templateId_(templateId), visible_(visible), position_(position) {}
+CDebugWindow::CDebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position)
+    : frame_(frame), templateId_(templateId), visible_(visible), position_(position) {}
 
 CDebugWindow::~CDebugWindow() { delete dialog_; }
 
 void CDebugWindow::Open() {
     if (dialog_) return;
-    res::RegisterDebugTemplates();
     const QFont font = DebugWindowFont();
     // Owned by the main window, so it stays above it, but a window of its own.
-    auto* dialog = new CTemplateDialog(templateId_, view_.MainFrame(), font);
+    auto* dialog = new CTemplateDialog(templateId_, frame_, font);
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowContextHelpButtonHint);
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setModal(false);
@@ -179,8 +179,10 @@ void CDebugWindow::Open() {
                               .topLeft();
     // Not shown yet, the window has no frame: it will get one like the main window's.
     QSize outer = dialog->size();
-    if (const QWidget* frame = view_.MainFrame()) outer += frame->frameGeometry().size() - frame->geometry().size();
-    dialog->move(OnScreen(ClientOrigin(view_) + offset, outer, view_.MainFrame()));
+    if (const QWidget* frame = frame_) outer += frame->frameGeometry().size() - frame->geometry().size();
+    dialog->move(OnScreen(ClientOrigin(frame_) + offset, outer, frame_));
+    platform::PlaceApart(dialog);  // two windows share a place (Stack, I/O): the second moves
+    platform::KeepAboveOwner(dialog);
     connect(dialog, &QDialog::finished, this, [this] { Closed(); });
     dialog_ = dialog;
     Populate();
@@ -206,8 +208,8 @@ void CDebugWindow::Closed() {
 
 // ---------------------------------------------------------------- Registers, Cycles
 
-CRegistersDlg::CRegistersDlg(CSimulatorView& view)
-    : CDebugWindow(view, res::kIddRegisters, &DebugViewState::registersVisible, QPoint(265, 18)) {}
+CRegistersDlg::CRegistersDlg(QWidget* frame)
+    : CDebugWindow(frame, res::kIddRegisters, &DebugViewState::registersVisible, QPoint(265, 18)) {}
 
 void CRegistersDlg::Populate() {
     for (QLineEdit* field : Dialog()->findChildren<QLineEdit*>()) field->setReadOnly(true);
@@ -264,8 +266,8 @@ void CRegistersDlg::PutTexts() {
     }
 }
 
-CCyclesDlg::CCyclesDlg(CSimulatorView& view)
-    : CDebugWindow(view, res::kIddCycles, &DebugViewState::cyclesVisible, QPoint(422, 18)) {}
+CCyclesDlg::CCyclesDlg(QWidget* frame)
+    : CDebugWindow(frame, res::kIddCycles, &DebugViewState::cyclesVisible, QPoint(422, 18)) {}
 
 void CCyclesDlg::Populate() {
     for (QLineEdit* field : Dialog()->findChildren<QLineEdit*>()) field->setReadOnly(true);
@@ -286,9 +288,9 @@ void CCyclesDlg::PutTexts() {
 
 // ---------------------------------------------------------------- dump windows
 
-CDumpWindow::CDumpWindow(CSimulatorView& view, DumpKind kind, int templateId, bool DebugViewState::*visible,
+CDumpWindow::CDumpWindow(QWidget* frame, DumpKind kind, int templateId, bool DebugViewState::*visible,
                          QPoint position, int listId)
-    : CDebugWindow(view, templateId, visible, position), kind_(kind), listId_(listId) {}
+    : CDebugWindow(frame, templateId, visible, position), kind_(kind), listId_(listId) {}
 
 QListWidget* CDumpWindow::List() const { return qobject_cast<QListWidget*>(Control(listId_)); }
 
@@ -388,7 +390,7 @@ void CDumpWindow::RebuildFull() {
 }
 
 void CDumpWindow::OnDisplayStyle() {
-    const std::optional<int> style = AskDisplayStyle(DumpStyle(DebugView(), kind_), Dialog());
+    const std::optional<int> style = CDisplayStyleDlg::Ask(DumpStyle(DebugView(), kind_), Dialog());
     if (!style) return;
     SetDumpStyle(DebugView(), kind_, *style);
     RebuildFull();
@@ -400,7 +402,7 @@ void CDumpWindow::OnAddressRange() {
         std::lock_guard hold(MachineLock());
         start = DumpStart(DebugView(), kind_);
     }
-    const std::optional<std::string> field = AskStartAddress(start, Dialog());
+    const std::optional<std::string> field = CStartAddressDlg::Ask(AddressRangePreset(start), Dialog());
     if (!field) return;
     {
         // The run thread moves stackStart on LXI SP.
@@ -410,8 +412,8 @@ void CDumpWindow::OnAddressRange() {
     RebuildFull();
 }
 
-CMemoryDumpDlg::CMemoryDumpDlg(CSimulatorView& view)
-    : CDumpWindow(view, DumpKind::Memory, res::kIddMemoryDump, &DebugViewState::memoryVisible, QPoint(265, 235),
+CMemoryDumpDlg::CMemoryDumpDlg(QWidget* frame)
+    : CDumpWindow(frame, DumpKind::Memory, res::kIddMemoryDump, &DebugViewState::memoryVisible, QPoint(265, 235),
                   res::kIdcMemList) {}
 
 void CMemoryDumpDlg::Populate() {
@@ -426,7 +428,7 @@ void CMemoryDumpDlg::Populate() {
 }
 
 void CMemoryDumpDlg::OnFillMemory() {
-    const std::optional<FillMemoryFields> fields = AskFillMemory(Dialog());
+    const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(Dialog());
     if (!fields) return;
     {
         std::lock_guard hold(MachineLock());
@@ -439,12 +441,12 @@ void CMemoryDumpDlg::OnFillSingleMemory() {
     ModifyMemoryEntry entry(EntrySource::MemoryWindow);
     CModifyMemoryDlg dialog(Dialog());
     for (;;) {
-        const CModifyMemoryDlg::Result result = dialog.Run(entry);
-        if (result == CModifyMemoryDlg::kCancelled) return;
+        const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);
+        if (!result) return;
         ModifyMemoryEntry::Outcome outcome;
         {
             std::lock_guard hold(MachineLock());
-            outcome = result == CModifyMemoryDlg::kNext ? entry.PressNextAddress(Machine(), DebugView())
+            outcome = *result == CModifyMemoryDlg::Button::NextAddress ? entry.PressNextAddress(Machine(), DebugView())
                                                         : entry.PressOk(Machine(), DebugView());
         }
         if (outcome.rebuildDump) RebuildFull();
@@ -455,7 +457,7 @@ void CMemoryDumpDlg::OnFillSingleMemory() {
 }
 
 void CMemoryDumpDlg::OnCopyBlock() {
-    const std::optional<CopyBlockFields> fields = AskCopyBlock(Dialog());
+    const std::optional<CopyBlockFields> fields = CCopyLocationDlg::Ask(Dialog());
     if (!fields) return;
     {
         std::lock_guard hold(MachineLock());
@@ -464,8 +466,8 @@ void CMemoryDumpDlg::OnCopyBlock() {
     RebuildFull();
 }
 
-CStackDlg::CStackDlg(CSimulatorView& view)
-    : CDumpWindow(view, DumpKind::Stack, res::kIddStack, &DebugViewState::stackVisible, QPoint(422, 80),
+CStackDlg::CStackDlg(QWidget* frame)
+    : CDumpWindow(frame, DumpKind::Stack, res::kIddStack, &DebugViewState::stackVisible, QPoint(422, 80),
                   res::kIdcStackList) {}
 
 void CStackDlg::Populate() {
@@ -476,8 +478,8 @@ void CStackDlg::Populate() {
     CDumpWindow::Populate();
 }
 
-CInputOutputDlg::CInputOutputDlg(CSimulatorView& view)
-    : CDumpWindow(view, DumpKind::Io, res::kIddInputOutput, &DebugViewState::ioVisible, QPoint(422, 80),
+CInputOutputDlg::CInputOutputDlg(QWidget* frame)
+    : CDumpWindow(frame, DumpKind::Io, res::kIddInputOutput, &DebugViewState::ioVisible, QPoint(422, 80),
                   res::kIdcIoList) {}
 
 void CInputOutputDlg::Populate() {
@@ -489,7 +491,7 @@ void CInputOutputDlg::Populate() {
 }
 
 void CInputOutputDlg::OnModify() {
-    const std::optional<FillIoFields> fields = AskFillIo(Dialog());
+    const std::optional<FillIoFields> fields = CFillIODlg::Ask(Dialog());
     if (!fields) return;
     {
         std::lock_guard hold(MachineLock());
@@ -500,15 +502,24 @@ void CInputOutputDlg::OnModify() {
 
 // ---------------------------------------------------------------- the five together
 
-CDebugWindows::CDebugWindows(CSimulatorView& view)
-    : QObject(&view), view_(view), registers_(view), memory_(view), cycles_(view), stack_(view), io_(view) {
+CDebugWindows::CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& screens)
+    : view_(view),
+      screens_(screens),
+      registers_(frame),
+      memory_(frame),
+      cycles_(frame),
+      stack_(frame),
+      io_(frame),
+      trainer_(new TrainerWindow(view, frame, screens, this)) {
     RegisterCommands();
-    view_.SetDebugWindowCloser([this] { CloseAll(); });
+    screens_.AddDebugWindows(*this);
 }
 
 CDebugWindows::~CDebugWindows() {
+    screens_.RemoveDebugWindows(*this);
     // The flags describe the screen; a view going away takes its windows with it.
     for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
 }
 
 std::array<CDebugWindow*, 5> CDebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -533,12 +544,12 @@ void CDebugWindows::RegisterCommands() {
     for (const auto& [id, window] : toggles) {
         CDebugWindow* w = window;
         table.Register(
-            id, &view_, RouteLevel::View, [this, w] { Toggle(*w); },
+            id, view_, RouteLevel::View, [this, w] { Toggle(*w); },
             [w](CommandState& s) { s.checked = w->IsOpen(); });
     }
-    table.Register(cmd::kModifyRegisters, &view_, RouteLevel::View, [this] { OnModifyRegisters(); });
-    table.Register(cmd::kFillMemory, &view_, RouteLevel::View, [this] { OnFillMemoryLocations(); });
-    table.Register(cmd::kFillSingle, &view_, RouteLevel::View, [this] { OnFillSingleLocation(); });
+    table.Register(cmd::kModifyRegisters, view_, RouteLevel::View, [this] { OnModifyRegisters(); });
+    table.Register(cmd::kFillMemory, view_, RouteLevel::View, [this] { OnFillMemoryLocations(); });
+    table.Register(cmd::kFillSingle, view_, RouteLevel::View, [this] { OnFillSingleLocation(); });
 }
 
 void CDebugWindows::Toggle(CDebugWindow& window) {
@@ -552,11 +563,11 @@ void CDebugWindows::Toggle(CDebugWindow& window) {
 void CDebugWindows::Open(CDebugWindow& window) {
     if (window.IsOpen()) return;
     window.Open();
-    if (DebugView().padVisible) view_.HidePad();
+    if (DebugView().padVisible) screens_.HidePad();
 }
 
 void CDebugWindows::OpenStartDebugWindows() {
-    if (DebugView().padVisible) view_.HidePad();
+    if (DebugView().padVisible) screens_.HidePad();
     for (CDebugWindow* window : {static_cast<CDebugWindow*>(&memory_), static_cast<CDebugWindow*>(&stack_),
                                  static_cast<CDebugWindow*>(&registers_), static_cast<CDebugWindow*>(&cycles_)}) {
         Open(*window);
@@ -565,10 +576,14 @@ void CDebugWindows::OpenStartDebugWindows() {
 
 void CDebugWindows::CloseAll() {
     for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
 }
 
-void CDebugWindows::UpdateDebugWindows() {
-    tarnek::UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock());
+// The trainer first: the switches it drives onto the input port show in this pass's dump.
+// The change marks go on after the texts, over the rows this pass rebuilt.
+void CDebugWindows::Refresh() {
+    trainer_->Refresh();
+    UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock());
     ChangeRecord changes;
     {
         std::lock_guard hold(MachineLock());
@@ -579,15 +594,13 @@ void CDebugWindows::UpdateDebugWindows() {
         dump->MarkChanges(changes);
 }
 
-void CDebugWindows::UpdateCurrentLineMarker() { view_.UpdateCurrentLineMarker(); }
-
 void CDebugWindows::OnModifyRegisters() {
     ModifyRegistersFields preset;
     {
         std::lock_guard hold(MachineLock());
         preset = ModifyRegistersPreset(Machine());
     }
-    const std::optional<ModifyRegistersFields> typed = AskModifyRegisters(preset, &view_);
+    const std::optional<ModifyRegistersFields> typed = CModifyRegistersDlg::Ask(preset, view_);
     if (!typed) return;
     // No window is refreshed: the next pass shows the new values.
     std::lock_guard hold(MachineLock());
@@ -595,7 +608,7 @@ void CDebugWindows::OnModifyRegisters() {
 }
 
 void CDebugWindows::OnFillMemoryLocations() {
-    const std::optional<FillMemoryFields> fields = AskFillMemory(&view_);
+    const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(view_);
     if (!fields) return;
     std::lock_guard hold(MachineLock());
     FillMemoryFromMenu(Machine(), *fields);
@@ -603,9 +616,9 @@ void CDebugWindows::OnFillMemoryLocations() {
 
 void CDebugWindows::OnFillSingleLocation() {
     ModifyMemoryEntry entry(EntrySource::ModifyMenu);
-    CModifyMemoryDlg dialog(&view_);
-    const CModifyMemoryDlg::Result result = dialog.Run(entry);
-    if (result != CModifyMemoryDlg::kOk) return;  // "Next Address" ends it without a write
+    CModifyMemoryDlg dialog(view_);
+    const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);
+    if (result != CModifyMemoryDlg::Button::Ok) return;  // "Next Address" ends it without a write
     std::lock_guard hold(MachineLock());
     entry.PressOk(Machine(), DebugView());
 }

@@ -16,12 +16,13 @@
 #include "debugwin/RefreshPass.h"
 #include "history/Changes.h"
 #include "platform/DialogTemplate.h"
+#include "shell/PadOrDebugWindows.h"
 
 class QListWidget;
 
 namespace tarnek {
 
-class CSimulatorView;
+class TrainerWindow;
 
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
 QFont DebugWindowFont();
@@ -31,7 +32,8 @@ QFont DebugWindowFont();
 class CDebugWindow : public QObject {
     Q_OBJECT
 public:
-    CDebugWindow(CSimulatorView& view, int templateId, bool DebugViewState::*visible, QPoint position);
+    // `frame` is the main window: the window's owner, and where its position is measured from.
+    CDebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position);
     ~CDebugWindow() override;
 
     int TemplateId() const { return templateId_; }
@@ -46,7 +48,7 @@ public:
 protected:
     // Buttons connected and contents shown, right after the window is created.
     virtual void Populate() = 0;
-    CSimulatorView& view_;
+    QWidget* frame_;
 
 private:
     void Closed();  // close box or Esc
@@ -60,7 +62,7 @@ private:
 class CRegistersDlg : public CDebugWindow {
     Q_OBJECT
 public:
-    explicit CRegistersDlg(CSimulatorView& view);
+    explicit CRegistersDlg(QWidget* frame);
     void Show(const RegisterTexts& texts);
     const RegisterTexts& Texts() const { return texts_; }
 
@@ -75,7 +77,7 @@ private:
 class CCyclesDlg : public CDebugWindow {
     Q_OBJECT
 public:
-    explicit CCyclesDlg(CSimulatorView& view);
+    explicit CCyclesDlg(QWidget* frame);
     void Show(const CyclesTexts& texts);
     const CyclesTexts& Texts() const { return texts_; }
 
@@ -91,7 +93,7 @@ private:
 class CDumpWindow : public CDebugWindow {
     Q_OBJECT
 public:
-    CDumpWindow(CSimulatorView& view, DumpKind kind, int templateId, bool DebugViewState::*visible,
+    CDumpWindow(QWidget* frame, DumpKind kind, int templateId, bool DebugViewState::*visible,
                 QPoint position, int listId);
 
     DumpKind Kind() const { return kind_; }
@@ -117,7 +119,7 @@ private:
 class CMemoryDumpDlg : public CDumpWindow {
     Q_OBJECT
 public:
-    explicit CMemoryDumpDlg(CSimulatorView& view);
+    explicit CMemoryDumpDlg(QWidget* frame);
 
 protected:
     void Populate() override;
@@ -131,7 +133,7 @@ private:
 class CStackDlg : public CDumpWindow {
     Q_OBJECT
 public:
-    explicit CStackDlg(CSimulatorView& view);
+    explicit CStackDlg(QWidget* frame);
 
 protected:
     void Populate() override;
@@ -140,7 +142,7 @@ protected:
 class CInputOutputDlg : public CDumpWindow {
     Q_OBJECT
 public:
-    explicit CInputOutputDlg(CSimulatorView& view);
+    explicit CInputOutputDlg(QWidget* frame);
 
 protected:
     void Populate() override;
@@ -149,11 +151,13 @@ private:
     void OnModify();
 };
 
-// The five windows of one view, their toggle and Modify commands, and the refresh pass.
-class CDebugWindows : public QObject, private DebugWindowsHost {
+// The five windows of one view, their toggle and Modify commands, and their part of the
+// refresh pass. Which of them may be on screen with the pad is `screens`' to decide.
+class CDebugWindows : public QObject, public DebugWindowSet, private DebugWindowsHost {
     Q_OBJECT
 public:
-    explicit CDebugWindows(CSimulatorView& view);
+    // `view` owns the commands and parents the Modify dialogs; `frame` owns the windows.
+    CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& screens);
     ~CDebugWindows() override;
 
     CRegistersDlg& Registers() { return registers_; }
@@ -162,6 +166,7 @@ public:
     CStackDlg& Stack() { return stack_; }
     CInputOutputDlg& InputOutput() { return io_; }
     CDumpWindow& Dump(DumpKind kind);
+    TrainerWindow& Trainer() { return *trainer_; }
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(CDebugWindow& window);
@@ -170,10 +175,10 @@ public:
     // each only if closed.
     void OpenStartDebugWindows();
     // Showing the pad closes every debug window.
-    void CloseAll();
+    void CloseAll() override;
 
-    // The refresh pass: readings under the machine lock, then the windows draw.
-    void UpdateDebugWindows();
+    // The windows' part of the refresh pass: readings under the machine lock, then they draw.
+    void Refresh();
 
     // The Modify menu.
     void OnModifyRegisters();
@@ -189,14 +194,15 @@ private:
     void ShowRegisterTexts(const RegisterTexts& texts) override { registers_.Show(texts); }
     void RebuildDump(DumpKind kind, const std::vector<std::string>& rows) override { Dump(kind).ShowRows(rows); }
     void RebuildDumpRow(DumpKind kind, int row, const std::string& text) override { Dump(kind).ShowRow(row, text); }
-    void UpdateCurrentLineMarker() override;
 
-    CSimulatorView& view_;
+    QWidget* view_;
+    PadOrDebugWindows& screens_;
     CRegistersDlg registers_;
     CMemoryDumpDlg memory_;
     CCyclesDlg cycles_;
     CStackDlg stack_;
     CInputOutputDlg io_;
+    TrainerWindow* trainer_;  // a child of this object, with the same rules as the five
 };
 
 }  // namespace tarnek

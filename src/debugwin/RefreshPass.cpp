@@ -97,7 +97,6 @@ void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host) {
     if (plan.memory) ShowDump(DumpKind::Memory, *plan.memory, host);
     if (plan.stack) ShowDump(DumpKind::Stack, *plan.stack, host);
     if (plan.io) ShowDump(DumpKind::Io, *plan.io, host);
-    host.UpdateCurrentLineMarker();
 }
 
 void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host,

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,21 +56,20 @@ struct RefreshPlan {
 // its test and its clearing.
 RefreshPlan PlanRefresh(const MachineState& m, DebugViewState& view);
 
-// What the five windows and the listing implement for the pass.
+// What the five windows implement for the pass. The listing's arrow follows the windows, and
+// is the caller's to move.
 class DebugWindowsHost {
 public:
     virtual void ShowCyclesTexts(const CyclesTexts& texts) = 0;
     virtual void ShowRegisterTexts(const RegisterTexts& texts) = 0;
     virtual void RebuildDump(DumpKind kind, const std::vector<std::string>& rows) = 0;
     virtual void RebuildDumpRow(DumpKind kind, int row, const std::string& text) = 0;
-    virtual void UpdateCurrentLineMarker() = 0;  // the listing's arrow and scrolling
 
 protected:
     ~DebugWindowsHost() = default;
 };
 
-// Hands a plan to the windows in the pass's order: cycles, registers, memory, stack, I/O,
-// then the current-line marker (always).
+// Hands a plan to the windows in the pass's order: cycles, registers, memory, stack, I/O.
 void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host);
 
 // The whole pass: plan under `machineLock`, then let the windows draw with the lock free,

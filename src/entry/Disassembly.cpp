@@ -9,16 +9,6 @@
 namespace tarnek {
 namespace {
 
-// Each defined opcode's key entry; the undefined ones stay null.
-const std::array<const InstructionKeyEntry*, 256>& EntriesByOpcode() {
-    static const auto table = [] {
-        std::array<const InstructionKeyEntry*, 256> byOpcode{};
-        for (const InstructionKeyEntry& entry : InstructionKeys()) byOpcode[entry.opcode] = &entry;
-        return byOpcode;
-    }();
-    return table;
-}
-
 // Trailing blanks of the key text go; what was in `out` before `start` stays.
 void AppendDefined(std::string& out, const InstructionKeyEntry& entry, std::uint8_t b1, std::uint8_t b2) {
     const std::size_t start = out.size();
@@ -36,16 +26,15 @@ void AppendHexDigits(std::string& out, std::uint32_t value, int width) {
 }
 
 void AppendInstructionText(std::string& out, std::uint8_t opcode, std::uint8_t b1, std::uint8_t b2) {
-    const auto& byOpcode = EntriesByOpcode();
-    if (const InstructionKeyEntry* entry = byOpcode[opcode]) {
+    if (const InstructionKeyEntry* entry = InstructionKeyOfOpcode(opcode)) {
         AppendDefined(out, *entry, b1, b2);
         return;
     }
     // 08 10 18 28 38 run as the opcode one above them.
     const std::uint8_t alias = static_cast<std::uint8_t>(opcode + 1);
-    if ((opcode & 0xC7) == 0x00 && byOpcode[alias] != nullptr) {
+    if ((opcode & 0xC7) == 0x00 && InstructionKeyOfOpcode(alias) != nullptr) {
         out += "undefined (";
-        AppendDefined(out, *byOpcode[alias], b1, b2);
+        AppendDefined(out, *InstructionKeyOfOpcode(alias), b1, b2);
         out += ')';
         return;
     }

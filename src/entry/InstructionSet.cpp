@@ -41,7 +41,7 @@ constexpr std::array<MnemonicInfo, 59> kMnemonics{{
     {1037, "ORA", 29, "ORA ", 1, F::Register, 0xB0, 1, "OR Reg (or Mem) with A"},
     {1038, "ORI", 30, "ORI ", 2, F::Byte, 0xF6, 0, "OR 8-bit with A"},
     {1039, "CMP", 31, "CMP ", 1, F::Register, 0xB8, 1, "Compare Reg (or Mem) with A"},
-    {1040, "CPI", 32, "CPI ", 2, F::Byte, 0xFE, 0, "Compare 8-bi with A"},
+    {1040, "CPI", 32, "CPI ", 2, F::Byte, 0xFE, 0, "Compare 8-bit with A"},
     {1044, "RLC", 33, "RLC ", 1, F::None, 0x07, 0, "Rotate A Left"},
     {1041, "RRC", 34, "RRC ", 1, F::None, 0x0F, 0, "Rotate A Right"},
     {1042, "RAL", 35, "RAL ", 1, F::None, 0x17, 0, "Rotate A Left through CY"},
@@ -63,12 +63,12 @@ constexpr std::array<MnemonicInfo, 59> kMnemonics{{
     {1065, "SPHL", 51, "SPHL ", 1, F::None, 0xF9, 0, "Move HL to SP"},
     {1066, "IN", 52, "IN ", 2, F::Byte, 0xDB, 0, "Input from 8-bit Port"},
     {1067, "OUT", 53, "OUT ", 2, F::Byte, 0xD3, 0, "Out to 8-bit Port"},
-    {1068, "EI", 54, "EI ", 1, F::None, 0xFB, 0, "Enable Intrupt"},
-    {1069, "DI", 55, "DI ", 1, F::None, 0xF3, 0, "Disable Interupt"},
+    {1068, "EI", 54, "EI ", 1, F::None, 0xFB, 0, "Enable Interrupt"},
+    {1069, "DI", 55, "DI ", 1, F::None, 0xF3, 0, "Disable Interrupt"},
     {1070, "HLT", 56, "HLT ", 1, F::None, 0x76, 0, "Halt"},
     {1071, "NOP", 57, "NOP ", 1, F::None, 0x00, 0, "No Operation"},
-    {1072, "RIM", 58, "RIM ", 1, F::None, 0x20, 0, "Read Interupt Mask"},
-    {1073, "SIM", 59, "SIM ", 1, F::None, 0x30, 0, "Set Interupt Mask"},
+    {1072, "RIM", 58, "RIM ", 1, F::None, 0x20, 0, "Read Interrupt Mask"},
+    {1073, "SIM", 59, "SIM ", 1, F::None, 0x30, 0, "Set Interrupt Mask"},
 }};
 
 constexpr std::array<OperandButton, 9> kRegisters{{
@@ -242,5 +242,14 @@ std::optional<std::uint8_t> EncodeInstructionKey(int key) {
 }
 
 std::span<const InstructionKeyEntry> InstructionKeys() { return KeyTable(); }
+
+const InstructionKeyEntry* InstructionKeyOfOpcode(std::uint8_t opcode) {
+    static const auto byOpcode = [] {
+        std::array<const InstructionKeyEntry*, 256> table{};
+        for (const InstructionKeyEntry& entry : InstructionKeys()) table[entry.opcode] = &entry;
+        return table;
+    }();
+    return byOpcode[opcode];
+}
 
 }  // namespace tarnek

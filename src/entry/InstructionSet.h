@@ -85,4 +85,7 @@ struct InstructionKeyEntry {
 };
 std::span<const InstructionKeyEntry> InstructionKeys();
 
+// The key entry of an opcode the pad can make; null for the undefined opcodes.
+const InstructionKeyEntry* InstructionKeyOfOpcode(std::uint8_t opcode);
+
 }  // namespace tarnek

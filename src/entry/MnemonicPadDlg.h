@@ -7,23 +7,26 @@
 
 #include "entry/PadModel.h"
 #include "platform/DialogTemplate.h"
+#include "resources/DialogTemplates.h"
 #include "shell/MainFrame.h"
 
 class QPushButton;
 
 namespace tarnek {
+class ListingSurface;
+}
 
-inline constexpr int kIddMnemonicPad = 136;
+namespace tarnek {
 
-// Template 136 (once; later calls do nothing).
-void RegisterPadTemplate();
+using res::kIddMnemonicPad;
 
 class CMnemonicPadDlg : public platform::CTemplateDialog, public PadWindow, private PadHost {
     Q_OBJECT
 public:
     // A tool window of the main frame, placed at (270, 30) dialog units from its client
-    // origin once the frame is on screen; padVisible is set, as the pad starts shown.
-    explicit CMnemonicPadDlg(CMainFrame* mainFrame);
+    // origin once the frame is on screen; it starts as the one on screen, not the debug windows.
+    // `screens` is told when the user closes the pad.
+    CMnemonicPadDlg(CMainFrame* mainFrame, PadOrDebugWindows& screens);
     ~CMnemonicPadDlg() override;
 
     // PadWindow
@@ -48,6 +51,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The listing of the active program window, which the pad enters lines into.
+    ListingSurface* ActiveListing() const;
+
     // PadHost
     std::optional<std::string> AskLabel() override;
     void ApplyGroups(const PadGroups& groups) override;
@@ -58,6 +64,7 @@ private:
     void ShowMessage(std::string_view text) override;
 
     QPointer<CMainFrame> mainFrame_;
+    PadOrDebugWindows& screens_;
     // The frame as the event filter sees it: taken while the frame was whole, since its
     // children are removed while it is already being torn down.
     const QObject* frameObject_ = nullptr;

@@ -301,7 +301,7 @@ void PadModel::ClickDataDigit(int value) {
 void PadModel::AskLabelOperand(bool afterCondition) {
     for (;;) {
         std::optional<std::string> name = host_.AskLabel();
-        if (name && name->size() > kMaxLabelLength) name->resize(kMaxLabelLength);
+        if (name && name->size() > labelLimit) name->resize(labelLimit);
         if (name && !IsStorableLabel(*name)) {
             // The file could not hold it; let the student correct it or cancel.
             host_.ShowMessage(RefusalMessage(EditRefusal::LabelHasSeparator));

@@ -120,6 +120,9 @@ public:
     bool firstDigitTyped = false;
     std::uint16_t numberAccumulator = 0;
     std::array<int, 6> pendingOperands{};
+    // Longer label operands are cut to this, as the Label Entry dialog's field would; an
+    // assembly import enters labels up to the program file's limit.
+    std::size_t labelLimit = kMaxLabelLength;
 
 private:
     void ClickMnemonic(int controlId);

@@ -22,11 +22,7 @@ bool CanPause(const ExecutionState& ex) { return (ex.executeActive || ex.goActiv
 
 bool CanReset(const ExecutionState& ex) { return ex.paused || ex.stepActive || ex.halted; }
 
-bool CanRemoveAllBreakpoints(const ProgramListing& listing) {
-    for (int i = 0; i < listing.codeCount; ++i)
-        if (listing.codeLines[i].breakpoint) return true;
-    return false;
-}
+bool CanRemoveAllBreakpoints(const ProgramListing& listing) { return HasBreakpoints(listing); }
 
 bool CanUndo(const ProgramListing& listing, const ExecutionState& ex) {
     return !(listing.insertMode || ex.imageLoaded);

@@ -5,16 +5,24 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/CommandEnabling.h"
-#include "execution/MachineLock.h"
 #include "history/Changes.h"
 #include "history/ExecutionHistory.h"
+#include "machine/MachineLock.h"
 #include "execution/Preparation.h"
+#include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
+
+// A new run gets its own closing refresh even when it halts or pauses before the view's timer
+// has seen it running: the flags left by the last run must not swallow it.
+static void ForgetClosingRefreshes() {
+    RunDisplay().haltRefreshDone = false;
+    RunDisplay().pauseRefreshDone = false;
+}
 namespace {
 
 // The machine was set by something other than an instruction: Step Back stops here. Called
@@ -82,10 +90,7 @@ void PrepareExecution(ExecutionHost& host) {
     ex.imageLoaded = true;
     listing.codeEntry = true;
     host.RepaintListing(true);
-    if (DebugView().padVisible) {
-        host.HidePad();
-        DebugView().padVisible = false;
-    }
+    if (DebugView().padVisible) host.HidePad();
     host.OpenStartDebugWindows();
 }
 
@@ -127,6 +132,7 @@ void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target) {
     ExecutionState& ex = Execution();
     ex.runToAddress = target.value_or(0);
     ex.runToLine = target.has_value();
+    ForgetClosingRefreshes();
     RunThread().Start(host);
 }
 
@@ -237,9 +243,8 @@ void RemoveAllBreakpoints(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         for (int i = 0; i < listing.codeCount; ++i) {
-            CodeLine& line = listing.codeLines[i];
-            line.breakpoint = 0;
-            if (loaded) SetBreakpointMark(Machine(), line.address, false);
+            SetBreakpoint(listing, i, false);
+            if (loaded) SetBreakpointMark(Machine(), listing.codeLines[i].address, false);
         }
     }
     host.RepaintListing(true);

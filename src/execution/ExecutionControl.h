@@ -20,8 +20,8 @@ inline constexpr int kPauseCommand = 32789;
 inline constexpr int kResetCommand = 32790;
 inline constexpr int kRemoveAllBreakpointsCommand = 32799;
 // Numbers of our own, beyond the framework's: Step Back (Ctrl+F10) and Run to Line (Ctrl+F8).
-inline constexpr int kStepBackCommand = 32850;
-inline constexpr int kRunToLineCommand = 32851;
+inline constexpr int kStepBackCommand = 32870;
+inline constexpr int kRunToLineCommand = 32871;
 
 inline constexpr std::string_view kExecutionCompleted = "Execution Completed";
 // Execute while a stop request is pending (three dots) and the end of a stopped run (two).

@@ -3,26 +3,28 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <string>
 
 #include "platform/DialogTemplate.h"
+#include "resources/DialogTemplates.h"
 
 class QSlider;
 
 namespace tarnek {
 
-inline constexpr int kIddExecutionSpeed = 141;
-inline constexpr int kIdcSpeedTrackbar = 1019;
-inline constexpr int kIddGetExecutionAddress = 150;
-inline constexpr int kIdcExecutionAddress = 1083;
-
-// Registers templates 141 and 150 with the dialog builder (once; later calls do nothing).
-void RegisterExecutionTemplates();
+using res::kIdcExecutionAddress;
+using res::kIdcSpeedTrackbar;
+using res::kIddExecutionSpeed;
+using res::kIddGetExecutionAddress;
 
 // "Get Execution Address": a four-character upper-case field after "0x".
 class CGetExecutionAddressDlg : public platform::CTemplateDialog {
     Q_OBJECT
 public:
     explicit CGetExecutionAddressDlg(QWidget* parent = nullptr);
+    // The field preset to `preset`: the typed text on OK, nothing on Cancel.
+    static std::optional<std::string> Ask(const std::string& preset, QWidget* parent);
     void SetAddress(const QString& text);
     QString Address() const;
 
@@ -35,6 +37,8 @@ class CExecutionSpeedDlg : public platform::CTemplateDialog {
     Q_OBJECT
 public:
     explicit CExecutionSpeedDlg(QWidget* parent = nullptr);
+    // The trackbar at `speedPosition`: its position on OK, nothing on Cancel.
+    static std::optional<int> Ask(int speedPosition, QWidget* parent);
     QSlider* Trackbar() const;
     void SetPosition(int position);
     int Position() const;

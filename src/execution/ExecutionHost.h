@@ -31,7 +31,7 @@ struct ExecutionHost : RunMessageSink {
     virtual void SaveProgram() = 0;
     // Memory Dump, Stack, Registers and M/c Cycles & T-States, in that order, each only if closed.
     virtual void OpenStartDebugWindows() = 0;
-    // Hides the Mnemonic Pad and clears padVisible.
+    // Hides the Mnemonic Pad; padVisible is clear afterwards.
     virtual void HidePad() = 0;
     // The refresh pass UpdateDebugWindows.
     virtual void UpdateDebugWindows() = 0;

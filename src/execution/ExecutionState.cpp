@@ -2,11 +2,6 @@
 
 namespace tarnek {
 
-ExecutionState& Execution() {
-    static ExecutionState state;
-    return state;
-}
-
 void ResetExecutionState(ExecutionState& state) {
     state.preparePending = true;
     state.imageLoaded = false;

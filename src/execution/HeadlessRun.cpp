@@ -1,5 +1,8 @@
 #include "execution/HeadlessRun.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "entry/Disassembly.h"
 
 namespace tarnek {
@@ -7,6 +10,24 @@ namespace {
 
 // A trace is handed on in pieces about this large, so its memory stays bounded.
 constexpr std::size_t kTraceChunk = 1u << 16;
+
+// Without a trace, the batches between two scheduled entries are at most this long.
+constexpr std::uint64_t kScheduledChunk = 1u << 24;
+
+// Raises the entries up to the first step whose interrupts would end the halt; false, with
+// nothing raised, when no entry left would.
+bool WakeFromHalt(MachineState& m, InterruptSchedule& schedule) {
+    InterruptState trial = m.interrupts;
+    for (std::size_t k = schedule.next; k < schedule.entries.size(); ++k) {
+        RaiseInterrupt(trial, schedule.entries[k].line);
+        const bool lastOfStep = k + 1 == schedule.entries.size() || schedule.entries[k + 1].step != schedule.entries[k].step;
+        if (lastOfStep && AcceptableInterrupt(trial)) {
+            RaiseDueInterrupts(m, schedule, schedule.entries[k].step);
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -82,6 +103,45 @@ HeadlessRunResult RunHeadless(MachineState& m, MachineTouches& touched, std::uin
         if (lines.size() > kTraceChunk) {
             trace(lines);
             lines.clear();
+        }
+    }
+    if (!lines.empty()) trace(lines);
+    return run;
+}
+
+HeadlessRunResult RunWithInterrupts(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps,
+                                    InterruptSchedule& schedule, std::uint64_t stepsBefore, const TraceWriter& trace) {
+    if (schedule.entries.empty()) return RunHeadless(m, touched, maxSteps, trace);
+    HeadlessRunResult run;
+    std::string lines;
+    while (run.steps < maxSteps) {
+        const std::uint64_t step = stepsBefore + run.steps;
+        RaiseDueInterrupts(m, schedule, step);
+        if (trace) {
+            // An acknowledge at this boundary moves PC to the vector before the instruction.
+            const InterruptState& irq = m.interrupts;
+            const std::optional<InterruptLine> taken = irq.attention ? AcceptableInterrupt(irq) : std::nullopt;
+            const std::uint16_t address = taken ? VectorOf(*taken) : m.PC;
+            const BatchResult one = ExecuteBatch(m, touched, 1);
+            run.steps += one.executed;
+            run.halted = one.halted;
+            AppendTraceLine(lines, m, address);
+            lines += '\n';
+            if (lines.size() > kTraceChunk) {
+                trace(lines);
+                lines.clear();
+            }
+        } else {
+            const std::uint64_t room =
+                std::min({maxSteps - run.steps, StepsBeforeNextInterrupt(schedule, step), kScheduledChunk});
+            const BatchResult batch = ExecuteBatch(m, touched, static_cast<std::uint32_t>(room));
+            run.steps += batch.executed;
+            run.halted = batch.halted;
+        }
+        // At the step limit a halt stays a halt: nothing would run after the wake.
+        if (run.halted) {
+            if (run.steps == maxSteps || !WakeFromHalt(m, schedule)) break;
+            run.halted = false;
         }
     }
     if (!lines.empty()) trace(lines);

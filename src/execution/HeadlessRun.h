@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "machine/Interpreter.h"
+#include "machine/Interrupts.h"
 #include "machine/MachineState.h"
 
 namespace tarnek {
@@ -19,6 +20,16 @@ using TraceWriter = std::function<void(std::string_view lines)>;
 // step at a time, each followed by its trace line.
 HeadlessRunResult RunHeadless(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps,
                               const TraceWriter& trace = {});
+
+// The same with interrupts raised from a schedule: each entry before the instruction of its
+// step (counting from 0 over the whole run, of which `stepsBefore` went before this call).
+// An HLT that some later entry would wake (a TRAP, or an unmasked line while interrupts are
+// enabled) waits for it: the entries up to the waking one are raised at once, since a
+// halted processor executes no instructions to count. An HLT nothing scheduled can wake
+// ends the run, the later entries never raised. Without entries this is RunHeadless.
+HeadlessRunResult RunWithInterrupts(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps,
+                                    InterruptSchedule& schedule, std::uint64_t stepsBefore = 0,
+                                    const TraceWriter& trace = {});
 
 // The trace line of the instruction just executed from `address` (no line end): its
 // address, its bytes (read now), its text, then the registers and flags after it.

@@ -4,9 +4,10 @@
 
 namespace tarnek {
 
-RunDisplayState& RunDisplay() {
-    static RunDisplayState state;
-    return state;
+void ResetRunDisplay(RunDisplayState& display) {
+    display.scrollFrozen = false;
+    display.haltRefreshDone = false;
+    display.pauseRefreshDone = false;
 }
 
 double DelayForPosition(int speedPosition) {

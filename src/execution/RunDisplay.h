@@ -27,6 +27,10 @@ struct RunDisplayState {
 
 RunDisplayState& RunDisplay();
 
+// A new program starts unfrozen and owes no refresh for an old halt or pause; the delay
+// follows the view's speed and stays.
+void ResetRunDisplay(RunDisplayState& display);
+
 // ---- speed ----------------------------------------------------------------------------------
 
 inline constexpr int kSpeedTrackbarMin = 0;

@@ -3,11 +3,11 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "history/Changes.h"
 #include "history/ExecutionHistory.h"
 #include "machine/Interpreter.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 
 namespace tarnek {
@@ -56,6 +56,7 @@ int RunThreadProc(RunMessageSink& sink) {
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
             if (batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget) break;
+            if (batch.waiting) owner.SleepDelay(1);  // HLT waiting for an interrupt: no spinning
             while (lock.SomeoneWaiting()) std::this_thread::yield();
             continue;
         }
@@ -116,14 +117,7 @@ int RunThreadProc(RunMessageSink& sink) {
     return 1;
 }
 
-RunThreadOwner::RunThreadOwner() {
-    // Constructed first, destroyed last: the records the thread uses outlive its join at exit.
-    Execution();
-    Machine();
-    DebugView();
-    MachineLock();
-    RunDisplay();
-}
+RunThreadOwner::RunThreadOwner() = default;
 
 RunThreadOwner::~RunThreadOwner() { Join(true); }
 
@@ -192,11 +186,6 @@ void RunThreadOwner::SleepDelay(int ms) {
 void RunThreadOwner::Forwarder::PostRunMessage(std::string text) {
     std::lock_guard guard(owner.mutex_);
     if (owner.host_) owner.host_->PostRunMessage(std::move(text));
-}
-
-RunThreadOwner& RunThread() {
-    static RunThreadOwner owner;
-    return owner;
 }
 
 }  // namespace tarnek

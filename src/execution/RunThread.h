@@ -51,7 +51,7 @@ public:
 private:
     // Forwards the run's messages to the host unless the host was released meanwhile.
     struct Forwarder final : RunMessageSink {
-        explicit Forwarder(RunThreadOwner& owner) : owner(owner) {}
+        explicit Forwarder(RunThreadOwner& host) : owner(host) {}
         void PostRunMessage(std::string text) override;
         RunThreadOwner& owner;
     };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "entry/Disassembly.h"
 #include "machine/Interpreter.h"
+#include "machine/Interrupts.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
@@ -71,11 +73,27 @@ std::string ChangeList(const MachineState& from, const MachineState& to) {
     return text.empty() ? "no change" : text;
 }
 
+// The instruction at PC; or, where the boundary before it acknowledges an interrupt (the
+// interpreter looks there exactly while `attention` is set), the interrupt and the first
+// instruction of its vector: "RST7.5 at 3005, then 003C INR A".
 std::string Heading(const MachineState& before) {
-    const std::uint16_t pc = before.PC;
-    return FormatHex(pc, 4) + ' ' +
-           DescribeInstruction(ReadMemory(before, pc), ReadMemory(before, static_cast<std::uint16_t>(pc + 1)),
-                               ReadMemory(before, static_cast<std::uint16_t>(pc + 2)));
+    std::uint16_t pc = before.PC;
+    std::string heading;
+    const std::optional<InterruptLine> line =
+        before.interrupts.attention ? AcceptableInterrupt(before.interrupts) : std::nullopt;
+    if (line) {
+        heading = std::string(InterruptName(*line)) + " at " + FormatHex(pc, 4) + ", then ";
+        pc = VectorOf(*line);
+    }
+    // The acknowledge pushes PC below SP before the vector's instruction is read.
+    const auto pushed = static_cast<std::uint16_t>(before.SP - 2);
+    auto byteAt = [&](int offset) {
+        const auto address = static_cast<std::uint16_t>(pc + offset);
+        if (line && address == pushed) return static_cast<std::uint8_t>(before.PC & 0xFF);
+        if (line && address == static_cast<std::uint16_t>(pushed + 1)) return static_cast<std::uint8_t>(before.PC >> 8);
+        return ReadMemory(before, address);
+    };
+    return heading + FormatHex(pc, 4) + ' ' + DescribeInstruction(byteAt(0), byteAt(1), byteAt(2));
 }
 
 std::string CountsText(const MachineState& before, const MachineState& after) {
@@ -184,11 +202,6 @@ bool ChangeTracker::StepBack(MachineState& m, MachineTouches& touched, Execution
 void ChangeTracker::Clear() {
     last_ = ChangeRecord{};
     runStarted_ = false;
-}
-
-ChangeTracker& Changes() {
-    static ChangeTracker tracker;
-    return tracker;
 }
 
 }  // namespace tarnek

@@ -83,7 +83,7 @@ private:
     ChangeRecord last_;
 };
 
-// The process-wide tracker of the GUI's machine.
+// The process-wide tracker of the GUI's machine (kept with the other records).
 ChangeTracker& Changes();
 
 }  // namespace tarnek

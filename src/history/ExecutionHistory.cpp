@@ -8,11 +8,11 @@
 namespace tarnek {
 
 ExecutionHistory::ExecutionHistory(std::size_t boundBytes)
-    : scratch_(std::size_t{kMaxWritesPerInstruction} * kSegmentLength), bound_(boundBytes) {}
+    : scratch_(WriteLogCapacity(kSegmentLength)), bound_(boundBytes) {}
 
 ExecutionHistory::Start ExecutionHistory::Capture(const MachineState& m, const MachineTouches& touched) {
     return Start{m.A, m.B, m.C, m.D, m.E, m.H, m.L, m.S, m.Z, m.AC, m.P, m.CY,
-                 m.SP, m.PC, touched.stackStart, m.machineCycles, m.tStates};
+                 m.SP, m.PC, touched.stackStart, m.machineCycles, m.tStates, m.interrupts};
 }
 
 void ExecutionHistory::Restore(MachineState& m, const Start& s) {
@@ -22,14 +22,35 @@ void ExecutionHistory::Restore(MachineState& m, const Start& s) {
     m.PC = s.PC;
     m.machineCycles = s.machineCycles;
     m.tStates = s.tStates;
+    m.interrupts = s.interrupts;
 }
 
 std::size_t ExecutionHistory::BytesOf(const Segment& segment) {
     return sizeof(Segment) + segment.writes.capacity() * sizeof(WriteRecord);
 }
 
+void ExecutionHistory::AppendToNewest(const WriteRecord* begin, const WriteRecord* end) {
+    // With nothing older kept there is no instruction to undo behind these writes.
+    if (segments_.empty() || begin == end) return;
+    Segment& newest = segments_.back();
+    bytes_ -= BytesOf(newest);
+    newest.writes.insert(newest.writes.end(), begin, end);
+    bytes_ += BytesOf(newest);
+}
+
+void ExecutionHistory::NoteOutsideWrites(const MachineState& m) {
+    if (std::equal(ports_.begin(), ports_.end(), m.ports.begin())) return;
+    for (std::size_t port = 0; port < ports_.size(); ++port) {
+        if (ports_[port] == m.ports[port]) continue;
+        const WriteRecord record{static_cast<std::uint16_t>(port), ports_[port], 1};
+        AppendToNewest(&record, &record + 1);
+    }
+    ports_ = m.ports;
+}
+
 BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std::uint64_t maxCount,
                                   const BatchStops& stops) {
+    NoteOutsideWrites(m);
     BatchResult total;
     BatchStops part = stops;
     std::uint64_t executed = 0;
@@ -51,6 +72,10 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
                 truncated_ = true;
             }
             part.resumePastBreakpoint = false;
+        } else {
+            // An acknowledge whose vector's first instruction did not run (a breakpoint there):
+            // the next segment starts after it, so the one before undoes its pushed bytes.
+            AppendToNewest(scratch_.data(), scratch_.data() + done.written);
         }
         executed += done.executed;
         total.executed += done.executed;
@@ -59,14 +84,17 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
         total.atBreakpoint = done.atBreakpoint;
         total.stopRequested = done.stopRequested;
         total.atTarget = done.atTarget;
-        if (done.executed < count || done.halted) break;
+        total.waiting = done.waiting;
+        if (done.executed < count || done.halted || done.waiting) break;
     }
+    ports_ = m.ports;
     Publish();
     return total;
 }
 
 bool ExecutionHistory::StepBack(MachineState& m, MachineTouches& touched) {
     if (segments_.empty()) return false;
+    NoteOutsideWrites(m);
     Segment segment = std::move(segments_.back());
     segments_.pop_back();
     bytes_ -= BytesOf(segment);
@@ -77,7 +105,8 @@ bool ExecutionHistory::StepBack(MachineState& m, MachineTouches& touched) {
     if (std::any_of(segment.writes.begin(), segment.writes.end(), [](const WriteRecord& w) { return w.port != 0; }))
         touched.portsAccessed = true;
     // All but the last instruction again, recorded again: it can end no earlier (no stops,
-    // and HLT can only have been the last).
+    // and HLT, waiting or not, can only have been the last).
+    ports_ = m.ports;
     if (segment.count > 1) Run(m, touched, segment.count - 1, {});
     Publish();
     return true;
@@ -87,6 +116,8 @@ void ExecutionHistory::StateBeforeLast(const MachineState& m, MachineState& out)
     assert(!segments_.empty());
     const Segment& segment = segments_.back();
     out = m;
+    // The ports the instructions read, should the trainer have driven one since.
+    out.ports = ports_;
     UndoWrites(out, segment.writes.data(), segment.writes.data() + segment.writes.size());
     Restore(out, segment.start);
     MachineTouches ignored;
@@ -108,11 +139,6 @@ bool ExecuteRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory&
 
 bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
     return history.StepBack(m, touched);
-}
-
-ExecutionHistory& History() {
-    static ExecutionHistory history;
-    return history;
 }
 
 void MachineEdited(const MachineState& m) {

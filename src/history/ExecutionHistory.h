@@ -4,8 +4,17 @@
 // segment's bytes back, reloads its registers and runs it again but for its last instruction
 // (the interpreter is deterministic), so a run costs memory only for what it wrote. Beyond
 // the bound the oldest segments are dropped and the history says so.
+//
+// Interrupts: a segment starts with the interrupt state too, and an acknowledge inside it is
+// replayed as it happened; its two pushed bytes are logged like a PUSH's. A Step Back undoes
+// an acknowledge together with the instruction of the vector that followed it. Whatever
+// changes the machine from outside between two runs of instructions (a line raised on the
+// trainer, its switches driving an input port) falls between two segments; the ports it
+// drove are logged at the end of the older one, so undoing that one reads them as its
+// instructions did. A line raised but not yet taken is withdrawn by a Step Back over it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +66,7 @@ private:
         std::uint8_t A, B, C, D, E, H, L, S, Z, AC, P, CY;
         std::uint16_t SP, PC, stackStart;
         std::uint64_t machineCycles, tStates;
+        InterruptState interrupts;
     };
     struct Segment {
         Start start;
@@ -67,9 +77,14 @@ private:
     static void Restore(MachineState& m, const Start& start);
     static std::size_t BytesOf(const Segment& segment);
     void Publish() { published_.store(size_, std::memory_order_relaxed); }
+    // Logs, at the end of the newest segment, the bytes written from outside since the last
+    // Run or StepBack (the trainer's switches on their port); then takes the ports as they are.
+    void NoteOutsideWrites(const MachineState& m);
+    void AppendToNewest(const WriteRecord* begin, const WriteRecord* end);
 
     std::deque<Segment> segments_;
     std::vector<WriteRecord> scratch_;
+    std::array<std::uint8_t, 256> ports_{};  // the ports as the last Run or StepBack left them
     std::uint64_t size_ = 0;
     std::uint64_t dropped_ = 0;
     std::size_t bytes_ = 0;
@@ -83,8 +98,8 @@ bool ExecuteRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory&
 // Undoes the newest recorded instruction; false when there is none.
 bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& history);
 
-// The process-wide history of the GUI's machine. Read and written under the machine lock,
-// like the machine itself.
+// The process-wide history of the GUI's machine (kept with the other records, see
+// program/ProgramRecords.h). Read and written under the machine lock, like the machine.
 ExecutionHistory& History();
 
 // The user changed the machine by hand (a modify dialog): Step Back cannot go behind that

@@ -10,60 +10,8 @@
 
 namespace tarnek {
 
-using platform::ControlKind;
-using platform::kIdCancel;
-using platform::kIdOk;
-
-void RegisterEditingTemplates() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    platform::RegisterDialogTemplate(platform::DialogTemplate{
-        kIddLabelEntry,
-        "Label Entry",
-        "MS Sans Serif",
-        8,
-        QSize(139, 55),
-        {
-            {ControlKind::Static, kIdcLabelPrompt, "Enter The Label", QRect(10, 9, 60, 9)},
-            {ControlKind::Edit, kIdcLabelText, "", QRect(75, 7, 54, 13), static_cast<int>(kMaxLabelLength)},
-            {ControlKind::DefaultButton, kIdOk, "OK", QRect(18, 32, 45, 14)},
-            {ControlKind::Button, kIdCancel, "Cancel", QRect(76, 32, 45, 14)},
-        },
-    });
-    platform::RegisterDialogTemplate(platform::DialogTemplate{
-        kIddStartAddress,
-        "Starting Address",
-        "MS Sans Serif",
-        8,
-        QSize(150, 55),
-        {
-            {ControlKind::Static, kIdcStartAddressPrompt, "Enter The New Address", QRect(10, 9, 80, 9)},
-            {ControlKind::Static, kIdcStartAddressPrefix, "0x", QRect(94, 9, 10, 9)},
-            {ControlKind::Edit, kIdcStartAddressText, "", QRect(105, 7, 35, 13), 4, true},
-            {ControlKind::DefaultButton, kIdOk, "OK", QRect(52, 32, 45, 14)},
-        },
-    });
-    platform::RegisterDialogTemplate(platform::DialogTemplate{
-        kIddAddDelete,
-        "Add or Delete Instructions ",
-        "MS Sans Serif",
-        8,
-        QSize(180, 96),
-        {
-            {ControlKind::Static, kIdcAddDeleteCaption, "Instruction : ", QRect(10, 9, 48, 9)},
-            {ControlKind::Static, kIdcAddDeleteLine, "", QRect(60, 9, 110, 9)},
-            {ControlKind::Static, kIdcAddDeleteOption, "Select Your Option :", QRect(10, 25, 100, 9)},
-            {ControlKind::Radio, kIdcDeleteThis, "Delete this Instruction", QRect(20, 38, 140, 11)},
-            {ControlKind::Radio, kIdcAddBefore, "Add Instruction before ", QRect(20, 51, 140, 11)},
-            {ControlKind::DefaultButton, kIdOk, "OK", QRect(35, 73, 45, 14)},
-            {ControlKind::Button, kIdCancel, "Cancel", QRect(100, 73, 45, 14)},
-        },
-    });
-}
-
 CLabelEntryDlg::CLabelEntryDlg(QWidget* parent)
-    : CTemplateDialog((RegisterEditingTemplates(), kIddLabelEntry), parent) {}
+    : CTemplateDialog(kIddLabelEntry, parent) {}
 
 std::optional<std::string> CLabelEntryDlg::Ask(QWidget* parent) {
     CLabelEntryDlg dialog(parent);
@@ -85,7 +33,7 @@ void CLabelEntryDlg::accept() {
 }
 
 CStartAddressDlg::CStartAddressDlg(QWidget* parent)
-    : CTemplateDialog((RegisterEditingTemplates(), kIddStartAddress), parent) {}
+    : CTemplateDialog(kIddStartAddress, parent) {}
 
 std::optional<std::string> CStartAddressDlg::Ask(const std::string& preset, QWidget* parent) {
     CStartAddressDlg dialog(parent);
@@ -96,7 +44,7 @@ std::optional<std::string> CStartAddressDlg::Ask(const std::string& preset, QWid
 }
 
 CAddDeleteDlg::CAddDeleteDlg(QWidget* parent)
-    : CTemplateDialog((RegisterEditingTemplates(), kIddAddDelete), parent) {
+    : CTemplateDialog(kIddAddDelete, parent) {
     if (auto* remove = ControlAs<QRadioButton>(kIdcDeleteThis)) remove->setChecked(true);
 }
 

@@ -7,27 +7,24 @@
 #include <string>
 
 #include "platform/DialogTemplate.h"
+#include "resources/DialogTemplates.h"
 
 namespace tarnek {
 
-inline constexpr int kIddLabelEntry = 137;
-inline constexpr int kIdcLabelPrompt = 1000;
-inline constexpr int kIdcLabelText = 1001;
-
-inline constexpr int kIddStartAddress = 139;
-inline constexpr int kIdcStartAddressPrompt = 1006;
-inline constexpr int kIdcStartAddressText = 1007;
-inline constexpr int kIdcStartAddressPrefix = 1036;
-
-inline constexpr int kIddAddDelete = 140;
-inline constexpr int kIdcAddDeleteOption = 1008;
-inline constexpr int kIdcAddDeleteCaption = 1009;
-inline constexpr int kIdcAddDeleteLine = 1010;
-inline constexpr int kIdcAddBefore = 1011;
-inline constexpr int kIdcDeleteThis = 1012;
-
-// The templates of the three dialogs (once; later calls do nothing).
-void RegisterEditingTemplates();
+// The numbers, as the pad and the tests know them; the templates are in resources/.
+using res::kIdcAddBefore;
+using res::kIdcAddDeleteCaption;
+using res::kIdcAddDeleteLine;
+using res::kIdcAddDeleteOption;
+using res::kIdcDeleteThis;
+using res::kIdcLabelPrompt;
+using res::kIdcLabelText;
+using res::kIdcStartAddressPrefix;
+using res::kIdcStartAddressPrompt;
+using res::kIdcStartAddressText;
+using res::kIddAddDelete;
+using res::kIddLabelEntry;
+using res::kIddStartAddress;
 
 // Label Entry (137): opened empty; OK keeps the dialog open while the text holds a character
 // the program file could not store, and says why.

@@ -13,6 +13,7 @@
 #include "listing/ListingRowText.h"
 #include "listing/SimulatorView.h"
 #include "platform/ItemAccessible.h"
+#include "platform/Zoom.h"
 
 namespace tarnek {
 namespace {
@@ -55,9 +56,10 @@ public:
     QRect rect() const override {
         if (!owner_) return {};
         const QWidget* port = owner_->viewport();
-        const int top = row_ * kRowHeight - owner_->ScrollPosition();
-        const int right = owner_->Columns().cells[kListingColumns - 1].right;
-        return QRect(port->mapToGlobal(QPoint(0, top)), QSize(right, kRowHeight));
+        const double z = platform::ZoomFactor();
+        const int top = static_cast<int>((row_ * kRowHeight - owner_->ScrollPosition()) * z);
+        const int right = static_cast<int>(owner_->Columns().cells[kListingColumns - 1].right * z);
+        return QRect(port->mapToGlobal(QPoint(0, top)), QSize(right, platform::Zoomed(kRowHeight)));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override {
@@ -69,7 +71,7 @@ public:
         s.selectable = true;
         s.selected = Marked(owner_, row_);
         const int top = row_ * kRowHeight - owner_->ScrollPosition();
-        const int height = owner_->viewport()->height();
+        const int height = owner_->PageHeight();
         if (!owner_->isVisible() || top + kRowHeight <= 0 || top >= height) {
             s.offscreen = true;
             s.invisible = !owner_->isVisible();
@@ -111,7 +113,7 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint local = View()->viewport()->mapFromGlobal(QPoint(x, y));
         if (!View()->viewport()->rect().contains(local)) return nullptr;
-        return child(RowAt(local.y() + View()->ScrollPosition()));
+        return child(RowAt(static_cast<int>(local.y() / platform::ZoomFactor()) + View()->ScrollPosition()));
     }
     // The arrow's row while a program runs, else the row the pad is filling.
     QAccessibleInterface* focusChild() const override {

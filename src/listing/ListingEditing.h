@@ -1,42 +1,47 @@
-// Editing the program by clicking in the listing, and the Edit, View and Options commands
-// that go with it: labels, start address, add or delete a line, breakpoints, the two undo
-// commands, code or data entry, showing the pad and the two options. One per listing view.
+// The Edit, View and Options commands of one listing view and its clicks, on the rules of
+// program/EditingCommands: this registers the commands and answers the rules' questions
+// with the editing dialogs, the listing surface and the pad's owner.
 #pragma once
 
-#include <QObject>
 #include <QPoint>
+
+#include "program/EditingCommands.h"
+
+class QWidget;
 
 namespace tarnek {
 
-class CSimulatorView;
+class ListingSurface;
+class PadOrDebugWindows;
 
-class CListingEditing : public QObject {
-    Q_OBJECT
+class CListingEditing : private EditingHost {
 public:
-    // Takes the view's click seam and registers the commands on it; owned by the view.
-    explicit CListingEditing(CSimulatorView* view);
+    // Registers the commands on `view`, which forwards its clicks here and parents the
+    // dialogs; `execution` stops a run before the pad command toggles the pad.
+    CListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens, ExecutionHost& execution);
 
     // A left-button release at a point in listing coordinates.
     void OnClick(QPoint point);
 
-    void OnUndoLastInstruction();
-    void OnUndoLastLabel();
-    void OnCodeEntry();
-    void OnDataEntry();
-    void OnMnemonicPad();
-
 private:
-    void StartAddressTest(int row);
-    void LabelTest(int row);
-    void AddOrDeleteTest(int row);
-    void BreakpointTest(int row);
-    void DrawRowNow(int row);
-    void ShowPad();
-    void HidePad();
-    // The hidden pad shown again puts its buttons into the state of the entry mode.
-    void RenewPadIfShown();
+    // EditingHost
+    std::optional<std::string> AskStartAddress(std::string preset) override;
+    std::optional<std::string> AskLabel() override;
+    std::optional<AddOrDelete> AskAddOrDelete(std::string lineText, bool canAdd) override;
+    bool AskYesNo(std::string_view text) override;
+    void ShowMessage(std::string_view text) override;
+    void RepaintListing() override;
+    void RepaintRowNow(int row) override;
+    void UpdateCommands() override;
+    void ShowPad() override;
+    void HidePad() override;
+    void RenewPadIfShown() override;
+    void ResetPadToIdle() override;
 
-    CSimulatorView* view_;
+    QWidget* view_;
+    ListingSurface& listing_;
+    PadOrDebugWindows& screens_;
+    ExecutionHost& execution_;
 };
 
 }  // namespace tarnek

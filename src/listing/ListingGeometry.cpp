@@ -26,11 +26,6 @@ int ColumnAt(const ColumnLayout& layout, int x) {
     return -1;
 }
 
-ListingRows& ListingRowCounts() {
-    static ListingRows rows;
-    return rows;
-}
-
 void ResetListingRows(ListingRows& rows) { rows = ListingRows{}; }
 
 int GrownRowCount(int rows, int lineCount) {

@@ -18,8 +18,17 @@ void Text(QPainter& p, int x, int y, const QString& text) {
     p.drawText(QRect(x, y + kTextTop, 1000, kRowHeight - kTextTop), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                text);
 }
-void Text(QPainter& p, int x, int y, const std::string& text) {
-    if (!text.empty()) Text(p, x, y, QString::fromStdString(text));
+
+// A text too wide for its cell ends in an ellipsis instead of running over the next one;
+// the row read by a screen reader has it whole. Trailing blanks do not count.
+void TextIn(QPainter& p, int x, int y, int right, const std::string& text) {
+    if (text.empty()) return;
+    const QString whole = QString::fromStdString(text);
+    QString shown = whole;
+    while (shown.endsWith(u' ')) shown.chop(1);
+    const QFontMetrics metrics(p.font());
+    const int room = std::max(0, right - x);
+    Text(p, x, y, metrics.horizontalAdvance(shown) <= room ? whole : metrics.elidedText(shown, Qt::ElideRight, room));
 }
 
 void Hex(QPainter& p, int x, int y, unsigned value, int width) {
@@ -30,7 +39,9 @@ void Hex(QPainter& p, int x, int y, unsigned value, int width) {
 
 QFont ListingFont() {
     const DisplaySettings& d = Display();
-    return platform::PointFont(d.listingFontFace, d.listingFontSize * 10);
+    // The view and the header bar scale their painting by the zoom: their columns and rows
+    // keep their measures in listing units.
+    return platform::UnzoomedPointFont(d.listingFontFace, d.listingFontSize * 10);
 }
 
 ColumnLayout MeasureColumns(const QFont& font, int clientLeft, int top) {
@@ -76,15 +87,15 @@ void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout&
                 p.setBrush(Qt::NoBrush);
                 p.setPen(QPen(Qt::black, 0));
             }
-            Text(p, c[1].left + 5, y, line.label);
+            TextIn(p, c[1].left + 5, y, c[1].right - 2, line.label);
             Hex(p, c[2].left + 7, y, line.address, 4);
-            Text(p, c[3].left + 3, y, line.mnemonic);
+            TextIn(p, c[3].left + 3, y, c[3].right - 2, line.mnemonic);
             if (line.length != 0) Hex(p, c[4].left + 13, y, line.bytes[0], 2);
             if (line.length >= 2) Hex(p, c[5].left + 13, y, line.bytes[1], 2);
             if (line.length == 3) Hex(p, c[6].left + 13, y, line.bytes[2], 2);
         } else {
             const DataLine& line = listing.dataLines[i];
-            Text(p, c[1].left + 5, y, line.label);
+            TextIn(p, c[1].left + 5, y, c[1].right - 2, line.label);
             Hex(p, c[2].left + 7, y, line.address, 4);
             Hex(p, c[4].left + 13, y, line.value, 2);
         }
@@ -95,12 +106,12 @@ void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout&
         const int y = count * kRowHeight;
         if (code) {
             const CodeLine& slot = listing.codeLines[count];
-            Text(p, c[1].left + 5, y, slot.label);
+            TextIn(p, c[1].left + 5, y, c[1].right - 2, slot.label);
             Hex(p, c[2].left + 7, y, listing.codeNext, 4);
-            Text(p, c[3].left + 3, y, slot.mnemonic);
+            TextIn(p, c[3].left + 3, y, c[3].right - 2, slot.mnemonic);
         } else {
             const DataLine& slot = listing.dataLines[count];
-            Text(p, c[1].left + 5, y, slot.label);
+            TextIn(p, c[1].left + 5, y, c[1].right - 2, slot.label);
             Hex(p, c[2].left + 7, y, listing.dataNext, 4);
             if (slot.value != 0) Hex(p, c[4].left + 13, y, slot.value, 1);
         }

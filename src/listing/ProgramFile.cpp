@@ -1,64 +1,71 @@
 #include "listing/ProgramFile.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-#include <unistd.h>
+#include <algorithm>
+#include <initializer_list>
+
+#include "listing/FileAccess.h"
 
 namespace tarnek {
 namespace {
 
 constexpr std::string_view kSignature = "8085 Simulator V 1.0";
-constexpr std::size_t kMaxFieldLength = 99;
-constexpr std::size_t kMaxTextLength = 50;
+
+// Lines may end in CR LF; the reader sees them as plain line feeds. Every run of carriage
+// returns right before a line feed goes, so that no field can keep a CR LF that the next
+// read of the saved file would turn into something else. Of a field no more is kept than
+// tells that it is too long, so a hostile file costs one pass and no copy.
+std::string WithoutLineEndCarriageReturns(std::string_view raw, bool endsAtLineFeed) {
+    constexpr std::size_t keep = kMaxFieldLength + 1;
+    std::string out;
+    std::size_t i = 0;
+    while (i < raw.size() && out.size() < keep) {
+        const std::size_t cr = raw.find('\r', i);
+        const std::size_t stop = cr == std::string_view::npos ? raw.size() : cr;
+        out.append(raw.substr(i, std::min(stop - i, keep - out.size())));
+        if (cr == std::string_view::npos) break;
+        const std::size_t after = std::min(raw.find_first_not_of('\r', cr), raw.size());
+        const bool lineEnd = after == raw.size() ? endsAtLineFeed : raw[after] == '\n';
+        if (!lineEnd) out.append(raw.substr(cr, std::min(after - cr, keep - out.size())));
+        i = after;
+    }
+    return out;
+}
 
 // Reads the file as a stream of fields: a field runs up to ":" and a line up to the line
 // feed, wherever they fall, so a record with a missing ":" runs on into the next line.
 class FieldReader {
 public:
-    explicit FieldReader(std::string text) : text_(std::move(text)) {}
+    explicit FieldReader(std::string_view text) : text_(text) {}
 
     bool AtEnd() const { return pos_ >= text_.size(); }
     // Set once any read ran past the longest field the format allows.
-    bool Overlong() const { return overlong_; }
+    bool Overlong() const { return overlongLine_ != 0; }
+    int OverlongLine() const { return overlongLine_; }
+    // The line the next read starts on, counted from 1.
+    int LineNumber() const { return line_; }
 
     std::string Field() { return Read(':'); }
     std::string Line() { return Read('\n'); }
 
 private:
     std::string Read(char delimiter) {
+        const int startLine = line_;
         const std::size_t end = text_.find(delimiter, pos_);
-        const std::size_t stop = end == std::string::npos ? text_.size() : end;
-        std::string field = text_.substr(pos_, stop - pos_);
-        pos_ = end == std::string::npos ? text_.size() : end + 1;
-        if (field.size() > kMaxFieldLength) overlong_ = true;
+        const bool found = end != std::string_view::npos;
+        const std::string_view raw = text_.substr(pos_, (found ? end : text_.size()) - pos_);
+        pos_ = found ? end + 1 : text_.size();
+        const bool endsAtLineFeed = found && delimiter == '\n';
+        line_ += static_cast<int>(std::count(raw.begin(), raw.end(), '\n')) + (endsAtLineFeed ? 1 : 0);
+        std::string field = WithoutLineEndCarriageReturns(raw, endsAtLineFeed);
+        if (field.size() > kMaxFieldLength && overlongLine_ == 0) overlongLine_ = startLine;
         return field;
     }
 
-    std::string text_;
+    std::string_view text_;
     std::size_t pos_ = 0;
-    bool overlong_ = false;
+    int line_ = 1;
+    int overlongLine_ = 0;
 };
-
-// Lines may end in CR LF; the reader sees them as plain line feeds. Every carriage return
-// right before a line feed goes, so that no field can keep a CR LF that the next read of the
-// saved file would turn into something else.
-std::string WithoutCarriageReturns(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            const std::size_t end = text.find_first_not_of('\r', i);
-            if (end != std::string_view::npos && text[end] == '\n') {
-                i = end - 1;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 // A field of decimal digits only is a number, kept in its low bits; anything else reads as 0.
 std::uint16_t Number(std::string_view field) {
@@ -73,24 +80,61 @@ std::uint8_t Byte(std::string_view field) { return static_cast<std::uint8_t>(Num
 
 bool FitsText(const std::string& text) { return text.size() <= kMaxTextLength; }
 
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A refusal names the line and what the format allows there.
+bool Refuse(ReadOutcome& outcome, int line, const std::string& expected) {
+    outcome.problem.kind = FileProblemKind::Format;
+    outcome.problem.line = line;
+    outcome.problem.reason = "line " + std::to_string(line) + ": expected " + expected;
+    return false;
+}
+bool RefuseAtEnd(ReadOutcome& outcome, int line, const std::string& expected) {
+    return Refuse(outcome, line, expected + ", found the end of the file");
+}
+bool RefuseOverlong(ReadOutcome& outcome, const FieldReader& in) {
+    return Refuse(outcome, in.OverlongLine(),
+                  "fields of at most " + std::to_string(kMaxFieldLength) + " characters");
+}
+
 // Reads label records up to the table's end marker into `table`; false on a refusal.
 bool ReadLabelTable(FieldReader& in, std::string_view endMarker,
-                    std::array<LabelEntry, kMaxLabelEntries>& table, int& count) {
+                    std::array<LabelEntry, kMaxLabelEntries>& table, int& count, ReadOutcome& outcome) {
+    const std::string marker = Quoted(std::string(endMarker) + ":");
     for (int j = 0;; ++j) {
-        if (in.AtEnd()) return false;
+        const int line = in.LineNumber();
+        if (in.AtEnd()) return RefuseAtEnd(outcome, line, "a label or " + marker);
         std::string name = in.Field();
         if (name == endMarker) break;
-        if (j >= kMaxLabelEntries || !FitsText(name)) return false;
+        if (j >= kMaxLabelEntries)
+            return Refuse(outcome, line, marker + " after at most " + std::to_string(kMaxLabelEntries) + " labels");
+        if (!FitsText(name))
+            return Refuse(outcome, line, "a label of at most " + std::to_string(kMaxTextLength) + " characters");
         table[j].name = std::move(name);
         table[j].line = Number(in.Line());
         count = j + 1;
     }
     in.Line();  // the rest of the end marker's line
-    return !in.Overlong();
+    return !in.Overlong() || RefuseOverlong(outcome, in);
 }
 
-bool ExpectLine(FieldReader& in, std::string_view wanted) {
-    return in.Line() == wanted && !in.Overlong();
+bool ExpectLine(FieldReader& in, std::string_view wanted, ReadOutcome& outcome) {
+    const int line = in.LineNumber();
+    const bool atEnd = in.AtEnd();
+    const bool matches = in.Line() == wanted;
+    if (in.Overlong()) return RefuseOverlong(outcome, in);
+    if (matches) return true;
+    return atEnd ? RefuseAtEnd(outcome, line, Quoted(wanted)) : Refuse(outcome, line, Quoted(wanted));
+}
+
+bool CheckTexts(const FieldReader& in, int line, std::initializer_list<const std::string*> texts,
+                const char* what, ReadOutcome& outcome) {
+    if (in.Overlong()) return RefuseOverlong(outcome, in);
+    for (const std::string* text : texts)
+        if (!FitsText(*text))
+            return Refuse(outcome, line,
+                          std::string("a ") + what + " of at most " + std::to_string(kMaxTextLength) + " characters");
+    return true;
 }
 
 }  // namespace
@@ -145,44 +189,33 @@ std::string WriteProgramText(const ProgramListing& listing) {
     return out;
 }
 
-bool SaveProgramFile(const ProgramListing& listing, const std::filesystem::path& path) {
-    const std::string content = WriteProgramText(listing);
-    std::filesystem::path temporary = path;
-    temporary += ".~" + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+SaveOutcome SaveProgramFile(const ProgramListing& listing, const std::filesystem::path& path) {
+    SaveOutcome outcome;
+    outcome.problem = ReplaceFileContents(path, WriteProgramText(listing));
+    outcome.saved = !outcome.problem;
+    return outcome;
 }
 
 ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
     ReadOutcome outcome;
-    FieldReader in(WithoutCarriageReturns(text));
-    if (!ExpectLine(in, kSignature) || !ExpectLine(in, "Code")) return outcome;
+    FieldReader in(text);
+    if (!ExpectLine(in, kSignature, outcome) || !ExpectLine(in, "Code", outcome)) return outcome;
     ResetListing(listing);
 
+    const std::string codeLimit = std::to_string(kMaxListingLines);
     int codeLines = 0;
     for (;; ++codeLines) {
-        if (in.AtEnd()) return outcome;
+        const int lineNumber = in.LineNumber();
+        if (in.AtEnd()) {
+            RefuseAtEnd(outcome, lineNumber, "a code line or \"Code End:\"");
+            return outcome;
+        }
         const std::string first = in.Field();
         if (first == "Code End") break;
-        if (codeLines >= kMaxListingLines) return outcome;
+        if (codeLines >= kMaxListingLines) {
+            Refuse(outcome, lineNumber, "\"Code End:\" after at most " + codeLimit + " code lines");
+            return outcome;
+        }
         // Counted at once, so that the reset after a refusal clears this slot too.
         listing.codeCount = listing.codeCursor = static_cast<std::uint16_t>(codeLines + 1);
         CodeLine& line = listing.codeLines[codeLines];
@@ -192,57 +225,68 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
         line.mnemonic = in.Field();
         for (auto& byte : line.bytes) byte = Byte(in.Field());
         in.Line();
-        if (in.Overlong() || !FitsText(line.label) || !FitsText(line.mnemonic)) return outcome;
+        if (!CheckTexts(in, lineNumber, {&line.label}, "label", outcome) ||
+            !CheckTexts(in, lineNumber, {&line.mnemonic}, "mnemonic", outcome))
+            return outcome;
     }
     listing.codeCount = listing.codeCursor = static_cast<std::uint16_t>(codeLines);
     listing.codeNext = codeLines == 0 ? 0
                                       : static_cast<std::uint16_t>(listing.codeLines[codeLines - 1].address +
                                                                    listing.codeLines[codeLines - 1].length);
     in.Line();
-    if (!ExpectLine(in, "Entered Labels")) return outcome;
-    if (!ReadLabelTable(in, "Entered Labels End", listing.codeLabels, listing.codeLabelCount)) return outcome;
-    if (!ExpectLine(in, "Unresolved Labels")) return outcome;
-    if (!ReadLabelTable(in, "Unresolved Labels End", listing.references, listing.refCount)) return outcome;
-    if (!ExpectLine(in, "Data")) return outcome;
+    if (!ExpectLine(in, "Entered Labels", outcome) ||
+        !ReadLabelTable(in, "Entered Labels End", listing.codeLabels, listing.codeLabelCount, outcome) ||
+        !ExpectLine(in, "Unresolved Labels", outcome) ||
+        !ReadLabelTable(in, "Unresolved Labels End", listing.references, listing.refCount, outcome) ||
+        !ExpectLine(in, "Data", outcome))
+        return outcome;
 
     int dataLines = 0;
     for (;; ++dataLines) {
-        if (in.AtEnd()) return outcome;
+        const int lineNumber = in.LineNumber();
+        if (in.AtEnd()) {
+            RefuseAtEnd(outcome, lineNumber, "a data line or \"Data End:\"");
+            return outcome;
+        }
         std::string first = in.Field();
         if (first == "Data End") break;
-        if (dataLines >= kMaxListingLines) return outcome;
+        if (dataLines >= kMaxListingLines) {
+            Refuse(outcome, lineNumber, "\"Data End:\" after at most " + codeLimit + " data lines");
+            return outcome;
+        }
         listing.dataCount = listing.dataCursor = static_cast<std::uint16_t>(dataLines + 1);
         DataLine& line = listing.dataLines[dataLines];
         line.label = std::move(first);
         line.address = Number(in.Field());
         line.value = Byte(in.Field());
         in.Line();
-        if (in.Overlong() || !FitsText(line.label)) return outcome;
+        if (!CheckTexts(in, lineNumber, {&line.label}, "label", outcome)) return outcome;
     }
     listing.dataCount = listing.dataCursor = static_cast<std::uint16_t>(dataLines);
     listing.dataNext = dataLines == 0 ? listing.dataStart
                                       : static_cast<std::uint16_t>(listing.dataLines[dataLines - 1].address + 1);
     in.Line();
-    if (!ExpectLine(in, "Entered Data Labels")) return outcome;
-    if (!ReadLabelTable(in, "Entered Data Labels End", listing.dataLabels, listing.dataLabelCount))
+    if (!ExpectLine(in, "Entered Data Labels", outcome) ||
+        !ReadLabelTable(in, "Entered Data Labels End", listing.dataLabels, listing.dataLabelCount, outcome))
         return outcome;
 
     outcome.reachedEndCheck = true;
     listing.codeEntry = true;
     listing.codeStart = listing.codeLines[0].address;  // 0 when the file has no code lines
-    outcome.loaded = ExpectLine(in, "End of File");
+    outcome.loaded = ExpectLine(in, "End of File", outcome);
     return outcome;
 }
 
 ReadOutcome ReadProgramFile(const std::filesystem::path& path, ProgramListing& listing) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return {};
-    return ParseProgramText(content.str(), listing);
+    FileContent content = ReadRegularFile(path, kMaxProgramFileSize);
+    if (content.problem) {
+        ReadOutcome outcome;
+        outcome.problem = std::move(content.problem);
+        return outcome;
+    }
+    ReadOutcome outcome = ParseProgramText(content.text, listing);
+    if (outcome.problem) outcome.problem.path = path.string();
+    return outcome;
 }
 
 }  // namespace tarnek

@@ -37,10 +37,6 @@ void ShiftTableFrom(std::array<LabelEntry, kMaxLabelEntries>& table, int count, 
 
 }  // namespace
 
-ProgramListing& Listing() {
-    static ProgramListing listing;
-    return listing;
-}
 
 void ResetListing(ProgramListing& listing) {
     listing.codeLines.Clear();
@@ -56,6 +52,7 @@ void ResetListing(ProgramListing& listing) {
     listing.dataNext = kDefaultDataStart;
     listing.codeLabelCount = listing.dataLabelCount = listing.refCount = 0;
     listing.resolvedCount = 0;
+    listing.breakpointCount = 0;
     listing.entryComplete = true;
     listing.insertMode = false;
     listing.redrawRequested = false;
@@ -175,6 +172,7 @@ EditResult InsertLine(ProgramListing& listing, int k) {
         ShiftTableFrom(listing.codeLabels, listing.codeLabelCount, k);
         ShiftTableFrom(listing.references, listing.refCount, k);
         auto& lines = listing.codeLines;
+        listing.breakpointCount -= lines[listing.codeCursor + 1].breakpoint != 0;  // overwritten below
         // From the cursor, not the last line: a label standing on the entry row keeps its text.
         for (int i = listing.codeCursor; i >= k; --i) {
             lines[i + 1] = lines[i];
@@ -218,6 +216,7 @@ void DeleteLine(ProgramListing& listing, int k) {
         DropLineFromTableOnce(listing.references, listing.refCount, k);
         auto& lines = listing.codeLines;
         const int n = lines[k].length;
+        listing.breakpointCount -= lines[k].breakpoint != 0;
         for (int i = k; i < listing.codeCursor; ++i) {
             lines[i] = lines[i + 1];
             lines[i].address = Add16(lines[i].address, -n);
@@ -257,8 +256,10 @@ void UndoLastLine(ProgramListing& listing) {
     // A label on the old entry row moves down with its table entry to the new entry row.
     if (code) {
         auto& lines = listing.codeLines;
+        listing.breakpointCount -= lines[count].breakpoint != 0;
         lines[count] = CodeLine{};
         if (count + 1 < static_cast<int>(lines.size())) {
+            listing.breakpointCount -= lines[count + 1].breakpoint != 0;
             lines[count].label = std::move(lines[count + 1].label);
             lines[count + 1] = CodeLine{};
         }
@@ -285,6 +286,14 @@ void UndoLastLabel(ProgramListing& listing) {
     if (code && line < listing.codeLines.size()) listing.codeLines[line].label.clear();
     if (!code && line < listing.dataLines.size()) listing.dataLines[line].label.clear();
     table[count] = LabelEntry{};
+}
+
+void SetBreakpoint(ProgramListing& listing, int line, bool on) {
+    if (line < 0 || line >= static_cast<int>(listing.codeLines.size())) return;
+    std::uint8_t& mark = listing.codeLines[line].breakpoint;
+    if ((mark != 0) == on) return;
+    mark = on ? 1 : 0;
+    listing.breakpointCount += on ? 1 : -1;
 }
 
 void LoadImage(const ProgramListing& listing, MachineState& machine) {

@@ -91,6 +91,9 @@ struct ProgramListing {
     int dataLabelCount = 0;
     int refCount = 0;
     int resolvedCount = 0;
+    // Code lines whose breakpoint is set, kept by SetBreakpoint and the line operations, so
+    // that asking whether any is set costs nothing however long the program is.
+    int breakpointCount = 0;
 
     bool codeEntry = true;  // the Code Entry Window is shown; a reset leaves it alone
     bool entryComplete = true;
@@ -161,6 +164,10 @@ void UndoLastLine(ProgramListing& listing);
 
 // Undo Last Label on the current listing: drops the most recently entered label.
 void UndoLastLabel(ProgramListing& listing);
+
+// Sets or clears the breakpoint of code line `line`, keeping breakpointCount.
+void SetBreakpoint(ProgramListing& listing, int line, bool on);
+inline bool HasBreakpoints(const ProgramListing& listing) { return listing.breakpointCount > 0; }
 
 // Copies the code bytes with their breakpoint marks and the data bytes into memory.
 void LoadImage(const ProgramListing& listing, MachineState& machine);

@@ -1,30 +1,38 @@
 #include "listing/SimulatorView.h"
 
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
+#include <mutex>
 
+#include "assembly/AssemblyCommands.h"
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
-#include "execution/ExecutionCommands.h"
+#include "execution/ExecutionDialogs.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
+#include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
-#include "listing/ListingEditing.h"
+#include "execution/TimerWork.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
+#include "listing/ListingPrint.h"
+#include "listing/ProgramListing.h"
+#include "machine/MachineLock.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalRunner.h"
 #include "platform/WindowTimer.h"
+#include "platform/Zoom.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "shell/PadOrDebugWindows.h"
 #include "shell/SimulatorApp.h"
 
 namespace tarnek {
@@ -33,7 +41,14 @@ using platform::Buttons;
 using platform::Reply;
 
 CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
-    : QAbstractScrollArea(parent), mainFrame_(mainFrame), font_(tarnek::ListingFont()) {
+    : QAbstractScrollArea(parent),
+      mainFrame_(mainFrame),
+      screens_(mainFrame->Screens()),
+      font_(tarnek::ListingFont()),
+      marker_(*this),
+      debugWindows_(this, mainFrame, screens_),
+      runControl_(this, *this, *this, speedPosition, mainFrame),
+      editing_(this, *this, screens_, *this) {
     setObjectName(QStringLiteral("SimulatorView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -45,23 +60,23 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     palette.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(palette);
     viewport()->setBackgroundRole(QPalette::Base);
-    verticalScrollBar()->setSingleStep(kRowHeight);
+    verticalScrollBar()->setSingleStep(platform::Zoomed(kRowHeight));
+    // The listing keeps its measures in listing units (rows 20 high); the zoom only scales
+    // the painting and the scroll bar's pixels.
+    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this, [this] {
+        const int position = ScrollPosition();
+        verticalScrollBar()->setSingleStep(platform::Zoomed(kRowHeight));
+        ScrollToPosition(position);
+        viewport()->update();
+    });
     columns_ = MeasureColumns(font_, 0);
-    runControl_ = new CExecutionCommands(*this);
     RegisterCommands();
-    debugWindows_ = new CDebugWindows(*this);
-    // Execution control refreshes the windows, opens them on the first run and hides the pad;
-    // the refresh pass ends with the arrow.
-    runControl_->updateDebugWindows = [this] { UpdateDebugWindows(); };
-    runControl_->openStartDebugWindows = [this] { DebugWindows().OpenStartDebugWindows(); };
-    runControl_->hidePad = [this] { HidePad(); };
-    SetCurrentLineMarkerUpdater([this] { runControl_->UpdateCurrentLineMarker(); });
     MakeListingAccessible(this);
 }
 
 CSimulatorView::~CSimulatorView() {
     // A run reporting to this view ends here, without its message.
-    RunThread().ReleaseHost(*runControl_);
+    RunThread().ReleaseHost(*this);
 }
 
 void CSimulatorView::RegisterCommands() {
@@ -72,8 +87,8 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kClose, this, RouteLevel::View, [this] { OnFileClose(); });
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
-    table.Register(cmd::kPrint, this, RouteLevel::View, [this] { OnFilePrint(); });
-    new CListingEditing(this);
+    new CListingPrinting(this);
+    new AssemblyCommands(this);
 }
 
 void CSimulatorView::InitialUpdate() {
@@ -81,17 +96,22 @@ void CSimulatorView::InitialUpdate() {
     mainFrame_->setWindowTitle(platform::ToQString(res::kMainCaption));
     ResetProgram();
     ResetPadToIdle();
-    if (!timer_) timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+    if (!timer_) {
+        timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+        platform::WakeOnActivity(timer_);
+    }
     Repaint();
 }
 
 void CSimulatorView::TimerStep() {
-    for (const auto& step : timerSteps_) step();
+    runControl_.TimerStep();
     if (Listing().redrawRequested) {
         Listing().redrawRequested = false;
         Repaint();
     }
     platform::Commands().UpdatePass();
+    // Idle means idle: the next command or click wakes the timer again.
+    if (!TimerHasWork(Execution(), RunDisplay(), Listing(), RunThread().Running())) timer_->Stop();
 }
 
 int CSimulatorView::RowCount() const {
@@ -104,21 +124,41 @@ int CSimulatorView::ScrollableHeight() const { return tarnek::ScrollableHeight(R
 void CSimulatorView::UpdateScrollSizes() {
     QScrollBar* bar = verticalScrollBar();
     const int page = viewport()->height();
-    bar->setPageStep(std::max(page, kRowHeight));
-    bar->setRange(0, std::max(0, ScrollableHeight() - page));
+    bar->setPageStep(std::max(page, platform::Zoomed(kRowHeight)));
+    bar->setRange(0, std::max(0, platform::Zoomed(ScrollableHeight()) - page));
 }
+
+int CSimulatorView::PageHeight() const {
+    return static_cast<int>(viewport()->height() / platform::ZoomFactor());
+}
+
 
 void CSimulatorView::Repaint(bool) {
     viewport()->update();
     UpdateCaption();
 }
 
+void CSimulatorView::RepaintRow(int row, bool now) {
+    QWidget* port = viewport();
+    // Row `row` in the viewport's pixels, with a pixel to spare round it at any zoom.
+    const double z = platform::ZoomFactor();
+    const int top = static_cast<int>((row * kRowHeight - ScrollPosition()) * z);
+    const QRect rect(0, top - 1, port->width(), static_cast<int>(kRowHeight * z) + 3);
+    if (!now) {
+        port->update(rect);
+    } else if (rect.intersects(port->rect())) {
+        port->repaint(rect);
+    }
+}
+
 void CSimulatorView::ScrollToTop() { ScrollToPosition(0); }
 void CSimulatorView::ScrollToPosition(int y) {
     UpdateScrollSizes();
-    verticalScrollBar()->setValue(y);
+    verticalScrollBar()->setValue(platform::Zoomed(y));
 }
-int CSimulatorView::ScrollPosition() const { return verticalScrollBar()->value(); }
+int CSimulatorView::ScrollPosition() const {
+    return static_cast<int>(verticalScrollBar()->value() / platform::ZoomFactor() + 0.5);
+}
 
 void CSimulatorView::UpdateCaption() {
     const QString caption = QString::fromStdString(ChildCaption(Listing(), file_));
@@ -140,13 +180,16 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     rowCount = GrownRowCount(rowCount, lineCount);
     columns_ = MeasureColumns(font_, 0);
     const int scroll = ScrollPosition();
+    const double z = platform::ZoomFactor();
+    painter.save();
     painter.setFont(font_);
+    painter.scale(z, z);
     painter.translate(0, -scroll);
-    const int firstRow = (rect.top() + scroll) / kRowHeight;
-    const int lastRow = (rect.bottom() + scroll) / kRowHeight;
+    const int firstRow = static_cast<int>(rect.top() / z + scroll) / kRowHeight;
+    const int lastRow = static_cast<int>(rect.bottom() / z + scroll) / kRowHeight;
     DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow);
-    if (Execution().imageLoaded && markerPainter_) markerPainter_(painter, columns_);
-    painter.translate(0, scroll);
+    if (Execution().imageLoaded) marker_.Paint(painter, columns_);
+    painter.restore();
 }
 
 void CSimulatorView::paintEvent(QPaintEvent* event) {
@@ -166,8 +209,29 @@ void CSimulatorView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPoint listingPoint(event->position().toPoint().x(), event->position().toPoint().y() + ScrollPosition());
-    if (clickHandler_) clickHandler_(listingPoint);
+    const double z = platform::ZoomFactor();
+    const QPoint listingPoint(static_cast<int>(event->position().x() / z),
+                              static_cast<int>(event->position().y() / z) + ScrollPosition());
+    // A click also chooses the line Run to Line goes to; the click's own meaning is unchanged.
+    if (const std::optional<int> line = CodeLineAt(event->position())) runControl_.ChooseLine(line);
+    editing_.OnClick(listingPoint);
+}
+
+std::optional<int> CSimulatorView::CodeLineAt(QPointF viewportPoint) const {
+    const ProgramListing& listing = Listing();
+    if (!listing.codeEntry) return std::nullopt;
+    const int line = RowAt(static_cast<int>(viewportPoint.y() / platform::ZoomFactor()) + ScrollPosition());
+    if (line < 0 || line >= listing.codeCount) return std::nullopt;
+    return line;
+}
+
+void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
+    const std::optional<int> line = CodeLineAt(viewport()->mapFrom(this, event->pos()));
+    if (!line) {
+        event->ignore();
+        return;
+    }
+    runControl_.ShowLineMenu(*line, event->globalPos(), this);
 }
 
 // File commands: the order of their steps is DocumentCommands'.
@@ -186,66 +250,16 @@ bool CSimulatorView::OpenPath(const QString& path) {
 
 void CSimulatorView::OnFileClose() { DocumentClose(file_, *this); }
 
-void CSimulatorView::OnFileSave() {
+SaveResult CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
-    DocumentSave(file_, *this);
+    const SaveResult result = DocumentSave(file_, *this);
     if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    return result;
 }
 
 void CSimulatorView::OnFileSaveAs() {
     DocumentSaveAs(file_, *this);
     if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
-}
-
-void CSimulatorView::OnFilePrint() {
-    QPrinter printer(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer here: the listing goes into a PDF file the user names.
-        platform::FileDialogRequest request;
-        request.kind = platform::FileDialogRequest::Kind::Save;
-        request.caption = QStringLiteral("Print to PDF File");
-        const QString title = QString::fromStdString(file_.fileTitle);
-        request.initialName = (title.isEmpty() ? QStringLiteral("Sim1") : QFileInfo(title).completeBaseName()) +
-                              QStringLiteral(".pdf");
-        request.defaultSuffix = QStringLiteral("pdf");
-        request.nameFilters = {QStringLiteral("PDF Files (*.pdf)")};
-        const std::optional<QString> path = platform::AskFile(request, this);
-        if (!path) return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*path);
-    } else {
-        QPrintDialog dialog(&printer, this);
-        if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return;
-    }
-    PrintListing(printer);
-}
-
-void CSimulatorView::PrintListing(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    ProgramListing& listing = Listing();
-    ListingRows& rows = ListingRowCounts();
-    int& rowCount = listing.codeEntry ? rows.code : rows.data;
-    rowCount = GrownRowCount(rowCount, listing.codeEntry ? listing.codeCount : listing.dataCount);
-    // Screen pixels on paper: the listing keeps the proportions it has in the window.
-    const qreal scale = printer.resolution() / 96.0;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const int rowsPerPage = std::max(1, static_cast<int>(page.height() / scale) / kRowHeight - 1);
-    const int lastRow = rowCount;  // the grid closes one row under the last row
-    QFont font = font_;
-    font.setPointSizeF(font_.pointSizeF());
-    painter.setFont(font);
-    const ColumnLayout columns = MeasureColumns(painter.font(), 0);
-    for (int first = 0; first <= lastRow; first += rowsPerPage) {
-        if (first > 0) printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.translate(0, -first * kRowHeight);
-        painter.setClipRect(QRect(0, first * kRowHeight, columns.cells[6].right + 1, rowsPerPage * kRowHeight));
-        DrawListing(painter, listing, columns, rowCount, first, std::min(lastRow, first + rowsPerPage - 1));
-        painter.restore();
-    }
-    painter.end();
 }
 
 // DocumentHost: questions through the modal runner, the pad through the main frame.
@@ -263,6 +277,10 @@ bool CSimulatorView::AskYesNo(std::string_view text) {
 }
 
 void CSimulatorView::ShowMessage(std::string_view text) { platform::MessageBox(text, Buttons::Ok, this); }
+
+void CSimulatorView::ShowMessageWithDetail(std::string_view text, std::string_view detail) {
+    platform::MessageBoxWithDetail(text, detail, this);
+}
 
 namespace {
 
@@ -291,35 +309,49 @@ std::optional<std::string> CSimulatorView::AskSavePath(std::string_view initialN
     return path->toStdString();
 }
 
-void CSimulatorView::ShowPadForNewProgram() {
-    PadWindow* pad = mainFrame_->MnemonicPad();
-    if (!DebugView().padVisible) {
-        if (pad) pad->Widget()->show();
-        if (closeDebugWindows_) closeDebugWindows_();
-    } else if (pad) {
-        pad->Widget()->hide();
-        pad->Widget()->show();
-        pad->ResetToIdle();
+void CSimulatorView::ShowPadForNewProgram() { screens_.ShowPadForNewProgram(); }
+
+void CSimulatorView::ResetPadToIdle() { screens_.ResetPadToIdle(); }
+
+// ExecutionHost
+
+void CSimulatorView::UpdateDebugWindows() {
+    debugWindows_.Refresh();
+    marker_.Update();
+    ShowExplanation();
+}
+
+void CSimulatorView::ShowExplanation() {
+    if (!mainFrame_) return;
+    std::string text;
+    {
+        std::lock_guard guard(MachineLock());
+        text = Changes().Last().explanation;
+        if (History().Truncated() && !text.empty())
+            text += "  (Step Back history full: the oldest instructions were dropped)";
     }
+    mainFrame_->ShowExplanation(QString::fromStdString(text));
 }
 
-void CSimulatorView::HidePad() {
-    if (padHider_) {
-        padHider_();
-    } else if (PadWindow* pad = mainFrame_ ? mainFrame_->MnemonicPad() : nullptr) {
-        pad->Widget()->hide();
-    }
-    DebugView().padVisible = false;
+void CSimulatorView::HidePad() { screens_.HidePad(); }
+
+void CSimulatorView::PostRunMessage(std::string text) {
+    // From the run thread: the box goes up on the user-interface thread, this returns at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = std::move(text)] {
+            platform::MessageBox(text, Buttons::Ok, this);
+            platform::Commands().UpdatePass();
+        },
+        Qt::QueuedConnection);
 }
 
-void CSimulatorView::UpdateCurrentLineMarker() {
-    if (lineMarkerUpdater_) lineMarkerUpdater_();
+std::optional<std::string> CSimulatorView::AskExecutionAddress(std::string preset) {
+    return CGetExecutionAddressDlg::Ask(preset, mainFrame_);
 }
 
-void CSimulatorView::UpdateDebugWindows() { debugWindows_->UpdateDebugWindows(); }
-
-void CSimulatorView::ResetPadToIdle() {
-    if (PadWindow* pad = mainFrame_->MnemonicPad()) pad->ResetToIdle();
+void CSimulatorView::ActivateMainWindow() {
+    if (mainFrame_) mainFrame_->activateWindow();
 }
 
 }  // namespace tarnek

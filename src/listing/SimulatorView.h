@@ -1,29 +1,37 @@
 // The listing view: draws the code or data listing under the header bar, scrolls it, and
-// is the command target of its program window (the File commands live here; editing,
-// execution and the debug windows register their handlers on it).
+// is the command target of its program window. It owns the helpers that carry the Edit,
+// Build and debug-window commands and hands each only the part of itself it needs: the
+// listing surface, or the host the core operations ask their questions through.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QFont>
-#include <functional>
-#include <vector>
+#include <QPointF>
+#include <optional>
 
-#include "listing/DocumentCommands.h"
+#include "debugwin/DebugWindows.h"
+#include "execution/CurrentLineMarker.h"
+#include "execution/ExecutionCommands.h"
+#include "execution/ExecutionHost.h"
+#include "program/DocumentCommands.h"
+#include "listing/ListingEditing.h"
 #include "listing/ListingGeometry.h"
+#include "listing/ListingSurface.h"
 
 class QPainter;
-class QPrinter;
 
 namespace tarnek {
 
-class CDebugWindows;
-class CExecutionCommands;
 class CMainFrame;
+class PadOrDebugWindows;
 namespace platform {
 class WindowTimer;
 }
 
-class CSimulatorView : public QAbstractScrollArea, private DocumentHost {
+class CSimulatorView : public QAbstractScrollArea,
+                       public ListingSurface,
+                       public ExecutionHost,
+                       private DocumentHost {
     Q_OBJECT
 public:
     static constexpr int kTimerId = 1;
@@ -35,49 +43,32 @@ public:
     // The first update: scroll sizes, main caption, program reset, pad idle, timer.
     void InitialUpdate();
 
-    // Operations for the other parts of the program.
-    void Repaint(bool erase = true);
+    // ListingSurface
+    void Repaint(bool erase = true) override;
+    void RepaintRow(int row, bool now = false) override;
+    int ScrollPosition() const override;
+    void ScrollToPosition(int y) override;
+    int PageHeight() const override;
+    const ColumnLayout& Columns() const override { return columns_; }
+    int& MarkedLine() override { return markedLine; }
+
     void ScrollToTop() override;
-    void ScrollToPosition(int y);
-    int ScrollPosition() const;
     const QFont& ListingFont() const { return font_; }
-    // The columns as the last paint computed them.
-    const ColumnLayout& Columns() const { return columns_; }
     int RowCount() const;
     int ScrollableHeight() const;
     DocumentState& FileState() { return file_; }
+    // The view's answers to the document commands, for the commands kept in files of their own.
+    DocumentHost& Documents() { return *this; }
     CMainFrame* MainFrame() const { return mainFrame_; }
     platform::WindowTimer* Timer() const { return timer_; }
-    // The Build commands, the speed commands and the current-line arrow of this view.
-    CExecutionCommands& RunControl() const { return *runControl_; }
 
-    // Seams for listing editing, the run display and the debug windows.
-    // Left-button release at a point in listing coordinates (y from the listing's top).
-    void SetClickHandler(std::function<void(QPoint)> handler) { clickHandler_ = std::move(handler); }
-    // Runs at every timer tick before the repaint request is honoured.
-    void AddTimerStep(std::function<void()> step) { timerSteps_.push_back(std::move(step)); }
-    // Draws the execution marker while a program is loaded (listing coordinates).
-    void SetMarkerPainter(std::function<void(QPainter&, const ColumnLayout&)> painter) {
-        markerPainter_ = std::move(painter);
-    }
-    // New hides and destroys the debug windows through this.
-    void SetDebugWindowCloser(std::function<void()> closer) { closeDebugWindows_ = std::move(closer); }
-    // Opening a debug window hides the pad through this; without one the pad's window is
-    // hidden. Either way padVisible is cleared.
-    void SetPadHider(std::function<void()> hider) { padHider_ = std::move(hider); }
-    void HidePad();
-    // The last step of every refresh pass: the current-line arrow and its scrolling.
-    void SetCurrentLineMarkerUpdater(std::function<void()> updater) { lineMarkerUpdater_ = std::move(updater); }
-    void UpdateCurrentLineMarker();
+    // The helpers, for the tests that read what they show.
+    CDebugWindows& DebugWindows() { return debugWindows_; }
+    const CurrentLineMarker& LineMarker() const { return marker_; }
+    CExecutionCommands& RunControl() { return runControl_; }
 
-    // The five debug windows and the refresh pass that execution control calls after each
-    // step, at Execute, after Reset and from the timer while a program is loaded.
-    CDebugWindows& DebugWindows() const { return *debugWindows_; }
-    void UpdateDebugWindows();
-    // Showing the pad closes the debug windows the same way.
-    void CloseDebugWindows() {
-        if (closeDebugWindows_) closeDebugWindows_();
-    }
+    // The refresh pass: the debug windows, then the arrow.
+    void UpdateDebugWindows() override;
 
     int markedLine = 1;
     int speedPosition = 0;
@@ -86,33 +77,46 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnFileClose();
-    void OnFileSave();
+    SaveResult OnFileSave();
     void OnFileSaveAs();
-    void OnFilePrint();
     // Reads a file as File > Open does after its dialog.
     bool OpenPath(const QString& path);
-    // Prints the listing to `printer`, page by page.
-    void PrintListing(QPrinter& printer);
 
     // Draws the visible part as a paint would, into any painter (the benchmark uses it).
     void DrawVisible(QPainter& painter, const QRect& viewportRect);
+
+    // ExecutionHost (and the questions DocumentHost shares with it)
+    void PostRunMessage(std::string text) override;
+    void ShowMessage(std::string_view text) override;
+    bool AskYesNo(std::string_view text) override;
+    std::optional<std::string> AskExecutionAddress(std::string preset) override;
+    void SaveProgram() override { OnFileSave(); }
+    void OpenStartDebugWindows() override { debugWindows_.OpenStartDebugWindows(); }
+    void HidePad() override;
+    void RepaintListing(bool erase) override { Repaint(erase); }
+    void ActivateMainWindow() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // On a code line: Run to Line and Step Back.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void TimerStep();
+    // The status bar's line for the last instruction.
+    void ShowExplanation();
+    // The code line under a point of the viewport, while code is shown.
+    std::optional<int> CodeLineAt(QPointF viewportPoint) const;
     void UpdateScrollSizes();
     void UpdateCaption();
     void RegisterCommands();
 
     // DocumentHost
     Answer AskYesNoCancel(std::string_view text) override;
-    bool AskYesNo(std::string_view text) override;
-    void ShowMessage(std::string_view text) override;
+    void ShowMessageWithDetail(std::string_view text, std::string_view detail) override;
     std::optional<std::string> AskOpenPath() override;
     std::optional<std::string> AskSavePath(std::string_view initialName) override;
     void RepaintListing() override { Repaint(true); }
@@ -120,19 +124,16 @@ private:
     void ResetPadToIdle() override;
 
     CMainFrame* mainFrame_;
+    PadOrDebugWindows& screens_;
     DocumentState file_;
     QFont font_;
     ColumnLayout columns_;
     platform::WindowTimer* timer_ = nullptr;
-    std::function<void(QPoint)> clickHandler_;
-    std::vector<std::function<void()>> timerSteps_;
-    std::function<void(QPainter&, const ColumnLayout&)> markerPainter_;
-    std::function<void()> closeDebugWindows_;
-    std::function<void()> padHider_;
-    std::function<void()> lineMarkerUpdater_;
-    CDebugWindows* debugWindows_ = nullptr;
     QString caption_;
-    CExecutionCommands* runControl_ = nullptr;
+    CurrentLineMarker marker_;
+    CDebugWindows debugWindows_;
+    CExecutionCommands runControl_;
+    CListingEditing editing_;
 };
 
 }  // namespace tarnek

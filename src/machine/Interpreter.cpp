@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "machine/Interrupts.h"
+
 namespace tarnek {
 namespace {
 
@@ -71,8 +73,8 @@ constexpr std::uint64_t PackedCounts(std::uint32_t cycles, std::uint32_t states)
     return static_cast<std::uint64_t>(states) << kTStateShift | cycles;
 }
 
-// A batch keeps the registers in locals (here, in host registers) and reaches memory and
-// ports through pointers, so PC does not go through memory between two instructions.
+// A batch keeps the registers in locals (here, in host registers) and reaches memory through
+// a pointer, so PC does not go through memory between two instructions.
 struct RegisterFile {
     explicit RegisterFile(MachineState& m)
         : A(m.A), BC(Pair(m.B, m.C)), DE(Pair(m.D, m.E)), HL(Pair(m.H, m.L)), SP(m.SP), F(PackFlags(m)),
@@ -84,9 +86,9 @@ struct RegisterFile {
 
     void StoreInto(MachineState& m) const {
         m.A = A;
-        m.B = BC >> 8; m.C = BC & 0xFF;
-        m.D = DE >> 8; m.E = DE & 0xFF;
-        m.H = HL >> 8; m.L = HL & 0xFF;
+        m.B = static_cast<std::uint8_t>(BC >> 8); m.C = static_cast<std::uint8_t>(BC & 0xFF);
+        m.D = static_cast<std::uint8_t>(DE >> 8); m.E = static_cast<std::uint8_t>(DE & 0xFF);
+        m.H = static_cast<std::uint8_t>(HL >> 8); m.L = static_cast<std::uint8_t>(HL & 0xFF);
         m.SP = SP;
         UnpackFlags(m, F);
         m.PC = PC;
@@ -121,6 +123,8 @@ inline BatchContext* Opaque(BatchContext* context) {
 }
 inline std::uint8_t* PortsOf(BatchContext* context) { return context->machine->ports.data(); }
 inline MachineTouches& TouchesOf(BatchContext* context) { return *context->touched; }
+inline InterruptState& InterruptsOf(BatchContext* context) { return context->machine->interrupts; }
+inline const MachineOptions& OptionsOf(BatchContext* context) { return context->machine->options; }
 
 inline void AddCounts(RegisterFile& m, std::uint32_t cycles, std::uint32_t states) {
     m.counts += PackedCounts(cycles, states);
@@ -180,8 +184,8 @@ inline void SetH(RegisterFile& m, std::uint8_t v) { SetHigh(m.HL, v); }
 inline void SetL(RegisterFile& m, std::uint8_t v) { SetLow(m.HL, v); }
 inline std::uint16_t PSW(const RegisterFile& m) { return Pair(m.A, m.F); }
 inline void SetPSW(RegisterFile& m, std::uint16_t v) {
-    m.A = v >> 8;
-    m.F = v & kFlagBits;  // bits 5, 3 and 1 of the popped byte are ignored
+    m.A = static_cast<std::uint8_t>(v >> 8);
+    m.F = static_cast<std::uint8_t>(v & kFlagBits);  // bits 5, 3 and 1 of the popped byte are ignored
 }
 
 inline bool SignFlag(const RegisterFile& m) { return m.F & kSignBit; }
@@ -204,6 +208,13 @@ inline void Call(RegisterFile& m) {
     const std::uint16_t target = Data16(m);
     Push(m, static_cast<std::uint16_t>(m.PC + 3));
     m.PC = target;
+}
+
+// RST n as a one-byte call, when the machine is set so: 3 machine cycles, 12 T-states.
+inline void Restart(RegisterFile& m, std::uint16_t vector) {
+    Push(m, static_cast<std::uint16_t>(m.PC + 1));
+    m.PC = vector;
+    AddCounts(m, 3, 12);
 }
 
 inline void LoadStackPointer(RegisterFile& m, MachineTouches& touched, std::uint16_t value) {
@@ -362,6 +373,81 @@ inline void RecordWrites(const RegisterFile& m, BatchContext* context, WriteReco
 // Never set: what a batch without a stop request polls, so the poll needs no null test.
 const std::atomic<bool> kNeverStop{false};
 
+template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false>
+BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops,
+                     WriteRecord* log = nullptr);
+
+// How a batch goes on after the interrupt hook: on at PC, on at PC past its breakpoint mark
+// (the instruction a resumed run stood on), or not at all.
+enum class AfterHook : std::uint8_t { Fetch, Resume, Done };
+struct HookResult {
+    AfterHook next = AfterHook::Fetch;
+    std::uint32_t executed = 0;  // instructions run inside the hook
+    BatchResult flags;           // why the batch ends (Done), or that it waits
+    WriteRecord* cursor;         // a recording batch's place in its log after the hook
+};
+
+// The interrupt hook of a batch, with the registers stored in `machine`: acknowledges what
+// can be accepted and runs the instruction after EI alone, as a batch of one that skips the
+// hook, looking again after it. Kept out of line so the batch loop's registers stay its own.
+// A recording batch logs the two bytes an acknowledge pushes PC over, and records the
+// instruction after EI as it records any other.
+template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
+[[gnu::noinline]] HookResult AtBoundary(MachineState& machine, MachineTouches& touched, const BatchStops& stops,
+                                        std::uint32_t remaining, std::uint32_t maxCount, WriteRecord* cursor) {
+    HookResult out;
+    for (;;) {
+        const std::uint16_t before = machine.PC;
+        const bool untouched = stops.resumePastBreakpoint && remaining == maxCount;
+        if constexpr (kRecord) {
+            if (AcceptableInterrupt(machine.interrupts)) {
+                for (int below : {2, 1}) {
+                    const auto address = static_cast<std::uint16_t>(machine.SP - below);
+                    *cursor++ = WriteRecord{address, ReadMemory(machine, address), 0};
+                }
+            }
+        }
+        out.cursor = cursor;
+        switch (ServiceInterrupts(machine)) {
+            case Boundary::Run:
+                // Resuming past a mark means the instruction the run stood on, not a vector's first.
+                if (untouched && machine.PC == before) out.next = AfterHook::Resume;
+                return out;
+            case Boundary::Waiting:
+                out.flags.waiting = true;
+                out.next = AfterHook::Done;
+                return out;
+            case Boundary::RunOne: {
+                InterruptState& irq = machine.interrupts;
+                irq.attention = 0;
+                BatchStops alone = stops;
+                alone.resumePastBreakpoint = untouched;
+                const BatchResult one =
+                    RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget>(machine, touched, 1, alone, cursor);
+                irq.attention = 1;
+                if constexpr (kRecord) cursor += one.written;
+                out.cursor = cursor;
+                remaining -= one.executed;
+                out.executed += one.executed;
+                out.flags = one;
+                if (one.executed == 0 || one.halted || remaining == 0) {
+                    out.next = AfterHook::Done;
+                    return out;
+                }
+                if constexpr (kStopRequest) {
+                    if (stops.stopRequested->load(std::memory_order_relaxed)) {
+                        out.flags.stopRequested = true;
+                        out.next = AfterHook::Done;
+                        return out;
+                    }
+                }
+                out.flags = BatchResult{};
+                break;
+            }
+        }
+    }
+}
+
 // The opcode table as handlers that each end by dispatching the next instruction themselves,
 // so that every handler's jump learns what usually follows it: a loop of a few instructions
 // then runs without mispredicted dispatches. The labels-as-values this needs are a GNU
@@ -374,9 +460,9 @@ const std::atomic<bool> kNeverStop{false};
 //
 // kRecord: each writing handler first logs the bytes it will overwrite. kTarget: the dispatch also stops where
 // PC reaches the target, as at a mark.
-template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false>
+template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
 BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount,
-                     const BatchStops& stops, WriteRecord* log = nullptr) {
+                     const BatchStops& stops, WriteRecord* log) {
     RegisterFile m(machine);
     BatchResult result;
     std::uint32_t remaining = maxCount;
@@ -418,8 +504,34 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 
     if (remaining == 0) goto done;
     POLL_STOP();
+    // The one test a batch pays for interrupts while nothing is pending.
+    if (machine.interrupts.attention) [[unlikely]] goto interrupt_boundary;
     if (stops.resumePastBreakpoint) goto* kHandlers[Load8(m, m.PC)];
     FETCH();
+
+// The one place where interrupts are accepted between instructions. Reached only while
+// `attention` is set: at the start of a batch, after EI, after a SIM that left something to
+// look at, after a waiting HLT and after the one instruction that follows EI. A program that
+// uses none of these never comes here, and none of its instructions pays for it.
+interrupt_boundary:
+    m.StoreInto(*context->machine);
+    {
+        const HookResult hook = AtBoundary<kBreakpoints, kStopRequest, kRecord, kTarget>(
+            *context->machine, *context->touched, stops, remaining, context->maxCount, cursor);
+        m = RegisterFile(*context->machine);
+        remaining -= hook.executed;
+        if constexpr (kRecord) cursor = hook.cursor;
+        result.waiting = hook.flags.waiting;
+        if (hook.next == AfterHook::Done) {
+            result.halted = hook.flags.halted;
+            result.atBreakpoint = hook.flags.atBreakpoint;
+            result.stopRequested = hook.flags.stopRequested;
+            result.atTarget = hook.flags.atTarget;
+            goto done;
+        }
+        if (hook.next == AfterHook::Resume) goto* kHandlers[Load8(m, m.PC)];
+        FETCH();
+    }
 
 #define NEXT(length)                      \
     do {                                  \
@@ -434,6 +546,18 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
         FETCH();                          \
     } while (0)
 #define STAY() JUMP()
+#define BOUNDARY(length)                  \
+    do {                                  \
+        Next(m, length);                  \
+        if (--remaining == 0) goto done;  \
+        POLL_STOP();                      \
+        goto interrupt_boundary;          \
+    } while (0)
+#define WAIT()                 \
+    do {                       \
+        result.waiting = true; \
+        BOUNDARY(1);           \
+    } while (0)
 #define HALT()                  \
     do {                        \
         Next(m, 1);             \
@@ -450,6 +574,8 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
     }
 #include "machine/Opcodes.inc"
 #undef OPCODE
+#undef WAIT
+#undef BOUNDARY
 #undef HALT
 #undef STAY
 #undef JUMP
@@ -500,7 +626,8 @@ BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t
         total.atBreakpoint = done.atBreakpoint;
         total.stopRequested = done.stopRequested;
         total.atTarget = done.atTarget;
-        if (done.executed < count || done.halted || total.executed == maxCount) break;
+        total.waiting = done.waiting;
+        if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
         part.resumePastBreakpoint = false;
     }
     return total;
@@ -526,7 +653,8 @@ BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::
         total.atBreakpoint = done.atBreakpoint;
         total.stopRequested = done.stopRequested;
         total.atTarget = done.atTarget;
-        if (done.executed < count || done.halted || total.executed == maxCount) break;
+        total.waiting = done.waiting;
+        if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
         part.resumePastBreakpoint = false;
     }
     return total;
@@ -539,6 +667,8 @@ HeadlessRunResult RunUntilHalt(MachineState& m, MachineTouches& touched, std::ui
         const BatchResult batch = RunBatch<false, false>(m, touched, chunk, {});
         run.steps += batch.executed;
         run.halted = batch.halted;
+        // Only a machine set to wait in HLT gets here; nothing in this run could wake it.
+        if (batch.waiting) break;
     }
     return run;
 }

@@ -40,21 +40,22 @@ struct BatchResult {
     bool atBreakpoint = false;   // stopped before a marked instruction, PC at it
     bool stopRequested = false;  // stopped because the request was seen
     bool atTarget = false;       // stopped with PC at the target, before executing there
+    bool waiting = false;        // in HLT waiting for an interrupt (see MachineOptions::haltWaits)
     std::uint32_t written = 0;   // WriteRecords a recording batch appended
 };
 
 // Runs instructions one after another exactly as ExecuteInstruction would, up to maxCount.
 // With no stops it tests nothing but the count. With stops, a marked instruction never runs
 // unless it is the first one resumed past, and the stop request is seen at the start and
-// after every taken jump, call or return (so a run notices it within one batch, at an
-// instruction boundary).
+// after every taken jump, call, return and inert opcode (so a run notices it within one
+// batch, at an instruction boundary).
 BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                          const BatchStops& stops = {});
 
 // ExecuteBatch that also appends a WriteRecord to `log` for every byte of memory or port
-// its instructions write (before writing it), in order; `log` has room for
-// kMaxWritesPerInstruction * maxCount. With the registers as they were at the start, that is
-// enough to undo the batch. Writing is the only extra work, so recording costs little; the
+// its instructions and the interrupt acknowledges among them write (before writing it), in
+// order; `log` has room for WriteLogCapacity(maxCount). With the registers and the interrupt
+// state as they were at the start, that is enough to undo the batch. Writing is the only extra work, so recording costs little; the
 // run thread and Step Execute record, the runner never does.
 BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                                  const BatchStops& stops, WriteRecord* log);
@@ -75,9 +76,5 @@ struct OpcodeTiming {
     std::uint8_t tStates;
 };
 const OpcodeTiming& TimingOf(std::uint8_t opcode);
-
-// What RIM reads: this machine has no interrupt masks, pending interrupts or serial input,
-// so every bit the 8085 would assemble is 0.
-inline constexpr std::uint8_t kRimValue = 0x00;
 
 }  // namespace tarnek

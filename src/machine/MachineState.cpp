@@ -2,11 +2,6 @@
 
 namespace tarnek {
 
-MachineState& Machine() {
-    static MachineState machine;
-    return machine;
-}
-
 void ClearRegisters(MachineState& m) {
     m.A = m.B = m.C = m.D = m.E = m.H = m.L = 0;
     m.SP = 0;
@@ -24,6 +19,7 @@ void ClearMachine(MachineState& m, std::uint16_t codeStart) {
     m.machineCycles = 0;
     m.tStates = 0;
     m.PC = codeStart;
+    ResetInterrupts(m.interrupts);
 }
 
 void ResetMachine(MachineState& m, std::uint16_t codeStart) {
@@ -32,6 +28,7 @@ void ResetMachine(MachineState& m, std::uint16_t codeStart) {
     ClearFlags(m);
     m.machineCycles = 0;
     m.tStates = 0;
+    ResetInterrupts(m.interrupts);
 }
 
 std::uint8_t PackFlags(const MachineState& m) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/Interrupts.h"
+
 namespace tarnek {
 
 struct MemoryCell {
@@ -23,6 +25,8 @@ struct MachineState {
     std::uint64_t tStates = 0;
     std::array<std::uint8_t, 256> ports{};
     std::array<MemoryCell, 65536> memory{};
+    InterruptState interrupts;  // cleared with the registers by Reset
+    MachineOptions options;     // kept through Reset
 };
 
 // The process-wide machine shared by every window, the run thread and the runner.

@@ -108,6 +108,7 @@ void CommandTable::Dispatch(int id) {
     const bool outer = !dispatching_;
     dispatching_ = true;
     handler();
+    emit Dispatched(id);
     if (outer) {
         dispatching_ = false;
         UpdatePass();

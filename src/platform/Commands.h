@@ -59,6 +59,8 @@ public:
 signals:
     // Sent at the start of every update pass.
     void Updating();
+    // Sent after a command's handler has run.
+    void Dispatched(int id);
 
 public:
 

@@ -11,20 +11,18 @@
 #include <QSlider>
 #include <QValidator>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
+#include "platform/Zoom.h"
 
 namespace tarnek::platform {
 namespace {
 
 constexpr const char* kControlIdProperty = "controlId";
-
-std::map<int, DialogTemplate>& Templates() {
-    static std::map<int, DialogTemplate> templates;
-    return templates;
-}
 
 // Letters typed into an upper-case field come out upper case, as the field shows them.
 class UpperCaseValidator : public QValidator {
@@ -138,16 +136,6 @@ int LabelByPlace(const std::vector<ControlTemplate>& controls, const std::vector
 
 }  // namespace
 
-void RegisterDialogTemplate(DialogTemplate dialogTemplate) {
-    const int id = dialogTemplate.id;
-    Templates()[id] = std::move(dialogTemplate);
-}
-
-const DialogTemplate* FindDialogTemplate(int id) {
-    const auto it = Templates().find(id);
-    return it == Templates().end() ? nullptr : &it->second;
-}
-
 QSize DialogBaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
     static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -161,17 +149,40 @@ QRect DialogUnitsToPixels(const QRect& units, QSize base) {
     return QRect(x(units.x()), y(units.y()), x(units.width()), y(units.height()));
 }
 
+QSizeF ZoomedDialogBaseUnits(const QFont& font) {
+    const double z = ZoomFactor();
+    QFont unzoomed = font;
+    unzoomed.setPointSizeF(font.pointSizeF() / z);
+    return QSizeF(DialogBaseUnits(unzoomed)) * z;
+}
+
+QRect DialogUnitsToPixels(const QRect& units, QSizeF base) {
+    const auto x = [&](int v) { return static_cast<int>(std::floor(v * base.width() / 4 + 0.5)); };
+    const auto y = [&](int v) { return static_cast<int>(std::floor(v * base.height() / 8 + 0.5)); };
+    return QRect(x(units.x()), y(units.y()), x(units.width()), y(units.height()));
+}
+
 CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent, std::optional<QFont> font)
     : QDialog(parent), templateId_(templateId) {
     setProperty("templateId", templateId);
     setObjectName(QStringLiteral("dialog%1").arg(templateId));
-    const DialogTemplate* t = FindDialogTemplate(templateId);
-    if (!t) return;
+    if (const DialogTemplate* t = FindDialogTemplate(templateId)) Build(*t, font);
+}
+
+CTemplateDialog::CTemplateDialog(const DialogTemplate& shape, QWidget* parent, std::optional<QFont> font)
+    : QDialog(parent), templateId_(shape.id) {
+    setProperty("templateId", shape.id);
+    setObjectName(QStringLiteral("dialog%1").arg(shape.id));
+    Build(shape, font);
+}
+
+void CTemplateDialog::Build(const DialogTemplate& shape, std::optional<QFont> font) {
+    const DialogTemplate* t = &shape;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(ToQString(t->caption));
     const QFont dialogFont = font ? *font : PointFont(t->fontFace, t->fontSize * 10);
     setFont(dialogFont);
-    const QSize base = DialogBaseUnits(dialogFont);
+    const QSizeF base = ZoomedDialogBaseUnits(dialogFont);
     setFixedSize(DialogUnitsToPixels(QRect(QPoint(0, 0), t->size), base).size());
     const std::vector<ControlTemplate>& controls = t->controls;
     std::vector<int> groups(controls.size());
@@ -196,6 +207,7 @@ CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent, std::optional<
         control->setGeometry(rect);
         SetControlId(control, c.id);
         made[i] = control;
+        placed_.push_back({control, c.rect});
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(made[i]);
@@ -217,6 +229,36 @@ CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent, std::optional<
     }
     // Group frames are drawn under the controls they hold.
     for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
+    size_ = t->size;
+    connect(&ZoomEvents(), &ZoomNotifier::Changed, this, &CTemplateDialog::Rezoom);
+}
+
+void CTemplateDialog::Rezoom(double before, double after) {
+    if (before <= 0 || after <= 0) return;
+    const double ratio = after / before;
+    // Every font the dialog or its own code gave a control, grown or shrunk alike.
+    const auto scaled = [ratio](QFont font) {
+        font.setPointSizeF(font.pointSizeF() * ratio);
+        return font;
+    };
+    setFont(scaled(font()));
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->testAttribute(Qt::WA_SetFont)) child->setFont(scaled(child->font()));
+    Relayout();
+    if (isVisible()) KeepOnScreen(this);
+}
+
+void CTemplateDialog::Relayout() {
+    const QSizeF base = ZoomedDialogBaseUnits(font());
+    setFixedSize(DialogUnitsToPixels(QRect(QPoint(0, 0), size_), base).size());
+    // In the order they were made: a frame is placed before the controls inside it.
+    for (const Placed& p : placed_) {
+        if (!p.control) continue;
+        QRect rect = DialogUnitsToPixels(p.units, base);
+        QWidget* parent = p.control->parentWidget();
+        if (parent != this) rect.translate(-parent->mapTo(this, QPoint(0, 0)));
+        p.control->setGeometry(rect);
+    }
 }
 
 QWidget* CTemplateDialog::Control(int id) const { return FindControl(this, id); }

@@ -4,50 +4,34 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "resources/DialogTemplates.h"
+
 namespace tarnek::platform {
 
-// The standard control numbers of the OK and Cancel buttons.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdStatic = -1;  // a control nobody addresses
-
-enum class ControlKind { Static, Edit, Button, DefaultButton, GroupBox, Radio, CheckBox, Slider, List, Icon };
-
-struct ControlTemplate {
-    ControlKind kind = ControlKind::Static;
-    int id = kIdStatic;
-    std::string_view text;
-    QRect rect;  // dialog units
-    int textLimit = 0;       // edit fields: at most this many characters (0: no limit)
-    bool upperCase = false;  // edit fields: letters are typed in upper case
-    // Statics: the number of the field this text names, where its place does not tell
-    // (0: the field it stands left of or above, see CTemplateDialog).
-    int labelFor = 0;
-};
-
-struct DialogTemplate {
-    int id = 0;
-    std::string_view caption;
-    std::string_view fontFace = "MS Sans Serif";
-    int fontSize = 8;
-    QSize size;  // dialog units
-    std::vector<ControlTemplate> controls;
-};
-
-// Templates are registered by the part of the program that owns the dialog.
-void RegisterDialogTemplate(DialogTemplate dialogTemplate);
-const DialogTemplate* FindDialogTemplate(int id);
+// The template types and numbers are resources/DialogTemplates'; the builder names them here.
+using res::ControlKind;
+using res::ControlTemplate;
+using res::DialogTemplate;
+using res::FindDialogTemplate;
+using res::kIdCancel;
+using res::kIdOk;
+using res::kIdStatic;
 
 // Pixels per dialog unit, times 4 horizontally and 8 vertically: the average width of the
 // letters and the height of the font.
 QSize DialogBaseUnits(const QFont& font);
 QRect DialogUnitsToPixels(const QRect& units, QSize baseUnits);
+// The base units a template dialog is laid out in: those of its font at 100 %, times the
+// zoom, so that every dialog grows exactly with it.
+QSizeF ZoomedDialogBaseUnits(const QFont& font);
+QRect DialogUnitsToPixels(const QRect& units, QSizeF baseUnits);
 
 // Built so that a screen reader can tell what each control is, with nothing added by the
 // dialog's own code:
@@ -63,6 +47,9 @@ public:
     // Builds template `templateId` in its own font, or in `font` where the caller substitutes
     // one (the debug windows take the screen-size font).
     explicit CTemplateDialog(int templateId, QWidget* parent = nullptr, std::optional<QFont> font = std::nullopt);
+    // A template of the caller's own, for the builder's tests.
+    explicit CTemplateDialog(const DialogTemplate& shape, QWidget* parent = nullptr,
+                             std::optional<QFont> font = std::nullopt);
 
     int TemplateId() const { return templateId_; }
     QWidget* Control(int id) const;
@@ -76,7 +63,20 @@ public:
     QString ControlText(int id) const;
 
 private:
+    // The zoom changed: fonts scaled by after / before, controls placed again in dialog
+    // units of the new font.
+    void Rezoom(double before, double after);
+    void Relayout();
+
+    struct Placed {
+        QPointer<QWidget> control;
+        QRect units;
+    };
+    void Build(const DialogTemplate& shape, std::optional<QFont> font);
+
     int templateId_;
+    QSize size_;
+    std::vector<Placed> placed_;
 };
 
 // Control lookup for any widget tree whose controls carry their numbers.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/Zoom.h"
+
 namespace tarnek::platform {
 namespace {
 
@@ -23,10 +25,16 @@ QString SubstituteFace(std::string_view face) {
     return QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
 }
 
-QFont PointFont(std::string_view face, int tenthsOfPoint) {
+QFont UnzoomedPointFont(std::string_view face, int tenthsOfPoint) {
     QFont font(SubstituteFace(face));
     font.setPointSizeF(tenthsOfPoint / 10.0);
     font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont PointFont(std::string_view face, int tenthsOfPoint) {
+    QFont font = UnzoomedPointFont(face, tenthsOfPoint);
+    font.setPointSizeF(font.pointSizeF() * ZoomFactor());
     return font;
 }
 

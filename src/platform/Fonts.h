@@ -10,7 +10,10 @@ namespace tarnek::platform {
 // The face that stands in for a named face; a face that is not in the table is kept.
 QString SubstituteFace(std::string_view face);
 
-// A point font as the program names it, in tenths of a point, with its face substituted.
+// A point font as the program names it, in tenths of a point, with its face substituted,
+// at the program's zoom.
 QFont PointFont(std::string_view face, int tenthsOfPoint);
+// The same at 100 %, for views that scale their painting by the zoom themselves.
+QFont UnzoomedPointFont(std::string_view face, int tenthsOfPoint);
 
 }  // namespace tarnek::platform

@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 #include "platform/ModalRunner.h"
@@ -13,12 +14,22 @@ QString ToQString(std::string_view text) {
 
 QString ApplicationTitle() { return ToQString(res::String(res::kIdsAppTitle)); }
 
-Reply MessageBox(const QString& text, Buttons buttons, QWidget* parent) {
+namespace {
+
+Reply Show(const QString& text, const QString& detail, Buttons buttons, QWidget* parent) {
     QMessageBox box(parent);
     box.setWindowTitle(ApplicationTitle());
     box.setIcon(QMessageBox::NoIcon);
     box.setText(text);
+    // In sight under the first line rather than behind a "Show Details" button: the reason
+    // is what the student needs to read.
     box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        // The box leaves its second label to guess; a file named "<b>x</b>.sim" is shown as named.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     switch (buttons) {
         case Buttons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
@@ -36,8 +47,16 @@ Reply MessageBox(const QString& text, Buttons buttons, QWidget* parent) {
     return Modal().RunMessageBox(box, buttons);
 }
 
+}  // namespace
+
+Reply MessageBox(const QString& text, Buttons buttons, QWidget* parent) { return Show(text, {}, buttons, parent); }
+
 Reply MessageBox(std::string_view text, Buttons buttons, QWidget* parent) {
     return MessageBox(ToQString(text), buttons, parent);
+}
+
+Reply MessageBoxWithDetail(std::string_view text, std::string_view detail, QWidget* parent) {
+    return Show(ToQString(text), ToQString(detail), Buttons::Ok, parent);
 }
 
 }  // namespace tarnek::platform

@@ -16,6 +16,8 @@ QString ApplicationTitle();
 
 Reply MessageBox(const QString& text, Buttons buttons = Buttons::Ok, QWidget* parent = nullptr);
 Reply MessageBox(std::string_view text, Buttons buttons = Buttons::Ok, QWidget* parent = nullptr);
+// An OK box whose first line is `text`, with `detail` (what and why) shown under it.
+Reply MessageBoxWithDetail(std::string_view text, std::string_view detail, QWidget* parent = nullptr);
 
 QString ToQString(std::string_view text);
 

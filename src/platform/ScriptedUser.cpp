@@ -1,6 +1,7 @@
 #include "platform/ScriptedUser.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace tarnek::platform {
@@ -64,6 +65,9 @@ std::optional<ScriptedUser::Step> ScriptedUser::Next(Step::Kind kind, const QStr
 
 Reply ScriptedUser::RunMessageBox(QMessageBox& box, Buttons buttons) {
     captions_ << box.windowTitle();
+    details_ << box.informativeText();
+    const auto* detailLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (detailLabel && detailLabel->textFormat() != Qt::PlainText) failures_ << QStringLiteral("detail not plain text");
     if (box.icon() != QMessageBox::NoIcon) iconSeen_ = true;
     const std::optional<Step> step = Next(Step::Kind::Message, QStringLiteral("message: ") + box.text());
     const Reply cancelling = buttons == Buttons::Ok ? Reply::Ok : buttons == Buttons::YesNo ? Reply::No : Reply::Cancel;

@@ -35,6 +35,8 @@ public:
     bool ScriptDone() const { return steps_.empty(); }
     // The captions and icons of the message boxes, as shown.
     const QStringList& MessageCaptions() const { return captions_; }
+    // The text under each message's first line (empty for most), as shown.
+    const QStringList& MessageDetails() const { return details_; }
     bool AnyMessageHadIcon() const { return iconSeen_; }
     const std::optional<FileDialogRequest>& LastFileRequest() const { return lastFileRequest_; }
 
@@ -57,6 +59,7 @@ private:
     QStringList transcript_;
     QStringList failures_;
     QStringList captions_;
+    QStringList details_;
     bool iconSeen_ = false;
     std::optional<FileDialogRequest> lastFileRequest_;
 };

@@ -3,7 +3,11 @@
 // larger screen would otherwise open partly out of reach, and 800x600 is small.
 #pragma once
 
+#include <QList>
+#include <functional>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -15,6 +19,30 @@ QRect ClampedToScreen(const QRect& frame, const QRect& screen);
 
 // Moves a top-level window inside the available area of its screen.
 void KeepOnScreen(QWidget* window);
+
+// Keeps a tool window or modeless dialog above the window that owns it (its parent's
+// window). A window manager that maps the owner after the tool window may stack the owner
+// on top, and it does so again whenever the owner is raised; so each time the owner is
+// shown or activated its tool windows are raised over it. Idempotent.
+void KeepAboveOwner(QWidget* window);
+
+// Shows a tool window of an owner that a window manager may not have taken on yet: at once
+// when the owner is on screen, else as soon as it is, if `stillWanted` then says so. A tool
+// window mapped before its owner is stacked as if it had none: openbox puts the owner over
+// it, and keeps it there whenever the owner is raised.
+void ShowOverOwner(QWidget* window, std::function<bool()> stillWanted);
+
+// Where a window of `size` wanted at `wanted` goes inside `screen` so that it covers none of
+// `taken` (the other tool windows) and, where there is room for that too, none of `avoid`
+// (the program windows): the wanted place when it is free, else the free place nearest to it
+// beside, under or over one of them or in a corner, else the place that covers least.
+QPoint ClearPlace(QPoint wanted, QSize size, const QList<QRect>& taken, const QRect& screen,
+                  const QList<QRect>& avoid = {});
+
+// Moves a tool window about to be shown so that it covers neither the other tool windows of
+// its owner that are kept apart (those this was called for) nor the owner's program
+// windows, where the screen has room (ClearPlace), and marks it kept apart.
+void PlaceApart(QWidget* window);
 
 // From now on every top-level window and dialog of the application is kept on screen as
 // it is shown (menus, tooltips and popups place themselves). Idempotent.

@@ -12,12 +12,24 @@ inline constexpr int kSave = 57603;
 inline constexpr int kSaveAs = 57604;
 inline constexpr int kPrintSetup = 57606;
 inline constexpr int kPrint = 57607;
+inline constexpr int kPrintPreview = 57609;
+inline constexpr int kExportPdf = 32810;
+// View: the zoom
+inline constexpr int kZoomIn = 32811;
+inline constexpr int kZoomOut = 32812;
+inline constexpr int kActualSize = 32813;
 inline constexpr int kExit = 57665;
 // Clipboard keys of the accelerator table; nothing handles them.
 inline constexpr int kCopy = 57634;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
 inline constexpr int kEditUndo = 57643;
+// Programs as text in and out (File > Import Assembly..., File > Export, Edit > Copy Listing)
+inline constexpr int kImportAssembly = 32900;
+inline constexpr int kExportAssembly = 32901;
+inline constexpr int kExportIntelHex = 32902;
+inline constexpr int kExportBinary = 32903;
+inline constexpr int kCopyListing = 32904;
 // Edit
 inline constexpr int kUndoLastLabel = 32792;
 inline constexpr int kUndoLastInstruction = 32793;
@@ -44,14 +56,17 @@ inline constexpr int kPause = 32789;
 inline constexpr int kReset = 32790;
 inline constexpr int kRemoveBreakpoints = 32799;
 // Ours: Step Back (Ctrl+F10) and Run to Line (Ctrl+F8, and the listing's context menu).
-inline constexpr int kStepBack = 32850;
-inline constexpr int kRunToLine = 32851;
+inline constexpr int kStepBack = 32870;
+inline constexpr int kRunToLine = 32871;
 // Speed buttons of the toolbar
 inline constexpr int kIncreaseSpeed = 32805;
 inline constexpr int kDecreaseSpeed = 32806;
 // Options
 inline constexpr int kTips = 32801;
 inline constexpr int kFreeze = 32808;
+inline constexpr int kRestartCalls = 32814;
+// The trainer window (View)
+inline constexpr int kTrainerWindow = 32815;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

@@ -1,16 +1,9 @@
 #include "resources/DebugTemplates.h"
 
-#include "platform/DialogTemplate.h"
+#include "resources/TemplateParts.h"
 
 namespace tarnek::res {
 namespace {
-
-using platform::ControlKind;
-using platform::ControlTemplate;
-using platform::DialogTemplate;
-using platform::kIdCancel;
-using platform::kIdOk;
-using platform::kIdStatic;
 
 ControlTemplate Label(int id, std::string_view text, QRect rect) { return {ControlKind::Static, id, text, rect}; }
 ControlTemplate Button(int id, std::string_view text, QRect rect) { return {ControlKind::Button, id, text, rect}; }
@@ -28,7 +21,7 @@ void AddHexRow(std::vector<ControlTemplate>& controls, int labelId, std::string_
     controls.push_back(Field(fieldId, QRect(x + labelWidth + 13, y, limit == 4 ? 32 : 20, 12), limit));
 }
 
-void RegisterWindows() {
+void AddWindows(std::vector<DialogTemplate>& out) {
     // Registers: two columns of fields inside the group, the flag bits under them.
     {
         std::vector<ControlTemplate> c;
@@ -57,9 +50,9 @@ void RegisterWindows() {
         c.push_back(Label(1012, "Flags", QRect(15, y + 2, 22, 8)));
         c.push_back(Field(kIdcRegFlagBits, QRect(40, y, 56, 12)));
         c.push_back(Label(kIdcRegFlagCaption, "SZ_A_P_C", QRect(40, y + 13, 56, 10)));
-        platform::RegisterDialogTemplate(DialogTemplate{kIddRegisters, "Registers", "MS Sans Serif", 8, QSize(122, 140), c});
+        out.push_back(DialogTemplate{kIddRegisters, "Registers", "MS Sans Serif", 8, QSize(122, 140), c});
     }
-    platform::RegisterDialogTemplate(DialogTemplate{
+    out.push_back(DialogTemplate{
         kIddMemoryDump,
         "Memory Dump",
         "MS Sans Serif",
@@ -75,7 +68,7 @@ void RegisterWindows() {
             {ControlKind::List, kIdcMemList, "", QRect(4, 22, 347, 125)},
         },
     });
-    platform::RegisterDialogTemplate(DialogTemplate{
+    out.push_back(DialogTemplate{
         kIddCycles,
         "M/c Cycles & T-States",
         "MS Sans Serif",
@@ -88,7 +81,7 @@ void RegisterWindows() {
             Field(kIdcTStates, QRect(156, 15, 60, 12)),
         },
     });
-    platform::RegisterDialogTemplate(DialogTemplate{
+    out.push_back(DialogTemplate{
         kIddStack,
         "Stack",
         "MS Sans Serif",
@@ -101,7 +94,7 @@ void RegisterWindows() {
             {ControlKind::List, kIdcStackList, "", QRect(4, 22, 215, 99)},
         },
     });
-    platform::RegisterDialogTemplate(DialogTemplate{
+    out.push_back(DialogTemplate{
         kIddInputOutput,
         "Input/Output",
         "MS Sans Serif",
@@ -116,8 +109,8 @@ void RegisterWindows() {
     });
 }
 
-void RegisterDialogs() {
-    platform::RegisterDialogTemplate(DialogTemplate{
+void AddDialogs(std::vector<DialogTemplate>& out) {
+    out.push_back(DialogTemplate{
         kIddDisplayStyle,
         "Display Style",
         "MS Sans Serif",
@@ -156,7 +149,7 @@ void RegisterDialogs() {
         }
         c.push_back(DefaultButton(kIdOk, "OK", QRect(14, 112, 50, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(74, 112, 50, 14)));
-        platform::RegisterDialogTemplate(
+        out.push_back(
             DialogTemplate{kIddModifyRegisters, "Registers", "MS Sans Serif", 8, QSize(138, 132), c});
     }
     {
@@ -166,7 +159,7 @@ void RegisterDialogs() {
         c.push_back(DefaultButton(kIdcNextAddress, "Next Address", QRect(104, 6, 60, 14)));
         c.push_back(Button(kIdOk, "OK", QRect(104, 24, 60, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(104, 42, 60, 14)));
-        platform::RegisterDialogTemplate(
+        out.push_back(
             DialogTemplate{kIddModifyMemory, "Modify Memory Location ", "MS Sans Serif", 8, QSize(172, 62), c});
     }
     {
@@ -176,7 +169,7 @@ void RegisterDialogs() {
         AddHexRow(c, 1028, "Contents", 1040, kIdcFillContents, 2, 7, 43, 46);
         c.push_back(DefaultButton(kIdOk, "OK", QRect(116, 7, 50, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(116, 25, 50, 14)));
-        platform::RegisterDialogTemplate(
+        out.push_back(
             DialogTemplate{kIddFillMemory, "Fill Memory Locations", "MS Sans Serif", 8, QSize(174, 62), c});
     }
     {
@@ -185,7 +178,7 @@ void RegisterDialogs() {
         AddHexRow(c, 1042, "Contents", 1043, kIdcCellContents, 2, 7, 25, 32);
         c.push_back(DefaultButton(kIdOk, "OK", QRect(90, 7, 50, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(90, 25, 50, 14)));
-        platform::RegisterDialogTemplate(DialogTemplate{kIddFillIo, "Fill I/O", "MS Sans Serif", 8, QSize(148, 46), c});
+        out.push_back(DialogTemplate{kIddFillIo, "Fill I/O", "MS Sans Serif", 8, QSize(148, 46), c});
     }
     {
         std::vector<ControlTemplate> c;
@@ -196,19 +189,18 @@ void RegisterDialogs() {
         AddHexRow(c, 1075, "Start Address ", 1076, kIdcCopyDest, 4, 14, 69, 46);
         c.push_back(DefaultButton(kIdOk, "OK", QRect(130, 8, 50, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(130, 26, 50, 14)));
-        platform::RegisterDialogTemplate(
+        out.push_back(
             DialogTemplate{kIddCopyLocation, "Copy Location", "MS Sans Serif", 8, QSize(188, 94), c});
     }
 }
 
 }  // namespace
 
-void RegisterDebugTemplates() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    RegisterWindows();
-    RegisterDialogs();
+std::vector<DialogTemplate> DebugDialogTemplates() {
+    std::vector<DialogTemplate> out;
+    AddWindows(out);
+    AddDialogs(out);
+    return out;
 }
 
 }  // namespace tarnek::res

@@ -2,6 +2,8 @@
 // numbers of the controls that the windows and the tests address.
 #pragma once
 
+#include "resources/DialogTemplates.h"
+
 namespace tarnek::res {
 
 // Templates.
@@ -11,7 +13,6 @@ inline constexpr int kIddModifyRegisters = 133;
 inline constexpr int kIddModifyMemory = 134;
 inline constexpr int kIddFillMemory = 135;
 inline constexpr int kIddCycles = 138;
-inline constexpr int kIddStartAddress = 139;
 inline constexpr int kIddDisplayStyle = 143;
 inline constexpr int kIddStack = 144;
 inline constexpr int kIddInputOutput = 147;
@@ -61,10 +62,6 @@ inline constexpr int kIdcIoList = 1040;
 inline constexpr int kIdcHexadecimal = 1028;
 inline constexpr int kIdcDecimal = 1029;
 
-// Starting Address (139): the listing's start-address dialog, which the dump windows share.
-inline constexpr int kIdcStartAddressPrompt = 1006;
-inline constexpr int kIdcStartAddress = 1007;
-
 // Modify Registers (133): editable fields.
 inline constexpr int kIdcModA = 1045;
 inline constexpr int kIdcModFlags = 1050;
@@ -91,10 +88,5 @@ inline constexpr int kIdcFillContents = 1030;
 inline constexpr int kIdcCopyFrom = 1073;
 inline constexpr int kIdcCopyTo = 1074;
 inline constexpr int kIdcCopyDest = 1077;
-
-// Registers the templates above with the dialog builder (once; later calls do nothing).
-// Starting Address (139) is shared with the listing's start-address click: it is only
-// registered here when nobody has registered it before.
-void RegisterDebugTemplates();
 
 }  // namespace tarnek::res

@@ -22,7 +22,9 @@ const std::vector<MenuItem>& NoDocumentMenu() {
     static const std::vector<MenuItem> menu = {
         Popup("&File", {Item(cmd::kNew, "&New\tCtrl+N"), Item(cmd::kOpen, "&Open...\tCtrl+O"), Separator(),
                         Item(cmd::kExit, "E&xit")}),
-        Popup("&View", {Item(cmd::kToolbar, "&Toolbar"), Item(cmd::kStatusBar, "&Status Bar")}),
+        Popup("&View", {Item(cmd::kToolbar, "&Toolbar"), Item(cmd::kStatusBar, "&Status Bar"), Separator(),
+                        Item(cmd::kZoomIn, "Zoom &In\tCtrl++"), Item(cmd::kZoomOut, "Zoom O&ut\tCtrl+-"),
+                        Item(cmd::kActualSize, "&Actual Size\tCtrl+0")}),
         HelpPopup(),
     };
     return menu;
@@ -32,20 +34,30 @@ const std::vector<MenuItem>& DocumentMenu() {
     static const std::vector<MenuItem> menu = {
         Popup("&File", {Item(cmd::kNew, "&New\tCtrl+N"), Item(cmd::kOpen, "&Open...\tCtrl+O"),
                         Item(cmd::kClose, "&Close"), Item(cmd::kSave, "&Save\tCtrl+S"),
-                        Item(cmd::kSaveAs, "Save &As..."), Separator(), Item(cmd::kExit, "E&xit")}),
+                        Item(cmd::kSaveAs, "Save &As..."), Separator(), Item(cmd::kPrint, "&Print...\tCtrl+P"),
+                        Item(cmd::kPrintPreview, "Print Pre&view"), Item(cmd::kExportPdf, "&Export PDF..."),
+                        Separator(), Item(cmd::kImportAssembly, "&Import Assembly..."),
+                        Popup("Expo&rt", {Item(cmd::kExportAssembly, "&Assembly..."),
+                                          Item(cmd::kExportIntelHex, "Intel &HEX..."),
+                                          Item(cmd::kExportBinary, "&Binary...")}),
+                        Separator(), Item(cmd::kExit, "E&xit")}),
         Popup("&Edit", {Item(cmd::kUndoLastInstruction, "&Undo Last Instruction\tCtrl+Z"),
-                        Item(cmd::kUndoLastLabel, "Undo &Last Label\tCtrl+Y")}),
+                        Item(cmd::kUndoLastLabel, "Undo &Last Label\tCtrl+Y"), Separator(),
+                        Item(cmd::kCopyListing, "&Copy Listing")}),
         Popup("&View",
               {Item(cmd::kToolbar, "&Toolbar"), Item(cmd::kStatusBar, "&Status Bar"),
                Item(cmd::kMnemonicPad, "&Mnemonic Pad\tCtrl+M"),
                Item(cmd::kCodeEntry, "&Code Entry Window\tCtrl+Shift+C"),
                Item(cmd::kDataEntry, "&Data Entry Window\tCtrl+Shift+D"),
                Item(cmd::kSetSpeed, "Set &Execution Speed\tCtrl+Shift+E"), Separator(),
+               Item(cmd::kZoomIn, "Zoom &In\tCtrl++"), Item(cmd::kZoomOut, "Zoom O&ut\tCtrl+-"),
+               Item(cmd::kActualSize, "&Actual Size\tCtrl+0"), Separator(),
                Popup("Debug &Windows", {Item(cmd::kRegistersWindow, "&Registers\tCtrl+R"),
                                         Item(cmd::kMemoryWindow, "Memory &Dump\tCtrl+D"),
                                         Item(cmd::kCyclesWindow, "M/c Cycles &T-States\tCtrl+T"),
                                         Item(cmd::kStackWindow, "Stac&k\tCtrl+K"),
                                         Item(cmd::kIoWindow, "&I/O Dump\tCtrl+I")}),
+               Item(cmd::kTrainerWindow, "T&rainer"),
                Popup("M&odify", {Item(cmd::kModifyRegisters, "Registers"),
                                  Item(cmd::kFillSingle, "Fill Single  Location"),
                                  Item(cmd::kFillMemory, "Fill Memory Locations")})}),
@@ -55,7 +67,8 @@ const std::vector<MenuItem>& DocumentMenu() {
                          Item(cmd::kPause, "&Pause Execution\tCtrl+Break"), Item(cmd::kReset, "&Reset\tF12"),
                          Item(cmd::kRemoveBreakpoints, "R&emove all Breakpoints\tF11")}),
         Popup("&Options", {Item(cmd::kTips, "&Show tips on Mnemonic Pad"),
-                           Item(cmd::kFreeze, "&Freeze Child Window")}),
+                           Item(cmd::kFreeze, "&Freeze Child Window"), Separator(),
+                           Item(cmd::kRestartCalls, "Restart instructions call their vector")}),
         HelpPopup(),
     };
     return menu;
@@ -103,6 +116,10 @@ constexpr Accelerator kAccelerators[] = {
     {"F1", cmd::kHelp},
     {"Shift+F1", cmd::kContextHelp},
     {"F6", cmd::kNextPane},
+    {"Ctrl++", cmd::kZoomIn},
+    {"Ctrl+=", cmd::kZoomIn},  // the plus key without Shift
+    {"Ctrl+-", cmd::kZoomOut},
+    {"Ctrl+0", cmd::kActualSize},
     {"Shift+F6", cmd::kPreviousPane},
 };
 

@@ -1,7 +1,11 @@
 #include "resources/ToolbarImages.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPolygonF>
 #include <cmath>
 #include <functional>
@@ -237,9 +241,14 @@ void Chip(QPainter& p, int size) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(9);
     font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(240, 240, 240));
-    p.drawText(QRectF(7.5, 3.5, 17, 25), Qt::AlignCenter, QStringLiteral("85"));
+    // As outlines, so an icon file written from this drawing needs no font to show it.
+    QPainterPath text;
+    text.addText(0, 0, font, QStringLiteral("85"));
+    const QRectF box = text.boundingRect();
+    text.translate(QRectF(7.5, 3.5, 17, 25).center() - box.center());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(240, 240, 240));
+    p.drawPath(text);
 }
 
 QPixmap Paint(int size, const std::function<void(QPainter&)>& draw) {
@@ -251,41 +260,91 @@ QPixmap Paint(int size, const std::function<void(QPainter&)>& draw) {
     return pixmap;
 }
 
-}  // namespace
+// Draws its picture afresh for every size and device pixel ratio asked for, so an icon on
+// a 150 % or 200 % screen is as sharp as at 100 %, never a bitmap scaled up. `draw` paints
+// on a square of `design` units.
+class DrawnIconEngine : public QIconEngine {
+public:
+    DrawnIconEngine(std::function<void(QPainter&)> draw, int design) : draw_(std::move(draw)), design_(design) {}
 
-QPixmap ToolbarImage(int commandId) {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // `size` is in device pixels: QIcon multiplies by the ratio before it asks.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(side / static_cast<qreal>(design_), side / static_cast<qreal>(design_));
+            draw_(p);
+        }
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        pixmap.setDevicePixelRatio(scale > 0 ? scale : 1.0);
+        return pixmap;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(design_, design_)}; }
+    QIconEngine* clone() const override { return new DrawnIconEngine(draw_, design_); }
+    QString key() const override { return QStringLiteral("tarnek-drawn"); }
+
+private:
+    std::function<void(QPainter&)> draw_;
+    int design_;
+};
+
+bool HasImage(int commandId) {
     switch (commandId) {
         case cmd::kNew: case cmd::kOpen: case cmd::kSave: case cmd::kUndoLastLabel:
         case cmd::kUndoLastInstruction: case cmd::kRemoveBreakpoints: case cmd::kExecute:
         case cmd::kStepExecute: case cmd::kStepBack: case cmd::kStepThrough: case cmd::kReset: case cmd::kPause:
         case cmd::kCodeEntry: case cmd::kDataEntry: case cmd::kDecreaseSpeed: case cmd::kIncreaseSpeed:
         case cmd::kAbout: case cmd::kContextHelp:
-            return Paint(kToolbarImageSize, [commandId](QPainter& p) { Draw(p, commandId); });
+            return true;
         default:
-            return {};
+            return false;
     }
 }
 
-QIcon ApplicationIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48}) icon.addPixmap(Paint(size, [size](QPainter& p) { Chip(p, size); }));
-    return icon;
+void DrawDocument(QPainter& p) {
+    p.save();
+    Page(p, QRectF(4.5, 1.5, 23, 29));
+    p.restore();
+    p.translate(32 * 0.3, 32 * 0.35);
+    p.scale(0.6, 0.6);
+    Chip(p, 32);
 }
 
-QIcon DocumentIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48}) {
-        icon.addPixmap(Paint(size, [size](QPainter& p) {
-            const qreal s = size / 32.0;
-            p.save();
-            p.scale(s, s);
-            Page(p, QRectF(4.5, 1.5, 23, 29));
-            p.restore();
-            p.translate(size * 0.3, size * 0.35);
-            Chip(p, size * 6 / 10);
-        }));
-    }
-    return icon;
+}  // namespace
+
+QPixmap ToolbarImage(int commandId) {
+    if (!HasImage(commandId)) return {};
+    return Paint(kToolbarImageSize, [commandId](QPainter& p) { Draw(p, commandId); });
 }
+
+QIcon ToolbarIcon(int commandId) {
+    if (!HasImage(commandId)) return {};
+    return QIcon(new DrawnIconEngine([commandId](QPainter& p) { Draw(p, commandId); }, kToolbarImageSize));
+}
+
+void DrawApplicationIcon(QPainter& painter, int size) { Chip(painter, size); }
+
+QIcon ApplicationIcon() { return QIcon(new DrawnIconEngine([](QPainter& p) { Chip(p, 32); }, 32)); }
+
+QIcon DocumentIcon() { return QIcon(new DrawnIconEngine(DrawDocument, 32)); }
 
 }  // namespace tarnek::res

@@ -10,16 +10,16 @@
 
 namespace tarnek {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog((res::RegisterShellTemplates(), res::kIddAbout), parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog(res::kIddAbout, parent) {
     SetControlText(res::kIdcAboutTitle, platform::ToQString(res::kAboutTitleLine));
     if (auto* title = ControlAs<QLabel>(res::kIdcAboutTitle)) title->setWordWrap(true);
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->text().isEmpty() && label->objectName().isEmpty())
-            label->setPixmap(res::ApplicationIcon().pixmap(32, 32));
+            label->setPixmap(res::ApplicationIcon().pixmap(QSize(32, 32), label->devicePixelRatioF()));
     }
 }
 
-void CAboutDlg::Run(QWidget* parent) {
+void CAboutDlg::Ask(QWidget* parent) {
     CAboutDlg dialog(parent);
     platform::Modal().RunDialog(dialog);
 }

@@ -9,8 +9,8 @@ class CAboutDlg : public platform::CTemplateDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
-    // Runs the box modally through the modal runner.
-    static void Run(QWidget* parent);
+    // Runs the box modally through the modal runner; it has nothing to answer.
+    static void Ask(QWidget* parent);
 };
 
 }  // namespace tarnek

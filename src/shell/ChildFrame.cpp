@@ -13,6 +13,7 @@
 #include "resources/CommandIds.h"
 #include "shell/ChildTopBarView.h"
 #include "shell/DisplaySettings.h"
+#include "platform/Zoom.h"
 
 namespace tarnek {
 
@@ -81,14 +82,28 @@ void CChildFrame::SetCaption(const QString& caption) {
     if (QMdiSubWindow* sub = SubWindow()) sub->setWindowTitle(caption);
 }
 
-QSize CChildFrame::FrameSize() {
+QSize CChildFrame::FrameSize(QSize room) {
     // 310 wide, unless the substituted font makes the seven columns wider than that: a
-    // student must see the third opcode byte.
+    // student must see the third opcode byte. Both grow with the zoom.
     const ColumnLayout columns = MeasureColumns(ListingFont(), 0);
     QStyle* style = QApplication::style();
-    const int needed = columns.cells[6].right + style->pixelMetric(QStyle::PM_ScrollBarExtent) +
+    const int needed = platform::Zoomed(columns.cells[6].right) + style->pixelMetric(QStyle::PM_ScrollBarExtent) +
                        2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 2;
-    return QSize(std::max(kWidth, needed), Display().lowResolution ? kLowResolutionHeight : kHeight);
+    const int width = std::max(platform::Zoomed(kWidth), needed);
+    const int base = platform::Zoomed(Display().lowResolution ? kLowResolutionHeight : kHeight);
+    if (room.isEmpty()) return QSize(width, base);
+    // A screen with room for a quarter more shows more rows; one too short for the window
+    // (a zoom on a small screen) gets one that fits, and scrolls.
+    int height = base;
+    if (room.height() >= base + base / 4 || room.height() < base) height = room.height();
+    return QSize(std::min(width, std::max(room.width(), 1)), std::max(height, platform::Zoomed(4 * kRowHeight)));
+}
+
+int CChildFrame::VisibleLinesFor(int frameHeight) {
+    const int baseLines = Display().lowResolution ? 19 : 29;
+    const int base = platform::Zoomed(Display().lowResolution ? kLowResolutionHeight : kHeight);
+    const int rows = static_cast<int>((frameHeight - base) / (kRowHeight * platform::ZoomFactor()));
+    return std::max(1, baseLines + rows);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

@@ -49,8 +49,13 @@ public:
     CFixedSplitterWnd* Splitter() const { return splitter_; }
     QMdiSubWindow* SubWindow() const;
     void SetCaption(const QString& caption);
-    // The outer size of the window for the screen in use.
-    static QSize FrameSize();
+    // The outer size of the window at the zoom, for an MDI area of size `room` (empty: the
+    // base size alone): taller where the area has room for a quarter more, never taller or
+    // wider than the area.
+    static QSize FrameSize(QSize room = QSize());
+    // The lines the listing's automatic scrolling keeps in view in a window this high: the
+    // screen size's 29 or 19, and one more for each row the window is taller than its base.
+    static int VisibleLinesFor(int frameHeight);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,12 +6,17 @@
 #include "listing/ListingGeometry.h"
 #include "listing/ListingPainter.h"
 #include "shell/HeaderAccessible.h"
+#include "platform/Zoom.h"
 
 namespace tarnek {
 
 CChildTopBarView::CChildTopBarView(QWidget* parent) : QWidget(parent), font_(ListingFont()) {
     setObjectName(QStringLiteral("ChildTopBarView"));
-    setFixedHeight(kRowHeight);
+    setFixedHeight(platform::Zoomed(kRowHeight));
+    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this, [this] {
+        setFixedHeight(platform::Zoomed(kRowHeight));
+        update();
+    });
     setFocusPolicy(Qt::ClickFocus);
     MakeHeaderAccessible(this);
 }
@@ -20,7 +25,10 @@ void CChildTopBarView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     p.setFont(font_);
-    const QRect client = rect();
+    // Measured and drawn in listing units, as the listing is; the zoom scales the drawing.
+    const double z = platform::ZoomFactor();
+    p.scale(z, z);
+    const QRect client(0, 0, static_cast<int>(width() / z), kRowHeight);
     Columns() = MeasureColumns(font_, client.left(), client.top());
     for (int i = 0; i < kHeaderCells; ++i) {
         const CellRect& c = Columns().cells[i];

@@ -4,7 +4,9 @@ namespace tarnek {
 
 std::optional<DisplaySettings> ChooseDisplaySettings(int width, int height) {
     if (width >= 1024 && height >= 768) return DisplaySettings{};
-    if (width == 800 && height == 600) {
+    // A laptop at 150 % or 200 % scaling reports a logical 1280x720 screen, a netbook
+    // 1024x600: the smaller windows fit them as they fit 800x600.
+    if (width >= 800 && height >= 600) {
         DisplaySettings small;
         small.lowResolution = true;
         small.dialogFontFace = "MS Serif";

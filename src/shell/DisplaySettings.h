@@ -17,8 +17,9 @@ struct DisplaySettings {
     int visibleLines = 29;
 };
 
-// The settings for a screen of this size in pixels; nothing for a screen the windows cannot
-// be laid out on (below 1024x768 in either direction, unless exactly 800x600).
+// The settings for a screen of this logical size (device-independent pixels): the large
+// windows from 1024x768 up, the small ones for any other screen of at least 800x600, and
+// nothing for a screen the windows cannot be laid out on (below 800x600 in either direction).
 std::optional<DisplaySettings> ChooseDisplaySettings(int width, int height);
 
 // Process-wide; the 1024x768 settings until start-up has looked at the screen.

@@ -1,5 +1,9 @@
 #include "shell/HelpWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -78,6 +82,29 @@ OpcodeTiming TakenTiming(std::uint8_t opcode) {
                         static_cast<std::uint8_t>(m->tStates)};
 }
 
+// Whether an instruction key's text has M among its operands (the mnemonic itself, RIM or
+// SIM, may end in M).
+bool NamesMemory(std::string_view text) {
+    const std::size_t operands = text.find(' ');
+    if (operands == std::string_view::npos) return false;
+    text.remove_prefix(operands);
+    for (std::size_t at = text.find('M'); at != std::string_view::npos; at = text.find('M', at + 1)) {
+        const bool startsWord = text[at - 1] == ' ';
+        const bool endsWord = at + 1 == text.size() || text[at + 1] == ' ';
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+// What an instruction does beyond its button's tip, where the simulator differs from a
+// real 8085.
+QString NoteOf(std::string_view mnemonic) {
+    if (mnemonic == "RST")
+        return QStringLiteral(" <i>In this simulator RST does nothing: the program goes on with the next "
+                              "instruction, no restart address is called and no cycles are counted.</i>");
+    return {};
+}
+
 QString Counts(const OpcodeTiming& t) { return QStringLiteral("%1 / %2").arg(t.machineCycles).arg(t.tStates); }
 
 QString InstructionTable() {
@@ -88,13 +115,13 @@ QString InstructionTable() {
     for (const MnemonicInfo& info : Mnemonics()) {
         std::set<std::pair<int, int>> plain;
         std::set<std::pair<int, int>> memory;
-        std::set<int> opcodes;
+        std::set<std::uint8_t> opcodes;
         for (const InstructionKeyEntry& key : InstructionKeys()) {
             if (key.key / 100 != info.number) continue;
             opcodes.insert(key.opcode);
             const OpcodeTiming& t = TimingOf(key.opcode);
-            const bool usesMemory = info.form != OperandForm::StackPair && key.text.find("M ") != std::string::npos &&
-                                    info.form != OperandForm::Condition && info.form != OperandForm::ConditionWordOrLabel;
+            const bool usesMemory = info.form != OperandForm::StackPair && info.form != OperandForm::Condition &&
+                                    info.form != OperandForm::ConditionWordOrLabel && NamesMemory(key.text);
             (usesMemory ? memory : plain).insert({t.machineCycles, t.tStates});
         }
         if (opcodes.empty()) opcodes.insert(info.opcodeBase);
@@ -103,7 +130,7 @@ QString InstructionTable() {
         for (const auto& [mc, ts] : plain) timing << QStringLiteral("%1 / %2").arg(mc).arg(ts);
         if (conditional) {
             timing = {QStringLiteral("%1 not taken, %2 taken")
-                          .arg(Counts(TimingOf(*opcodes.begin())), Counts(TakenTiming(static_cast<std::uint8_t>(*opcodes.begin()))))};
+                          .arg(Counts(TimingOf(*opcodes.begin())), Counts(TakenTiming(*opcodes.begin())))};
         }
         for (const auto& [mc, ts] : memory) timing << QStringLiteral("with M: %1 / %2").arg(mc).arg(ts);
         if (timing.isEmpty()) timing << Counts(TimingOf(info.opcodeBase));
@@ -112,7 +139,7 @@ QString InstructionTable() {
         const QString opcodeText = opcodes.size() == 1 ? first : QStringLiteral("%1 to %2 (%3)").arg(first, last).arg(opcodes.size());
         html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td>%3</td><td align='center'>%4</td>"
                                "<td>%5</td><td>%6</td><td>%7</td></tr>")
-                    .arg(Esc(info.label), Esc(info.tip), OperandsOf(info.form))
+                    .arg(Esc(info.label), Esc(info.tip) + NoteOf(info.label), OperandsOf(info.form))
                     .arg(info.length)
                     .arg(opcodeText, timing.join(QStringLiteral("; ")), FlagsOf(info.label));
     }
@@ -122,12 +149,30 @@ QString InstructionTable() {
 
 }  // namespace
 
+QRect HelpPlace(const QRect& area, const QRect& keepClear, QSize frameExtra) {
+    constexpr int kGap = 8;
+    constexpr QSize kPreferred(760, 560);
+    constexpr int kNarrowest = 420;
+    // Under the menu bar and toolbar, right of the program window; where that leaves too
+    // little room (a small screen), against the right edge of the screen.
+    const int top = std::max(area.top(), keepClear.top() + kGap / 2);
+    int left = keepClear.right() + 1 + kGap;
+    int width = std::min(kPreferred.width(), area.right() + 1 - left - frameExtra.width());
+    if (width < kNarrowest) {
+        width = std::min(kPreferred.width(), area.width() - frameExtra.width());
+        left = area.right() + 1 - width - frameExtra.width();
+    }
+    const int height = std::min(kPreferred.height(), area.bottom() + 1 - top - frameExtra.height());
+    // The frame's left and top borders come before the client area the geometry gives.
+    return QRect(left + frameExtra.width() / 2, top + frameExtra.height() - frameExtra.width() / 2, width, height);
+}
+
 QString HelpHtml() {
     QString html = QStringLiteral(R"(<html><body>
 <h2>Tarnek &ndash; the 8085 Microprocessor Simulator</h2>
 <p>Contents: <a href='#pad'>Entering a program</a> &middot; <a href='#run'>Running it</a> &middot;
 <a href='#breakpoints'>Breakpoints</a> &middot; <a href='#debug'>Debug windows</a> &middot;
-<a href='#files'>Files</a> &middot; <a href='#reference'>Instruction reference</a></p>
+<a href='#files'>Files</a> &middot; <a href='#zoom'>Zoom</a> &middot; <a href='#reference'>Instruction reference</a></p>
 
 <h3><a name='pad'>Entering a program: the Mnemonic Pad</a></h3>
 <p>You never type program text. Click a mnemonic on the left of the pad (for example <b>MVI</b>), then
@@ -141,7 +186,9 @@ shows in the listing; when the last operand is given it gets its opcode bytes an
 <li>Click in the <b>Label</b> column of a line to give it a label (at most 5 characters). JMP, CALL and the
 conditional jumps and calls can use a label instead of an address, even one you define later.</li>
 <li>Click the <b>Mnemonic</b> or first <b>O.C.</b> column of a line to delete it or to add an instruction
-before it. Click the address of the first line to move the program to another start address.</li>
+before it.</li>
+<li>While the listing is still empty, click the address of its first row to start the program at another
+address (3000 otherwise). Once a line is entered the start address stays.</li>
 <li><i>Edit &gt; Undo Last Instruction</i> (Ctrl+Z) and <i>Undo Last Label</i> (Ctrl+Y) take back the last
 step.</li>
 </ul>
@@ -180,7 +227,14 @@ screen together.</p>
 
 <h3><a name='files'>Files</a></h3>
 <p>Programs are saved as <b>.sim</b> files (File &gt; Save, Ctrl+S). <i>File &gt; Close</i> empties the
-program but keeps the window. Ctrl+P prints the listing (to a PDF file when no printer is set up).</p>
+program but keeps the window. <i>File &gt; Print...</i> (Ctrl+P) prints the code and data listings with
+every column, the file name and page numbers on each page (to a PDF file when no printer is set up);
+<i>Print Preview</i> shows the pages first and <i>Export PDF...</i> saves them as a PDF file.</p>
+
+<h3><a name='zoom'>Zoom</a></h3>
+<p><i>View &gt; Zoom In</i> (Ctrl++), <i>Zoom Out</i> (Ctrl+-) and <i>Actual Size</i> (Ctrl+0) make every
+window larger or smaller together, from 100 % to 300 %, for a projector or a large screen. Tarnek
+starts again at the zoom you left it at.</p>
 
 <h3><a name='reference'>Instruction reference</a></h3>
 <p>Bytes, opcodes, timing and flags of every instruction the pad can enter. Timing is machine cycles /
@@ -189,6 +243,21 @@ memory byte whose address is in HL.</p>
 <p><b>DAA</b> corrects A after adding two BCD numbers: it adds 06 when the low digit is above 9 or AC is set,
 and 60 when the high digit is above 9 or CY is set. It never clears CY: a carry that was already set
 stays set, so a BCD sum of several bytes can go on with ADC.</p>
+<p><b>RST n</b> works in one of two ways, chosen under <i>Options &gt; Restart instructions call their
+vector</i> (off unless you turn it on; the choice is remembered). Off: RST n only moves PC on to the next
+instruction and takes no time (0 / 0), as programs written for this simulator expect. On: RST n works as on
+the 8085, a one-byte call to address 8&times;n: it pushes the address after it and jumps, 3 machine cycles
+and 12 T-states (3 / 12).</p>
+<p><b>Interrupts</b> (buttons in <i>View &gt; Trainer</i>): TRAP jumps to 0024, RST 7.5 to 003C, RST 6.5 to
+0034 and RST 5.5 to 002C, in that order of priority. Accepting one pushes PC and takes 3 machine cycles and
+12 T-states. TRAP is always accepted; the other three only while interrupts are enabled and their mask is
+clear. <b>EI</b> enables them from the end of the instruction after it; <b>DI</b>, Reset and every accepted
+interrupt disable them. After Reset all three masks are set. <b>SIM</b> takes A as
+SOD SDE &ndash; R7.5 MSE M7.5 M6.5 M5.5: with MSE (bit 3) set it loads the three masks (1 masks), R7.5
+(bit 4) forgets a pending RST 7.5, and with SDE (bit 6) set SOD (bit 7) goes to the serial output.
+<b>RIM</b> loads A with SID I7.5 I6.5 I5.5 IE M7.5 M6.5 M5.5: the pending lines, the enable flag and the
+masks (right after Reset that is 07); the first RIM after a TRAP shows the enable flag as it was before the
+TRAP. HLT with interrupts enabled and a line unmasked waits for an interrupt instead of ending the run.</p>
 )");
     html += InstructionTable();
     html += QStringLiteral("</body></html>");
@@ -202,10 +271,32 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(true);
     setHtml(HelpHtml());
     resize(760, 560);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+}
+
+void CHelpWindow::PlaceBeside(const QWidget* mainWindow, const QRect& keepClear) {
+    mainWindow_ = mainWindow;
+    keepClear_ = keepClear;
+    placed_ = false;
+}
+
+void CHelpWindow::Place() {
+    const QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    setGeometry(HelpPlace(screen->availableGeometry(), keepClear_, frameGeometry().size() - geometry().size()));
 }
 
 void CHelpWindow::ShowTopic(const QString& anchor) {
     show();
+    if (!placed_) {
+        // Placed once it is shown, when its frame is known; after that where the student left it.
+        placed_ = true;
+        Place();
+    }
     raise();
     activateWindow();
     if (!anchor.isEmpty()) scrollToAnchor(anchor);

@@ -8,13 +8,14 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
 
 #include "debugwin/DebugViewState.h"
 #include "entry/MnemonicPadDlg.h"
-#include "listing/DocumentCommands.h"
+#include "program/DocumentCommands.h"
 #include "listing/ListingPainter.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
@@ -25,12 +26,36 @@
 #include "resources/ToolbarImages.h"
 #include "shell/ChildFrame.h"
 #include "shell/HelpWindow.h"
+#include "shell/DisplaySettings.h"
+#include "shell/ZoomCommands.h"
 
 namespace tarnek {
 
 using platform::Commands;
 using platform::RouteLevel;
 using platform::ToQString;
+
+namespace {
+
+// A status pane that never asks for more width than the bar can give: a long explanation on
+// an 800-pixel screen is cut short on screen instead of widening the window.
+class ElidingPane : public QLabel {
+public:
+    explicit ElidingPane(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
+}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainFrame"));
@@ -49,13 +74,23 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     CreateToolBar();
     CreateStatusBar();
-    SetMnemonicPad(new CMnemonicPadDlg(this));
+    new CMnemonicPadDlg(this, screens_);
     RegisterCommands();
     Commands().AttachShortcuts(this);
     Commands().SetActiveFrame(nullptr);
     UpdateMenuBar();
-    DebugView().padVisible = true;
     qApp->installEventFilter(this);
+    new CZoomCommands(this);
+    mdiArea_->installEventFilter(this);
+}
+
+void CMainFrame::FitChildren() {
+    const QSize room = mdiArea_->isVisible() ? mdiArea_->size() : QSize();
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        const QSize size = CChildFrame::FrameSize(room);
+        if (sub->size() != size) sub->setFixedSize(size);
+        Display().visibleLines = CChildFrame::VisibleLinesFor(size.height());
+    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -64,6 +99,8 @@ CMainFrame::~CMainFrame() {
     disconnect(mdiArea_, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     delete help_;
+    // The program windows go while the pad's owner, which their debug windows leave, is whole.
+    delete mdiArea_;
 }
 
 void CMainFrame::CreateToolBar() {
@@ -79,7 +116,7 @@ void CMainFrame::CreateToolBar() {
             continue;
         }
         QAction* action = Commands().Action(id);
-        if (action->icon().isNull()) action->setIcon(QIcon(res::ToolbarImage(id)));
+        if (action->icon().isNull()) action->setIcon(res::ToolbarIcon(id));
         toolBar_->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
@@ -91,6 +128,10 @@ void CMainFrame::CreateStatusBar() {
     messagePane_ = new QLabel(ToQString(res::String(res::kIdsIdleMessage)), bar);
     messagePane_->setObjectName(QStringLiteral("MessagePane"));
     bar->addWidget(messagePane_, 1);
+    explanationPane_ = new ElidingPane(bar);
+    // Read by its text, as the other panes are.
+    explanationPane_->setObjectName(QStringLiteral("ExplanationPane"));
+    bar->addWidget(explanationPane_, 2);
     for (int id : {res::kIdsIndicatorCaps, res::kIdsIndicatorNum, res::kIdsIndicatorScroll}) {
         auto* pane = new QLabel(ToQString(res::String(id)), bar);
         pane->setObjectName(ToQString(res::String(id)));
@@ -104,6 +145,12 @@ void CMainFrame::CreateStatusBar() {
         bar->addPermanentWidget(pane);
         indicators_ << pane;
     }
+}
+
+void CMainFrame::ShowExplanation(const QString& text) {
+    if (!explanationPane_ || explanationPane_->text() == text) return;
+    explanationPane_->setText(text);
+    explanationPane_->setToolTip(text);
 }
 
 void CMainFrame::RegisterCommands() {
@@ -127,7 +174,18 @@ void CMainFrame::RegisterCommands() {
 }
 
 CHelpWindow* CMainFrame::Help() {
-    if (!help_) help_ = new CHelpWindow(nullptr);
+    if (!help_) {
+        help_ = new CHelpWindow(nullptr);
+        // Beside the program window and under the toolbar: the student reads the help while
+        // the menus and the listing stay in reach.
+        const QPoint top = mdiArea_->mapToGlobal(QPoint(0, 0));
+        int right = top.x();
+        if (QMdiSubWindow* sub = mdiArea_->activeSubWindow() ? mdiArea_->activeSubWindow()
+                                                             : mdiArea_->subWindowList().value(0)) {
+            right = sub->mapToGlobal(QPoint(sub->width(), 0)).x();
+        }
+        help_->PlaceBeside(this, QRect(QPoint(top.x(), top.y()), QPoint(right, top.y())));
+    }
     return help_;
 }
 
@@ -144,7 +202,7 @@ CChildFrame* CMainFrame::NewChild() {
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setObjectName(QStringLiteral("ChildWindow"));
     sub->setWindowIcon(res::DocumentIcon());
-    sub->setFixedSize(CChildFrame::FrameSize());
+    sub->setFixedSize(CChildFrame::FrameSize(mdiArea_->isVisible() ? mdiArea_->size() : QSize()));
     sub->move(0, 0);
     sub->show();
     mdiArea_->setActiveSubWindow(sub);
@@ -177,8 +235,6 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     Commands().UpdatePass();
 }
 
-void CMainFrame::SetMnemonicPad(PadWindow* pad) { pad_ = pad; }
-
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The program lives in no document the framework knows of, so the frame asks itself
     // before an unsaved program is lost.
@@ -199,7 +255,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     if (help_) help_->close();
-    if (pad_) pad_->Widget()->close();
+    if (PadWindow* pad = screens_.Pad()) pad->Widget()->close();
     event->accept();
 }
 
@@ -218,13 +274,16 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (NeedsSaving(Listing())) {
         const platform::Reply reply = platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
         if (reply == platform::Reply::Cancel) return;
-        if (reply == platform::Reply::Yes) view->OnFileSave();
+        // A failed save keeps the program, as it does for File > Open.
+        if (reply == platform::Reply::Yes && view->OnFileSave() == SaveResult::Failed) return;
     }
     view->OpenPath(path);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::LeaveWhatsThisMode) statusBar()->clearMessage();
+    // The program windows follow the room the MDI area has: a taller screen shows more rows.
+    if (watched == mdiArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) FitChildren();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "shell/PadOrDebugWindows.h"
+
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -15,14 +17,6 @@ namespace tarnek {
 class CChildFrame;
 class CSimulatorView;
 class CHelpWindow;
-
-// What the frame and the File commands need of the Mnemonic Pad; the pad implements it.
-class PadWindow {
-public:
-    virtual ~PadWindow() = default;
-    virtual QWidget* Widget() = 0;
-    virtual void ResetToIdle() = 0;
-};
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -35,19 +29,27 @@ public:
     // The message pane's idle text and the key indicator panes, in order.
     QLabel* MessagePane() const { return messagePane_; }
     QList<QLabel*> IndicatorPanes() const { return indicators_; }
+    // The line that explains the last instruction (empty when there is none). It gives way
+    // to the other panes on a narrow screen, cut short with "…"; its text stays whole for
+    // screen readers and its tooltip.
+    QLabel* ExplanationPane() const { return explanationPane_; }
+    void ShowExplanation(const QString& text);
 
     // A new program window: child frame, header bar and listing view, first update done.
     CChildFrame* NewChild();
     CChildFrame* ActiveChild() const;
     CSimulatorView* ActiveView() const;
 
-    // The pad is created by its own part and handed to the frame, which keeps it for life.
-    void SetMnemonicPad(PadWindow* pad);
-    PadWindow* MnemonicPad() const { return pad_; }
+    // The Mnemonic Pad lives as long as the frame; it and the debug windows take turns.
+    PadOrDebugWindows& Screens() { return screens_; }
+    PadWindow* MnemonicPad() const { return screens_.Pad(); }
 
     CHelpWindow* Help();
     // Menu 129 while a program window exists, else 128.
     void UpdateMenuBar();
+    // Sizes the program windows for the zoom and the MDI area's room, and the lines the
+    // listing keeps in view with them.
+    void FitChildren();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,8 +66,9 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* messagePane_ = nullptr;
+    QLabel* explanationPane_ = nullptr;
     QList<QLabel*> indicators_;
-    PadWindow* pad_ = nullptr;
+    PadOrDebugWindows screens_;
     QPointer<CHelpWindow> help_;
     int shownMenu_ = 0;
     bool closing_ = false;

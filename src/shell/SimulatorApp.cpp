@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/SimulatorView.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
@@ -18,6 +18,9 @@
 #include "shell/ChildFrame.h"
 #include "shell/DisplaySettings.h"
 #include "shell/MainFrame.h"
+#include "trainer/MachineOptionsCommands.h"
+#include "shell/ZoomCommands.h"
+#include "platform/Zoom.h"
 
 namespace tarnek {
 
@@ -70,6 +73,7 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
         return false;
     }
     Display() = *settings;
+    platform::SetZoomPercent(SavedZoomPercent());
 
     // The profile holds the recent-file list only; reading it once makes a damaged one
     // show up now rather than at the first save.
@@ -79,6 +83,7 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     auto& table = platform::Commands();
     table.Register(cmd::kNew, this, RouteLevel::Application, [this] { OnFileNew(); });
     table.Register(cmd::kOpen, this, RouteLevel::Application, [this] { OnFileOpen(); });
+    InstallMachineOptions(this);
     table.Register(cmd::kAbout, this, RouteLevel::Application, [this] { OnAppAbout(); },
                    [](platform::CommandState& s) { s.text = ToQString(res::kAboutMenuText); });
 
@@ -88,9 +93,8 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     // The shell command: a file named on the command line is opened as File > Open opens it.
     CChildFrame* child = mainFrame_->NewChild();
     for (const QString& argument : arguments) {
-        if (argument.startsWith(u'-') || argument.startsWith(u'/')) {
-            if (!QFileInfo::exists(argument)) continue;  // a switch, not a file
-        }
+        // An absolute path is a file like any other: one that does not exist is reported.
+        if (argument.startsWith(u'-') && !QFileInfo::exists(argument)) continue;  // a switch, not a file
         child->View()->OpenPath(argument);
         break;
     }
@@ -121,6 +125,6 @@ void CSimulatorApp::OnFileOpen() {
     mainFrame_->NewChild()->View()->OpenPath(*path);
 }
 
-void CSimulatorApp::OnAppAbout() { CAboutDlg::Run(mainFrame_.get()); }
+void CSimulatorApp::OnAppAbout() { CAboutDlg::Ask(mainFrame_.get()); }
 
 }  // namespace tarnek

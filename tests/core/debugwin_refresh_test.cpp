@@ -10,7 +10,7 @@
 
 #include "debugwin/ModifyOperations.h"
 #include "debugwin/RefreshPass.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "machine/Interpreter.h"
 #include "machine/NumberText.h"
 #include "machine/MachineState.h"
@@ -19,7 +19,7 @@ namespace tarnek {
 namespace {
 
 // Records what the windows were told, as the GUI's windows would show it.
-struct RecordingHost : DebugWindowsHost {
+struct RecordingHost final : DebugWindowsHost {
     std::vector<std::string> calls;
     CyclesTexts cycles;  // a window's texts before its first refresh: empty
     RegisterTexts registers;
@@ -62,7 +62,6 @@ struct RecordingHost : DebugWindowsHost {
         list[static_cast<std::size_t>(row)] = text;
         rebuiltRows[static_cast<int>(kind)].push_back(row);
     }
-    void UpdateCurrentLineMarker() override { calls.push_back("marker"); }
 
     void ForgetRebuilds() {
         calls.clear();
@@ -234,7 +233,7 @@ TEST_F(RefreshTest, ClosedWindowsLeaveTheirFlagsForLater) {
     view.stackPointerLoaded = true;
     view.portsAccessed = true;
     Pass();
-    EXPECT_EQ(host.calls, std::vector<std::string>{"marker"});
+    EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(view.memoryEdited && view.stackPointerLoaded && view.portsAccessed);
 
     view.stackVisible = view.ioVisible = true;
@@ -314,8 +313,7 @@ TEST_F(RefreshTest, PassServesTheWindowsInOrder) {
     m.SP = 0xFFF0;
     Pass();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"cycles", "registers", "memory row 0",
-                                                    "memory row 1", "stack row 1", "io full",
-                                                    "marker"}));
+                                                    "memory row 1", "stack row 1", "io full"}));
 }
 
 TEST_F(RefreshTest, WindowsDrawWithTheMachineLockFree) {

@@ -8,8 +8,8 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
-#include "execution/ProgramReset.h"
-#include "listing/DocumentCommands.h"
+#include "program/ProgramReset.h"
+#include "program/DocumentCommands.h"
 #include "listing/ProgramFile.h"
 
 namespace tarnek {
@@ -22,12 +22,17 @@ struct FakeHost : DocumentHost {
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> paths;
     std::vector<std::string> shown;  // every question and message, in order
+    std::vector<std::string> details;  // what the messages said under their first line
     std::vector<std::string> saveDialogNames;
     int openDialogs = 0, repaints = 0, scrollsToTop = 0, padRenewals = 0, padResets = 0;
 
     Answer AskYesNoCancel(std::string_view text) override { return Next(text); }
     bool AskYesNo(std::string_view text) override { return Next(text) == Answer::Yes; }
     void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
+    void ShowMessageWithDetail(std::string_view text, std::string_view detail) override {
+        shown.emplace_back(text);
+        details.emplace_back(detail);
+    }
     std::optional<std::string> AskOpenPath() override {
         ++openDialogs;
         return NextPath();
@@ -38,7 +43,11 @@ struct FakeHost : DocumentHost {
     }
     void RepaintListing() override { ++repaints; }
     void ScrollToTop() override { ++scrollsToTop; }
-    void ShowPadForNewProgram() override { ++padRenewals; }
+    // The pad's owner: the pad comes up in place of the debug windows.
+    void ShowPadForNewProgram() override {
+        ++padRenewals;
+        DebugView().padVisible = true;
+    }
     void ResetPadToIdle() override { ++padResets; }
 
     Answer Next(std::string_view text) {
@@ -279,20 +288,22 @@ TEST_F(DocumentCommandsTest, ARefusedOpenEmptiesTheProgramAndKeepsTheChosenPath)
         const char* name;
         const char* text;  // nullptr: no such file
         bool titleTaken;
+        const char* reason;
     };
     const Case cases[] = {
-        {"absent.sim", nullptr, false},
-        {"badhead.sim", "8085 Simulator V 2.0\nCode\n", false},
+        {"absent.sim", nullptr, false, "not found"},
+        {"badhead.sim", "8085 Simulator V 2.0\nCode\n", false, "line 1: expected \"8085 Simulator V 1.0\""},
         {"noend.sim",
          "8085 Simulator V 1.0\nCode\nCode End:\nEntered Labels\nEntered Labels End:\nUnresolved "
          "Labels\nUnresolved Labels End:\nData\nData End:\nEntered Data Labels\nEntered Data "
          "Labels End:\nThe End\n",
-         true},
+         true, "line 12: expected \"End of File\""},
     };
     for (const Case& c : cases) {
         ResetProgram();
         EnterHalt();
-        state = DocumentState{};
+        // The window showed another file before: a refused Open must not leave its name behind.
+        state = DocumentState{PathOf("before.sim"), "before.sim", false, false};
         host = FakeHost{};
         const std::string path = PathOf(c.name);
         if (c.text) std::ofstream(path) << c.text;
@@ -301,11 +312,48 @@ TEST_F(DocumentCommandsTest, ARefusedOpenEmptiesTheProgramAndKeepsTheChosenPath)
         DocumentOpen(state, host);
         EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File", "Error Opening File"}))
             << c.name;
+        EXPECT_EQ(host.details, std::vector<std::string>{path + "\n" + c.reason}) << c.name;
         EXPECT_EQ(Listing().codeCount, 0) << c.name;
         EXPECT_EQ(Listing().codeNext, 0x3000) << c.name;
         EXPECT_EQ(state.filePath, path) << c.name;
         EXPECT_EQ(state.fileTitle, c.titleTaken ? c.name : "Sim1.sim") << c.name;
-        EXPECT_EQ(state.untitled, !c.titleTaken) << c.name;
+        EXPECT_TRUE(state.untitled) << c.name;
+    }
+}
+
+TEST_F(DocumentCommandsTest, AfterARefusedOpenSaveAsksForANameInsteadOfWritingOverTheFile) {
+    const std::string refused = PathOf("refused.sim");
+    std::ofstream(refused) << "8085 Simulator V 1.0\nCode\nnot a program\n";
+    EnterHalt();
+    state = DocumentState{PathOf("before.sim"), "before.sim", false, false};
+    host.answers = {Answer::No};
+    host.paths = {refused, std::nullopt};
+    DocumentOpen(state, host);
+    EXPECT_EQ(ChildCaption(Listing(), state), "Code Entry Window - [Sim1.sim]");
+    EXPECT_EQ(DocumentSave(state, host), SaveResult::Cancelled);
+    EXPECT_EQ(host.saveDialogNames, std::vector<std::string>{"Sim1.sim"});
+    EXPECT_EQ(Contents(refused), "8085 Simulator V 1.0\nCode\nnot a program\n");
+    EXPECT_FALSE(fs::exists(PathOf("before.sim")));
+}
+
+TEST_F(DocumentCommandsTest, AFailedSaveAtThePromptStopsTheCommandAndKeepsTheProgram) {
+    const std::function<void(DocumentState&, DocumentHost&)> commands[] = {
+        DocumentNew, [](DocumentState& s, DocumentHost& h) { DocumentOpen(s, h); }, DocumentClose};
+    for (const auto& command : commands) {
+        ResetProgram();
+        EnterHalt();
+        const std::string path = PathOf("no-such-folder/prog.sim");
+        state = DocumentState{path, "prog.sim", false, false};
+        host = FakeHost{};
+        host.answers = {Answer::Yes};
+        command(state, host);
+        EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File", "Error Saving File"}));
+        EXPECT_EQ(host.details, std::vector<std::string>{path + "\nnot found: its folder does not exist"});
+        EXPECT_EQ(Listing().codeCount, 1) << "the program the student wanted kept is still there";
+        EXPECT_EQ(state.fileTitle, "prog.sim");
+        EXPECT_TRUE(state.untitled) << "the next Save asks for a name";
+        EXPECT_EQ(host.openDialogs, 0);
+        EXPECT_EQ(host.padRenewals, 0);
     }
 }
 

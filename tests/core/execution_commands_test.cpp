@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "execution/CommandEnabling.h"
 #include "execution/Preparation.h"
 #include "execution_support.h"
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HaltCase{"WithoutHlt", {{0x3E, 0x05}, {0x04}}, 3, 0x3003},
                       HaltCase{"EndingInHlt", {{0x3E, 0x05}, {0x76}}, 2, 0x3002},
                       HaltCase{"HltInTheMiddleOnly", {{0x76}, {0x00}}, 3, 0x3002}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
     AddCode({0x3E, 0x05}, "MVI A 05");
@@ -193,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"Two", {"LOOP", "DONE"},
                                 "2 Unresolved Labels Found!\n\nLabel: LOOP;\t Address: 3003\t "
                                 "\nLabel: DONE;\t Address: 3010\t \n\nCannot Continue Execution !"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
     AddCode({0xC3, 0, 0}, "JMP DONE", "DONE");
@@ -235,7 +237,7 @@ TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
     AwaitRunEnd();
     EXPECT_EQ(ReadMachine().PC, 0x3002);
     EXPECT_EQ(ReadMachine().B, 3);
-    for (std::uint8_t b : {2, 1}) {
+    for (std::uint8_t b : std::initializer_list<std::uint8_t>{2, 1}) {
         StepThrough(host);
         AwaitRunEnd();
         EXPECT_EQ(ReadMachine().PC, 0x3002);
@@ -250,6 +252,52 @@ TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
     AwaitRunEnd();
     EXPECT_TRUE(Execution().halted);
     EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+}
+
+// Every instruction of the loop marked: each Go executes exactly the one instruction it
+// resumes past and stops before the next, also when a taken jump leads back to a mark.
+TEST_F(ExecutionTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked) {
+    AddCode({0x06, 0x02}, "MVI B 02");                      // 3000
+    AddCode({0x05}, "DCR B ", std::nullopt, true);          // 3002, marked
+    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002", std::nullopt, true);  // 3003, marked
+    Execute(host);
+    AwaitRunEnd();
+    struct Stop {
+        std::uint16_t pc;
+        std::uint8_t b;
+    };
+    const Stop expected[] = {{0x3002, 2}, {0x3003, 1}, {0x3002, 1}, {0x3003, 0}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        if (i > 0) {
+            StepThrough(host);
+            AwaitRunEnd();
+        }
+        const MachineState m = ReadMachine();
+        EXPECT_EQ(m.PC, expected[i].pc) << i;
+        EXPECT_EQ(m.B, expected[i].b) << i;
+        EXPECT_TRUE(Execution().paused) << i;
+        EXPECT_FALSE(Execution().halted) << i;
+    }
+    StepThrough(host);  // JNZ not taken, then the closing HLT
+    AwaitRunEnd();
+    EXPECT_TRUE(Execution().halted);
+    EXPECT_EQ(ReadMachine().PC, 0x3007);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
+}
+
+// An inert undefined opcode keeps the run where it is, without a jump; Pause still ends it.
+TEST_F(ExecutionTest, PauseEndsARunStandingOnAnInertOpcode) {
+    AddCode({0xCB}, "CB");
+    Execute(host);
+    std::this_thread::sleep_for(50ms);  // many batches on the same opcode by now
+    EXPECT_TRUE(RunThread().Running());
+    PauseExecution();
+    ASSERT_TRUE(host.WaitForRunMessages(1));
+    AwaitRunEnd();
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kStoppedRun)});
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x3000);
+    EXPECT_EQ(m.machineCycles, 0u);
 }
 
 TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
@@ -284,7 +332,7 @@ TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
     EXPECT_TRUE(Execution().halted);
     EXPECT_EQ(host.Messages(), std::vector<std::string>{"message: Execution Completed"});
 
-    const std::int32_t cycles = ReadMachine().machineCycles;
+    const std::uint64_t cycles = ReadMachine().machineCycles;
     StepExecute(host);
     EXPECT_EQ(ReadMachine().machineCycles, cycles);
     EXPECT_EQ(host.Count("message: Execution Completed"), 2);
@@ -304,8 +352,8 @@ TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
     EXPECT_TRUE(HasBreakpoint(Machine(), 0x3000));
     EXPECT_EQ(host.Count("repaint"), 1);
 
-    Listing().codeLines[0].breakpoint = 1;
-    Listing().codeLines[2].breakpoint = 1;
+    SetBreakpoint(Listing(), 0, true);
+    SetBreakpoint(Listing(), 2, true);
     StepExecute(host);
     ASSERT_TRUE(HasBreakpoint(Machine(), 0x3002));  // loads the image with the mark at 0x3002
     SetBreakpointMark(Machine(), 0x5000, true);

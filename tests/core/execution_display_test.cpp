@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedStep{"IncreaseFromNinetyFive", Increase, 95, 100, 1},
                       SpeedStep{"IncreaseFromNinetyNine", Increase, 99, 104, 0},
                       SpeedStep{"IncreaseFromHundred", Increase, 100, 100, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SpeedDialog, StartsClampedAndOkSetsThePosition) {
     EXPECT_EQ(SpeedDialogPosition(-2), 0);

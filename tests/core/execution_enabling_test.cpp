@@ -55,17 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{"GoingHalted", {.go = true, .halted = true}, {false, false, false, false, true}},
         // halted stands apart from the command flags.
         EnablingCase{"IdleHalted", {.halted = true}, {true, true, false, false, true}}),
-    [](const auto& info) { return std::string(info.param.state); });
+    [](const auto& testInfo) { return std::string(testInfo.param.state); });
 
-TEST(RemoveAllBreakpointsEnabling, LooksOnlyAtTheCodeLines) {
+TEST(RemoveAllBreakpointsEnabling, FollowsTheBreakpointsSetAndCleared) {
     ProgramListing listing;
     EXPECT_FALSE(CanRemoveAllBreakpoints(listing));
     listing.codeCount = listing.codeCursor = 2;
-    listing.codeLines[2].breakpoint = 1;  // the entry row is no line
-    listing.dataCount = 1;
-    EXPECT_FALSE(CanRemoveAllBreakpoints(listing));
-    listing.codeLines[1].breakpoint = 1;
+    SetBreakpoint(listing, 1, true);
     EXPECT_TRUE(CanRemoveAllBreakpoints(listing));
+    SetBreakpoint(listing, 1, true);  // twice is once
+    SetBreakpoint(listing, 1, false);
+    EXPECT_FALSE(CanRemoveAllBreakpoints(listing));
+    SetBreakpoint(listing, 1, false);
+    EXPECT_EQ(listing.breakpointCount, 0);
 }
 
 TEST(UndoEnabling, NeedsNeitherAnOpenInsertionNorALoadedProgram) {

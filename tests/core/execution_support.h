@@ -17,8 +17,8 @@
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionHost.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
-#include "execution/ProgramReset.h"
+#include "machine/MachineLock.h"
+#include "program/ProgramReset.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ProgramListing.h"
@@ -118,7 +118,7 @@ inline void AddCode(const std::vector<std::uint8_t>& bytes, std::string mnemonic
     line.length = static_cast<std::uint8_t>(bytes.size());
     line.address = listing.codeNext;
     line.mnemonic = std::move(mnemonic);
-    line.breakpoint = breakpoint ? 1 : 0;
+    SetBreakpoint(listing, listing.codeCursor, breakpoint);
     std::copy(bytes.begin(), bytes.end(), line.bytes.begin());
     if (reference) {
         ASSERT_FALSE(AddReference(listing, *reference).has_value());

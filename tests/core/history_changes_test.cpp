@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExplainCase{"MviSameValue", 0x3000, {0x3E, 0x05}, Regs{.A = 0x05},
                     "3000 MVI A 05: no change; 2 M-cycles, 7 T", {F::PC}, {}, {}},
         ExplainCase{"Rst", 0x3000, {0xCF}, Regs{}, "3000 RST 1: no change; 0 M-cycles, 0 T", {F::PC}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ChangeTracker, StepBackRecordsWhatItPutBackAndTellsTheUndoneInstruction) {
     auto m = NewMachine();

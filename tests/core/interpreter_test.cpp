@@ -276,7 +276,7 @@ TEST(Branches, JumpsTakenAndNot) {
         {"EI", {0xFB}, {}, {}, {}, {}, 1, 4},
         {"DI", {0xF3}, {}, {}, {}, {}, 1, 4},
         {"SIM", {0x30}, {.Z = 1}, {}, {}, {}, 1, 4},
-        {"RIM", {0x20}, {.A = 0xFF, .CY = 1}, {}, {.A = kRimValue}, {}, 1, 4},
+        {"RIM after reset: the three masks set", {0x20}, {.A = 0xFF, .CY = 1}, {}, {.A = 0x07}, {}, 1, 4},
     });
 }
 
@@ -342,7 +342,7 @@ void Busy(MachineState& m, std::uint16_t pc, std::uint8_t opcode) {
 TEST(UndefinedOpcodes, InertOnesChangeNothingAtAll) {
     auto m = NewMachine();
     auto before = NewMachine();
-    for (std::uint8_t opcode : {0xCB, 0xD9, 0xDD, 0xED, 0xFD}) {
+    for (std::uint8_t opcode : std::initializer_list<std::uint8_t>{0xCB, 0xD9, 0xDD, 0xED, 0xFD}) {
         SCOPED_TRACE(int{opcode});
         Busy(*m, 0xFFFF, opcode);
         *before = *m;
@@ -364,14 +364,14 @@ TEST(UndefinedOpcodes, AliasedOnesRunAsTheirTwins) {
     const std::pair<std::uint8_t, std::uint8_t> pairs[] = {
         {0x08, 0x09}, {0x10, 0x11}, {0x18, 0x19}, {0x28, 0x29}, {0x38, 0x39}};
     for (auto [undefinedOp, definedOp] : pairs) {
-        for (std::uint16_t hl : {0x6010, 0xF000}) {
+        for (std::uint16_t hl : std::initializer_list<std::uint16_t>{0x6010, 0xF000}) {
             SCOPED_TRACE(int{undefinedOp});
             Busy(*alias, kOrigin, undefinedOp);
-            alias->H = hl >> 8;
+            alias->H = static_cast<std::uint8_t>(hl >> 8);
             alias->SP = 0x9234;
             alias->CY = 0;
             Busy(*twin, kOrigin, definedOp);
-            twin->H = hl >> 8;
+            twin->H = static_cast<std::uint8_t>(hl >> 8);
             twin->SP = 0x9234;
             twin->CY = 0;
             DebugViewState aliasView, twinView;

@@ -120,7 +120,7 @@ TEST(OpcodeTable, EveryOpcodeMovesPcAndCountsAsListed) {
     auto before = NewMachine();
     for (const Row& row : Rows()) {
         for (int op : row.opcodes) {
-            for (std::uint8_t flags : {0x00, 0xD5, 0x80, 0x40, 0x10, 0x04, 0x01}) {
+            for (std::uint8_t flags : std::initializer_list<std::uint8_t>{0x00, 0xD5, 0x80, 0x40, 0x10, 0x04, 0x01}) {
                 ClearMachine(*m, 0);
                 Load(*m, kOrigin, {static_cast<std::uint8_t>(op), 0x34, 0x12});
                 m->B = 0x20; m->C = 0x10; m->D = 0x21; m->E = 0x20; m->H = 0x50; m->L = 0x00;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +49,15 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
+}
+
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
 }
 
 std::string Lines(const std::string& header, const std::string& record, int n) {
@@ -234,51 +242,96 @@ TEST_F(ProgramFileTest, SeveralCarriageReturnsBeforeALineFeedAllGo) {
 
 // --- what the reader refuses --------------------------------------------------------------
 
-TEST_F(ProgramFileTest, MalformedFilesAreRefused) {
+TEST_F(ProgramFileTest, MalformedFilesAreRefusedWithTheLineAndWhatWasExpected) {
     const std::string cutInCode = kSample.substr(0, kSample.find("3::12290"));
     const std::string cutInLabels = kSample.substr(0, kSample.find("Entered Labels End"));
     const std::string cutInData = kSample.substr(0, kSample.find(":24577"));
     const std::string cutInDataLabels = kSample.substr(0, kSample.find("Entered Data Labels End"));
+    const std::string atEnd = ", found the end of the file";
+    const std::string longField = "expected fields of at most 99 characters";
+    const std::string longText = " of at most 50 characters";
     struct Case {
         const char* what;
         std::string text;
         bool reachedEndCheck;
+        std::string reason;  // counted by hand on kSample's twenty lines; empty: any line
     };
     const Case cases[] = {
-        {"empty file", "", false},
-        {"only the first line", "8085 Simulator V 1.0\n", false},
-        {"other version", Replaced(kSample, "V 1.0", "V 1.1"), false},
-        {"first line with a trailing blank", Replaced(kSample, "V 1.0\n", "V 1.0 \n"), false},
-        {"code header in lower case", Replaced(kSample, "Code\n2", "code\n2"), false},
-        {"end of file inside the code", cutInCode, false},
-        {"code record without its last ':'", Replaced(kSample, "118:0:0:\n", "118:0:0\n"), false},
-        {"no Entered Labels after Code End", Replaced(kSample, "Code End:\nEntered Labels\n", "Code End:\n"), false},
-        {"Entered Labels misspelt", Replaced(kSample, "\nEntered Labels\n", "\nEntered labels\n"), false},
-        {"end of file inside the labels", cutInLabels, false},
-        {"no Unresolved Labels", Replaced(kSample, "Unresolved Labels\nTOP", "TOP"), false},
-        {"Data with a colon", Replaced(kSample, "\nData\n", "\nData:\n"), false},
-        {"end of file inside the data", cutInData, false},
-        {"no Entered Data Labels", Replaced(kSample, "Entered Data Labels\nARR", "ARR"), false},
-        {"end of file inside the data labels", cutInDataLabels, false},
-        {"last line misspelt", Replaced(kSample, "End of File", "End of file"), true},
-        {"no last line", Replaced(kSample, "End of File\n", ""), true},
-        {"field of 100 characters", Replaced(kSample, ":12290:", ":" + std::string(95, '0') + "12290:"), false},
+        {"empty file", "", false, "line 1: expected \"8085 Simulator V 1.0\"" + atEnd},
+        {"only the first line", "8085 Simulator V 1.0\n", false, "line 2: expected \"Code\"" + atEnd},
+        {"other version", Replaced(kSample, "V 1.0", "V 1.1"), false, "line 1: expected \"8085 Simulator V 1.0\""},
+        {"first line with a trailing blank", Replaced(kSample, "V 1.0\n", "V 1.0 \n"), false,
+         "line 1: expected \"8085 Simulator V 1.0\""},
+        {"code header in lower case", Replaced(kSample, "Code\n2", "code\n2"), false, "line 2: expected \"Code\""},
+        {"end of file inside the code", cutInCode, false, "line 4: expected a code line or \"Code End:\"" + atEnd},
+        {"code record without its last ':'", Replaced(kSample, "118:0:0:\n", "118:0:0\n"), false, ""},
+        {"no Entered Labels after Code End", Replaced(kSample, "Code End:\nEntered Labels\n", "Code End:\n"), false,
+         "line 7: expected \"Entered Labels\""},
+        {"Entered Labels misspelt", Replaced(kSample, "\nEntered Labels\n", "\nEntered labels\n"), false,
+         "line 7: expected \"Entered Labels\""},
+        {"end of file inside the labels", cutInLabels, false,
+         "line 9: expected a label or \"Entered Labels End:\"" + atEnd},
+        {"no Unresolved Labels", Replaced(kSample, "Unresolved Labels\nTOP", "TOP"), false,
+         "line 10: expected \"Unresolved Labels\""},
+        {"Data with a colon", Replaced(kSample, "\nData\n", "\nData:\n"), false, "line 13: expected \"Data\""},
+        {"end of file inside the data", cutInData, false, "line 15: expected a data line or \"Data End:\"" + atEnd},
+        {"no Entered Data Labels", Replaced(kSample, "Entered Data Labels\nARR", "ARR"), false,
+         "line 17: expected \"Entered Data Labels\""},
+        {"end of file inside the data labels", cutInDataLabels, false,
+         "line 19: expected a label or \"Entered Data Labels End:\"" + atEnd},
+        {"last line misspelt", Replaced(kSample, "End of File", "End of file"), true,
+         "line 20: expected \"End of File\""},
+        {"no last line", Replaced(kSample, "End of File\n", ""), true, "line 20: expected \"End of File\"" + atEnd},
+        {"field of 100 characters", Replaced(kSample, ":12290:", ":" + std::string(95, '0') + "12290:"), false,
+         "line 4: " + longField},
         {"rest of a line of 100 characters", Replaced(kSample, "118:0:0:", "118:0:0:" + std::string(100, 'x')),
-         false},
-        {"code label of 51 characters", Replaced(kSample, "2:TOP:", "2:" + std::string(51, 'T') + ":"), false},
-        {"mnemonic of 51 characters", Replaced(kSample, "HLT :", std::string(51, 'H') + ":"), false},
-        {"data label of 51 characters", Replaced(kSample, "ARR:24576", std::string(51, 'A') + ":24576"), false},
-        {"table name of 51 characters", Replaced(kSample, "TOP:0\n", std::string(51, 'N') + ":0\n"), false},
-        {"51 code labels", WithCodeLabels(51), false},
-        {"32769 code lines", WithCodeLines(kMaxListingLines + 1), false},
-        {"32769 data lines", WithDataLines(kMaxListingLines + 1), false},
+         false, "line 5: " + longField},
+        {"a first line of 100 characters", std::string(100, 'x') + "\n", false, "line 1: " + longField},
+        {"code label of 51 characters", Replaced(kSample, "2:TOP:", "2:" + std::string(51, 'T') + ":"), false,
+         "line 3: expected a label" + longText},
+        {"mnemonic of 51 characters", Replaced(kSample, "HLT :", std::string(51, 'H') + ":"), false,
+         "line 5: expected a mnemonic" + longText},
+        {"data label of 51 characters", Replaced(kSample, "ARR:24576", std::string(51, 'A') + ":24576"), false,
+         "line 14: expected a label" + longText},
+        {"table name of 51 characters", Replaced(kSample, "TOP:0\n", std::string(51, 'N') + ":0\n"), false,
+         "line 8: expected a label" + longText},
+        {"51 code labels", WithCodeLabels(51), false,
+         "line 58: expected \"Entered Labels End:\" after at most 50 labels"},
+        {"32769 code lines", WithCodeLines(kMaxListingLines + 1), false,
+         "line 32771: expected \"Code End:\" after at most 32768 code lines"},
+        {"32769 data lines", WithDataLines(kMaxListingLines + 1), false,
+         "line 32782: expected \"Data End:\" after at most 32768 data lines"},
+        {"CR LF endings count lines the same", Replaced(WithCrLf(kSample), "\nData\r\n", "\nDat\r\n"),
+         false, "line 13: expected \"Data\""},
     };
     for (const Case& c : cases) {
         ProgramListing target;
         const ReadOutcome outcome = ParseProgramText(c.text, target);
         EXPECT_FALSE(outcome.loaded) << c.what;
         EXPECT_EQ(outcome.reachedEndCheck, c.reachedEndCheck) << c.what;
+        EXPECT_EQ(outcome.problem.kind, FileProblemKind::Format) << c.what;
+        if (c.reason.empty()) {
+            EXPECT_EQ(outcome.problem.reason.rfind("line ", 0), 0u) << c.what << ": " << outcome.problem.reason;
+        } else {
+            EXPECT_EQ(outcome.problem.reason, c.reason) << c.what;
+        }
+        EXPECT_EQ(outcome.problem.reason.rfind("line " + std::to_string(outcome.problem.line) + ": ", 0), 0u);
     }
+}
+
+TEST_F(ProgramFileTest, HostileRunsOfCarriageReturnsCostOnePass) {
+    // A megabyte of carriage returns with no line feed once took minutes (each CR scanned
+    // the rest of the run); the benchmark keeps the time, this keeps the answer.
+    const ReadOutcome lone = ParseProgramText(std::string(1 << 20, '\r'), l);
+    EXPECT_FALSE(lone.loaded);
+    EXPECT_EQ(lone.problem.reason, "line 1: expected fields of at most 99 characters");
+    // Before a line feed a run of any length goes, whatever its length.
+    const std::string padded = Replaced(Replaced(kSample, "Code\n", "Code" + std::string(100000, '\r') + "\n"),
+                                        "1::12293:HLT :", "1:" + std::string(100000, '\r') + "\n:12293:HLT :");
+    ASSERT_TRUE(ParseProgramText(padded, l).loaded) << ParseProgramText(padded, l).problem.reason;
+    EXPECT_EQ(l.codeLines[2].label, "\n") << "a field read across a line keeps the line feed, not the CRs";
+    const ReadOutcome half = ParseProgramText(Replaced(kSample, "Code\n", "Code" + std::string(100, '\r') + "x\n"), l);
+    EXPECT_EQ(half.problem.reason, "line 2: expected fields of at most 99 characters");
 }
 
 TEST_F(ProgramFileTest, LimitsThemselvesAreAccepted) {
@@ -354,13 +407,15 @@ TEST_F(ProgramFileTest, ARefusedReadLeavesNothingBehindTheReset) {
 
 // --- files --------------------------------------------------------------------------------
 
-// A file size limit stops a write even for root, whom folder permissions do not stop.
+// A file size limit stops a write even for root, whom folder permissions do not stop. Its
+// signal (SIGXFSZ, which ends a program by default) is left as it is: the save must fail
+// and say why, not end the program. True when it did otherwise.
 bool SaveUnderSizeLimit(const ProgramListing& listing, const fs::path& file) {
-    std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 16;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    return SaveProgramFile(listing, file);
+    const SaveOutcome outcome = SaveProgramFile(listing, file);
+    return outcome || outcome.problem.kind != FileProblemKind::TooLarge;
 }
 
 class ProgramFileOnDiskTest : public ProgramFileTest {

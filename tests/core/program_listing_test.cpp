@@ -420,7 +420,7 @@ TEST_F(ListingTest, EntryMovingIntoARemovedPlaceIsOnlyShifted) {
 
 TEST_F(ListingTest, DeletingADataByte) {
     SwitchToData();
-    for (std::uint8_t v : {1, 2, 3}) EnterData(l, v);
+    for (std::uint8_t v : std::initializer_list<std::uint8_t>{1, 2, 3}) EnterData(l, v);
     ASSERT_FALSE(SetLabel(l, 1, "MID"));
     ASSERT_FALSE(SetLabel(l, 2, "LAST"));
     DeleteLine(l, 1);
@@ -598,6 +598,43 @@ TEST_F(ListingTest, LoadImageStopsAtTheCursor) {
     EXPECT_EQ(m.memory[0x3000].value, kNop);
     EXPECT_EQ(m.memory[0x3001].value, 0xAA);
     EXPECT_EQ(m.memory[0x3005].value, 0);
+}
+
+}  // namespace
+}  // namespace tarnek
+
+namespace tarnek {
+namespace {
+
+int ScannedBreakpoints(const ProgramListing& l) {
+    int n = 0;
+    const ProgramListing& lines = l;
+    for (std::size_t i = 0; i < lines.codeLines.size(); ++i) n += lines.codeLines[i].breakpoint != 0;
+    return n;
+}
+
+// Whatever edits a student makes, the count of set breakpoints is what a scan of every line
+// finds: a deleted, undone or overwritten line takes its breakpoint with it.
+TEST_F(ListingTest, TheBreakpointCountAgreesWithTheLinesThroughEveryEdit) {
+    unsigned seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int count = l.codeCount;
+        switch (next(count > 0 ? 7 : 2)) {
+            case 0:
+            case 1: EnterCode(l, "NOP ", {kNop}); break;
+            case 2: SetBreakpoint(l, next(count), true); break;
+            case 3: SetBreakpoint(l, next(count), false); break;
+            case 4: InsertCode(l, next(count), "INR A ", {kInrA}); break;
+            case 5: DeleteLine(l, next(count)); break;
+            case 6: next(40) == 0 ? ResetListing(l) : UndoLastLine(l); break;
+        }
+        ASSERT_EQ(l.breakpointCount, ScannedBreakpoints(l)) << "step " << step;
+        if (count > 40) ResetListing(l);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ListingGeometry.h"
 #include "shell/DisplaySettings.h"
 
@@ -15,7 +15,7 @@ struct ScreenCase {
 
 class ScreenSizeTest : public ::testing::TestWithParam<ScreenCase> {};
 
-TEST_P(ScreenSizeTest, AcceptsOnlyLargeScreensOrExactly800x600) {
+TEST_P(ScreenSizeTest, LargeFrom1024x768SmallFrom800x600RefusedBelow) {
     const ScreenCase c = GetParam();
     const auto settings = ChooseDisplaySettings(c.width, c.height);
     ASSERT_EQ(settings.has_value(), c.accepted) << c.width << "x" << c.height;
@@ -28,13 +28,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
                          ::testing::Values(ScreenCase{800, 600, true, true},
                                            ScreenCase{1024, 768, true, false},
                                            ScreenCase{1280, 1024, true, false},
-                                           ScreenCase{1280, 720, false, false},
-                                           ScreenCase{1152, 720, false, false},
-                                           ScreenCase{1024, 600, false, false},
-                                           ScreenCase{1023, 768, false, false},
-                                           ScreenCase{800, 601, false, false},
-                                           ScreenCase{801, 600, false, false},
-                                           ScreenCase{640, 480, false, false}));
+                                           ScreenCase{1366, 768, true, false},
+                                           ScreenCase{1920, 1080, true, false},
+                                           // 1920x1080 at 150 %, 2560x1440 at 200 %
+                                           ScreenCase{1280, 720, true, true},
+                                           ScreenCase{1152, 720, true, true},
+                                           ScreenCase{1024, 600, true, true},
+                                           ScreenCase{1023, 768, true, true},
+                                           ScreenCase{1024, 767, true, true},
+                                           ScreenCase{800, 601, true, true},
+                                           ScreenCase{801, 600, true, true},
+                                           ScreenCase{799, 600, false, false},
+                                           ScreenCase{800, 599, false, false},
+                                           ScreenCase{1920, 540, false, false},
+                                           ScreenCase{640, 480, false, false},
+                                           ScreenCase{0, 0, false, false}));
 
 TEST(DisplaySettingsChoice, SmallScreenShrinksDialogAndPadFontsButNotTheListing) {
     const DisplaySettings large = *ChooseDisplaySettings(1024, 768);

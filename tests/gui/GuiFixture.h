@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-#include "execution/ProgramReset.h"
+#include "program/ProgramReset.h"
 #include "listing/ProgramListing.h"
 #include "listing/SimulatorView.h"
 #include "platform/ScriptedUser.h"

@@ -15,12 +15,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "GuiFixture.h"
+#include "PadFixture.h"
 #include "execution/ExecutionState.h"
 #include "platform/Commands.h"
 #include "platform/DialogTemplate.h"
 #include "platform/WindowPlacement.h"
 #include "resources/CommandIds.h"
+#include "resources/DebugTemplates.h"
+#include "resources/DialogTemplates.h"
 #include "shell/ChildTopBarView.h"
 
 namespace tarnek::test {
@@ -201,16 +203,15 @@ TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheComm
     }
 }
 
-// The pad and the Registers window come from their own parts of the program; until they are
-// in this build these two skip. They expect: the pad is the window MainFrame()->MnemonicPad()
-// holds, its keys are push buttons named by their labels inside group boxes titled
+// What a screen reader finds in the pad and the Registers window: the pad is the window
+// MainFrame()->MnemonicPad() holds, its keys are push buttons named by their labels inside group boxes titled
 // "Registers", "Numbers", "Conditions" and "SF Registers"; after MVI exactly A B C D E H L M
 // of "Registers" are enabled. Step Execute (32781) asks for the address in dialog 150, whose
 // field 1083 is named "Address"; then a visible top-level window captioned "Registers" has a
 // line edit named "A" that reads "05".
 TEST_F(AccessibilityTest, AfterMviThePadOffersTheRegisterKeysOnly) {
     PadWindow* pad = Frame()->MnemonicPad();
-    if (!pad || !pad->Widget()) GTEST_SKIP() << "no Mnemonic Pad in this build";
+    ASSERT_TRUE(pad && pad->Widget());
     QWidget* window = pad->Widget();
     window->show();
     QPushButton* mvi = nullptr;
@@ -231,7 +232,7 @@ TEST_F(AccessibilityTest, AfterMviThePadOffersTheRegisterKeysOnly) {
 }
 
 TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
-    if (!platform::Commands().HasHandler(cmd::kStepExecute)) GTEST_SKIP() << "no Step Execute in this build";
+    ASSERT_TRUE(platform::Commands().HasHandler(cmd::kStepExecute));
     QFile::copy(QStringLiteral(TARNEK_EXAMPLES_DIR "/mvi_hlt.sim"), Path("mvi_hlt.sim"));
     QFile(Path("mvi_hlt.sim")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(View()->OpenPath(Path("mvi_hlt.sim")));
@@ -244,7 +245,7 @@ TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
     QWidget* registers = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == "Registers") registers = w;
-    if (!registers) GTEST_SKIP() << "no Registers window in this build";
+    ASSERT_NE(registers, nullptr) << "no Registers window on screen after the step";
     // MVI A,05 changed A: its name says so after the label; B, which it left alone, reads
     // as its label only.
     QLineEdit* a = nullptr;
@@ -292,85 +293,25 @@ TEST_F(AccessibilityTest, MenuItemsCarryTheirShortcuts) {
     EXPECT_EQ(item->text(QAccessible::Accelerator), QKeySequence(Qt::CTRL | Qt::Key_N).toString());
 }
 
-// Templates shaped like the program's dialogs, numbered out of the program's way.
-constexpr int kAddressPrompt = 9150, kRegisterFields = 9130, kFramedKeys = 9136, kDumpList = 9131, kExplicit = 9137;
-
-void RegisterTestTemplates() {
+// The builder's own feature no dialog of the program needs yet: a label right of its field
+// says which field it names.
+platform::DialogTemplate ExplicitLabelTemplate() {
     using platform::ControlKind;
     using platform::kIdStatic;
-    static bool done = false;
-    if (done) return;
-    done = true;
-    platform::RegisterDialogTemplate(
-        {kAddressPrompt,
-         "Get Execution Address",
-         "MS Sans Serif",
-         8,
-         QSize(186, 47),
-         {
-             {ControlKind::Static, kIdStatic, "Enter the Starting Address", QRect(7, 7, 100, 8)},
-             {ControlKind::Static, kIdStatic, "Address", QRect(7, 24, 30, 8)},
-             {ControlKind::Static, kIdStatic, "0x", QRect(40, 24, 10, 8)},
-             {ControlKind::Edit, 1083, "", QRect(52, 22, 40, 12), 4, true},
-             {ControlKind::DefaultButton, 1, "OK", QRect(129, 7, 50, 14)},
-             {ControlKind::Button, 2, "Cancel", QRect(129, 24, 50, 14)},
-         }});
-    platform::RegisterDialogTemplate({kRegisterFields,
-                                      "Registers",
-                                      "MS Sans Serif",
-                                      8,
-                                      QSize(120, 60),
-                                      {
-                                          {ControlKind::GroupBox, 1001, "Registers", QRect(4, 2, 112, 54)},
-                                          {ControlKind::Static, 1003, "A", QRect(10, 14, 10, 8)},
-                                          {ControlKind::Edit, 1014, "", QRect(22, 12, 24, 12), 2, true},
-                                          {ControlKind::Static, 1023, "Flags", QRect(56, 14, 22, 8)},
-                                          {ControlKind::Edit, 1024, "", QRect(80, 12, 24, 12), 2, true},
-                                          {ControlKind::Static, 1004, "B", QRect(10, 30, 10, 8)},
-                                          {ControlKind::Edit, 1015, "", QRect(22, 28, 24, 12), 2, true},
-                                      }});
-    platform::RegisterDialogTemplate({kFramedKeys,
-                                      "Mnemonic Pad",
-                                      "MS Sans Serif",
-                                      8,
-                                      QSize(140, 120),
-                                      {
-                                          {ControlKind::Button, 1200, "MVI", QRect(4, 4, 24, 11)},
-                                          {ControlKind::GroupBox, 1001, "Registers", QRect(40, 2, 96, 30)},
-                                          {ControlKind::Button, 1098, "B", QRect(46, 12, 17, 15)},
-                                          {ControlKind::GroupBox, 1002, "Numbers", QRect(40, 34, 96, 30)},
-                                          {ControlKind::Button, 1117, "B", QRect(46, 44, 16, 15)},
-                                          {ControlKind::GroupBox, 1008, "SF Registers", QRect(40, 66, 96, 30)},
-                                          {ControlKind::Button, 1129, "B", QRect(46, 76, 16, 15)},
-                                      }});
-    platform::RegisterDialogTemplate({kDumpList,
-                                      "Memory Dump",
-                                      "MS Sans Serif",
-                                      8,
-                                      QSize(200, 120),
-                                      {
-                                          {ControlKind::Button, 1026, "Display Style", QRect(4, 4, 40, 14)},
-                                          {ControlKind::List, 1019, "", QRect(4, 22, 190, 90)},
-                                      }});
-    // The label stands right of its field: only the template can say which field it names.
-    platform::RegisterDialogTemplate(
-        {kExplicit,
-         "Label Entry",
-         "MS Sans Serif",
-         8,
-         QSize(139, 55),
-         {
-             {ControlKind::Static, kIdStatic, "Enter The Label", QRect(60, 10, 60, 8), 0, false, 1150},
-             {ControlKind::Edit, 1150, "", QRect(7, 8, 48, 12), 5},
-             {ControlKind::Static, kIdStatic, "Note", QRect(7, 24, 30, 8)},
-             {ControlKind::Edit, 1151, "", QRect(40, 22, 48, 12)},
-         }});
+    return {9137,
+            "Explicit Label",
+            "MS Sans Serif",
+            8,
+            QSize(139, 55),
+            {
+                {ControlKind::Static, kIdStatic, "Enter The Label", QRect(60, 10, 60, 8), 0, false, 1150},
+                {ControlKind::Edit, 1150, "", QRect(7, 8, 48, 12), 5},
+                {ControlKind::Static, kIdStatic, "Note", QRect(7, 24, 30, 8)},
+                {ControlKind::Edit, 1151, "", QRect(40, 22, 48, 12)},
+            }};
 }
 
-class TemplateAccessibility : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterTestTemplates(); }
-};
+class TemplateAccessibility : public ::testing::Test {};
 
 TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
     const struct {
@@ -378,13 +319,19 @@ TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
         int field;
         const char* name;
     } cases[] = {
-        {kAddressPrompt, 1083, "Address"},                                        // the "0x" between them is no name
-        {kRegisterFields, 1014, "A"},      {kRegisterFields, 1024, "Flags"},      // the nearer of two labels on the row
-        {kRegisterFields, 1015, "B"},      {kExplicit, 1150, "Enter The Label"},  // named by the template
-        {kExplicit, 1151, "Note"},
+        {res::kIddGetExecutionAddress, res::kIdcExecutionAddress, "Address"},  // the "0x" between is no name
+        {res::kIddRegisters, res::kIdcRegA, "A"},
+        {res::kIddRegisters, res::kIdcRegFlags, "Flags"},  // the nearer of two labels on the row
+        {res::kIddRegisters, res::kIdcRegB, "B"},
+        {res::kIddStartAddress, res::kIdcStartAddressText, "Enter The New Address"},
+        {res::kIddFillMemory, res::kIdcFillTo, "Address To"},
+        {9137, 1150, "Enter The Label"},  // named by the template
+        {9137, 1151, "Note"},
     };
     for (const auto& c : cases) {
-        platform::CTemplateDialog dialog(c.templateId);
+        const auto made = c.templateId == 9137 ? std::make_unique<platform::CTemplateDialog>(ExplicitLabelTemplate())
+                                               : std::make_unique<platform::CTemplateDialog>(c.templateId);
+        platform::CTemplateDialog& dialog = *made;
         QWidget* field = dialog.Control(c.field);
         ASSERT_NE(field, nullptr) << c.field;
         EXPECT_EQ(NameOf(field), c.name) << c.templateId << " " << c.field;
@@ -399,51 +346,61 @@ TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
 }
 
 TEST_F(TemplateAccessibility, ControlsInAFrameBelongToItAndKeepTheirPlaceAndTabOrder) {
-    platform::CTemplateDialog dialog(kFramedKeys);
+    // The pad's three "B" keys are told apart by their frames.
+    platform::CTemplateDialog dialog(res::kIddMnemonicPad);
     const QSize base = platform::DialogBaseUnits(dialog.font());
     const struct {
         int id;
+        const char* name;
         const char* frame;
-        QRect units;
     } cases[] = {
-        {1098, "Registers", QRect(46, 12, 17, 15)},
-        {1117, "Numbers", QRect(46, 44, 16, 15)},
-        {1129, "SF Registers", QRect(46, 76, 16, 15)},
-        {1200, "Mnemonic Pad", QRect(4, 4, 24, 11)},
+        {MnemonicId("MVI"), "MVI", "Mnemonic Pad"},
+        {RegisterId("B"), "B", "Registers"},
+        {DigitId(0xB), "B", "Numbers"},
+        {PairId("B"), "B", "SF Registers"},
     };
+    const platform::DialogTemplate* shape = res::FindDialogTemplate(res::kIddMnemonicPad);
+    ASSERT_NE(shape, nullptr);
     for (const auto& c : cases) {
         QWidget* key = dialog.Control(c.id);
         ASSERT_NE(key, nullptr);
         QAccessibleInterface* iface = Iface(key);
-        EXPECT_EQ(Name(iface), c.id == 1200 ? "MVI" : "B");
+        EXPECT_EQ(Name(iface), c.name);
         EXPECT_EQ(Name(iface->parent()), c.frame) << c.id;
-        const QRect px = platform::DialogUnitsToPixels(c.units, base);
+        // In its frame, the key stays where the template puts it on the dialog.
+        const auto entry = std::find_if(shape->controls.begin(), shape->controls.end(),
+                                        [&](const platform::ControlTemplate& t) { return t.id == c.id; });
+        ASSERT_NE(entry, shape->controls.end());
+        const QRect px = platform::DialogUnitsToPixels(entry->rect, base);
         EXPECT_EQ(QRect(key->mapTo(&dialog, QPoint(0, 0)), key->size()), px) << c.id;
     }
     // Tab goes through the keys in the template's order, frames or not.
+    QList<int> expected;
+    for (const platform::ControlTemplate& t : shape->controls)
+        if (t.kind == platform::ControlKind::Button || t.kind == platform::ControlKind::DefaultButton) expected << t.id;
     QList<int> order;
-    QWidget* w = dialog.Control(1200);
-    for (int i = 0; i < 4; ++i, w = w->nextInFocusChain()) {
+    QWidget* w = dialog.Control(expected.front());
+    for (int i = 0; i < expected.size(); ++i, w = w->nextInFocusChain()) {
         while (!qobject_cast<QPushButton*>(w)) w = w->nextInFocusChain();
         order << platform::ControlIdOf(w);
     }
-    EXPECT_EQ(order, (QList<int>{1200, 1098, 1117, 1129}));
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(TemplateAccessibility, AListIsNamedAfterItsWindowAndStaticsAndButtonsByTheirTexts) {
-    platform::CTemplateDialog dialog(kDumpList);
-    auto* list = dialog.ControlAs<QListWidget>(1019);
+    platform::CTemplateDialog dialog(res::kIddMemoryDump);
+    auto* list = dialog.ControlAs<QListWidget>(res::kIdcMemList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(NameOf(list), "Memory Dump");
     dialog.setWindowTitle(QStringLiteral("Stack"));
     EXPECT_EQ(NameOf(list), "Stack");
-    EXPECT_EQ(NameOf(dialog.Control(1026)), "Display Style");
+    EXPECT_EQ(NameOf(dialog.Control(res::kIdcMemDisplayStyle)), "Display Style");
 
     // A label that shows a value is read with the value it shows.
-    platform::CTemplateDialog registers(kRegisterFields);
-    registers.SetControlText(1003, QStringLiteral("A="));
-    EXPECT_EQ(NameOf(registers.Control(1003)), "A=");
-    EXPECT_TRUE(registers.Control(1003)->accessibleName().isEmpty());
+    platform::CTemplateDialog about(res::kIddAbout);
+    about.SetControlText(res::kIdcAboutTitle, QStringLiteral("Tarnek 1.20"));
+    EXPECT_EQ(NameOf(about.Control(res::kIdcAboutTitle)), "Tarnek 1.20");
+    EXPECT_TRUE(about.Control(res::kIdcAboutTitle)->accessibleName().isEmpty());
 }
 
 TEST_F(AccessibilityTest, DialogsAndMessageBoxesAreCaptionedWindowsInsideTheScreen) {
@@ -460,9 +417,8 @@ TEST_F(AccessibilityTest, DialogsAndMessageBoxesAreCaptionedWindowsInsideTheScre
     platform::Commands().Dispatch(cmd::kAbout);
 
     // A window placed for a larger screen is brought inside this one as it is shown.
-    RegisterTestTemplates();
     for (const QPoint& at : {QPoint(5000, 5000), QPoint(-300, -200), QPoint(700, 10)}) {
-        platform::CTemplateDialog dialog(kAddressPrompt, Frame());
+        platform::CTemplateDialog dialog(res::kIddGetExecutionAddress, Frame());
         dialog.move(at);
         dialog.show();
         const QRect screen = dialog.screen()->availableGeometry();

@@ -16,8 +16,10 @@
 
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
-#include "execution/MachineLock.h"
-#include "execution/ProgramReset.h"
+#include "machine/MachineLock.h"
+#include "execution/ExecutionState.h"
+#include "program/ProgramReset.h"
+#include "listing/ProgramListing.h"
 #include "listing/SimulatorView.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
@@ -41,25 +43,17 @@ using platform::PressButton;
 using platform::ScriptedUser;
 using platform::TypeInto;
 
-class FakePad : public PadWindow {
-public:
-    QWidget widget;
-    QWidget* Widget() override { return &widget; }
-    void ResetToIdle() override {}
-};
-
 class DebugWindowsGui : public ::testing::Test {
 protected:
     void SetUp() override {
         DebugView() = DebugViewState{};
         Display() = DisplaySettings{};
         frame = std::make_unique<CMainFrame>();
-        frame->SetMnemonicPad(&pad);
         view = frame->NewChild()->View();
         frame->show();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        pad.widget.show();
+        ASSERT_TRUE(Pad()->isVisible());
         windows = &view->DebugWindows();
     }
     void TearDown() override {
@@ -83,6 +77,7 @@ protected:
         }
         view->UpdateDebugWindows();
     }
+    QWidget* Pad() const { return frame->MnemonicPad()->Widget(); }
     void Key(int key) { QTest::keyClick(frame.get(), static_cast<Qt::Key>(key), Qt::ControlModifier); }
     static QString Row(CDumpWindow& w, int k) { return w.List()->item(k)->text(); }
     static QString Field(CDebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
@@ -92,7 +87,6 @@ protected:
     }
 
     ScriptedUser user;
-    FakePad pad;
     std::unique_ptr<CMainFrame> frame;
     CSimulatorView* view = nullptr;
     CDebugWindows* windows = nullptr;
@@ -178,7 +172,7 @@ TEST_P(EachWindow, TakesCaptionPositionAndSizeFromItsTemplateInTheScreenFont) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DebugWindows, EachWindow, ::testing::ValuesIn(kWindows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DebugWindowsGui, EveryWindowOpensInsideTheScreen) {
     // The test screen is narrower than the windows' places assume: they move in, not off.
@@ -197,7 +191,7 @@ TEST_F(DebugWindowsGui, EveryWindowOpensInsideTheScreen) {
 
 TEST_F(DebugWindowsGui, OpeningAWindowHidesThePadAndShowingThePadClosesThemAll) {
     Key(Qt::Key_R);
-    EXPECT_FALSE(pad.widget.isVisible());
+    EXPECT_FALSE(Pad()->isVisible());
     EXPECT_FALSE(DebugView().padVisible);
     windows->Open(windows->Memory());
     windows->Open(windows->InputOutput());
@@ -208,29 +202,47 @@ TEST_F(DebugWindowsGui, OpeningAWindowHidesThePadAndShowingThePadClosesThemAll) 
         EXPECT_EQ(w->Dialog(), nullptr);
     }
     EXPECT_FALSE(DebugView().registersVisible || DebugView().memoryVisible || DebugView().ioVisible);
-    EXPECT_TRUE(pad.widget.isVisible());
+    EXPECT_TRUE(Pad()->isVisible());
     EXPECT_TRUE(DebugView().padVisible);
 }
 
-TEST_F(DebugWindowsGui, ThePadWorkCanTakeOverHidingThePad) {
-    int hidden = 0;
-    view->SetPadHider([&] { ++hidden; });
+TEST_F(DebugWindowsGui, TheFirstRunsWindowsTakeThePadAwayAndTheIoWindowKeepsItAway) {
     windows->OpenStartDebugWindows();
-    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(Pad()->isVisible());
     EXPECT_FALSE(DebugView().padVisible);
     EXPECT_TRUE(DebugView().memoryVisible && DebugView().stackVisible && DebugView().registersVisible &&
                 DebugView().cyclesVisible);
     EXPECT_FALSE(DebugView().ioVisible);
     windows->Open(windows->InputOutput());
-    EXPECT_EQ(hidden, 1);  // the pad is gone already
+    EXPECT_FALSE(Pad()->isVisible());
+    EXPECT_TRUE(windows->InputOutput().IsOpen());
+    // The pad's command brings it back and closes them all; its close box takes it away.
+    platform::Commands().Dispatch(cmd::kMnemonicPad);
+    EXPECT_TRUE(Pad()->isVisible());
+    EXPECT_FALSE(windows->Memory().IsOpen() || windows->InputOutput().IsOpen());
+    Pad()->close();
+    EXPECT_FALSE(DebugView().padVisible);
+    EXPECT_FALSE(platform::Commands().Action(cmd::kMnemonicPad)->isChecked());
 }
 
-TEST_F(DebugWindowsGui, RefreshPassEndsWithTheCurrentLineMarkerSeam) {
-    int marker = 0;
-    view->UpdateDebugWindows();  // nothing filled in: does nothing
-    view->SetCurrentLineMarkerUpdater([&] { ++marker; });
+TEST_F(DebugWindowsGui, RefreshPassEndsWithTheArrowAtTheLineOfPC) {
+    ProgramListing& l = Listing();
+    for (int i = 0; i < 3; ++i) {
+        l.codeLines[i].address = static_cast<std::uint16_t>(0x3000 + i);
+        l.codeLines[i].length = 1;
+        l.codeLines[i].mnemonic = "NOP ";
+    }
+    l.codeCount = l.codeCursor = 3;
+    l.codeNext = 0x3003;
+    Execution().imageLoaded = true;
+    Machine().PC = 0x3002;
     view->UpdateDebugWindows();
-    EXPECT_EQ(marker, 1);
+    EXPECT_EQ(view->markedLine, 3);
+    Machine().PC = 0x3001;
+    view->repaint();  // a paint draws the arrow where it is; only the pass moves it
+    EXPECT_EQ(view->markedLine, 3);
+    view->UpdateDebugWindows();
+    EXPECT_EQ(view->markedLine, 2);
 }
 
 TEST_F(DebugWindowsGui, RegistersShowTheirOldTextsUntilTheNextRefresh) {
@@ -270,8 +282,8 @@ TEST_F(DebugWindowsGui, MemoryDumpFromFF80WrapsToZeroAfterFFF0) {
     EXPECT_TRUE(Row(memory, 0).startsWith(" 0x3000    0x00  0x00"));
     WriteMemory(Machine(), 0x0000, 0xAB);
     user.ExpectDialog(res::kIddStartAddress, [](QDialog& d) {
-        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddress))->text(), "3000");
-        TypeInto(&d, res::kIdcStartAddress, "ff80");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddressText))->text(), "3000");
+        TypeInto(&d, res::kIdcStartAddressText, "ff80");
         PressButton(&d, platform::kIdOk);
     });
     PressButton(memory.Dialog(), res::kIdcMemAddressRange);
@@ -300,13 +312,13 @@ TEST_F(DebugWindowsGui, AddressRangeOfTheStackIsPresetWithoutLeadingZerosAndEsca
     windows->Open(stack);
     EXPECT_TRUE(Row(stack, 1).startsWith(" 0xFFF7"));
     user.ExpectDialog(res::kIddStartAddress, [](QDialog& d) {
-        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddress))->text(), "FFFF");
-        TypeInto(&d, res::kIdcStartAddress, "0");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddressText))->text(), "FFFF");
+        TypeInto(&d, res::kIdcStartAddressText, "0");
         PressButton(&d, platform::kIdOk);
     });
     user.ExpectDialog(res::kIddStartAddress, [](QDialog& d) {
-        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddress))->text(), "0");
-        TypeInto(&d, res::kIdcStartAddress, "1234");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(platform::FindControl(&d, res::kIdcStartAddressText))->text(), "0");
+        TypeInto(&d, res::kIdcStartAddressText, "1234");
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     PressButton(stack.Dialog(), res::kIdcStackAddressRange);

@@ -1,4 +1,5 @@
 // The File commands as a student meets them: menus, file dialogs and message boxes.
+#include <QDir>
 #include <QFile>
 
 #include "GuiFixture.h"
@@ -132,6 +133,46 @@ TEST_F(GuiTest, AFailedSaveReportsAndTheNextSaveAsksForAName) {
     EXPECT_TRUE(View()->FileState().untitled);
     user->ExpectSaveFile(std::nullopt);
     Trigger(57603);
+}
+
+TEST_F(GuiTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
+    EnterHalt();
+    const QString good = Path("good.sim");
+    user->ExpectSaveFile(good);
+    Trigger(57604);
+    const QByteArray saved = Read(good);
+
+    const QString missing = Path("<b>missing.sim");  // shown as named, not as markup
+    user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(missing).ExpectMessage("Error Opening File");
+    Trigger(57601);
+    EXPECT_EQ(user->MessageDetails().last(), missing + "\nnot found");
+    View()->grab();
+    EXPECT_EQ(Caption(), "Code Entry Window - [Sim1.sim]") << "the window no longer names good.sim";
+    // Ctrl+S asks for a name instead of writing the empty program over good.sim.
+    user->ExpectSaveFile(std::nullopt);
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Read(good), saved);
+}
+
+TEST_F(GuiTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("class"));
+    const QString path = Path("class/prog.sim");
+    EnterHalt();
+    user->ExpectSaveFile(path);
+    Trigger(57604);
+    ASSERT_TRUE(QDir(Path("class")).removeRecursively());
+    EnterHalt();
+    for (int command : {57600, 57601, 57602, 57665}) {  // New, Open, Close, Exit
+        user->ExpectMessage("Save Current File", Reply::Yes).ExpectMessage("Error Saving File");
+        Trigger(command);
+        EXPECT_TRUE(Frame()->isVisible()) << command;
+        EXPECT_EQ(user->MessageDetails().last(), path + "\nnot found: its folder does not exist") << command;
+        EXPECT_EQ(Listing().codeCount, 2) << command;
+        // The failed save made the program untitled: the next prompt's Yes asks for a name.
+        View()->FileState().untitled = false;
+    }
+    EXPECT_TRUE(user->ScriptDone());
 }
 
 TEST_F(GuiTest, ExitWithAnUnsavedProgramAsksAndCancelKeepsTheApplication) {

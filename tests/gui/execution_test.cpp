@@ -13,7 +13,7 @@
 #include "GuiFixture.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "machine/MachineState.h"
@@ -66,7 +66,6 @@ protected:
         View()->setFocus();
         QTest::keyClick(View(), key, modifiers);
     }
-    CExecutionCommands& Run() const { return View()->RunControl(); }
 
     // The six Build commands that can act now, as menu and toolbar both show them.
     QString Enabled() {
@@ -212,7 +211,7 @@ TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
     Enter(2, "MVI A 01", {0x3E, 0x01, 0});
     Enter(2, "MVI B 02", {0x06, 0x02, 0});
     EnterHalt();
-    Listing().codeLines[1].breakpoint = 1;
+    SetBreakpoint(Listing(), 1, true);
     FullSpeed();
     EXPECT_EQ(Enabled(), "Step Execute RemoveBreakpoints");
     user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
@@ -391,14 +390,14 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
     Enter(1, "NOP ", {0, 0, 0});
     Enter(2, "MVI B 02", {0x06, 0x02, 0});
     EnterHalt();
-    Listing().codeLines[0].breakpoint = 1;
+    SetBreakpoint(Listing(), 0, true);
     EXPECT_EQ(GreenRows(), QList<int>{});  // nothing loaded, no arrow
 
     user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
     Key(Qt::Key_F10);  // executes the MVI at the breakpoint like any other
     EXPECT_EQ(View()->markedLine, 2);
-    EXPECT_TRUE(Run().LastMarkerPlan().eraseOld);
-    EXPECT_EQ(Run().LastMarkerPlan().erasePen, MarkerPen::Breakpoint);  // the mark stays red
+    EXPECT_TRUE(View()->LineMarker().LastPlan().eraseOld);
+    EXPECT_EQ(View()->LineMarker().LastPlan().erasePen, MarkerPen::Breakpoint);  // the mark stays red
     ExpectArrowAt(2);
     EXPECT_EQ(GreenRows(), QList<int>{2});
     const QImage shot = View()->viewport()->grab().toImage();
@@ -407,7 +406,7 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
 
     Key(Qt::Key_F10);
     EXPECT_EQ(View()->markedLine, 3);
-    EXPECT_EQ(Run().LastMarkerPlan().erasePen, MarkerPen::Erase);
+    EXPECT_EQ(View()->LineMarker().LastPlan().erasePen, MarkerPen::Erase);
     EXPECT_EQ(GreenRows(), QList<int>{3});
     ExpectArrowAt(3);
 
@@ -416,7 +415,7 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
         std::lock_guard guard(MachineLock());
         Machine().PC = 0x3001;
     }
-    Run().UpdateCurrentLineMarker();
+    View()->UpdateDebugWindows();
     EXPECT_EQ(View()->markedLine, 0);
     EXPECT_EQ(GreenRows(), QList<int>{});
 
@@ -426,11 +425,11 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
         Machine().PC = 0x3003;
     }
     Listing().codeEntry = false;
-    Run().UpdateCurrentLineMarker();
-    EXPECT_FALSE(Run().LastMarkerPlan().drawNew);
+    View()->UpdateDebugWindows();
+    EXPECT_FALSE(View()->LineMarker().LastPlan().drawNew);
     EXPECT_EQ(GreenRows(), QList<int>{});
     Listing().codeEntry = true;
-    Run().UpdateCurrentLineMarker();
+    View()->UpdateDebugWindows();
     EXPECT_EQ(GreenRows(), QList<int>{3});
 }
 
@@ -452,7 +451,7 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
         ASSERT_TRUE(QTest::qWaitFor([] { return Read().PC == 0x3028; }, kWaitMs));
         const int top = std::min(40 * kRowHeight, View()->verticalScrollBar()->maximum());
         if (frozen) {
-            for (int i = 0; i < 3; ++i) Run().UpdateCurrentLineMarker();  // as the timer would
+            for (int i = 0; i < 3; ++i) View()->UpdateDebugWindows();  // as the timer would
             EXPECT_EQ(View()->ScrollPosition(), 0);
             EXPECT_EQ(GreenRows(), QList<int>{});  // the arrow is out of sight
         } else {
@@ -475,7 +474,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
         View()->ScrollToTop();
         for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
         EnterHalt();
-        Listing().codeLines[35].breakpoint = 1;
+        SetBreakpoint(Listing(), 35, true);
         View()->grab();
         if (frozen) platform::Commands().Dispatch(32808);
         FullSpeed();  // over before the timer sees it running
@@ -493,7 +492,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
         }
         // Scrolled away by hand, the listing stays where the student put it.
         View()->ScrollToTop();
-        for (int i = 0; i < 3; ++i) Run().UpdateCurrentLineMarker();
+        for (int i = 0; i < 3; ++i) View()->UpdateDebugWindows();
         EXPECT_EQ(View()->ScrollPosition(), 0);
     }
 }
@@ -511,7 +510,7 @@ TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
     ExpectArrowAt(36);
     // The student scrolls back; the refreshes of the timer leave the listing there.
     View()->ScrollToTop();
-    for (int i = 0; i < 3; ++i) Run().UpdateCurrentLineMarker();
+    for (int i = 0; i < 3; ++i) View()->UpdateDebugWindows();
     EXPECT_EQ(View()->ScrollPosition(), 0);
     // The next step may scroll again.
     platform::Commands().Dispatch(32781);

@@ -12,28 +12,31 @@ set(TARNEK_GUI_SCREEN_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME gui.all COMMAND tarnek_gui_tests)
 set_tests_properties(gui.all PROPERTIES TIMEOUT 120 ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-1024x768.json")
-foreach(size 800x600 1024x768 1280x1024 1280x720 1152x720 1024x600)
-  add_test(NAME gui.startup_${size} COMMAND tarnek_gui_tests --gtest_filter=Startup.*)
+# NAME@R is a screen of logical size NAME drawn at R device pixels per pixel.
+foreach(size 640x480 800x600 1024x600 1024x768 1280x720 1366x768 1280x1024 1280x720@1.5 1280x720@2)
+  add_test(NAME gui.startup_${size} COMMAND tarnek_gui_tests --gtest_filter=Startup.*:ScreensTest.*)
   set_tests_properties(gui.startup_${size} PROPERTIES TIMEOUT 60 ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-${size}.json")
 endforeach()
+# A 2560x1440 screen at 200 %: Qt's own scaling makes it a logical 1280x720.
+add_test(NAME gui.startup_2560x1440_scale2 COMMAND tarnek_gui_tests --gtest_filter=Startup.*:ScreensTest.*)
+set_tests_properties(gui.startup_2560x1440_scale2 PROPERTIES TIMEOUT 60 ENVIRONMENT
+  "QT_SCALE_FACTOR=2;QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-2560x1440.json")
 
-# The in-process reads of windows other parts of the program provide; ctest shows them as
-# skipped until those windows are in the build.
-foreach(check Pad:AfterMviThePadOffersTheRegisterKeysOnly Registers:AfterAStepTheRegistersWindowReadsAByItsLabel)
-  string(REPLACE ":" ";" parts ${check})
-  list(GET parts 0 name)
-  list(GET parts 1 test)
-  add_test(NAME gui.a11y.${name} COMMAND tarnek_gui_tests --gtest_filter=AccessibilityTest.${test})
-  set_tests_properties(gui.a11y.${name} PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] 1 test"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-1024x768.json")
+# The suite in a shuffled order: every test starts from the state the fixtures promise,
+# whatever ran before it. Seeds 2 and 3 once caught a run's refresh-once flags surviving a
+# reset; a new seed each run looks for the next such leak.
+foreach(seed 2 3 0)
+  add_test(NAME gui.shuffled_${seed} COMMAND tarnek_gui_tests --gtest_shuffle --gtest_random_seed=${seed})
+  set_tests_properties(gui.shuffled_${seed} PROPERTIES TIMEOUT 180 ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-1024x768.json")
 endforeach()
 
 # The application read through AT-SPI as a screen reader reads it: xcb on a private Xvfb with
 # a private session and accessibility bus (offscreen does not join the bus). A run reports
-# SKIPPED where the bus or its tools are missing, or where the window it reads (the pad, the
-# Registers window) is not part of this build yet. One X server at a time: xvfb-run -a picks
-# its display number without a lock.
+# SKIPPED where Xvfb, the bus or its tools are missing; it fails where a window it reads (the
+# pad, the Registers window) does not appear. Each run's X server picks a free display
+# number itself, so runs go side by side with each other and with other X servers.
 set(TARNEK_ATSPI_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/atspi/screen_reader_session.py)
 foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:1024x768 stepback:1024x768)
   string(REPLACE ":" ";" parts ${run})
@@ -46,6 +49,30 @@ foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:
   add_test(NAME gui.atspi.${scenario}_${size}
            COMMAND ${Python3_EXECUTABLE} ${TARNEK_ATSPI_SCRIPT} --app $<TARGET_FILE:tarnek>
                    --example ${PROJECT_SOURCE_DIR}/examples/${example} --scenario ${scenario} --screen ${size})
-  set_tests_properties(gui.atspi.${scenario}_${size} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
-                       RESOURCE_LOCK xvfb)
+  set_tests_properties(gui.atspi.${scenario}_${size} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endforeach()
+# The trainer read through the bus, driving the interrupt counter example.
+add_test(NAME gui.atspi.trainer_1024x768
+         COMMAND ${Python3_EXECUTABLE} ${TARNEK_ATSPI_SCRIPT} --app $<TARGET_FILE:tarnek>
+                 --example ${PROJECT_SOURCE_DIR}/examples/interrupt_counter.sim --scenario trainer --screen 1024x768)
+set_tests_properties(gui.atspi.trainer_1024x768 PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK xvfb)
+
+# Under a real window manager: openbox on a private Xvfb (skipped where either is missing).
+set(TARNEK_WM_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/wm/under_openbox.py)
+foreach(run 1024x768 800x600 1920x1080:1.5)
+  string(REPLACE ":" ";" parts ${run})
+  list(GET parts 0 size)
+  set(scale_args)
+  set(name ${size})
+  list(LENGTH parts n)
+  if(n GREATER 1)
+    list(GET parts 1 scale)
+    set(scale_args --scale ${scale})
+    set(name ${size}_scale${scale})
+  endif()
+  add_test(NAME gui.openbox_${name}
+           COMMAND ${Python3_EXECUTABLE} ${TARNEK_WM_SCRIPT} --screen ${size} ${scale_args} --
+                   $<TARGET_FILE:tarnek_gui_tests> --gtest_filter=WindowManagerTest.*)
+  set_tests_properties(gui.openbox_${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()

@@ -298,8 +298,8 @@ TEST_F(ListingEditingTest, ThePadCommandStopsAndResetsFirst) {
     EXPECT_TRUE(Execution().imageLoaded);
     EXPECT_FALSE(PadDlg()->isVisible());
 
-    int closed = 0;
-    View()->SetDebugWindowCloser([&] { ++closed; });
+    View()->DebugWindows().OpenStartDebugWindows();  // as the first run left them
+    ASSERT_TRUE(View()->DebugWindows().Registers().IsOpen());
     Machine().PC = 0x3001;
     Execution().halted = true;
     user->ExpectMessage(kAbort, Reply::Yes);
@@ -310,7 +310,9 @@ TEST_F(ListingEditingTest, ThePadCommandStopsAndResetsFirst) {
     EXPECT_EQ(Machine().PC, 0x3000);
     EXPECT_TRUE(PadDlg()->isVisible());
     EXPECT_TRUE(DebugView().padVisible);
-    EXPECT_EQ(closed, 1);  // showing the pad closes the debug windows
+    // Showing the pad closes the debug windows.
+    EXPECT_FALSE(View()->DebugWindows().Registers().IsOpen() || View()->DebugWindows().Memory().IsOpen());
+    EXPECT_FALSE(DebugView().registersVisible || DebugView().memoryVisible);
     EXPECT_TRUE(platform::Commands().Action(32771)->isChecked());
 }
 

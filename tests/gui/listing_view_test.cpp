@@ -4,9 +4,12 @@
 #include <QScrollBar>
 
 #include "GuiFixture.h"
+#include "listing/EditingDialogs.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ListingPainter.h"
 #include "platform/Commands.h"
+#include "platform/DialogTemplate.h"
+#include "platform/ScriptedUser.h"
 #include "shell/ChildTopBarView.h"
 
 namespace tarnek::test {
@@ -115,24 +118,29 @@ TEST_F(GuiTest, CaptionFollowsTheEntryMode) {
 }
 
 TEST_F(GuiTest, TimerHonoursTheRedrawRequestAndRunsTheUpdatePass) {
-    int steps = 0;
-    View()->AddTimerStep([&] { ++steps; });
     Listing().redrawRequested = true;
-    QTRY_VERIFY_WITH_TIMEOUT(steps >= 1, 2000);
+    // The Build commands follow the program without a command of their own.
+    Enter(1, "NOP ", {0, 0, 0});
     QTRY_VERIFY_WITH_TIMEOUT(!Listing().redrawRequested, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(platform::Commands().Action(32782)->isEnabled(), 2000);
 }
 
 TEST_F(GuiTest, ClicksReachTheEditingHookInListingCoordinates) {
     for (int i = 0; i < 60; ++i) Enter(1, "NOP ", {0, 0, 0});
     View()->grab();
     View()->ScrollToPosition(200);
-    QPoint seen(-1, -1);
-    View()->SetClickHandler([&](QPoint p) { seen = p; });
-    QTest::mousePress(View()->viewport(), Qt::LeftButton, {}, QPoint(30, 45));
-    EXPECT_EQ(seen, QPoint(-1, -1));  // the press does nothing
-    QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, QPoint(30, 45));
-    EXPECT_EQ(seen, QPoint(30, 245));
-    EXPECT_EQ(RowAt(seen.y()), 12);
+    // The label column of the row 12 lines down: the 200 pixels scrolled count.
+    const CellRect& label = View()->Columns().cells[1];
+    const QPoint at((label.left + label.right) / 2, 45);
+    ASSERT_EQ(RowAt(at.y() + 200), 12);
+    QTest::mousePress(View()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(user->Transcript().isEmpty());  // the press does nothing
+    user->ExpectDialog(kIddLabelEntry, [](QDialog& d) {
+        platform::TypeInto(&d, kIdcLabelText, QStringLiteral("TWELVE"));
+        platform::PressButton(&d, platform::kIdOk);
+    });
+    QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(FindLabelEntryOfLine(Listing(), 12).has_value());
 }
 
 TEST_F(GuiTest, OnlyTheVisibleRowsArePaintedYetTheBottomOfALongListingIsReachable) {

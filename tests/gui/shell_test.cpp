@@ -32,18 +32,22 @@ QStringList Describe(const QList<QAction*>& actions) {
 TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
     platform::Commands().UpdatePass();
     const QStringList expected = {
-        "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,&Close=57602,&Save\tCtrl+S=57603,Save &As...=57604,-,E&xit=57665}",
-        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792}",
+        "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,&Close=57602,&Save\tCtrl+S=57603,Save &As...=57604,-,"
+        "&Print...\tCtrl+P=57607,Print Pre&view=57609,&Export PDF...=32810,-,"
+        "&Import Assembly...=32900,Expo&rt{&Assembly...=32901,Intel &HEX...=32902,&Binary...=32903},-,E&xit=57665}",
+        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792,-,&Copy Listing=32904}",
         "&View{&Toolbar=59392,&Status Bar=59393,&Mnemonic Pad\tCtrl+M=32771,&Code Entry Window\tCtrl+Shift+C=32803,"
         "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,-,"
+        "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
-        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},"
+        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
-        "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32850,Run to &Line\tCtrl+F8=32851,"
+        "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32870,Run to &Line\tCtrl+F8=32871,"
         "E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
         "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
         // The tips item names what its next click does; tips start on.
-        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808}",
+        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,-,"
+        "Restart instructions call their vector=32814}",
         "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
     };
     EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);
@@ -55,7 +59,8 @@ TEST_F(GuiTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
     platform::Commands().UpdatePass();
     const QStringList expected = {
         "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,-,E&xit=57665}",
-        "&View{&Toolbar=59392,&Status Bar=59393}",
+        "&View{&Toolbar=59392,&Status Bar=59393,-,Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,"
+        "&Actual Size\tCtrl+0=32813}",
         "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
     };
     EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);
@@ -69,7 +74,7 @@ TEST_F(GuiTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
     QStringList order;
     for (QAction* a : Frame()->ToolBar()->actions()) order << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
     EXPECT_EQ(order.join(u' '),
-              "57600 57601 57603 | 32792 32793 | 32799 | 32782 32781 32850 32783 32790 32789 | 32803 32802 | 32806 32805 | "
+              "57600 57601 57603 | 32792 32793 | 32799 | 32782 32781 32870 32783 32790 32789 | 32803 32802 | 32806 32805 | "
               "57664 57669");
     QSet<QByteArray> images;
     for (QAction* a : Frame()->ToolBar()->actions()) {

@@ -1,10 +1,12 @@
 // Start-up on the screen this run was given (one ctest entry per screen size).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +25,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace tarnek {
 namespace {
 
-bool Accepted(QSize s) { return (s.width() >= 1024 && s.height() >= 768) || s == QSize(800, 600); }
+// Hand-worked from the screen sizes students have: 1024x768 and up get the large windows,
+// 800x600 up to it (a 1080p laptop at 150 % is a logical 1280x720) the small ones.
+bool Accepted(QSize s) { return s.width() >= 800 && s.height() >= 600; }
+bool Small(QSize s) { return s.width() < 1024 || s.height() < 768; }
 
 TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -41,20 +46,25 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     }
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_TRUE(user.Transcript().isEmpty()) << user.Transcript().join(u'\n').toStdString();
-    const bool small = screen == QSize(800, 600);
+    const bool small = Small(screen);
     EXPECT_EQ(Display().lowResolution, small);
     EXPECT_EQ(Display().dialogFontFace, small ? "MS Serif" : "MS Sans Serif");
     EXPECT_EQ(Display().dialogFontSize, small ? 6 : 8);
     EXPECT_EQ(Display().padFontSize, small ? 7 : 8);
     EXPECT_EQ(Display().listingFontSize, 8);
-    EXPECT_EQ(Display().visibleLines, small ? 19 : 29);
 
     CMainFrame* frame = app.MainFrame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tarnek - The 8085 Microprocessor Simulator"));
     CChildFrame* child = frame->ActiveChild();
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(child->SubWindow()->height(), small ? 480 : 650);
+    // 650 high (480 on a small screen), or as high as the room under the toolbar where that
+    // is a quarter more; a row more in view for every 20 pixels more.
+    const int base = small ? 480 : 650;
+    const int room = frame->MdiArea()->height();
+    const int height = child->SubWindow()->height();
+    EXPECT_EQ(height, room >= base + base / 4 ? room : base) << "room " << room;
+    EXPECT_EQ(Display().visibleLines, (small ? 19 : 29) + (height - base) / 20);
     EXPECT_GE(child->SubWindow()->width(), 310);
     EXPECT_EQ(child->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [Sim1.sim]"));
     // The whole child window fits on the screen under the toolbar.
@@ -70,7 +80,6 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
 
 TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (!Accepted(screen)) GTEST_SKIP() << "this screen is refused";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("given.sim"));
     {
@@ -82,10 +91,37 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     }
     platform::ScriptedUser user;
     CSimulatorApp app;
+    if (!Accepted(screen)) {
+        // A refused screen reads no file: the program stops at its message.
+        user.ExpectMessage(QStringLiteral("Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n"
+                                          " Please switch to any of them before running."));
+        EXPECT_FALSE(app.InitInstance({path}));
+        EXPECT_EQ(Listing().codeCount, 0);
+        EXPECT_TRUE(user.ScriptDone());
+        return;
+    }
     ASSERT_TRUE(app.InitInstance({path}));
     EXPECT_EQ(Listing().codeCount, 1);
     EXPECT_EQ(app.MainFrame()->ActiveChild()->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [given.sim]"));
     EXPECT_EQ(RecentFiles().value(0), path);
+}
+
+TEST(Startup, AMissingFileOnTheCommandLineIsReportedWhetherItsPathIsAbsoluteOrNot) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (!Accepted(screen)) GTEST_SKIP() << "this screen is refused";
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const QString& path : {dir.filePath(QStringLiteral("absent.sim")), QStringLiteral("absent.sim")}) {
+        platform::ScriptedUser user;
+        user.ExpectMessage(QStringLiteral("Error Opening File"));
+        CSimulatorApp app;
+        ASSERT_TRUE(app.InitInstance({path}));
+        EXPECT_TRUE(user.ScriptDone()) << path.toStdString();
+        EXPECT_EQ(user.MessageDetails().value(0), path + QStringLiteral("\nnot found"));
+        EXPECT_TRUE(user.Failures().isEmpty()) << user.Failures().join(u'\n').toStdString();
+    }
+    QDir::setCurrent(previous);
 }
 
 }  // namespace

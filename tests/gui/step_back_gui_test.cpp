@@ -11,9 +11,10 @@
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
-#include "execution/MachineLock.h"
+#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "shell/MainFrame.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/DialogTemplate.h"
@@ -56,7 +57,7 @@ protected:
         platform::CTemplateDialog* dialog = View()->DebugWindows().Registers().Dialog();
         return dialog ? qobject_cast<QLineEdit*>(dialog->Control(id)) : nullptr;
     }
-    QString Explanation() { return View()->RunControl().ExplanationText(); }
+    QString Explanation() { return Frame()->ExplanationPane()->text(); }
 
 private:
     double savedDelay_ = 100.0;
@@ -86,7 +87,7 @@ TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
     EXPECT_TRUE(b->accessibleName().isEmpty());  // named by its label
     EXPECT_FALSE(b->font().bold());
 
-    QAction* back = platform::Commands().Action(32850);
+    QAction* back = platform::Commands().Action(32870);
     ASSERT_NE(back, nullptr);
     ASSERT_NE(Frame()->ToolBar()->widgetForAction(back), nullptr);
     for (int i = 2; i >= 0; --i) {
@@ -117,7 +118,7 @@ TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump
     FirstStep();
     View()->RunControl().ChooseLine(3);
     platform::Commands().UpdatePass();
-    ASSERT_TRUE(platform::Commands().Action(32851)->isEnabled());
+    ASSERT_TRUE(platform::Commands().Action(32871)->isEnabled());
     Key(Qt::Key_F8, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running() && Execution().paused.load(); }, kWaitMs));
     EXPECT_EQ(ReadMachine().PC, 0x3006);

@@ -5,15 +5,19 @@ The application runs for real on a private X server (Xvfb) and a private session
 its own accessibility bus; this script is the reader. Qt's offscreen platform does not join
 the accessibility bus, so these runs use xcb under Xvfb.
 
-Exit codes: 0 passed, 1 failed, 77 skipped (the bus or a tool is missing here, or the window
-a scenario reads does not exist in this build yet).
+Exit codes: 0 passed, 1 failed, 77 skipped (Xvfb, the session bus or a tool is missing
+here). A window the scenario reads that does not appear is a failure.
+
+The X server picks its own free display number (Xvfb -displayfd), so runs beside other X
+servers on a shared machine never race for one.
 
 Usage: screen_reader_session.py --app PATH --example FILE.sim --scenario NAME --screen WxH
-Scenarios: listing, pad, registers.
+Scenarios: listing, pad, registers, trainer.
 """
 
 import argparse
 import os
+import select
 import warnings
 import shutil
 import subprocess
@@ -54,6 +58,37 @@ def has_atspi(python):
 # ---------------------------------------------------------------------------------------------
 # Outer run: find the tools, then run the inner part on its own X server and session bus.
 
+def start_xvfb(width, height):
+    """Starts Xvfb on a display number it picks and locks itself; (process, ":N") or (None, None)."""
+    read_end, write_end = os.pipe()
+    try:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                                 "-nolisten", "tcp", "-noreset"],
+                                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except OSError:
+        os.close(read_end)
+        os.close(write_end)
+        return None, None
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + PATIENCE
+    try:
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 0.5)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break  # the server exited
+                number += chunk
+    finally:
+        os.close(read_end)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        xvfb.wait()
+        return None, None
+    return xvfb, ":" + number.decode().strip()
+
+
 def outer(args):
     missing = [tool for tool in ("xvfb-run", "dbus-run-session") if not shutil.which(tool)]
     launcher = next((p for p in LAUNCHERS if os.access(p, os.X_OK)), None)
@@ -65,18 +100,35 @@ def outer(args):
     if missing:
         print("SKIPPED: not available here: " + ", ".join(missing))
         return SKIP
+    if not shutil.which("Xvfb"):
+        print("SKIPPED: not available here: Xvfb")
+        return SKIP
     width, height = args.screen.split("x")
-    command = [
-        "xvfb-run", "-a", "-s", f"-screen 0 {width}x{height}x24",
-        "dbus-run-session", "--",
-        python, os.path.abspath(__file__), "--inner", "--launcher", launcher,
-        "--app", os.path.abspath(args.app), "--example", os.path.abspath(args.example), "--scenario", args.scenario, "--screen", args.screen,
-    ]
-    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    xvfb, display = start_xvfb(width, height)
+    if xvfb is None:
+        print("SKIPPED: Xvfb did not start")
+        return SKIP
+    try:
+        command = [
+            "dbus-run-session", "--",
+            python, os.path.abspath(__file__), "--inner", "--launcher", launcher,
+            "--app", os.path.abspath(args.app), "--example", os.path.abspath(args.example),
+            "--scenario", args.scenario, "--screen", args.screen,
+        ]
+        env = dict(os.environ, DISPLAY=display)
+        env.pop("XAUTHORITY", None)
+        run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
+                             env=env)
+    finally:
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
     print(run.stdout, end="")
     if run.returncode not in (0, SKIP) and READER_STARTED not in run.stdout:
-        # Neither the X server nor the session bus came up: nothing here could read anything.
-        print("SKIPPED: Xvfb or the session bus did not start")
+        # The session bus did not come up: nothing here could read anything.
+        print("SKIPPED: the session bus did not start")
         return SKIP
     return run.returncode
 
@@ -269,7 +321,7 @@ class Reader:
 
     def press(self, node):
         for i in range(node.get_n_actions()):
-            if self.Atspi.Action.get_action_name(node, i).lower() in ("press", "click", "activate"):
+            if self.Atspi.Action.get_action_name(node, i).lower() in ("press", "click", "activate", "showmenu", "toggle"):
                 node.do_action(i)
                 return
         raise Failure(f"'{node.get_name()}' has no press action")
@@ -437,7 +489,7 @@ PAD_REGISTERS = {("Registers", key) for key in "ABCDEHLM"}
 def scenario_pad(r):
     Role = r.Atspi.Role
     main = main_window(r)
-    pad = r.wait_for(lambda: r.window(name="Mnemonic Pad"), "a Mnemonic Pad window", patience=5, missing=Skip)
+    pad = r.wait_for(lambda: r.window(name="Mnemonic Pad"), "a Mnemonic Pad window", patience=10)
     r.inside_screen(pad)
     unnamed = r.unnamed_controls(pad)
     if unnamed:
@@ -467,20 +519,20 @@ def scenario_registers(r):
     toolbar = r.find(main, Role.TOOL_BAR)
     step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
     if step is None or not r.enabled(step):
-        raise Skip("Step Execute has no handler in this build")
+        raise Failure("no enabled Step Execute button on the toolbar")
     r.press(step)
 
     # The first step prepares the program, which opens the debug windows before it asks for
     # the start address: wait for the question itself, not for the first new window.
     dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog",
-                        patience=10, missing=Skip)
+                        patience=10)
     r.inside_screen(dialog)
     field = r.find(dialog, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == "Address")
     if field is None:
         raise Failure("the execution address field is not named 'Address' by its label")
     field.set_text_contents("3000")
     r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
-    registers = r.wait_for(lambda: r.window(name="Registers"), "a Registers window", patience=10, missing=Skip)
+    registers = r.wait_for(lambda: r.window(name="Registers"), "a Registers window", patience=10)
     r.inside_screen(registers)
 
     def field_a():
@@ -545,8 +597,76 @@ def scenario_stepback(r):
     r.wait_for(lambda: not r.enabled(back), "Step Back disabled at the start of the run", patience=10)
 
 
+def open_from_menu(r, main, menu_name, item_name):
+    """Opens a menu of the menu bar and presses one of its items, as a reader's user does."""
+    Role = r.Atspi.Role
+    bar = r.wait_for(lambda: r.find(main, Role.MENU_BAR), "the menu bar")
+    menu = r.wait_for(lambda: r.find(bar, predicate=lambda n: n.get_role() in (Role.MENU, Role.MENU_ITEM)
+                                     and (n.get_name() or "").replace("&", "") == menu_name), f"the {menu_name} menu")
+    r.press(menu)
+    item = r.wait_for(lambda: r.find(r.app, predicate=lambda n: n.get_role() in (Role.MENU_ITEM, Role.CHECK_MENU_ITEM)
+                                     and (n.get_name() or "").replace("&", "").split("\t")[0] == item_name),
+                      f"the menu item {item_name}", patience=10, missing=Skip)
+    r.press(item)
+
+
+def scenario_trainer(r):
+    """The trainer read through the bus: LEDs show what OUT wrote, switches and buttons act."""
+    Role = r.Atspi.Role
+    main = main_window(r)
+    open_from_menu(r, main, "View", "Trainer")
+    trainer = r.wait_for(lambda: r.window(name="Trainer"), "a Trainer window", patience=10, missing=Skip)
+    r.inside_screen(trainer)
+    unnamed = r.unnamed_controls(trainer)
+    if unnamed:
+        raise Failure(f"trainer controls without a name: {unnamed}")
+
+    def named(prefix):
+        """Names of the elements numbered after `prefix` ("LED 3 on"), leaving out "LED port"."""
+        r.refresh()
+        return sorted(n.get_name() for n in r.find_all(trainer, predicate=lambda n: (n.get_name() or "").startswith(prefix)
+                                                        and (n.get_name() or "")[len(prefix):][:1].isdigit()
+                                                        and r.showing(n)))
+
+    check_equal("the LEDs before the program runs", named("LED "), [f"LED {b} off" for b in range(8)])
+    check_equal("the digits", named("digit "), [f"digit {d} blank" for d in range(1, 5)])
+    switch = r.wait_for(lambda: r.find(trainer, name="switch 5 off"), "a switch named 'switch 5 off'")
+    r.press(switch)
+    r.wait_for(lambda: r.find(trainer, name="switch 5 on"), "switch 5 reading 'switch 5 on' once pressed")
+
+    # Step to the HLT that waits (the counter shows 0), raise RST 7.5, step on to the OUT.
+    toolbar = r.find(main, Role.TOOL_BAR)
+    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
+    if step is None or not r.enabled(step):
+        raise Skip("Step Execute has no handler in this build")
+    r.press(step)
+    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog", patience=10)
+    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
+    r.wait_for(lambda: r.window(name="Get Execution Address") is None, "the address dialog to close", patience=10)
+    def press_step():
+        # One click at a time: a click that comes while the last one is being handled is lost.
+        r.press(step)
+        time.sleep(0.15)
+        r.pump()
+
+    for _ in range(12):
+        press_step()
+    r.wait_for(lambda: r.find(trainer, name="interrupts enabled"), "the panel reading 'interrupts enabled'")
+    r.press(r.find(trainer, Role.PUSH_BUTTON, name="RST 7.5"))
+    r.wait_for(lambda: r.find(trainer, name="RST 7.5 pending"), "'RST 7.5 pending' after its button")
+
+    def led0_on():
+        if r.find(trainer, name="LED 0 on") is not None:
+            return True
+        press_step()
+        return None
+
+    r.wait_for(led0_on, "'LED 0 on' after the interrupt routine's OUT", patience=20)
+    check_equal("the LEDs after one RST 7.5", named("LED "), ["LED 0 on"] + [f"LED {b} off" for b in range(1, 8)])
+
+
 SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers,
-             "stepback": scenario_stepback}
+             "trainer": scenario_trainer, "stepback": scenario_stepback}
 
 
 def main():

@@ -1,0 +1,3 @@
+; F      "CY
+lt: ds 0
+      end

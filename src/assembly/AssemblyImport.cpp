@@ -1,0 +1,798 @@
+#include "assembly/AssemblyImport.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "entry/InstructionSet.h"
+#include "entry/PadModel.h"
+#include "listing/FileAccess.h"
+#include "machine/NumberText.h"
+
+namespace tarnek {
+namespace {
+
+constexpr std::int64_t kAddressSpace = 0x10000;
+
+std::string Hex(std::int64_t value, int width) {
+    std::string text = FormatHex(static_cast<std::uint32_t>(value & 0xFFFF), width);
+    if (text[0] > '9') text.insert(0, "0");
+    return text + "H";
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string LowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool LooksLikeHexWithoutDigit(std::string_view name) {
+    if (name.size() < 2 || (name.back() != 'H' && name.back() != 'h')) return false;
+    for (char c : name.substr(0, name.size() - 1)) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        if (!hex) return false;
+    }
+    return true;
+}
+
+enum class Section { Code, Data };
+
+struct Symbol {
+    enum class Kind { Label, Equ };
+    Kind kind = Kind::Label;
+    int statement = 0;
+    bool faulty = false;  // defined on a line with an error
+    SourcePos pos;
+    // A label, once the layout has put it on a line (or on the row after the last line).
+    bool placed = false;
+    Section section = Section::Code;
+    int lineIndex = 0;
+    std::int64_t address = 0;
+    // An EQU, evaluated when first needed.
+    enum class State { Unevaluated, Evaluating, Done, Failed };
+    State state = State::Unevaluated;
+    std::int64_t value = 0;
+    std::optional<std::int64_t> here;  // $ where the EQU stands
+};
+
+// Where a statement's lines went.
+struct Placement {
+    std::int64_t address = 0;  // its $: the first byte it makes, or where it stands
+    int firstLine = 0;
+    int lines = 0;
+};
+
+// A label's line, in the order the labels are entered.
+struct LabelSpot {
+    std::string name;
+    Section section = Section::Code;
+    int line = 0;
+};
+
+// The evaluated operands of a statement.
+struct Values {
+    std::optional<std::string> reference;  // a jump or call target left as a label
+    std::int64_t value = 0;                // the instruction's value operand
+    std::string bytes;                     // DB, DW and DS: the data bytes
+};
+
+// The pad, answering its Label Entry dialog from the statement and showing nothing.
+struct ImportHost : PadHost {
+    std::optional<std::string> labelAnswer;
+    int messages = 0;
+    std::optional<std::string> AskLabel() override { return std::exchange(labelAnswer, std::nullopt); }
+    void ApplyGroups(const PadGroups&) override {}
+    void RepaintListing(bool) override {}
+    int ListingScrollPosition() override { return 0; }
+    int VisibleLines() override { return kMaxListingLines + 1; }
+    void ScrollListingTo(int) override {}
+    void ShowMessage(std::string_view) override { ++messages; }
+};
+
+class Assembler {
+public:
+    Assembler(std::string_view text, ProgramListing& listing)
+        : source_(ParseAssembly(text, kMaxAssemblyErrors)), listing_(listing) {
+        errors_ = source_.errors;
+        hasInstructions_ = std::any_of(Statements().begin(), Statements().end(),
+                                       [](const Statement& st) { return st.kind == StatementKind::Instruction; });
+    }
+
+    std::vector<AssemblyError> Run() {
+        ResetListing(listing_);
+        listing_.codeEntry = true;
+        placements_.resize(source_.statements.size());
+        values_.resize(source_.statements.size());
+        if (!source_.stoppedEarly) {
+            DefineNames();
+            LayOut();
+            Evaluate();
+        }
+        std::stable_sort(errors_.begin(), errors_.end(), [](const AssemblyError& a, const AssemblyError& b) {
+            return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+        });
+        if (errors_.size() > kMaxAssemblyErrors || source_.tooManyErrors) {
+            errors_.resize(std::min(errors_.size(), kMaxAssemblyErrors));
+            errors_.push_back(AssemblyError{
+                0, 0, "too many errors; the first " + std::to_string(kMaxAssemblyErrors) + " are listed"});
+        }
+        if (errors_.empty()) Enter();
+        return std::move(errors_);
+    }
+
+private:
+    const std::vector<Statement>& Statements() const { return source_.statements; }
+
+    void Error(SourcePos at, std::string message) {
+        errors_.push_back(AssemblyError{at.line, at.column, std::move(message)});
+    }
+
+    // Pass 1: every label and EQU name, so that a name used before its line is known. The
+    // names on lines with an error count too: a second definition is still an error, and
+    // a use of them says nothing more.
+    void DefineNames() {
+        struct Definition {
+            SourcePos pos;
+            int statement;  // -1: on a line with an error
+            const std::string* name;
+        };
+        std::vector<Definition> definitions;
+        for (int i = 0; i < static_cast<int>(Statements().size()); ++i)
+            if (!Statements()[i].label.empty())
+                definitions.push_back({Statements()[i].labelPos, i, &Statements()[i].label});
+        for (const ParsedSource::Name& n : source_.namesOnFaultyLines) definitions.push_back({n.pos, -1, &n.name});
+        std::stable_sort(definitions.begin(), definitions.end(),
+                         [](const Definition& a, const Definition& b) { return a.pos.line < b.pos.line; });
+        for (const Definition& d : definitions) {
+            auto [it, added] = symbols_.try_emplace(*d.name);
+            if (!added) {
+                Error(d.pos, Quoted(*d.name) + " is already defined on line " + std::to_string(it->second.pos.line));
+                continue;
+            }
+            Symbol& symbol = it->second;
+            symbol.faulty = d.statement < 0;
+            symbol.statement = d.statement;
+            symbol.pos = d.pos;
+            if (!symbol.faulty && Statements()[d.statement].kind == StatementKind::Equ) symbol.kind = Symbol::Kind::Equ;
+        }
+    }
+
+    // The symbol that statement i defines with EQU; none when the name was taken before.
+    Symbol* EquOf(int i) {
+        const auto it = symbols_.find(Statements()[i].label);
+        if (it == symbols_.end() || it->second.kind != Symbol::Kind::Equ || it->second.statement != i) return nullptr;
+        return &it->second;
+    }
+
+    // Pass 2: addresses and line indexes. Instruction lengths are fixed, so only ORG and DS
+    // need values here, and those may only use names whose value is already known.
+    enum class Phase { BeforeCode, Code, DataPending, Data };
+
+    void LayOut() {
+        for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
+            const Statement& st = Statements()[i];
+            Placement& at = placements_[i];
+            switch (st.kind) {
+                case StatementKind::LabelOnly:
+                    at.address = Here();
+                    Pending(st);
+                    break;
+                case StatementKind::Equ:
+                    at.address = Here();
+                    if (Symbol* equ = EquOf(i)) equ->here = Here();
+                    break;
+                case StatementKind::Instruction: PlaceInstruction(st, at); break;
+                case StatementKind::Db:
+                case StatementKind::Dw:
+                case StatementKind::Ds: PlaceData(i, st, at); break;
+                case StatementKind::Org: PlaceOrg(i, st, at); break;
+                case StatementKind::End:
+                    at.address = Here();
+                    Pending(st);
+                    break;
+            }
+        }
+        // A label that nothing follows stands on the row after the last line, as the pad
+        // lets a label stand on the row being entered.
+        if (phase_ == Phase::DataPending && pending_) StartData();
+        if (pending_) {
+            const bool data = phase_ == Phase::Data;
+            Attach(*pending_, data ? Section::Data : Section::Code, data ? dataLines_ : codeLines_,
+                   data ? dataNext_ : codeNext_);
+            pending_.reset();
+        }
+        laidOut_ = true;
+        if (dataLines_ > 0 && codeLines_ > 0 && dataStart_ < codeNext_ && codeStart_ < dataNext_) {
+            Error(dataOrgPos_, "the data section (" + Hex(dataStart_, 4) + " to " + Hex(dataNext_ - 1, 4) +
+                                   ") overlaps the code (" + Hex(codeStart_, 4) + " to " + Hex(codeNext_ - 1, 4) + ")");
+        }
+    }
+
+    std::int64_t Here() const {
+        switch (phase_) {
+            case Phase::BeforeCode: return codeStart_;
+            case Phase::Code: return codeNext_;
+            case Phase::DataPending: return origin_;
+            case Phase::Data: return dataNext_;
+        }
+        return 0;
+    }
+
+    struct PendingLabel {
+        std::string name;
+        SourcePos pos;
+        bool beforeOrg = false;  // an ORG came between it and the next line
+    };
+
+    // A label with no line of its own labels the next line made.
+    void Pending(const Statement& st) {
+        if (st.label.empty()) return;
+        if (pending_) {
+            Error(st.labelPos, "a line holds one label, and " + Quoted(pending_->name) + " (line " +
+                                   std::to_string(pending_->pos.line) + ") already labels the next one");
+            return;
+        }
+        pending_ = PendingLabel{st.label, st.labelPos};
+    }
+
+    // Puts the statement's own label and a pending one on the line made.
+    void LabelLine(const Statement& st, Section section, int line, std::int64_t address) {
+        if (pending_) {
+            Attach(*pending_, section, line, address);
+            pending_.reset();
+        }
+        if (!st.label.empty()) Attach(PendingLabel{st.label, st.labelPos}, section, line, address);
+    }
+
+    void Attach(const PendingLabel& label, Section section, int line, std::int64_t address) {
+        auto [it, added] = labelOfLine_.try_emplace(std::pair(section, line), label);
+        if (!added) {
+            Error(label.pos, "a line holds one label, and " + Quoted(it->second.name) + " (line " +
+                                 std::to_string(it->second.pos.line) + ") already labels this one");
+            return;
+        }
+        int& count = section == Section::Code ? codeLabels_ : dataLabels_;
+        if (++count > kMaxLabelEntries) {
+            Error(label.pos, std::string("a program holds at most ") + std::to_string(kMaxLabelEntries) +
+                                 " labels in its " + (section == Section::Code ? "code" : "data") +
+                                 "; this is one more");
+            return;
+        }
+        Symbol& symbol = symbols_[label.name];
+        if (symbol.kind != Symbol::Kind::Label) return;  // the name is an EQU's, told in pass 1
+        symbol.placed = true;
+        symbol.section = section;
+        symbol.lineIndex = line;
+        symbol.address = address;
+        spots_.push_back(LabelSpot{label.name, section, line});
+    }
+
+    void PlaceInstruction(const Statement& st, Placement& at) {
+        if (phase_ == Phase::Data) {
+            Error(st.pos, "an instruction cannot follow the data section (begun on line " +
+                              std::to_string(dataOrgPos_.line) + "): the code comes first, in one run");
+            return;
+        }
+        if (phase_ == Phase::DataPending) {
+            if (origin_ != codeNext_) {
+                Error(orgPos_, "ORG " + Hex(origin_, 4) + " leaves a gap inside the code, which ends at " +
+                                   Hex(codeNext_, 4) + " (an instruction follows on line " + std::to_string(st.line) +
+                                   "); only the data section may follow a later ORG");
+            }
+            phase_ = Phase::Code;
+        }
+        if (phase_ == Phase::BeforeCode) {
+            phase_ = Phase::Code;
+            codeNext_ = codeStart_;
+        }
+        at.address = codeNext_;
+        at.firstLine = codeLines_;
+        at.lines = 1;
+        if (codeLines_ >= kMaxListingLines) {
+            if (!codeFullReported_) Error(st.pos, "the code has more than 32768 lines, which a listing cannot hold");
+            codeFullReported_ = true;
+            return;
+        }
+        if (codeNext_ + st.mnemonic->length > kAddressSpace) {
+            if (!codeWrapReported_) Error(st.pos, "the code runs past FFFFH, the end of the address space");
+            codeWrapReported_ = true;
+            return;
+        }
+        LabelLine(st, Section::Code, codeLines_, codeNext_);
+        ++codeLines_;
+        codeNext_ += st.mnemonic->length;
+    }
+
+    void StartData() {
+        phase_ = Phase::Data;
+        dataStart_ = dataNext_ = origin_;
+        dataOrgPos_ = orgPos_;
+    }
+
+    // Appends `count` data lines; false (with the error told) when they do not fit.
+    bool AddDataLines(SourcePos pos, std::int64_t count) {
+        if (dataLines_ + count > kMaxListingLines) {
+            if (!dataFullReported_)
+                Error(pos, "the data section has more than 32768 bytes, which a listing cannot hold");
+            dataFullReported_ = true;
+            return false;
+        }
+        if (dataNext_ + count > kAddressSpace) {
+            if (!dataWrapReported_) Error(pos, "the data runs past FFFFH, the end of the address space");
+            dataWrapReported_ = true;
+            return false;
+        }
+        dataLines_ += static_cast<int>(count);
+        dataNext_ += count;
+        return true;
+    }
+
+    void PlaceData(int index, const Statement& st, Placement& at) {
+        if (phase_ == Phase::BeforeCode && !HasInstructions()) {
+            // A program of data only: its data starts at the last ORG, the code at the one
+            // before (or where the pad starts them).
+            origin_ = lastOrg_.value_or(kDefaultDataStart);
+            codeStart_ = codeNext_ = codeStartBeforeLastOrg_;
+            orgPos_ = st.pos;
+            phase_ = Phase::DataPending;
+            // A label before the data's ORG labels the (empty) code's row being entered.
+            if (pending_ && pending_->beforeOrg) {
+                Attach(*pending_, Section::Code, 0, codeStart_);
+                pending_.reset();
+            }
+        }
+        if (phase_ == Phase::BeforeCode || phase_ == Phase::Code) {
+            Error(st.pos, UpperCase(st.keyword) +
+                              " belongs in the data section, which starts with an ORG at or past the end of the "
+                              "code (here " +
+                              Hex(Here(), 4) + ")");
+            return;
+        }
+        if (phase_ == Phase::DataPending) StartData();
+        std::int64_t count = 0;
+        if (st.kind == StatementKind::Ds) {
+            const auto n = Value(*st.operand, Here(), true);
+            if (!n) return;
+            if (*n < 0 || *n > kMaxListingLines) {
+                Error(st.operand->pos, "DS reserves 0 to 32768 bytes, not " + std::to_string(*n));
+                return;
+            }
+            count = *n;
+            values_[index].bytes.assign(static_cast<std::size_t>(count), '\0');
+        } else {
+            for (const DataItem& item : st.data)
+                count += item.value ? (st.kind == StatementKind::Dw ? 2 : 1) : static_cast<int>(item.bytes.size());
+        }
+        at.address = dataNext_;
+        at.firstLine = dataLines_;
+        at.lines = static_cast<int>(count);
+        if (count == 0) {
+            Pending(st);  // DS 0: the label goes with the next byte
+            return;
+        }
+        const std::int64_t address = dataNext_;
+        const int line = dataLines_;
+        if (!AddDataLines(st.pos, count)) return;
+        LabelLine(st, Section::Data, line, address);
+    }
+
+    // After an ORG refused in the code, what follows is taken as its data section right
+    // after the code, so that its lines do not each report the same ORG again.
+    void OrgRefused(const Statement& st) {
+        if (phase_ != Phase::Code && phase_ != Phase::DataPending) return;
+        phase_ = Phase::DataPending;
+        origin_ = codeNext_;
+        orgPos_ = st.pos;
+    }
+
+    void PlaceOrg(int index, const Statement& st, Placement& at) {
+        at.address = Here();
+        const auto value = Value(*st.operand, Here(), true);
+        if (!value) {
+            OrgRefused(st);
+            return;
+        }
+        if (*value < 0 || *value >= kAddressSpace) {
+            Error(st.operand->pos, "ORG needs an address from 0 to FFFFH, not " + std::to_string(*value));
+            OrgRefused(st);
+            return;
+        }
+        const std::int64_t v = *value;
+        switch (phase_) {
+            case Phase::BeforeCode:
+                if (pending_) pending_->beforeOrg = true;
+                codeStartBeforeLastOrg_ = codeStart_;
+                lastOrg_ = v;
+                codeStart_ = codeNext_ = v;
+                break;
+            case Phase::Code:
+            case Phase::DataPending:
+                if (v >= codeStart_ && v < codeNext_) {
+                    Error(st.operand->pos, "ORG " + Hex(v, 4) + " goes back inside the code (" + Hex(codeStart_, 4) +
+                                               " to " + Hex(codeNext_ - 1, 4) + ")");
+                    OrgRefused(st);
+                    return;
+                }
+                // A label before the ORG labels the end of the code.
+                if (phase_ == Phase::Code && pending_) {
+                    Attach(*pending_, Section::Code, codeLines_, codeNext_);
+                    pending_.reset();
+                }
+                phase_ = Phase::DataPending;
+                origin_ = v;
+                orgPos_ = st.pos;
+                break;
+            case Phase::Data:
+                if (v < dataNext_) {
+                    Error(st.operand->pos, "ORG " + Hex(v, 4) + " goes back over the data already placed (" +
+                                               Hex(dataStart_, 4) + " to " + Hex(dataNext_ - 1, 4) + ")");
+                    return;
+                }
+                if (v > dataNext_) {
+                    // The bytes skipped are zero bytes of the data listing, as DS would make them.
+                    const std::int64_t address = dataNext_;
+                    const int line = dataLines_;
+                    const std::int64_t gap = v - dataNext_;
+                    if (!AddDataLines(st.operand->pos, gap)) return;
+                    at.address = address;
+                    at.firstLine = line;
+                    at.lines = static_cast<int>(gap);
+                    values_[index].bytes.assign(static_cast<std::size_t>(gap), '\0');
+                    if (pending_) {
+                        Attach(*pending_, Section::Data, line, address);
+                        pending_.reset();
+                    }
+                }
+                break;
+        }
+        Pending(st);  // a label on the ORG line labels what comes at the new address
+    }
+
+    // Pass 3: every operand's value, now that every label has its address.
+    void Evaluate() {
+        int references = 0;
+        for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
+            const Statement& st = Statements()[i];
+            Values& v = values_[i];
+            const std::int64_t here = placements_[i].address;
+            switch (st.kind) {
+                case StatementKind::Equ:
+                    if (Symbol* equ = EquOf(i)) EquValue(*equ, st.labelPos);
+                    break;
+                case StatementKind::Instruction:
+                    if (st.operand) EvaluateInstruction(st, v, here, references);
+                    break;
+                case StatementKind::Db:
+                case StatementKind::Dw:
+                    for (const DataItem& item : st.data) {
+                        if (!item.value) {
+                            v.bytes += item.bytes;
+                            continue;
+                        }
+                        const auto value = Value(*item.value, here, false);
+                        if (!value) continue;
+                        if (st.kind == StatementKind::Db) {
+                            if (FitsByte(*value, *item.value)) v.bytes.push_back(static_cast<char>(*value & 0xFF));
+                        } else if (FitsWord(*value, *item.value)) {
+                            v.bytes.push_back(static_cast<char>(*value & 0xFF));
+                            v.bytes.push_back(static_cast<char>((*value >> 8) & 0xFF));
+                        }
+                    }
+                    break;
+                default: break;
+            }
+        }
+    }
+
+    void EvaluateInstruction(const Statement& st, Values& v, std::int64_t here, int& references) {
+        const Expression& e = *st.operand;
+        if (st.valueKind == ValueOperand::WordOrLabel && e.LoneName()) {
+            const auto it = symbols_.find(e.terms[0].name);
+            if (it != symbols_.end() && it->second.kind == Symbol::Kind::Label) {
+                // The pad's text is the mnemonic, the condition and the label as typed.
+                std::size_t textLength = st.mnemonic->text.size() + e.terms[0].name.size();
+                for (const OperandButton& c : ConditionButtons())
+                    if (!st.buttons.empty() && c.buttonId == st.buttons[0]) textLength += c.text.size();
+                if (textLength > kMaxAssemblyLabel) {
+                    Error(e.pos, "the listing line would read " + std::to_string(textLength) +
+                                     " characters, and a program file holds at most " +
+                                     std::to_string(kMaxAssemblyLabel) + "; use a shorter label here");
+                    return;
+                }
+                if (++references > kMaxLabelEntries) {
+                    Error(e.pos, "a program can use labels as jump and call targets at most " +
+                                     std::to_string(kMaxLabelEntries) + " times; write " + e.terms[0].name +
+                                     "+0 to use the address as a number instead");
+                    return;
+                }
+                v.reference = e.terms[0].name;
+                return;
+            }
+        }
+        const auto value = Value(e, here, false);
+        if (!value) return;
+        switch (st.valueKind) {
+            case ValueOperand::Byte:
+                if (FitsByte(*value, e)) v.value = *value & 0xFF;
+                break;
+            case ValueOperand::Word:
+            case ValueOperand::WordOrLabel:
+                if (FitsWord(*value, e)) v.value = *value & 0xFFFF;
+                break;
+            case ValueOperand::RestartNumber:
+                if (*value < 0 || *value > 7) {
+                    Error(e.pos, "RST takes a number from 0 to 7, found " + Quoted(e.text));
+                } else {
+                    v.value = *value;
+                }
+                break;
+            case ValueOperand::None: break;
+        }
+    }
+
+    bool FitsByte(std::int64_t value, const Expression& e) {
+        if (value >= -128 && value <= 255) return true;
+        Error(e.pos, Quoted(e.text) + " is " + std::to_string(value) +
+                         ", which does not fit in a byte (0 to 255, or -128 to -1)");
+        return false;
+    }
+
+    bool FitsWord(std::int64_t value, const Expression& e) {
+        if (value >= -32768 && value <= 65535) return true;
+        Error(e.pos, Quoted(e.text) + " is " + std::to_string(value) +
+                         ", which does not fit in 16 bits (0 to 65535, or -32768 to -1)");
+        return false;
+    }
+
+    // The sum of an expression. `layout` is set while addresses are still being given:
+    // a label further on has none yet.
+    std::optional<std::int64_t> Value(const Expression& e, std::optional<std::int64_t> here, bool layout) {
+        std::int64_t sum = 0;
+        bool ok = true;
+        for (const Term& t : e.terms) {
+            std::optional<std::int64_t> v;
+            switch (t.kind) {
+                case Term::Kind::Number: v = t.number; break;
+                case Term::Kind::Here:
+                    v = here;
+                    if (!v) Error(t.pos, "$ has no value here: this EQU is used before the line it stands on");
+                    break;
+                case Term::Kind::Name: v = NameValue(t, layout); break;
+            }
+            if (!v) {
+                ok = false;
+                continue;
+            }
+            sum += t.negative ? -*v : *v;
+        }
+        if (!ok) return std::nullopt;
+        return sum;
+    }
+
+    std::optional<std::int64_t> NameValue(const Term& t, bool layout) {
+        const auto it = symbols_.find(t.name);
+        if (it == symbols_.end()) {
+            Error(t.pos, UnknownName(t.name));
+            return std::nullopt;
+        }
+        Symbol& symbol = it->second;
+        if (symbol.faulty) return std::nullopt;
+        if (symbol.kind == Symbol::Kind::Equ) return EquValue(symbol, t.pos);
+        if (symbol.placed) return symbol.address;
+        if (layout) {
+            Error(t.pos, Quoted(t.name) + " is a label further on (line " + std::to_string(symbol.pos.line) +
+                             "), but ORG and DS need values known where they stand");
+        }
+        return std::nullopt;  // its line had an error, told there
+    }
+
+    std::optional<std::int64_t> EquValue(Symbol& symbol, SourcePos usedAt) {
+        switch (symbol.state) {
+            case Symbol::State::Done: return symbol.value;
+            case Symbol::State::Failed: return std::nullopt;
+            case Symbol::State::Evaluating:
+                Error(usedAt, "the value of " + Quoted(Statements()[symbol.statement].label) + " depends on itself");
+                return std::nullopt;
+            case Symbol::State::Unevaluated: break;
+        }
+        symbol.state = Symbol::State::Evaluating;
+        const Statement& st = Statements()[symbol.statement];
+        const bool layout = !laidOut_;
+        const auto value = Value(*st.operand, symbol.here, layout);
+        symbol.state = value ? Symbol::State::Done : Symbol::State::Failed;
+        if (value) symbol.value = *value;
+        return value;
+    }
+
+    std::string UnknownName(const std::string& name) const {
+        std::string message = "unknown name " + Quoted(name);
+        const std::string lower = LowerCase(name);
+        for (const auto& [other, symbol] : symbols_) {
+            if (LowerCase(other) == lower) {
+                return message + " (names are case-sensitive: did you mean " + Quoted(other) + "?)";
+            }
+        }
+        if (LooksLikeHexWithoutDigit(name)) {
+            return message + " (a hexadecimal number starts with a digit: 0" + name + ")";
+        }
+        return message;
+    }
+
+    // Pass 4: the program, entered on the pad button by button.
+    void Enter() {
+        PadGroups groups;
+        ImportHost host;
+        PadModel pad(listing_, groups, host);
+        pad.labelLimit = kMaxAssemblyLabel;
+        listing_.codeStart = listing_.codeNext = static_cast<std::uint16_t>(codeStart_);
+        pad.ResetToIdle();
+        // Labels go on as their lines are made: the code's, then the data's, each by line.
+        std::stable_sort(spots_.begin(), spots_.end(), [](const LabelSpot& a, const LabelSpot& b) {
+            return std::pair(a.section, a.line) < std::pair(b.section, b.line);
+        });
+        std::size_t spot = 0;
+        auto labelsUpTo = [&](Section section, int line) {
+            while (spot < spots_.size() && spots_[spot].section == section && spots_[spot].line <= line) {
+                SetLabel(listing_, spots_[spot].line, spots_[spot].name);
+                ++spot;
+            }
+        };
+        auto click = [&](int id) { pad.Click(id); };
+        auto digits = [&](std::int64_t value, int count) {
+            const std::string text = FormatHex(static_cast<std::uint32_t>(value), count);
+            for (char c : text) click(DigitButtons()[static_cast<std::size_t>(DigitValue(c))].buttonId);
+        };
+
+        for (std::size_t i = 0; i < Statements().size(); ++i) {
+            const Statement& st = Statements()[i];
+            if (st.kind != StatementKind::Instruction) continue;
+            const Values& v = values_[i];
+            const int line = listing_.codeCount;
+            host.labelAnswer = v.reference;
+            click(st.mnemonic->buttonId);
+            for (int id : st.buttons) click(id);
+            switch (st.valueKind) {
+                case ValueOperand::Byte: digits(v.value, 2); break;
+                case ValueOperand::Word: digits(v.value, 4); break;
+                case ValueOperand::WordOrLabel:
+                    if (!v.reference) digits(v.value, 4);
+                    break;
+                case ValueOperand::RestartNumber: digits(v.value, 1); break;
+                case ValueOperand::None: break;
+            }
+            if (listing_.codeCount != line + 1 || !listing_.entryComplete) {
+                Internal(st.pos);
+                return;
+            }
+            labelsUpTo(Section::Code, line);
+        }
+        labelsUpTo(Section::Code, listing_.codeCount);  // a label after the last instruction
+
+        if (phase_ == Phase::Data) {
+            listing_.codeEntry = false;
+            listing_.dataStart = listing_.dataNext = static_cast<std::uint16_t>(dataStart_);
+            pad.ResetToIdle();
+            for (std::size_t i = 0; i < Statements().size(); ++i) {
+                for (char byte : values_[i].bytes) {
+                    const int line = listing_.dataCount;
+                    digits(static_cast<unsigned char>(byte), 2);
+                    if (listing_.dataCount != line + 1) {
+                        Internal(Statements()[i].pos);
+                        return;
+                    }
+                    labelsUpTo(Section::Data, line);
+                }
+            }
+            labelsUpTo(Section::Data, listing_.dataCount);
+            listing_.codeEntry = true;
+            pad.ResetToIdle();
+        }
+        if (host.messages != 0 || spot != spots_.size()) Internal(SourcePos{});
+    }
+
+    bool HasInstructions() const { return hasInstructions_; }
+
+    static int DigitValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+
+    void Internal(SourcePos at) { Error(at, std::string(kImportInternalError)); }
+
+    ParsedSource source_;
+    ProgramListing& listing_;
+    std::vector<AssemblyError> errors_;
+    std::map<std::string, Symbol, std::less<>> symbols_;
+    std::vector<Placement> placements_;
+    std::vector<Values> values_;
+    std::vector<LabelSpot> spots_;
+    std::map<std::pair<Section, int>, PendingLabel> labelOfLine_;
+
+    Phase phase_ = Phase::BeforeCode;
+    std::int64_t codeStart_ = kDefaultCodeStart;
+    std::int64_t codeNext_ = kDefaultCodeStart;
+    int codeLines_ = 0;
+    std::int64_t origin_ = 0;
+    std::optional<std::int64_t> lastOrg_;  // before the first instruction
+    std::int64_t codeStartBeforeLastOrg_ = kDefaultCodeStart;
+    SourcePos orgPos_;
+    std::int64_t dataStart_ = kDefaultDataStart;
+    std::int64_t dataNext_ = kDefaultDataStart;
+    int dataLines_ = 0;
+    SourcePos dataOrgPos_;
+    std::optional<PendingLabel> pending_;
+    int codeLabels_ = 0;
+    int dataLabels_ = 0;
+    bool laidOut_ = false;
+    bool hasInstructions_ = false;
+    bool codeFullReported_ = false;
+    bool codeWrapReported_ = false;
+    bool dataFullReported_ = false;
+    bool dataWrapReported_ = false;
+};
+
+}  // namespace
+
+std::vector<AssemblyError> AssembleInto(std::string_view text, ProgramListing& listing) {
+    return Assembler(text, listing).Run();
+}
+
+AssemblyImport ImportAssembly(std::string_view text, std::string fileName) {
+    AssemblyImport result;
+    result.fileName = std::move(fileName);
+    auto listing = std::make_unique<ProgramListing>();
+    result.errors = AssembleInto(text, *listing);
+    if (result.errors.empty()) result.listing = std::move(listing);
+    return result;
+}
+
+AssemblyImport ImportAssemblyFile(const std::filesystem::path& path) {
+    // Read as program files are: regular files only, never more than the bound.
+    FileContent content = ReadRegularFile(path, kMaxAssemblyFileSize);
+    if (content.problem) {
+        AssemblyImport refused;
+        refused.fileName = path.string();
+        refused.errors.push_back(AssemblyError{0, 0, "cannot be read: " + content.problem.reason});
+        return refused;
+    }
+    return ImportAssembly(content.text, path.string());
+}
+
+std::string FormatAssemblyError(std::string_view fileName, const AssemblyError& error) {
+    std::string text;
+    if (!fileName.empty()) {
+        text += fileName;
+        text += ": ";
+    }
+    if (error.line > 0) {
+        text += "line " + std::to_string(error.line);
+        if (error.column > 0) text += ", column " + std::to_string(error.column);
+        text += ": ";
+    }
+    return text + error.message;
+}
+
+std::string AssemblyErrorReport(const AssemblyImport& import, std::size_t maxShown) {
+    std::string text;
+    const std::size_t shown = std::min(maxShown, import.errors.size());
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += '\n';
+        text += FormatAssemblyError(import.fileName, import.errors[i]);
+    }
+    if (import.errors.size() > shown) text += "\n... and " + std::to_string(import.errors.size() - shown) + " more";
+    return text;
+}
+
+std::string ImportRefusalMessage(std::string_view fileName, const AssemblyImport& import) {
+    constexpr std::size_t kShown = 15;
+    const std::size_t count = import.errors.size();
+    if (count == 1 && import.errors[0].line == 0) return FormatAssemblyError(fileName, import.errors[0]);
+    std::string text = std::string(fileName) + " cannot be imported: " + std::to_string(count) +
+                       (count == 1 ? " error.\n" : " errors.\n");
+    for (std::size_t i = 0; i < std::min(count, kShown); ++i) text += "\n" + FormatAssemblyError({}, import.errors[i]);
+    if (count > kShown) text += "\n... and " + std::to_string(count - kShown) + " more";
+    return text + "\n\nThe program was not changed.";
+}
+
+}  // namespace tarnek

@@ -1,0 +1,45 @@
+// Running a prepared program to its end: the one place the runner and the grader start the
+// interpreter, so a faster run path replaces it here for both.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "debugwin/DebugViewState.h"
+#include "listing/ProgramListing.h"
+#include "machine/Interrupts.h"
+#include "machine/MachineState.h"
+
+namespace tarnek::grading {
+
+using Clock = std::chrono::steady_clock;
+
+// A program read and made ready to run: the machine the first Execute would leave (the
+// closing HLT appended, the image loaded, registers and flags cleared), and where it starts.
+struct PreparedProgram {
+    MachineState machine;
+    std::uint16_t defaultStart = 0;
+};
+
+// Resolves the labels and prepares `listing` into `out`. The unresolved-label report when
+// some label operand names nothing (nothing is prepared then).
+std::optional<std::string> PrepareProgram(ProgramListing& listing, PreparedProgram& out);
+
+struct RunStop {
+    std::uint64_t steps = 0;
+    bool halted = false;    // the last instruction executed was HLT
+    bool timedOut = false;  // the deadline passed before HLT or the step limit
+};
+
+// Runs from the machine's PC until HLT, `maxSteps` instructions or the deadline, whichever
+// comes first. The deadline is tested between short batches, so a looping program is
+// stopped within a few milliseconds of it. With `interrupts` (entries counted from this
+// call's first instruction) each is raised before its step, as RunWithInterrupts does;
+// without, the batches test nothing but their count.
+RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps,
+                   std::optional<Clock::time_point> deadline = std::nullopt,
+                   InterruptSchedule* interrupts = nullptr);
+
+}  // namespace tarnek::grading

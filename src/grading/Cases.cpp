@@ -1,0 +1,230 @@
+#include "grading/Cases.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+#include <toml++/toml.h>
+
+namespace tarnek::grading {
+namespace {
+
+constexpr std::uintmax_t kMaxCasesFileBytes = 16u * 1024 * 1024;
+
+// The order registers and flags are compared and reported in.
+constexpr std::string_view kExpectOrder[] = {"A", "B", "C", "D", "E", "H", "L", "F", "SP", "PC",
+                                             "S", "Z", "AC", "P", "CY"};
+
+struct Refusal {
+    CasesError error;
+};
+
+[[noreturn]] void Refuse(const toml::source_region& where, std::string reason) {
+    throw Refusal{{static_cast<int>(where.begin.line), static_cast<int>(where.begin.column), std::move(reason)}};
+}
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+    return out;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+const std::string& StringOf(const toml::node& node, std::string_view what) {
+    const auto* value = node.as_string();
+    if (!value) Refuse(node.source(), std::string(what) + " must be a string of hexadecimal digits, e.g. \"3C\"");
+    return value->get();
+}
+
+std::uint16_t HexOf(const toml::node& node, std::string_view what, std::uint32_t max) {
+    const std::string& text = StringOf(node, what);
+    const auto value = ParseHexValue(text, max);
+    if (!value) {
+        Refuse(node.source(), std::string(what) + ": " + Quoted(text) + " is not a hexadecimal " +
+                                  (max == 0xFF ? "byte (00 to FF)" : "address (0000 to FFFF)"));
+    }
+    return static_cast<std::uint16_t>(*value);
+}
+
+std::uint64_t CountOf(const toml::node& node, std::string_view what) {
+    const auto* value = node.as_integer();
+    if (!value) Refuse(node.source(), std::string(what) + " must be a whole number (decimal, no quotes)");
+    if (value->get() < 0) Refuse(node.source(), std::string(what) + " cannot be negative");
+    return static_cast<std::uint64_t>(value->get());
+}
+
+const toml::table& TableOf(const toml::node& node, std::string_view what) {
+    const auto* table = node.as_table();
+    if (!table) Refuse(node.source(), std::string(what) + " must be a table, e.g. { \"6000\" = \"05 0A\" }");
+    return *table;
+}
+
+std::vector<MemorySetting> MemoryOf(const toml::node& node, std::string_view what) {
+    std::vector<MemorySetting> out;
+    for (const auto& [key, value] : TableOf(node, what)) {
+        const auto address = ParseHexValue(key.str(), 0xFFFF);
+        if (!address) Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal address");
+        const auto bytes = ParseHexBytes(StringOf(value, what), " \t");
+        if (!bytes) {
+            Refuse(value.source(), std::string(what) + " " + std::string(key.str()) +
+                                       ": bytes are hexadecimal pairs separated by blanks, e.g. \"05 0A 14\"");
+        }
+        out.push_back({static_cast<std::uint16_t>(*address), *bytes});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
+    return out;
+}
+
+std::vector<PortSetting> PortsOf(const toml::node& node, std::string_view what) {
+    std::vector<PortSetting> out;
+    for (const auto& [key, value] : TableOf(node, what)) {
+        const auto port = ParseHexValue(key.str(), 0xFF);
+        if (!port) Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal port (00 to FF)");
+        out.push_back({static_cast<std::uint8_t>(*port),
+                       static_cast<std::uint8_t>(HexOf(value, std::string(what) + " " + std::string(key.str()), 0xFF))});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.port < b.port; });
+    return out;
+}
+
+std::vector<RegisterSetting> RegistersOf(const toml::node& node) {
+    std::vector<RegisterSetting> out;
+    for (const auto& [key, value] : TableOf(node, "set")) {
+        const std::string name = Upper(key.str());
+        bool isByte = false;
+        if (!IsRegisterName(name, &isByte))
+            Refuse(key.source(), "set: " + Quoted(key.str()) + " is not a register (A B C D E H L F SP PC)");
+        out.push_back({name, HexOf(value, "set " + name, isByte ? 0xFF : 0xFFFF)});
+    }
+    return out;
+}
+
+Expectation ExpectationOf(const toml::node& node) {
+    Expectation expect;
+    std::vector<RegisterExpectation> registers;
+    for (const auto& [key, value] : TableOf(node, "expect")) {
+        const std::string_view name = key.str();
+        if (name == "halted") {
+            const auto* flag = value.as_boolean();
+            if (!flag) Refuse(value.source(), "halted must be true or false");
+            expect.halted = flag->get();
+        } else if (name == "mem") {
+            expect.memory = MemoryOf(value, "expect mem");
+        } else if (name == "ports") {
+            expect.ports = PortsOf(value, "expect ports");
+        } else if (name == "max-steps") {
+            expect.maxSteps = CountOf(value, "expect max-steps");
+        } else {
+            const std::string upper = Upper(name);
+            bool isByte = false;
+            if (IsRegisterName(upper, &isByte)) {
+                registers.push_back({upper, HexOf(value, upper, isByte ? 0xFF : 0xFFFF)});
+            } else if (upper == "S" || upper == "Z" || upper == "AC" || upper == "P" || upper == "CY") {
+                const std::string& text = StringOf(value, upper);
+                if (text != "0" && text != "1") Refuse(value.source(), upper + " is a flag: \"0\" or \"1\"");
+                registers.push_back({upper, static_cast<std::uint16_t>(text == "1")});
+            } else {
+                Refuse(key.source(), "unknown key " + Quoted(name) +
+                                         " in expect (halted, A B C D E H L F SP PC, S Z AC P CY, mem, ports, max-steps)");
+            }
+        }
+    }
+    for (std::string_view name : kExpectOrder) {
+        for (const auto& reg : registers)
+            if (reg.name == name) expect.registers.push_back(reg);
+    }
+    return expect;
+}
+
+GradeCase CaseOf(const toml::node& node, std::size_t index) {
+    const toml::table& table = TableOf(node, "[[case]]");
+    GradeCase gradeCase;
+    gradeCase.name = "case " + std::to_string(index + 1);
+    for (const auto& [key, value] : table) {
+        const std::string_view name = key.str();
+        if (name == "name") {
+            const auto* text = value.as_string();
+            if (!text || text->get().empty()) Refuse(value.source(), "name must be a non-empty string");
+            gradeCase.name = text->get();
+        } else if (name == "points") {
+            const auto* points = value.as_integer();
+            if (!points || points->get() < 0) Refuse(value.source(), "points must be a whole number, 0 or more");
+            gradeCase.points = points->get();
+        } else if (name == "max-steps") {
+            gradeCase.maxSteps = CountOf(value, "max-steps");
+        } else if (name == "start") {
+            gradeCase.setup.start = HexOf(value, "start", 0xFFFF);
+        } else if (name == "set") {
+            gradeCase.setup.registers = RegistersOf(value);
+        } else if (name == "mem") {
+            gradeCase.setup.memory = MemoryOf(value, "mem");
+        } else if (name == "ports") {
+            gradeCase.setup.ports = PortsOf(value, "ports");
+        } else if (name == "expect") {
+            gradeCase.expect = ExpectationOf(value);
+        } else {
+            Refuse(key.source(), "unknown key " + Quoted(name) +
+                                     " in a case (name, points, max-steps, start, set, mem, ports, expect)");
+        }
+    }
+    return gradeCase;
+}
+
+}  // namespace
+
+std::string DescribeCasesError(std::string_view fileName, const CasesError& error) {
+    std::string text(fileName);
+    if (error.line > 0) text += ":" + std::to_string(error.line) + ":" + std::to_string(error.column);
+    return text + ": " + error.reason;
+}
+
+CasesResult ParseCases(std::string_view text, std::string_view sourceName) {
+    toml::table root;
+    try {
+        root = toml::parse(text, sourceName);
+    } catch (const toml::parse_error& error) {
+        const auto& where = error.source().begin;
+        return CasesError{static_cast<int>(where.line), static_cast<int>(where.column),
+                          std::string(error.description())};
+    }
+    try {
+        std::vector<GradeCase> cases;
+        for (const auto& [key, value] : root) {
+            if (key.str() != "case") Refuse(key.source(), "unknown key " + Quoted(key.str()) + " (only [[case]] tables)");
+            const auto* list = value.as_array();
+            if (!list) Refuse(value.source(), "case must be written as [[case]] tables");
+            for (const auto& element : *list) cases.push_back(CaseOf(element, cases.size()));
+        }
+        if (cases.empty()) return CasesError{0, 0, "no [[case]] in the file"};
+        std::set<std::string> names;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (!names.insert(cases[i].name).second) {
+                const auto& where = (*root["case"].as_array())[i].source();
+                Refuse(where, "two cases are named " + Quoted(cases[i].name));
+            }
+        }
+        return cases;
+    } catch (const Refusal& refusal) {
+        return refusal.error;
+    }
+}
+
+CasesResult ReadCasesFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return CasesError{0, 0, errno == ENOENT ? "not found" : std::strerror(errno)};
+    if (!S_ISREG(info.st_mode)) return CasesError{0, 0, "not a regular file"};
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxCasesFileBytes) return CasesError{0, 0, "too large for a cases file"};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return CasesError{0, 0, std::strerror(errno)};
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return CasesError{0, 0, "could not be read"};
+    return ParseCases(content.str(), path);
+}
+
+}  // namespace tarnek::grading

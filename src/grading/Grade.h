@@ -1,0 +1,78 @@
+// Grading: every program against every case, each case from a freshly prepared machine,
+// with a result row and a reason the student can read.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "grading/CaseRun.h"
+#include "grading/Cases.h"
+#include "grading/ProgramCheck.h"
+
+namespace tarnek::grading {
+
+enum class Outcome { Pass, Fail, Error, Timeout };
+std::string_view OutcomeName(Outcome outcome);  // pass fail error timeout
+
+struct CaseResult {
+    std::string caseName;
+    Outcome outcome = Outcome::Pass;
+    std::int64_t points = 0;
+    std::int64_t maxPoints = 0;
+    std::string reason;  // empty for a pass
+};
+
+struct FileGrade {
+    std::string path;  // as it will be printed: the PATH given, or the folder joined with the name
+    std::vector<CaseResult> cases;
+    std::vector<Finding> warnings;  // what the lint found in the file
+    std::int64_t points = 0;
+    std::int64_t maxPoints = 0;
+    bool AllPassed() const;
+};
+
+// Compares a finished run with a case's expectations; empty when all held, else the short
+// reasons joined by "; " ("A: expected 23, got 22").
+std::string CompareWithExpectation(const MachineState& m, const RunStop& stop, const GradeCase& gradeCase);
+
+// What one worker keeps between files, so that a batch allocates once per thread.
+struct GradeWorkspace {
+    ProgramListing listing;
+    std::string text;
+    PreparedProgram prepared;
+    MachineState machine;
+    DebugViewState view;
+};
+
+struct GradeLimits {
+    std::chrono::milliseconds timeout{10000};  // wall-clock per case
+};
+
+// Runs one case on a prepared program.
+CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCase, const GradeLimits& limits,
+                       GradeWorkspace& workspace);
+
+// Reads, checks and grades one program file on every case. A file that cannot be run gives
+// an error row for each case with its reason.
+FileGrade GradeFile(const std::filesystem::path& path, const std::string& shownPath,
+                    const std::vector<GradeCase>& cases, const GradeLimits& limits, GradeWorkspace& workspace);
+
+// The program files a PATH names: the file itself, or a folder's .sim files sorted by name
+// (not its subfolders). Empty with `error` set when a folder holds none or cannot be listed.
+struct ProgramPath {
+    std::filesystem::path path;
+    std::string shown;
+};
+std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths, std::string& error);
+
+// Grades every file on `jobs` threads and hands each result to `sink` in the order of
+// `files`, on the calling thread, as soon as it and every one before it are done.
+void GradeAll(const std::vector<ProgramPath>& files, const std::vector<GradeCase>& cases, const GradeLimits& limits,
+              unsigned jobs, const std::function<void(const FileGrade&)>& sink);
+
+}  // namespace tarnek::grading

@@ -1,0 +1,62 @@
+#include "grading/ProgramSource.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "assembly/AssemblyImport.h"
+#include "listing/FileAccess.h"
+#include "listing/ProgramFile.h"
+
+namespace tarnek::grading {
+namespace {
+
+// The error lines of a refused import, without the file name (the caller names the file).
+std::string ImportErrorLines(const AssemblyImport& import) {
+    std::string lines;
+    for (const AssemblyError& error : import.errors) {
+        if (!lines.empty()) lines += '\n';
+        lines += FormatAssemblyError({}, error);
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool IsAssemblyFile(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".asm" || extension == ".s";
+}
+
+std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing,
+                                       std::string& text) {
+    text.clear();
+    if (IsAssemblyFile(path)) {
+        AssemblyImport import = ImportAssemblyFile(path);
+        if (!import.ok()) {
+            ResetListing(listing);
+            return ImportErrorLines(import);
+        }
+        listing = std::move(*import.listing);
+        // The lint reads program-file text; an imported program's is what Save would write.
+        text = WriteProgramText(listing);
+        return std::nullopt;
+    }
+    // The same careful read as the application's: regular files only, never blocking on a
+    // pipe, refused before reading when larger than any program file can be.
+    FileContent content = ReadRegularFile(path, kMaxProgramFileSize);
+    if (content.problem) {
+        ResetListing(listing);
+        return content.problem.reason;
+    }
+    text = std::move(content.text);
+    const ReadOutcome outcome = ParseProgramText(text, listing);
+    if (!outcome.loaded) {
+        ResetListing(listing);
+        return outcome.problem.reason;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tarnek::grading

@@ -1,0 +1,23 @@
+// File > Import Assembly... as a document command: the program in the window is replaced
+// by the one an assembly file holds, or left as it was when the file is refused.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "program/DocumentCommands.h"
+
+namespace tarnek {
+
+// Asks to save an unsaved program (as Open does), then for the file through `askPath`
+// (nothing: cancelled), then imports it. True when a program was imported.
+bool DocumentImportAssembly(DocumentState& state, DocumentHost& host,
+                            const std::function<std::optional<std::string>()>& askPath);
+
+// Imports a file already chosen. On any error the host shows them all and nothing changes.
+// Otherwise the program is reset and replaced, and the window is an untitled program named
+// after the file ("prog.asm" becomes "prog.sim"), so Save asks where to keep it.
+bool DocumentImportAssemblyPath(DocumentState& state, DocumentHost& host, const std::string& path);
+
+}  // namespace tarnek

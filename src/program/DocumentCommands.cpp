@@ -1,0 +1,165 @@
+#include "program/DocumentCommands.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "execution/ExecutionState.h"
+#include "program/ProgramReset.h"
+#include "listing/ProgramFile.h"
+
+namespace tarnek {
+
+// A save that failed stops the command too, or the program the student wanted kept would
+// be discarded right after "Error Saving File".
+bool SavePrompt(DocumentState& state, DocumentHost& host) {
+    if (!NeedsSaving(Listing())) return true;
+    switch (host.AskYesNoCancel(kSaveCurrentFile)) {
+        case Answer::Yes:
+            return DocumentSave(state, host) != SaveResult::Failed;
+        case Answer::No:
+            return true;
+        case Answer::Cancel:
+            return false;
+    }
+    return false;
+}
+
+namespace {
+
+void ResetAndShowTop(DocumentHost& host) {
+    ResetProgram();
+    host.ResetPadToIdle();
+    host.RepaintListing();
+    host.ScrollToTop();
+}
+
+// Looked up, not opened: opening a pipe to see whether it exists would wait for a writer.
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Writes the program; a failure is reported with its reason and makes the program untitled,
+// so that the next Save asks for a name.
+SaveResult Write(DocumentState& state, DocumentHost& host) {
+    const SaveOutcome outcome = SaveProgramFile(Listing(), std::filesystem::path(state.filePath));
+    if (!outcome) {
+        host.ShowMessageWithDetail(kErrorSavingFile, outcome.problem.Detail());
+        state.untitled = true;
+        return SaveResult::Failed;
+    }
+    return SaveResult::Saved;
+}
+
+}  // namespace
+
+bool NeedsSaving(const ProgramListing& listing) { return listing.codeNext != listing.codeStart; }
+
+std::string ChildCaption(const ProgramListing& listing, const DocumentState& state) {
+    std::string caption{listing.codeEntry ? kCodeCaptionPrefix : kDataCaptionPrefix};
+    caption += "[";
+    caption += state.fileTitle;
+    caption += "]";
+    return caption;
+}
+
+std::string FileTitleOf(std::string_view path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+void DocumentNew(DocumentState& state, DocumentHost& host) {
+    if (!SavePrompt(state, host)) return;
+    ExecutionState& execution = Execution();
+    execution.imageLoaded = false;
+    execution.executeActive = false;
+    execution.stepActive = false;
+    execution.goActive = false;
+    execution.paused = false;
+    Listing().codeEntry = true;
+    state.fileTitle = kDefaultFileTitle;
+    host.RepaintListing();
+    host.ScrollToTop();
+    state.untitled = true;
+    host.ShowPadForNewProgram();
+    ResetProgram();
+    host.ResetPadToIdle();
+}
+
+bool DocumentOpen(DocumentState& state, DocumentHost& host) {
+    if (!SavePrompt(state, host)) return false;
+    const std::optional<std::string> path = host.AskOpenPath();
+    if (!path) return false;
+    return DocumentOpenPath(state, host, *path);
+}
+
+bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::string& path) {
+    state.filePath = path;
+    // The reader fills an empty listing; the machine, flags and debug view start afresh too.
+    ResetProgram();
+    host.ResetPadToIdle();
+    const ReadOutcome outcome = ReadProgramFile(std::filesystem::path(path), Listing());
+    if (outcome.reachedEndCheck) {
+        state.untitled = false;
+        Execution().imageLoaded = false;
+        Listing().codeEntry = true;
+        state.fileTitle = FileTitleOf(path);
+    }
+    if (!outcome.loaded) {
+        // Whatever was refused, the window no longer stands for the file it showed before:
+        // a Save now would write the empty program over it.
+        if (!outcome.reachedEndCheck) state.fileTitle = kDefaultFileTitle;
+        state.untitled = true;
+        host.ShowMessageWithDetail(kErrorOpeningFile, outcome.problem.Detail());
+        ResetAndShowTop(host);
+        return false;
+    }
+    host.RepaintListing();
+    host.ScrollToTop();
+    return true;
+}
+
+void DocumentClose(DocumentState& state, DocumentHost& host) {
+    if (!SavePrompt(state, host)) return;
+    ResetProgram();
+    host.ResetPadToIdle();
+    state.fileTitle.clear();
+    host.RepaintListing();
+    host.ScrollToTop();
+}
+
+SaveResult DocumentSave(DocumentState& state, DocumentHost& host) {
+    if (state.untitled) {
+        state.untitled = false;
+        const SaveResult result = DocumentSaveAs(state, host);
+        if (state.saveAsCancelled) {
+            state.untitled = true;
+            state.saveAsCancelled = false;
+        }
+        return result;
+    }
+    if (Write(state, host) == SaveResult::Failed) return SaveResult::Failed;
+    host.RepaintListing();
+    return SaveResult::Saved;
+}
+
+SaveResult DocumentSaveAs(DocumentState& state, DocumentHost& host) {
+    state.saveAsCancelled = false;
+    const std::optional<std::string> path = host.AskSavePath(state.fileTitle);
+    if (!path) {
+        state.saveAsCancelled = true;
+        return SaveResult::Cancelled;
+    }
+    if (FileExists(*path) && !host.AskYesNo(kOverwritePrompt)) {
+        state.saveAsCancelled = true;
+        return SaveResult::Cancelled;
+    }
+    state.filePath = *path;
+    state.fileTitle = FileTitleOf(*path);
+    if (Write(state, host) == SaveResult::Failed) return SaveResult::Failed;
+    state.untitled = false;
+    host.RepaintListing();
+    return SaveResult::Saved;
+}
+
+}  // namespace tarnek

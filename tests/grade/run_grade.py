@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Golden tests of tarnek-run's grading, lint and listing, run from this folder.
+
+usage: run_grade.py BINARY CASE_DIR      compare one golden case
+       run_grade.py BINARY --jobs        the same report for --jobs 1 and --jobs 8
+       run_grade.py BINARY --output-safety
+       run_grade.py BINARY --export      --export asm|hex|bin against an independent reading
+
+A case folder holds args (one argument per line), expected.out (stdout, exact) and
+expected.json: {"exit": N} and optionally "stderr" (exact) or "stderr_starts".
+"""
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run(binary, args):
+    return subprocess.run([binary] + args, cwd=HERE, capture_output=True, timeout=120)
+
+
+def golden(binary, case_dir):
+    with open(os.path.join(case_dir, "args")) as f:
+        args = [line.rstrip("\n") for line in f if line.strip()]
+    with open(os.path.join(case_dir, "expected.json")) as f:
+        expected = json.load(f)
+    got = run(binary, args)
+    problems = []
+    if got.returncode != expected["exit"]:
+        problems.append("exit: expected %d, got %d" % (expected["exit"], got.returncode))
+    out_path = os.path.join(case_dir, "expected.out")
+    if os.path.exists(out_path):
+        with open(out_path, "rb") as f:
+            want = f.read()
+        if got.stdout != want:
+            problems.append("stdout differs:\n--- expected\n%s\n--- got\n%s" % (want.decode(errors="replace"),
+                                                                              got.stdout.decode(errors="replace")))
+    err = got.stderr.decode(errors="replace")
+    if "stderr" in expected and err.rstrip("\n") != expected["stderr"]:
+        problems.append("stderr: expected %r, got %r" % (expected["stderr"], err))
+    if "stderr_starts" in expected and not err.startswith(expected["stderr_starts"]):
+        problems.append("stderr: expected to start with %r, got %r" % (expected["stderr_starts"], err[:400]))
+    return problems
+
+
+def same_for_any_jobs(binary):
+    problems = []
+    for report in ("text", "csv", "junit", "json"):
+        base = ["--grade", "cases.toml", "--timeout", "1", "--report", report, "class", "class/good.sim"]
+        one = run(binary, base + ["--jobs", "1"])
+        many = run(binary, base + ["--jobs", "8"])
+        if (one.returncode, one.stdout) != (many.returncode, many.stdout):
+            problems.append("%s: --jobs 1 and --jobs 8 differ" % report)
+        if report == "junit":
+            import xml.etree.ElementTree as ET
+            suites = ET.fromstring(one.stdout)
+            cases = [c for s in suites.findall("testsuite") for c in s.findall("testcase")]
+            if suites.tag != "testsuites" or len(cases) != 2 * 7:
+                problems.append("junit: %s with %d test cases" % (suites.tag, len(cases)))
+    return problems
+
+
+def output_safety(binary):
+    """A result that cannot be written is an error, and a report file is whole or absent."""
+    import tempfile
+    problems = []
+    for args in (["class/good.sim"], ["--grade", "cases.toml", "--report", "csv", "class/good.sim"],
+                 ["--list", "class/good.sim"]):
+        with open("/dev/full", "wb") as full:
+            got = subprocess.run([binary] + args, cwd=HERE, stdout=full, stderr=subprocess.PIPE, timeout=60)
+        if got.returncode == 0 or b"cannot write" not in got.stderr:
+            problems.append("%s to /dev/full: exit %d, stderr %r" % (" ".join(args), got.returncode, got.stderr))
+    with tempfile.TemporaryDirectory() as folder:
+        target = os.path.join(folder, "report.csv")
+        got = run(binary, ["--grade", "cases.toml", "--output", target, "class/good.sim"])
+        want = run(binary, ["--grade", "cases.toml", "--report", "csv", "class/good.sim"])
+        if got.returncode != 0 or not os.path.exists(target) or open(target, "rb").read() != want.stdout:
+            problems.append("--output report.csv does not hold the CSV report")
+        if sorted(os.listdir(folder)) != ["report.csv"]:
+            problems.append("--output left other files behind: %s" % os.listdir(folder))
+        missing = os.path.join(folder, "no", "such", "report.csv")
+        got = run(binary, ["--grade", "cases.toml", "--output", missing, "class/good.sim"])
+        if got.returncode != 2 or os.path.exists(os.path.dirname(missing)):
+            problems.append("--output into a missing folder: exit %d" % got.returncode)
+    return problems
+
+
+def read_intel_hex(text):
+    """The memory an Intel HEX file describes, checked record by record: {address: byte}."""
+    memory, ended = {}, False
+    for number, line in enumerate(text.splitlines(), 1):
+        if not line.startswith(":"):
+            raise ValueError("line %d: no colon" % number)
+        record = bytes.fromhex(line[1:])
+        count, address, kind = record[0], record[1] << 8 | record[2], record[3]
+        if len(record) != count + 5 or sum(record) & 0xFF:
+            raise ValueError("line %d: bad length or checksum" % number)
+        if kind == 0:
+            if count > 16:
+                raise ValueError("line %d: more than 16 bytes" % number)
+            for i, byte in enumerate(record[4:4 + count]):
+                memory[(address + i) & 0xFFFF] = byte
+        elif kind == 1:
+            ended = True
+        else:
+            raise ValueError("line %d: record type %d" % (number, kind))
+    if not ended:
+        raise ValueError("no end record")
+    return memory
+
+
+def export(binary):
+    """The three exports of a program with code and data: the HEX and the binary hold the same
+    bytes at the same addresses, and the assembly text runs exactly as the program file."""
+    import tempfile
+    problems = []
+    program = os.path.join(HERE, "..", "..", "examples", "sum_array.sim")
+    with tempfile.TemporaryDirectory() as folder:
+        paths = {f: os.path.join(folder, "out." + f) for f in ("asm", "hex", "bin")}
+        for fmt, path in paths.items():
+            got = run(binary, ["--export", fmt, "--output", path, program])
+            if got.returncode != 0:
+                problems.append("--export %s: exit %d, %r" % (fmt, got.returncode, got.stderr))
+        if problems:
+            return problems
+        memory = read_intel_hex(open(paths["hex"]).read())
+        image = open(paths["bin"], "rb").read()
+        low = min(memory)
+        if low != 0x3000 or len(image) != max(memory) - low + 1:
+            problems.append("bin spans %d bytes from %04X" % (len(image), low))
+        for address in range(low, low + len(image)):
+            if image[address - low] != memory.get(address, 0):
+                problems.append("bin and hex differ at %04X" % address)
+                break
+        if memory.get(0x3000) != 0x3A or memory.get(0x6000) != 0x08:
+            problems.append("hex: LDA 6000 at 3000 and the count 08 at 6000 expected")
+        dump = ["--dump", "6100:2"]
+        want, asm = run(binary, dump + [program]), run(binary, dump + [paths["asm"]])
+        if (want.returncode, want.stdout) != (asm.returncode, asm.stdout):
+            problems.append("the exported assembly runs differently: %r vs %r" % (asm.stdout, want.stdout))
+        missing = run(binary, ["--export", "hex", "--output", os.path.join(folder, "x.hex"), "no-such.sim"])
+        if missing.returncode != 2 or os.path.exists(os.path.join(folder, "x.hex")):
+            problems.append("exporting a missing program: exit %d" % missing.returncode)
+        no_output = run(binary, ["--export", "hex", program])
+        if no_output.returncode != 2 or b"--output" not in no_output.stderr:
+            problems.append("--export without --output: exit %d" % no_output.returncode)
+    return problems
+
+
+def main():
+    binary = sys.argv[1]
+    modes = {"--jobs": same_for_any_jobs, "--output-safety": output_safety, "--export": export}
+    problems = modes[sys.argv[2]](binary) if sys.argv[2] in modes else golden(binary, sys.argv[2])
+    for p in problems:
+        print(p)
+    print("%d passed, %d failed" % (0 if problems else 1, 1 if problems else 0))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

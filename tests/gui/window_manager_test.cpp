@@ -1,0 +1,167 @@
+// Under a real window manager (openbox on a private Xvfb, see wm/under_openbox.py): the pad
+// and the debug windows stay above the main window, apart from each other and on screen.
+// Skipped in the offscreen runs, which have no window manager.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+#include "GuiFixture.h"
+#include "debugwin/DebugWindows.h"
+#include "entry/MnemonicPadDlg.h"
+#include "listing/SimulatorView.h"
+#include "platform/Commands.h"
+#include "platform/ScriptedUser.h"
+#include "program/ProgramReset.h"
+#include "shell/ChildFrame.h"
+#include "shell/MainFrame.h"
+#include "shell/SimulatorApp.h"
+
+namespace tarnek {
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// The managed windows from bottom to top, as the window manager stacks them.
+QList<WId> Stacking() {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(kWaitMs)) return {};
+    QList<WId> ids;
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const QRegularExpressionMatch& m : hex.globalMatch(out)) ids << m.captured().toULongLong(nullptr, 16);
+    return ids;
+}
+
+class WindowManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("TARNEK_WINDOW_MANAGER") || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs a window manager (run through wm/under_openbox.py)";
+        Listing().codeEntry = true;
+        user = std::make_unique<platform::ScriptedUser>();
+        app = std::make_unique<CSimulatorApp>();
+        ASSERT_TRUE(app->InitInstance({}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    }
+    void TearDown() override {
+        if (!app) return;
+        ResetProgram();
+        Listing().codeEntry = true;
+        app.reset();
+        user.reset();
+    }
+    CMainFrame* Frame() const { return app->MainFrame(); }
+    QWidget* Pad() const { return Frame()->MnemonicPad()->Widget(); }
+
+    // Whether the window manager stacks every one of `windows` above the main window.
+    bool AboveMain(const QList<QWidget*>& windows) {
+        const QList<WId> order = Stacking();
+        const qsizetype main = order.indexOf(Frame()->winId());
+        if (main < 0) return false;
+        for (QWidget* w : windows)
+            if (order.indexOf(w->winId()) <= main) return false;
+        return true;
+    }
+    // Waits until the window manager has framed and stacked them all above the main window.
+    ::testing::AssertionResult SettleAbove(const QList<QWidget*>& windows) {
+        if (QTest::qWaitFor([&] { return AboveMain(windows); }, kWaitMs)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "stacking bottom to top: " << ::testing::PrintToString(Stacking()) << ", main " << Frame()->winId();
+    }
+
+    std::unique_ptr<platform::ScriptedUser> user;
+    std::unique_ptr<CSimulatorApp> app;
+};
+
+TEST_F(WindowManagerTest, ThePadStartsAboveTheMainWindowAndStaysAboveWhenTheMainWindowIsRaised) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pad()->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Pad()));
+    EXPECT_TRUE(SettleAbove({Pad()}));
+    for (int i = 0; i < 2; ++i) {
+        Frame()->raise();
+        Frame()->activateWindow();
+        QTest::qWait(300);
+        EXPECT_TRUE(SettleAbove({Pad()})) << "after raising the main window, time " << i + 1;
+    }
+    const QRect screen = Frame()->screen()->availableGeometry();
+    const QRect pad = Pad()->frameGeometry();
+    EXPECT_TRUE(screen.contains(pad)) << pad.x() << "," << pad.y() << " " << pad.width() << "x" << pad.height()
+                                      << " in " << screen.width() << "x" << screen.height();
+}
+
+TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
+    // Memory, Stack, Registers, Cycles (what a first run opens), then I/O, which would sit
+    // exactly on Stack.
+    for (int id : {32775, 32796, 32774, 32788, 32800}) platform::Commands().Dispatch(id);
+    CDebugWindows& windows = Frame()->ActiveView()->DebugWindows();
+    QList<QWidget*> open;
+    for (CDebugWindow* w :
+         {static_cast<CDebugWindow*>(&windows.Memory()), static_cast<CDebugWindow*>(&windows.Stack()),
+          static_cast<CDebugWindow*>(&windows.Registers()), static_cast<CDebugWindow*>(&windows.Cycles()),
+          static_cast<CDebugWindow*>(&windows.InputOutput())}) {
+        ASSERT_TRUE(w->IsOpen());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->Dialog()));
+        open << w->Dialog();
+    }
+    EXPECT_TRUE(SettleAbove(open));
+    QTest::qWait(200);  // frames drawn
+    const QRect screen = Frame()->screen()->availableGeometry();
+    for (qsizetype i = 0; i < open.size(); ++i) {
+        const QRect a = open[i]->frameGeometry();
+        EXPECT_TRUE(screen.contains(a)) << open[i]->windowTitle().toStdString();
+        for (qsizetype j = i + 1; j < open.size(); ++j) {
+            EXPECT_FALSE(a.intersects(open[j]->frameGeometry()))
+                << open[i]->windowTitle().toStdString() << " and " << open[j]->windowTitle().toStdString();
+        }
+    }
+    Frame()->raise();
+    Frame()->activateWindow();
+    QTest::qWait(300);
+    EXPECT_TRUE(SettleAbove(open));
+}
+
+}  // namespace
+}  // namespace tarnek
+
+#include "platform/WindowPlacement.h"
+
+namespace tarnek {
+namespace {
+
+TEST(ClearPlace, AWindowGoesWhereItCoversNoOtherToolWindowAndStaysOnScreen) {
+    const QRect screen(0, 0, 1024, 768);
+    const QRect stack(600, 100, 200, 300);
+    const QRect program(0, 60, 320, 650);
+    // Its own place when free.
+    EXPECT_EQ(platform::ClearPlace(QPoint(820, 100), QSize(200, 300), {stack}, screen, {program}), QPoint(820, 100));
+    // On the Stack window's place: the nearest free place beside or under it.
+    const QPoint moved = platform::ClearPlace(QPoint(600, 100), QSize(200, 300), {stack}, screen, {program});
+    EXPECT_FALSE(QRect(moved, QSize(200, 300)).intersects(stack));
+    EXPECT_FALSE(QRect(moved, QSize(200, 300)).intersects(program));
+    EXPECT_TRUE(screen.contains(QRect(moved, QSize(200, 300))));
+    // No room beside the other tool windows: covering the program window is the lesser harm.
+    const QList<QRect> full{QRect(320, 0, 704, 768)};
+    const QPoint squeezed = platform::ClearPlace(QPoint(600, 100), QSize(300, 200), full, screen, {program});
+    EXPECT_FALSE(QRect(squeezed, QSize(300, 200)).intersects(full[0]));
+    EXPECT_TRUE(screen.contains(QRect(squeezed, QSize(300, 200))));
+}
+
+class PlacementOffscreen : public test::GuiTest {};
+
+TEST_F(PlacementOffscreen, TheInputOutputWindowDoesNotOpenOverTheStackWindow) {
+    platform::Commands().Dispatch(32796);  // Stack
+    platform::Commands().Dispatch(32800);  // I/O, which has the same place
+    CDebugWindows& windows = View()->DebugWindows();
+    ASSERT_TRUE(windows.Stack().IsOpen() && windows.InputOutput().IsOpen());
+    EXPECT_FALSE(windows.Stack().Dialog()->frameGeometry().intersects(windows.InputOutput().Dialog()->frameGeometry()));
+}
+
+}  // namespace
+}  // namespace tarnek

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Checks what `cmake --install` and `cpack -G DEB` give a desktop: the programs, the desktop
+entry, the icons, the AppStream metainfo, the .sim file type and the manual page, each
+validated by the desktop's own tool where it is installed.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (the package tools are missing, for --deb).
+
+Usage: check_install.py --build BUILD-FOLDER [--deb]
+"""
+
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+APP_ID = "org.quillonworks.Tarnek"
+MIME_TYPE = "application/x-tarnek-sim"
+PNG_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED: " + what)
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, **kwargs)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def check_tree(root):
+    """root is the installed prefix (…/usr)."""
+    share = os.path.join(root, "share")
+    for program in ("tarnek", "tarnek-run"):
+        path = os.path.join(root, "bin", program)
+        check(os.access(path, os.X_OK), "bin/%s installed and executable" % program)
+    desktop = os.path.join(share, "applications", APP_ID + ".desktop")
+    metainfo = os.path.join(share, "metainfo", APP_ID + ".metainfo.xml")
+    mime = os.path.join(share, "mime", "packages", APP_ID + ".xml")
+    man = os.path.join(share, "man", "man1", "tarnek-run.1")
+    svg = os.path.join(share, "icons", "hicolor", "scalable", "apps", APP_ID + ".svg")
+    for path in (desktop, metainfo, mime, man, svg):
+        check(os.path.isfile(path), os.path.relpath(path, root) + " installed")
+    for size in PNG_SIZES:
+        png = os.path.join(share, "icons", "hicolor", "%dx%d" % (size, size), "apps", APP_ID + ".png")
+        check(os.path.isfile(png) and png_size(png) == (size, size), "%dx%d PNG icon of that size" % (size, size))
+    if os.path.isfile(svg):
+        with open(svg, encoding="utf-8") as f:
+            text = f.read()
+        check("<svg" in text and 'viewBox="0 0 32 32"' in text, "the SVG icon is an SVG drawing")
+    examples = os.path.join(share, "doc", "tarnek", "examples", "mvi_hlt.sim")
+    check(os.path.isfile(examples), "the examples the manual page names")
+
+    if os.path.isfile(desktop):
+        with open(desktop, encoding="utf-8") as f:
+            entry = f.read()
+        check("Exec=tarnek %f" in entry, "the desktop entry opens the file it is given")
+        check("MimeType=%s;" % MIME_TYPE in entry, "the desktop entry takes the .sim type")
+        check("Icon=%s" % APP_ID in entry, "the desktop entry names the installed icon")
+        if shutil.which("desktop-file-validate"):
+            result = run(["desktop-file-validate", desktop])
+            check(result.returncode == 0 and "error" not in result.stdout, "desktop-file-validate: " + result.stdout)
+    if os.path.isfile(metainfo) and shutil.which("appstreamcli"):
+        result = run(["appstreamcli", "validate", "--no-net", metainfo])
+        check(result.returncode == 0, "appstreamcli validate: " + result.stdout + result.stderr)
+    if os.path.isfile(mime):
+        with open(mime, encoding="utf-8") as f:
+            text = f.read()
+        check('type="%s"' % MIME_TYPE in text and 'pattern="*.sim"' in text, "the MIME type claims *.sim")
+        if shutil.which("update-mime-database"):
+            scratch = tempfile.mkdtemp()
+            try:
+                os.makedirs(os.path.join(scratch, "packages"))
+                shutil.copy(mime, os.path.join(scratch, "packages"))
+                result = run(["update-mime-database", scratch])
+                check(result.returncode == 0, "update-mime-database: " + result.stderr)
+                with open(os.path.join(scratch, "globs2"), encoding="utf-8") as f:
+                    check(":%s:*.sim" % MIME_TYPE in f.read(), "*.sim maps to the Tarnek type")
+            finally:
+                shutil.rmtree(scratch)
+    if os.path.isfile(man) and shutil.which("man"):
+        result = run(["man", "--warnings", "-l", man], env=dict(os.environ, MANWIDTH="80"))
+        check(result.returncode == 0 and "warning" not in result.stderr, "man page renders without warnings: " + result.stderr)
+        check("EXIT STATUS" in result.stdout and "--max-steps" in result.stdout.replace("\u2010", "-"),
+              "the man page has its sections")
+    runner = os.path.join(root, "bin", "tarnek-run")
+    if os.access(runner, os.X_OK):
+        result = run([runner, "--help"])
+        check(result.returncode == 0 and "tarnek-run" in result.stdout, "installed tarnek-run --help")
+
+
+def check_install(build):
+    scratch = tempfile.mkdtemp()
+    try:
+        result = run(["cmake", "--install", build, "--prefix", os.path.join(scratch, "usr")])
+        check(result.returncode == 0, "cmake --install: " + result.stdout + result.stderr)
+        check_tree(os.path.join(scratch, "usr"))
+    finally:
+        shutil.rmtree(scratch)
+
+
+def check_deb(build):
+    missing = [tool for tool in ("cpack", "dpkg-deb", "dpkg-shlibdeps") if not shutil.which(tool)]
+    if missing:
+        print("SKIPPED: not installed: " + " ".join(missing))
+        return SKIP
+    scratch = tempfile.mkdtemp()
+    try:
+        result = run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", scratch])
+        check(result.returncode == 0, "cpack -G DEB: " + result.stdout + result.stderr)
+        debs = [f for f in os.listdir(scratch) if f.endswith(".deb")]
+        check(len(debs) == 1, "one .deb made: %s" % debs)
+        if len(debs) != 1:
+            return 1
+        deb = os.path.join(scratch, debs[0])
+        depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
+        for package in ("libqt6widgets6", "libqt6printsupport6", "qt6-qpa-plugins", "fonts-dejavu-core", "libc6"):
+            check(package in depends, "the package depends on " + package + " (" + depends.strip() + ")")
+        check(run(["dpkg-deb", "-f", deb, "Package"]).stdout.strip() == "tarnek", "the package is called tarnek")
+        unpacked = os.path.join(scratch, "root")
+        check(run(["dpkg-deb", "-x", deb, unpacked]).returncode == 0, "dpkg-deb -x")
+        check_tree(os.path.join(unpacked, "usr"))
+    finally:
+        shutil.rmtree(scratch)
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--deb", action="store_true")
+    args = parser.parse_args()
+    if args.deb:
+        if check_deb(args.build) == SKIP:
+            return SKIP
+    else:
+        check_install(args.build)
+    print("%d failed" % len(failures) if failures else "install checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -226,7 +226,8 @@ std::optional<int> CSimulatorView::CodeLineAt(QPointF viewportPoint) const {
 }
 
 void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
-    const std::optional<int> line = CodeLineAt(viewport()->mapFrom(this, event->pos()));
+    // From the viewport or from the Menu key on the view: the global point says where.
+    const std::optional<int> line = CodeLineAt(viewport()->mapFromGlobal(QPointF(event->globalPos())));
     if (!line) {
         event->ignore();
         return;

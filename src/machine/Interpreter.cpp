@@ -435,7 +435,9 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
                     return out;
                 }
                 if constexpr (kStopRequest) {
-                    if (stops.stopRequested->load(std::memory_order_relaxed)) {
+                    // As in the batch: a batch with marks but no request polls the flag never set.
+                    const std::atomic<bool>* stop = stops.stopRequested ? stops.stopRequested : &kNeverStop;
+                    if (stop->load(std::memory_order_relaxed)) {
                         out.flags.stopRequested = true;
                         out.next = AfterHook::Done;
                         return out;

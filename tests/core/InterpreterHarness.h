@@ -80,24 +80,6 @@ inline std::string Differences(const MachineState& actual, const MachineState& e
     out << std::dec;
     field("machineCycles", actual.machineCycles, expected.machineCycles);
     field("tStates", actual.tStates, expected.tStates);
-    const InterruptState& ai = actual.interrupts;
-    const InterruptState& ei = expected.interrupts;
-    field("IE", ai.IE, ei.IE);
-    field("eiDelay", ai.eiDelay, ei.eiDelay);
-    field("M7.5", ai.M75, ei.M75);
-    field("M6.5", ai.M65, ei.M65);
-    field("M5.5", ai.M55, ei.M55);
-    field("latch7.5", ai.latch75, ei.latch75);
-    field("held6.5", ai.held65, ei.held65);
-    field("held5.5", ai.held55, ei.held55);
-    field("trap", ai.trap, ei.trap);
-    field("rimAfterTrap", ai.rimAfterTrap, ei.rimAfterTrap);
-    field("ieBeforeTrap", ai.ieBeforeTrap, ei.ieBeforeTrap);
-    field("SOD", ai.SOD, ei.SOD);
-    field("SDE", ai.SDE, ei.SDE);
-    field("halted", ai.halted, ei.halted);
-    field("attention", ai.attention, ei.attention);
-    field("used", ai.used, ei.used);
     out << std::hex;
     for (int port = 0; port < 256; ++port)
         if (actual.ports[port] != expected.ports[port])

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
@@ -29,7 +30,7 @@ struct SilentHost final : ExecutionHost {
     void ShowMessage(std::string_view) override {}
     bool AskYesNo(std::string_view) override { return true; }
     std::optional<std::string> AskExecutionAddress(std::string preset) override { return preset; }
-    void SaveProgram() override {}
+    bool SaveProgram() override { return true; }
     void OpenStartDebugWindows() override {}
     void HidePad() override {}
     void UpdateDebugWindows() override {}
@@ -128,5 +129,49 @@ void BM_InterpreterAlone(benchmark::State& state) {
     ResetProgram();
 }
 BENCHMARK(BM_InterpreterAlone);
+
+// A delay loop of 262,142 instructions (LXI D,FFFF; then DCX D; MOV A,D; ORA E; JNZ 65,535
+// times; HLT) run to its halt through Execute: at the slider's right end (position 100) and
+// at the real-time speed, where it should take its 1,572,852 T-states at 3.072 MHz, 0.512 s.
+void EnterDelayLoop() {
+    ResetProgram();
+    ProgramListing& listing = Listing();
+    const std::vector<std::vector<std::uint8_t>> lines = {
+        {0x11, 0xFF, 0xFF}, {0x1B}, {0x7A}, {0xB3}, {0xC2, 0x03, 0x30}, {0x76}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CodeLine& line = listing.codeLines[i];
+        line.length = static_cast<std::uint8_t>(lines[i].size());
+        line.address = listing.codeNext;
+        std::copy(lines[i].begin(), lines[i].end(), line.bytes.begin());
+        listing.codeNext = static_cast<std::uint16_t>(listing.codeNext + line.length);
+        listing.codeCursor = listing.codeCount = static_cast<std::uint16_t>(i + 1);
+    }
+}
+
+void BM_DelayLoopToItsHalt(benchmark::State& state) {
+    const bool realTime = state.range(0) == 1;
+    SilentHost host;
+    double tStates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EnterDelayLoop();
+        int position = 100;
+        SetExecutionSpeed(position, position);
+        RunDisplay().realTime = realTime;
+        state.ResumeTiming();
+        Execute(host);
+        RunThread().WaitUntilEnded(std::chrono::seconds(60));
+        state.PauseTiming();
+        tStates = static_cast<std::uint32_t>(Machine().tStates);
+        RunThread().ReleaseHost(host);
+        state.ResumeTiming();
+    }
+    RunDisplay().realTime = false;
+    RunDisplay().instructionDelay = 100.0;
+    ResetProgram();
+    state.counters["t_states"] = tStates;
+    state.counters["simulated_ms"] = tStates / 3072.0;
+}
+BENCHMARK(BM_DelayLoopToItsHalt)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

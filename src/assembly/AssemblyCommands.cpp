@@ -79,10 +79,13 @@ void AssemblyCommands::OnImportAssembly() {
         if (!path) return std::nullopt;
         return path->toStdString();
     });
+    view_->RefreshAfterDocumentCommand();
 }
 
 bool AssemblyCommands::ImportPath(const QString& path) {
-    return DocumentImportAssemblyPath(view_->FileState(), view_->Documents(), path.toStdString());
+    const bool imported = DocumentImportAssemblyPath(view_->FileState(), view_->Documents(), path.toStdString());
+    view_->RefreshAfterDocumentCommand();
+    return imported;
 }
 
 void AssemblyCommands::OnExport(ExportFormat format) {

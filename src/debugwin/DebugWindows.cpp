@@ -283,6 +283,7 @@ void CCyclesDlg::PutTexts() {
     if (CTemplateDialog* dialog = Dialog()) {
         dialog->SetControlText(res::kIdcMachineCycles, Q(texts_.machineCycles));
         dialog->SetControlText(res::kIdcTStates, Q(texts_.tStates));
+        dialog->SetControlText(res::kIdcSimulatedTime, Q(texts_.simulatedTime));
     }
 }
 
@@ -320,9 +321,18 @@ void CDumpWindow::ShowRows(const std::vector<std::string>& rows) {
     QListWidget* list = List();
     if (!list) return;
     // A dump that starts somewhere new (Address Range, a stack pointer just loaded) is read
-    // from its first row; one rebuilt in place stays where the student scrolled it.
+    // from its first row; one rebuilt in place stays where the student scrolled it, and
+    // only the rows whose text changed are touched, so a pass at every stop stays cheap.
     const QString firstAddress = rows.empty() ? QString() : Q(rows.front()).left(7);
     const bool sameStart = list->count() > 0 && list->item(0)->text().left(7) == firstAddress;
+    if (sameStart && list->count() == static_cast<int>(rows.size())) {
+        for (int k = 0; k < list->count(); ++k) {
+            const QString text = Q(rows[static_cast<std::size_t>(k)]);
+            QListWidgetItem* item = list->item(k);
+            if (item->text() != text) item->setText(text);
+        }
+        return;
+    }
     const int scroll = sameStart ? list->verticalScrollBar()->value() : 0;
     list->setUpdatesEnabled(false);
     list->clear();
@@ -332,6 +342,16 @@ void CDumpWindow::ShowRows(const std::vector<std::string>& rows) {
     list->addItems(texts);
     list->verticalScrollBar()->setValue(scroll);
     list->setUpdatesEnabled(true);
+}
+
+VisibleRows CDumpWindow::ShownRows() const {
+    QListWidget* list = List();
+    if (!list || list->count() == 0) return {};
+    const QRect port = list->viewport()->rect();
+    const int first = std::max(0, list->indexAt(QPoint(2, 1)).row());
+    int last = list->indexAt(QPoint(2, port.bottom())).row();
+    if (last < 0) last = list->count() - 1;
+    return {first, last - first + 1};
 }
 
 void CDumpWindow::ShowRow(int row, const std::string& text) {
@@ -564,6 +584,8 @@ void CDebugWindows::Open(CDebugWindow& window) {
     if (window.IsOpen()) return;
     window.Open();
     if (DebugView().padVisible) screens_.HidePad();
+    // A window opens showing the machine as it is, not the texts of its last time open.
+    Refresh(scopeSource_());
 }
 
 void CDebugWindows::OpenStartDebugWindows() {
@@ -574,6 +596,11 @@ void CDebugWindows::OpenStartDebugWindows() {
     }
 }
 
+VisibleRows CDebugWindows::VisibleDumpRows(DumpKind kind) const {
+    const CDumpWindow& window = const_cast<CDebugWindows*>(this)->Dump(kind);
+    return window.IsOpen() ? window.ShownRows() : VisibleRows{};
+}
+
 void CDebugWindows::CloseAll() {
     for (CDebugWindow* window : All()) window->Close();
     trainer_->Close();
@@ -581,9 +608,9 @@ void CDebugWindows::CloseAll() {
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
 // The change marks go on after the texts, over the rows this pass rebuilt.
-void CDebugWindows::Refresh() {
+void CDebugWindows::Refresh(RefreshScope scope) {
     trainer_->Refresh();
-    UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock());
+    UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock(), scope);
     ChangeRecord changes;
     {
         std::lock_guard hold(MachineLock());

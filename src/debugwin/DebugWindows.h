@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ public:
     QListWidget* List() const;
     void ShowRows(const std::vector<std::string>& rows);
     void ShowRow(int row, const std::string& text);
+    // The rows scrolled into the list's view.
+    VisibleRows ShownRows() const;
     // Reads every row from the machine (under the machine lock) and shows them.
     void RebuildFull();
     // Rows with cells the last step, stop or Step Back changed: rebuilt, bold, coloured and
@@ -178,7 +181,9 @@ public:
     void CloseAll() override;
 
     // The windows' part of the refresh pass: readings under the machine lock, then they draw.
-    void Refresh();
+    void Refresh(RefreshScope scope);
+    // Tells whether a run is going on, for the pass that fills a window as it opens.
+    void SetScopeSource(std::function<RefreshScope()> source) { scopeSource_ = std::move(source); }
 
     // The Modify menu.
     void OnModifyRegisters();
@@ -194,9 +199,11 @@ private:
     void ShowRegisterTexts(const RegisterTexts& texts) override { registers_.Show(texts); }
     void RebuildDump(DumpKind kind, const std::vector<std::string>& rows) override { Dump(kind).ShowRows(rows); }
     void RebuildDumpRow(DumpKind kind, int row, const std::string& text) override { Dump(kind).ShowRow(row, text); }
+    VisibleRows VisibleDumpRows(DumpKind kind) const override;
 
     QWidget* view_;
     PadOrDebugWindows& screens_;
+    std::function<RefreshScope()> scopeSource_ = [] { return RefreshScope::Stopped; };
     CRegistersDlg registers_;
     CMemoryDumpDlg memory_;
     CCyclesDlg cycles_;

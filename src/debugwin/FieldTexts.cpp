@@ -1,5 +1,9 @@
 #include "debugwin/FieldTexts.h"
 
+#include <cstdio>
+
+#include "machine/Clock.h"
+
 #include "machine/NumberText.h"
 
 namespace tarnek {
@@ -30,7 +34,20 @@ RegisterTexts RegistersWindowTexts(const MachineState& m) {
 }
 
 CyclesTexts CyclesWindowTexts(const MachineState& m) {
-    return {std::to_string(m.machineCycles), std::to_string(m.tStates)};
+    return {std::to_string(m.machineCycles), std::to_string(m.tStates), SimulatedTimeText(m.tStates)};
+}
+
+std::string SimulatedTimeText(std::uint64_t tStates) {
+    const double seconds = static_cast<double>(tStates) / kClockHz;
+    char text[48];
+    if (seconds >= 1.0) {
+        std::snprintf(text, sizeof text, "%.3f s", seconds);
+    } else if (seconds >= 1e-3) {
+        std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.3f \xC2\xB5s", seconds * 1e6);
+    }
+    return text;
 }
 
 }  // namespace tarnek

@@ -27,10 +27,15 @@ std::string FlagBitsText(std::uint8_t flags);
 struct CyclesTexts {
     std::string machineCycles;
     std::string tStates;
+    std::string simulatedTime;  // the T-states as time at 3.072 MHz
     bool operator==(const CyclesTexts&) const = default;
 };
 
 // Both counters in plain signed decimal, no padding or separators.
 CyclesTexts CyclesWindowTexts(const MachineState& m);
+
+// Simulated time of a T-state count at 3.072 MHz: seconds, ms or µs with three decimals
+// ("1.000 s", "2.279 µs").
+std::string SimulatedTimeText(std::uint64_t tStates);
 
 }  // namespace tarnek

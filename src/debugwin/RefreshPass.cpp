@@ -1,5 +1,7 @@
 #include "debugwin/RefreshPass.h"
 
+#include <algorithm>
+
 namespace tarnek {
 namespace {
 
@@ -28,6 +30,27 @@ void ShowDump(DumpKind kind, const RefreshPlan::Dump& dump, DebugWindowsHost& ho
         return;
     }
     for (const auto& [row, text] : dump.rowTexts) host.RebuildDumpRow(kind, row, text);
+}
+
+// Adds the rows on screen to those the pass rebuilds anyway, each row once, ascending.
+void AddVisibleRows(DumpRefresh& refresh, DumpKind kind, VisibleRows visible) {
+    if (refresh.fullRebuild || visible.count <= 0) return;
+    const int rows = GeometryOf(kind).rows;
+    const int first = std::clamp(visible.first, 0, rows);
+    const int last = std::clamp(visible.first + visible.count, 0, rows);
+    for (int k = first; k < last; ++k) refresh.rows.push_back(k);
+    std::sort(refresh.rows.begin(), refresh.rows.end());
+    refresh.rows.erase(std::unique(refresh.rows.begin(), refresh.rows.end()), refresh.rows.end());
+}
+
+DumpRefresh Scoped(DumpRefresh refresh, DumpKind kind, const RefreshRequest& request) {
+    if (request.scope == RefreshScope::Stopped) {
+        refresh.fullRebuild = true;
+        refresh.rows.clear();
+    } else {
+        AddVisibleRows(refresh, kind, request.visible[static_cast<int>(kind)]);
+    }
+    return refresh;
 }
 
 }  // namespace
@@ -79,15 +102,19 @@ DumpRefresh RefreshIo(DebugViewState& view) {
     return result;
 }
 
-RefreshPlan PlanRefresh(const MachineState& m, DebugViewState& view) {
+RefreshPlan PlanRefresh(const MachineState& m, DebugViewState& view, const RefreshRequest& request) {
     RefreshPlan plan;
     if (view.cyclesVisible) plan.cycles = CyclesWindowTexts(m);
     if (view.registersVisible) plan.registers = RegistersWindowTexts(m);
     if (view.memoryVisible) {
-        plan.memory = RenderDump(m, view, DumpKind::Memory, {false, MemoryRowsAroundPC(m, view)});
+        plan.memory = RenderDump(m, view, DumpKind::Memory,
+                                 Scoped({false, MemoryRowsAroundPC(m, view)}, DumpKind::Memory, request));
     }
-    if (view.stackVisible) plan.stack = RenderDump(m, view, DumpKind::Stack, RefreshStack(m, view));
-    if (view.ioVisible) plan.io = RenderDump(m, view, DumpKind::Io, RefreshIo(view));
+    // The change flags are consumed in either scope, so a later running pass does not
+    // rebuild again for what this one already showed.
+    if (view.stackVisible)
+        plan.stack = RenderDump(m, view, DumpKind::Stack, Scoped(RefreshStack(m, view), DumpKind::Stack, request));
+    if (view.ioVisible) plan.io = RenderDump(m, view, DumpKind::Io, Scoped(RefreshIo(view), DumpKind::Io, request));
     return plan;
 }
 
@@ -100,11 +127,15 @@ void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host) {
 }
 
 void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host,
-                        MachineMutex& machineLock) {
+                        MachineMutex& machineLock, RefreshScope scope) {
+    RefreshRequest request;
+    request.scope = scope;
+    for (DumpKind kind : {DumpKind::Memory, DumpKind::Stack, DumpKind::Io})
+        request.visible[static_cast<int>(kind)] = host.VisibleDumpRows(kind);
     RefreshPlan plan;
     {
         std::lock_guard hold(machineLock);
-        plan = PlanRefresh(m, view);
+        plan = PlanRefresh(m, view, request);
     }
     ApplyRefresh(plan, host);
 }

@@ -2,9 +2,8 @@
 // or a timer tick, decided from the machine and DebugViewState alone.
 #pragma once
 
+#include <array>
 #include <mutex>
-
-#include "machine/MachineLock.h"
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DumpText.h"
 #include "debugwin/FieldTexts.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 
 namespace tarnek {
@@ -36,6 +36,23 @@ DumpRefresh RefreshStack(const MachineState& m, DebugViewState& view);
 // The I/O window's part: a full rebuild once after any IN or OUT (consumes portsAccessed).
 DumpRefresh RefreshIo(DebugViewState& view);
 
+// While a run goes on, a pass redraws what can have changed near PC and SP and what the
+// student can see; once the machine stands still (a step, a halt, a pause, a breakpoint,
+// Reset, a window opened, a program opened) every row is made true again, so a byte the
+// program stored far from PC is there the moment the run ends.
+enum class RefreshScope { Running, Stopped };
+
+// The rows of a dump list that are on screen: `count` rows from `first`.
+struct VisibleRows {
+    int first = 0;
+    int count = 0;
+};
+
+struct RefreshRequest {
+    RefreshScope scope = RefreshScope::Running;
+    std::array<VisibleRows, 3> visible{};  // by DumpKind
+};
+
 // One pass, computed while the machine is held still: the texts every open window is to
 // show. Dump rows carry their texts so nothing is read from the machine afterwards.
 struct RefreshPlan {
@@ -54,7 +71,7 @@ struct RefreshPlan {
 // Reads the machine and tests and clears the change flags. The caller must hold the lock
 // that ExecuteInstruction runs under, so no flag set by an instruction can fall between
 // its test and its clearing.
-RefreshPlan PlanRefresh(const MachineState& m, DebugViewState& view);
+RefreshPlan PlanRefresh(const MachineState& m, DebugViewState& view, const RefreshRequest& request = {});
 
 // What the five windows implement for the pass. The listing's arrow follows the windows, and
 // is the caller's to move.
@@ -64,6 +81,8 @@ public:
     virtual void ShowRegisterTexts(const RegisterTexts& texts) = 0;
     virtual void RebuildDump(DumpKind kind, const std::vector<std::string>& rows) = 0;
     virtual void RebuildDumpRow(DumpKind kind, int row, const std::string& text) = 0;
+    // The rows of an open dump the student can see now; none by default.
+    virtual VisibleRows VisibleDumpRows(DumpKind) const { return {}; }
 
 protected:
     ~DebugWindowsHost() = default;
@@ -75,6 +94,6 @@ void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host);
 // The whole pass: plan under `machineLock`, then let the windows draw with the lock free,
 // so a running program never waits for the widgets.
 void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host,
-                        MachineMutex& machineLock);
+                        MachineMutex& machineLock, RefreshScope scope = RefreshScope::Running);
 
 }  // namespace tarnek

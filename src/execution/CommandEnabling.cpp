@@ -20,7 +20,10 @@ bool CanRunToLine(const ExecutionState& ex) { return CanExecute(ex) || (CanStepT
 
 bool CanPause(const ExecutionState& ex) { return (ex.executeActive || ex.goActive) && !ex.halted; }
 
-bool CanReset(const ExecutionState& ex) { return ex.paused || ex.stepActive || ex.halted; }
+// A running program can be reset too: Reset ends the run first.
+bool CanReset(const ExecutionState& ex) {
+    return ex.paused || ex.stepActive || ex.halted || ex.executeActive || ex.goActive;
+}
 
 bool CanRemoveAllBreakpoints(const ProgramListing& listing) { return HasBreakpoints(listing); }
 

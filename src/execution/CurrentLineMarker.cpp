@@ -30,6 +30,13 @@ void DrawArrow(QPainter& painter, const ColumnLayout& columns, int row, MarkerPe
     for (std::size_t i = 0; i < outline.size(); ++i) points[i] = QPoint(outline[i].x, outline[i].y);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // The arrow at the current line is filled dark inside its green outline: over a red
+    // breakpoint dot it still reads as an arrow, by shape and brightness, not by colour.
+    if (pen == MarkerPen::CurrentLine) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0));
+        painter.drawPolygon(points.data(), static_cast<int>(points.size()) - 1);
+    }
     painter.setPen(QPen(PenColor(pen), 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(points.data(), static_cast<int>(points.size()));

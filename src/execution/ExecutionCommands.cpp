@@ -44,6 +44,8 @@ void CExecutionCommands::RegisterCommands(QObject* owner) {
     table.Register(cmd::kSetSpeed, owner, RouteLevel::View, [this] { OnSetExecutionSpeed(); });
     table.Register(cmd::kDecreaseSpeed, owner, RouteLevel::View, [this] { OnDecreaseSpeed(); });
     table.Register(cmd::kIncreaseSpeed, owner, RouteLevel::View, [this] { OnIncreaseSpeed(); });
+    table.Register(cmd::kRealTimeSpeed, owner, RouteLevel::View, [] { ToggleRealTime(); },
+                   [](CommandState& s) { s.checked = RunDisplay().realTime.load(); });
     table.Register(cmd::kFreeze, owner, RouteLevel::View, [this] { OnFreeze(); },
                    [](CommandState& s) { s.text = platform::ToQString(FreezeMenuText()); });
 }
@@ -78,8 +80,10 @@ void CExecutionCommands::OnReset() { ResetExecution(host_); }
 void CExecutionCommands::OnRemoveAllBreakpoints() { RemoveAllBreakpoints(host_); }
 
 void CExecutionCommands::OnSetExecutionSpeed() {
-    if (const std::optional<int> position = CExecutionSpeedDlg::Ask(speedPosition_, dialogParent_))
-        SetExecutionSpeed(speedPosition_, *position);
+    if (const auto choice = CExecutionSpeedDlg::Ask(speedPosition_, RunDisplay().realTime, dialogParent_)) {
+        SetExecutionSpeed(speedPosition_, choice->position);
+        RunDisplay().realTime = choice->realTime;
+    }
 }
 
 void CExecutionCommands::OnDecreaseSpeed() { DecreaseExecutionSpeed(speedPosition_); }

@@ -17,12 +17,6 @@
 
 namespace tarnek {
 
-// A new run gets its own closing refresh even when it halts or pauses before the view's timer
-// has seen it running: the flags left by the last run must not swallow it.
-static void ForgetClosingRefreshes() {
-    RunDisplay().haltRefreshDone = false;
-    RunDisplay().pauseRefreshDone = false;
-}
 namespace {
 
 // The machine was set by something other than an instruction: Step Back stops here. Called
@@ -39,16 +33,15 @@ void StopAllCommands(ExecutionState& ex) {
     ex.paused = false;
 }
 
-// The dialog is preset with the address of code line 0; Cancel keeps PC.
-void GetExecutionAddress(ExecutionHost& host) {
-    const std::string preset = FormatHex(Listing().codeLines[0].address, 4);
-    host.ActivateMainWindow();
-    if (const auto text = host.AskExecutionAddress(preset)) {
-        const std::uint16_t address = ParseHex(*text);
-        std::lock_guard guard(MachineLock());
-        Machine().PC = address;
-        ForgetHistory();
-    }
+// A run may stop again before the timer has seen it go: the refresh each stop is owed must
+// not be taken as already done for the stop before. A Run to Line stops at `target` too.
+void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target = std::nullopt) {
+    ExecutionState& ex = Execution();
+    ex.runToAddress = target.value_or(0);
+    ex.runToLine = target.has_value();
+    RunDisplay().pauseRefreshDone = false;
+    RunDisplay().haltRefreshDone = false;
+    RunThread().Start(host);
 }
 
 void ClearRegistersAndFlags() {
@@ -58,29 +51,51 @@ void ClearRegistersAndFlags() {
     ForgetHistory();
 }
 
-// An insertion left open is closed before the label check, so the check sees the program that
-// will run (a label on the opened line goes with it).
-void CloseInsertionBeforeFirstRun(ExecutionHost& host) {
-    if (Execution().preparePending && CloseOpenInsertion(Listing())) host.RepaintListing(true);
-}
+void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before);
 
-}  // namespace
-
-bool CheckUnresolvedLabels(ExecutionHost& host) {
-    const auto report = UnresolvedLabelReport(Listing());
-    if (!report) return true;
+// The dialog is preset with the address of code line 0; nothing on Cancel.
+std::optional<std::uint16_t> AskExecutionAddress(ExecutionHost& host) {
+    const std::string preset = FormatHex(Listing().codeLines[0].address, 4);
     host.ActivateMainWindow();
-    host.ShowMessage(*report);
-    return false;
+    const auto text = host.AskExecutionAddress(preset);
+    if (!text) return std::nullopt;
+    return ParseHex(*text);
 }
 
-void PrepareExecution(ExecutionHost& host) {
+void SetPC(std::uint16_t address) {
+    std::lock_guard guard(MachineLock());
+    Machine().PC = address;
+    ForgetHistory();
+}
+
+// The part of the first run's preparation the user can still call off: the closing HLT
+// and the save. `before` keeps the listing as it was, so a cancel takes the HLT back.
+bool StageFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before) {
+    ProgramListing& listing = Listing();
+    before = listing;
+    if (AppendClosingHalt(listing)) host.RepaintListing(true);
+    host.ActivateMainWindow();
+    if (!host.SaveProgram()) {
+        CallOffFirstRun(host, before);
+        return false;
+    }
+    return true;
+}
+
+// Nothing of the preparation stays: the listing as it was, still waiting to be prepared.
+void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before) {
+    if (!before) return;
+    Listing() = std::move(*before);
+    before.reset();
+    Execution().preparePending = true;
+    host.RepaintListing(true);
+}
+
+// The rest, once nothing can call the run off any more.
+void CommitFirstRun(ExecutionHost& host) {
     ExecutionState& ex = Execution();
     ProgramListing& listing = Listing();
     ex.preparePending = false;
-    if (AppendClosingHalt(listing)) host.RepaintListing(true);
-    host.ActivateMainWindow();
-    host.SaveProgram();
     {
         std::lock_guard guard(MachineLock());
         LoadImage(listing, Machine());
@@ -94,19 +109,56 @@ void PrepareExecution(ExecutionHost& host) {
     host.OpenStartDebugWindows();
 }
 
+// An insertion left open is closed before the label check, so the check sees the program that
+// will run (a label on the opened line goes with it).
+void CloseInsertionBeforeFirstRun(ExecutionHost& host) {
+    if (Execution().preparePending && CloseOpenInsertion(Listing())) host.RepaintListing(true);
+}
+
+}  // namespace
+
+bool CheckUnresolvedLabels(ExecutionHost& host) {
+    const auto report = UnresolvedLabelReport(Listing());
+    if (!report) return true;
+    // The report reads as it always has; a label missed only by its case is pointed out
+    // under it.
+    const std::string hints = LabelCaseHints(Listing());
+    host.ActivateMainWindow();
+    host.ShowMessage(hints.empty() ? *report : *report + "\n\n" + hints);
+    return false;
+}
+
+bool PrepareExecution(ExecutionHost& host) {
+    std::optional<ProgramListing> before;
+    if (!StageFirstRun(host, before)) return false;
+    CommitFirstRun(host);
+    return true;
+}
+
 void StepExecute(ExecutionHost& host) {
     ExecutionState& ex = Execution();
     // A run that was asked to stop may still be finishing; it ends before this thread executes.
     RunThread().Finish();
     CloseInsertionBeforeFirstRun(host);
-    if (ex.preparePending && !CheckUnresolvedLabels(host)) return;
+    const bool first = ex.preparePending;
+    if (first && !CheckUnresolvedLabels(host)) return;
+    std::optional<std::uint16_t> address;
+    if (first) {
+        std::optional<ProgramListing> before;
+        if (!StageFirstRun(host, before)) return;
+        address = AskExecutionAddress(host);
+        if (!address) {
+            CallOffFirstRun(host, before);
+            return;
+        }
+    }
     ex.stepActive = true;
     ex.scrollOnce = true;
     ex.executeActive = ex.goActive = ex.paused = false;
-    if (ex.preparePending) {
-        PrepareExecution(host);
+    if (first) {
+        CommitFirstRun(host);
         ClearRegistersAndFlags();
-        GetExecutionAddress(host);
+        SetPC(*address);
         host.UpdateDebugWindows();
     }
     if (ex.halted) {
@@ -128,14 +180,6 @@ void StepExecute(ExecutionHost& host) {
 
 namespace {
 
-void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target) {
-    ExecutionState& ex = Execution();
-    ex.runToAddress = target.value_or(0);
-    ex.runToLine = target.has_value();
-    ForgetClosingRefreshes();
-    RunThread().Start(host);
-}
-
 void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     ExecutionState& ex = Execution();
     RunThread().Finish();
@@ -153,11 +197,19 @@ void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     }
     CloseInsertionBeforeFirstRun(host);
     if (!CheckUnresolvedLabels(host)) return;
+    const bool first = ex.preparePending;
+    std::optional<ProgramListing> before;
+    if (first && !StageFirstRun(host, before)) return;
+    const std::optional<std::uint16_t> address = AskExecutionAddress(host);
+    if (!address) {
+        CallOffFirstRun(host, before);
+        return;
+    }
     ex.executeActive = true;
     ex.stepActive = ex.goActive = ex.paused = false;
-    if (ex.preparePending) PrepareExecution(host);
+    if (first) CommitFirstRun(host);
     ClearRegistersAndFlags();
-    GetExecutionAddress(host);
+    SetPC(*address);
     host.UpdateDebugWindows();
     host.ActivateMainWindow();
     StartRun(host, target);

@@ -33,12 +33,16 @@ inline constexpr std::string_view kAbortQuestion = "This will Abort Current Code
 bool CheckUnresolvedLabels(ExecutionHost& host);
 
 // The first run's preparation: closing HLT, save, memory image, cleared registers and flags,
-// the program marked loaded, the pad hidden, the four debug windows opened.
-void PrepareExecution(ExecutionHost& host);
+// the program marked loaded, the pad hidden, the four debug windows opened. When the user
+// cancels the Save As nothing is prepared: the listing is as before and false is returned.
+bool PrepareExecution(ExecutionHost& host);
 
 // Step Execute (32781): one instruction on this thread, breakpoints and stop requests ignored.
+// The first step after loading asks for the address; a Cancel there or in the Save As
+// executes nothing and leaves the program unprepared.
 void StepExecute(ExecutionHost& host);
-// Execute (32782): clears the registers, asks for the start address and starts the run thread.
+// Execute (32782): asks for the start address, clears the registers and starts the run
+// thread. A Cancel in the Save As of the first run or in the address dialog starts nothing.
 void Execute(ExecutionHost& host);
 // Step Through (Go) (32783): runs on from PC, past a breakpoint there.
 void StepThrough(ExecutionHost& host);

@@ -1,5 +1,6 @@
 #include "execution/ExecutionDialogs.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -40,11 +41,13 @@ CExecutionSpeedDlg::CExecutionSpeedDlg(QWidget* parent) : CTemplateDialog(kIddEx
     bar->setTickInterval(10);
 }
 
-std::optional<int> CExecutionSpeedDlg::Ask(int speedPosition, QWidget* parent) {
+std::optional<CExecutionSpeedDlg::Choice> CExecutionSpeedDlg::Ask(int speedPosition, bool realTime, QWidget* parent) {
     CExecutionSpeedDlg dialog(parent);
     dialog.SetPosition(speedPosition);
+    auto* box = dialog.ControlAs<QCheckBox>(kIdcSpeedRealTime);
+    if (box) box->setChecked(realTime);
     if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
-    return dialog.Position();
+    return Choice{dialog.Position(), box ? box->isChecked() : realTime};
 }
 
 QSlider* CExecutionSpeedDlg::Trackbar() const { return ControlAs<QSlider>(kIdcSpeedTrackbar); }

@@ -15,6 +15,7 @@ namespace tarnek {
 
 using res::kIdcExecutionAddress;
 using res::kIdcSpeedTrackbar;
+using res::kIdcSpeedRealTime;
 using res::kIddExecutionSpeed;
 using res::kIddGetExecutionAddress;
 
@@ -37,8 +38,13 @@ class CExecutionSpeedDlg : public platform::CTemplateDialog {
     Q_OBJECT
 public:
     explicit CExecutionSpeedDlg(QWidget* parent = nullptr);
-    // The trackbar at `speedPosition`: its position on OK, nothing on Cancel.
-    static std::optional<int> Ask(int speedPosition, QWidget* parent);
+    struct Choice {
+        int position;
+        bool realTime;
+    };
+    // The trackbar at `speedPosition`, the box ticked for real time: both on OK, nothing on
+    // Cancel.
+    static std::optional<Choice> Ask(int speedPosition, bool realTime, QWidget* parent);
     QSlider* Trackbar() const;
     void SetPosition(int position);
     int Position() const;

@@ -25,10 +25,12 @@ struct ExecutionHost : RunMessageSink {
     virtual void ShowMessage(std::string_view text) = 0;
     // A modal Yes/No box; true for Yes.
     virtual bool AskYesNo(std::string_view text) = 0;
-    // The "Get Execution Address" dialog with its field preset; the text on OK, nothing on Cancel.
+    // The "Get Execution Address" dialog with its field preset; the text on OK, nothing on
+    // Cancel or Esc (then the run is not started).
     virtual std::optional<std::string> AskExecutionAddress(std::string preset) = 0;
-    // The File Save command (Save As for an untitled program; a cancel is not reported).
-    virtual void SaveProgram() = 0;
+    // The File Save command (Save As for an untitled program). False when the user cancelled
+    // the Save As or declined to overwrite; a failed write has shown its message and is true.
+    virtual bool SaveProgram() = 0;
     // Memory Dump, Stack, Registers and M/c Cycles & T-States, in that order, each only if closed.
     virtual void OpenStartDebugWindows() = 0;
     // Hides the Mnemonic Pad; padVisible is clear afterwards.

@@ -1,5 +1,10 @@
 #include "execution/Preparation.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
+
 #include "machine/NumberText.h"
 
 namespace tarnek {
@@ -59,6 +64,40 @@ std::optional<std::string> UnresolvedLabelReport(ProgramListing& listing) {
     }
     text += "\n\nCannot Continue Execution !";
     return text;
+}
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string LabelCaseHints(ProgramListing& listing) {
+    const ResolveResult result = ResolveLabels(listing);
+    std::vector<std::string> asked;
+    std::string hints;
+    for (int index : result.unresolved) {
+        const std::string& name = listing.references[index].name;
+        if (std::find(asked.begin(), asked.end(), name) != asked.end()) continue;
+        asked.push_back(name);
+        for (const auto* table : {&listing.codeLabels, &listing.dataLabels}) {
+            const int count = table == &listing.codeLabels ? listing.codeLabelCount : listing.dataLabelCount;
+            const auto match = std::find_if(table->begin(), table->begin() + count, [&](const LabelEntry& label) {
+                return label.name != name && SameIgnoringCase(label.name, name);
+            });
+            if (match == table->begin() + count) continue;
+            if (!hints.empty()) hints += "\n";
+            hints += name + ": did you mean " + match->name + "?";
+            break;
+        }
+    }
+    if (!hints.empty()) hints += "\nLabels are case-sensitive: LOOP and Loop are two labels.";
+    return hints;
 }
 
 bool AppendClosingHalt(ProgramListing& listing) {

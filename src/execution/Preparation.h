@@ -13,6 +13,10 @@ namespace tarnek {
 // Resolves the labels; the report text when some label operand found no label.
 std::optional<std::string> UnresolvedLabelReport(ProgramListing& listing);
 
+// For the application's report: a line "did you mean LOOP?" for each unresolved label
+// operand that matches an entered label but for the case of its letters; empty when none.
+std::string LabelCaseHints(ProgramListing& listing);
+
 // An insertion opened by "Add Instruction before" and left open (in either listing) is
 // closed: the opened line goes and the lines after it get back their places and addresses,
 // so the program runs as it was before. Returns true when one was open.

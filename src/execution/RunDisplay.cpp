@@ -11,8 +11,11 @@ void ResetRunDisplay(RunDisplayState& display) {
 }
 
 double DelayForPosition(int speedPosition) {
+    if (speedPosition >= kSpeedTrackbarMax) return 0.0;
     return 100.0 * 1.0 / (speedPosition * 0.98 + 2.0);
 }
+
+void ToggleRealTime(RunDisplayState& display) { display.realTime = !display.realTime; }
 
 int DelayMilliseconds(double delay) {
     // A delay is never negative or huge from the speed commands; stay sane whatever is stored.

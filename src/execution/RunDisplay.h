@@ -19,6 +19,11 @@ struct RunDisplayState {
     // Milliseconds the run thread sleeps after each instruction (whole ones); the speed
     // commands write it on the user-interface thread while the run thread reads it.
     std::atomic<double> instructionDelay{100.0};
+    // Paced by T-states at the 8085's 3.072 MHz instead of the delay; written by its command,
+    // read by the run thread.
+    std::atomic<bool> realTime{false};
+    // Instructions the run thread has executed since start-up, for the run's rate.
+    std::atomic<std::uint64_t> instructionsRun{0};
     // The rest belongs to the user-interface thread.
     bool scrollFrozen = false;
     bool haltRefreshDone = false;
@@ -36,7 +41,8 @@ void ResetRunDisplay(RunDisplayState& display);
 inline constexpr int kSpeedTrackbarMin = 0;
 inline constexpr int kSpeedTrackbarMax = 100;
 
-// 100 / (position * 0.98 + 2): 50 ms at 0, 1 ms from 49 to 100, under 1 ms from 101.
+// 100 / (position * 0.98 + 2): 50 ms at 0, 1 ms from 49 to 99; none at all from the
+// slider's right end (100) up, so its "Fast" end and the Increase button reach full speed.
 double DelayForPosition(int speedPosition);
 // The whole milliseconds the run thread sleeps for a delay; the fraction is dropped.
 int DelayMilliseconds(double delay);
@@ -49,6 +55,9 @@ void SetExecutionSpeed(int& speedPosition, int trackbarPosition, RunDisplayState
 // stays, so the first press after start-up leaves the starting 100 ms.
 void DecreaseExecutionSpeed(int& speedPosition, RunDisplayState& display = RunDisplay());
 void IncreaseExecutionSpeed(int& speedPosition, RunDisplayState& display = RunDisplay());
+
+// Real-Time Speed: toggles pacing at the 8085's clock; the slider's delay stays as it was.
+void ToggleRealTime(RunDisplayState& display = RunDisplay());
 
 // ---- Freeze Child Window ----------------------------------------------------------------------
 

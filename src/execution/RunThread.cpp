@@ -3,6 +3,7 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
+#include "execution/RealTimePacer.h"
 #include "execution/RunDisplay.h"
 #include "history/Changes.h"
 #include "history/ExecutionHistory.h"
@@ -31,6 +32,9 @@ int RunThreadProc(RunMessageSink& sink) {
     const std::atomic<double>& delay = RunDisplay().instructionDelay;
     // Only Go sets it, and only while no run thread runs, so a copy follows it exactly.
     bool resume = ex.resumePastBreakpoint;
+    RunDisplayState& display = RunDisplay();
+    RealTimePacer pacer;
+    bool pacing = false;
     // Every instruction of a run is recorded, so Step Back works after a pause, a breakpoint
     // or HLT; the runner's batch never records.
     ExecutionHistory& history = History();
@@ -44,6 +48,38 @@ int RunThreadProc(RunMessageSink& sink) {
     for (;;) {
         Leave leave = Leave::No;
         int sleepMs = 0;
+        // ---- real-time speed: batches paced by RealTimePacer -------------------------------
+        if (display.realTime.load(std::memory_order_relaxed)) {
+            if (owner.FinishRequested() || ex.stopRequested.load(std::memory_order_relaxed)) break;
+            if (ex.halted.load(std::memory_order_relaxed)) break;
+            const auto now = RealTimePacer::Clock::now();
+            if (!pacing) pacer.Start(now);
+            pacing = true;
+            const auto wait = pacer.WaitBefore(now);
+            if (wait.count() > 0) {
+                owner.SleepFor(wait);
+                continue;
+            }
+            lock.LockForRun();
+            const std::uint64_t before = m.tStates;
+            const BatchResult batch = history.Run(m, view, RealTimePacer::kBatchLimit,
+                                                  BatchStops{&ex.stopRequested, true, resume, runTo, target});
+            const std::uint64_t after = m.tStates;
+            lock.unlock();
+            pacer.Advance(after - before);
+            display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);
+            if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
+            if (batch.halted) ex.halted = true;
+            if (batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget) break;
+            if (batch.waiting) {
+                // HLT waiting for an interrupt: no spinning, and the wait owes the clock nothing.
+                owner.SleepDelay(1);
+                pacing = false;
+            }
+            continue;
+        }
+        pacing = false;
+        // ---- end of real-time speed --------------------------------------------------------
         if (delay.load(std::memory_order_relaxed) < 1.0) {
             // Full speed: a batch with the registers in locals; the breakpoint mark is part of
             // its dispatch and the stop request is polled where the program can loop.
@@ -53,6 +89,7 @@ int RunThreadProc(RunMessageSink& sink) {
             const BatchResult batch =
                 history.Run(m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume, runTo, target});
             lock.unlock();
+            display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);  // the run's rate
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
             if (batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget) break;
@@ -76,6 +113,7 @@ int RunThreadProc(RunMessageSink& sink) {
             }
             if (resume) ex.resumePastBreakpoint = resume = false;
             if (ExecuteRecorded(m, view, history)) ex.halted = true;
+            display.instructionsRun.fetch_add(1, std::memory_order_relaxed);  // the run's rate
             // Read once per instruction: a speed command may change it during the run.
             const double ms = delay.load(std::memory_order_relaxed);
             if (ms >= 1.0) {
@@ -174,6 +212,12 @@ bool RunThreadOwner::Running() const {
 bool RunThreadOwner::WaitUntilEnded(std::chrono::milliseconds timeout) const {
     std::unique_lock guard(mutex_);
     return changed_.wait_for(guard, timeout, [this] { return !running_; });
+}
+
+void RunThreadOwner::SleepFor(std::chrono::nanoseconds time) {
+    ExecutionState& ex = Execution();
+    std::unique_lock guard(mutex_);
+    changed_.wait_for(guard, time, [&] { return ex.stopRequested.load() || finishRequested_.load(); });
 }
 
 void RunThreadOwner::SleepDelay(int ms) {

@@ -47,6 +47,8 @@ public:
     bool FinishRequested() const { return finishRequested_.load(std::memory_order_relaxed); }
     // Sleeps up to `ms`, less when a stop or the end of the run is asked for.
     void SleepDelay(int ms);
+    // The same for a real-time wait.
+    void SleepFor(std::chrono::nanoseconds time);
 
 private:
     // Forwards the run's messages to the host unless the host was released meanwhile.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kTextTop = 3;
 const QColor kBreakpointRed(255, 0, 0);
+// Pale yellow: dark text, the red dot and the arrow all keep their contrast on it.
+const QColor kCurrentLineBand(255, 236, 139);
 
 void Text(QPainter& p, int x, int y, const QString& text) {
     if (text.isEmpty()) return;
@@ -55,7 +57,7 @@ ColumnLayout MeasureColumns(const QFont& font, int clientLeft, int top) {
 }
 
 void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout& columns, int rows, int firstRow,
-                 int lastRow) {
+                 int lastRow, int currentLine) {
     const auto& c = columns.cells;
     const int bottom = (rows + 1) * kRowHeight;
     firstRow = std::max(firstRow, 0);
@@ -78,6 +80,16 @@ void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout&
     const int lastLine = std::min(count - 1, lastRow);
     for (int i = firstRow; i <= lastLine; ++i) {
         const int y = i * kRowHeight;
+        // The line about to execute stands out across the whole row, whatever the colours
+        // of its marks, and its texts are drawn on the same band.
+        const bool current = code && i == currentLine;
+        p.setBackground(current ? kCurrentLineBand : QColor(Qt::white));
+        if (current) {
+            p.fillRect(QRect(QPoint(c[0].left, y + 1), QPoint(c[6].right - 2, y + kRowHeight - 1)), kCurrentLineBand);
+            for (int k = 0; k < kListingColumns; ++k) {
+                p.drawLine(c[k].right - 1, y, c[k].right - 1, y + kRowHeight);
+            }
+        }
         if (code) {
             const CodeLine& line = listing.codeLines[i];
             if (line.breakpoint) {
@@ -116,6 +128,7 @@ void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout&
             if (slot.value != 0) Hex(p, c[4].left + 13, y, slot.value, 1);
         }
     }
+    p.setBackground(Qt::white);
     p.setBackgroundMode(Qt::TransparentMode);
 }
 

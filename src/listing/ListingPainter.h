@@ -21,6 +21,6 @@ ColumnLayout MeasureColumns(const QFont& font, int clientLeft, int top = 0);
 // y = 20 i); the painter is already translated for the scroll position. `rows` is the row
 // count of the grid.
 void DrawListing(QPainter& painter, const ProgramListing& listing, const ColumnLayout& columns, int rows,
-                 int firstRow, int lastRow);
+                 int firstRow, int lastRow, int currentLine = -1);
 
 }  // namespace tarnek

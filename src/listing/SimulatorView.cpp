@@ -12,8 +12,10 @@
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionDialogs.h"
 #include "execution/ExecutionState.h"
-#include "program/ProgramReset.h"
 #include "execution/RunDisplay.h"
+#include "machine/MachineLock.h"
+#include "machine/MachineState.h"
+#include "program/ProgramReset.h"
 #include "execution/RunThread.h"
 #include "execution/TimerWork.h"
 #include "history/Changes.h"
@@ -72,6 +74,7 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     columns_ = MeasureColumns(font_, 0);
     RegisterCommands();
     MakeListingAccessible(this);
+    debugWindows_.SetScopeSource([] { return CurrentRefreshScope(); });
 }
 
 CSimulatorView::~CSimulatorView() {
@@ -105,6 +108,7 @@ void CSimulatorView::InitialUpdate() {
 
 void CSimulatorView::TimerStep() {
     runControl_.TimerStep();
+    ShowRunState();
     if (Listing().redrawRequested) {
         Listing().redrawRequested = false;
         Repaint();
@@ -187,8 +191,10 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     painter.translate(0, -scroll);
     const int firstRow = static_cast<int>(rect.top() / z + scroll) / kRowHeight;
     const int lastRow = static_cast<int>(rect.bottom() / z + scroll) / kRowHeight;
-    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow);
-    if (Execution().imageLoaded) marker_.Paint(painter, columns_);
+    const bool loaded = Execution().imageLoaded;
+    const int current = loaded && listing.codeEntry && markedLine > 0 ? markedLine - 1 : -1;
+    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current);
+    if (loaded) marker_.Paint(painter, columns_);
     painter.restore();
 }
 
@@ -237,19 +243,27 @@ void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
 
 // File commands: the order of their steps is DocumentCommands'.
 
-void CSimulatorView::OnFileNew() { DocumentNew(file_, *this); }
+void CSimulatorView::OnFileNew() {
+    DocumentNew(file_, *this);
+    RefreshAfterDocumentCommand();
+}
 
 void CSimulatorView::OnFileOpen() {
     if (DocumentOpen(file_, *this)) AddRecentFile(QString::fromStdString(file_.filePath));
+    RefreshAfterDocumentCommand();
 }
 
 bool CSimulatorView::OpenPath(const QString& path) {
     const bool loaded = DocumentOpenPath(file_, *this, path.toStdString());
     if (loaded) AddRecentFile(path);
+    RefreshAfterDocumentCommand();
     return loaded;
 }
 
-void CSimulatorView::OnFileClose() { DocumentClose(file_, *this); }
+void CSimulatorView::OnFileClose() {
+    DocumentClose(file_, *this);
+    RefreshAfterDocumentCommand();
+}
 
 SaveResult CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
@@ -262,6 +276,9 @@ void CSimulatorView::OnFileSaveAs() {
     DocumentSaveAs(file_, *this);
     if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
 }
+
+// A save that failed has said so; the run goes on, since nothing of the program is lost.
+bool CSimulatorView::SaveProgram() { return OnFileSave() != SaveResult::Cancelled; }
 
 // DocumentHost: questions through the modal runner, the pad through the main frame.
 
@@ -317,9 +334,39 @@ void CSimulatorView::ResetPadToIdle() { screens_.ResetPadToIdle(); }
 // ExecutionHost
 
 void CSimulatorView::UpdateDebugWindows() {
-    debugWindows_.Refresh();
+    debugWindows_.Refresh(CurrentRefreshScope());
     marker_.Update();
+    ShowRunState();
     ShowExplanation();
+}
+
+void CSimulatorView::ShowRunState() {
+    if (!mainFrame_ || mainFrame_->ActiveView() != this) return;
+    std::uint16_t pc;
+    bool breakpoint;
+    {
+        std::lock_guard guard(MachineLock());
+        pc = Machine().PC;
+        breakpoint = HasBreakpoint(Machine(), pc);
+    }
+    const RunStatus status = CurrentRunStatus(Execution(), RunThread().Running(), pc, breakpoint);
+    if (status.phase != RunPhase::Running) rate_.Restart();
+    RunSpeed speed;
+    speed.realTime = RunDisplay().realTime;
+    speed.delayMs = RunDisplay().instructionDelay;
+    speed.instructionsPerSecond = status.phase == RunPhase::Running
+                                      ? rate_.Update(RunDisplay().instructionsRun, RateMeter::Clock::now())
+                                      : 0.0;
+    mainFrame_->ShowRunState(QString::fromStdString(RunStatusText(status, speed)));
+}
+
+RefreshScope CSimulatorView::CurrentRefreshScope() {
+    return RunThread().Running() ? RefreshScope::Running : RefreshScope::Stopped;
+}
+
+void CSimulatorView::RefreshAfterDocumentCommand() {
+    // Open windows show the program now in memory, not the one before.
+    debugWindows_.Refresh(CurrentRefreshScope());
 }
 
 void CSimulatorView::ShowExplanation() {
@@ -341,6 +388,10 @@ void CSimulatorView::PostRunMessage(std::string text) {
     QMetaObject::invokeMethod(
         this,
         [this, text = std::move(text)] {
+            // The run posts its message as it ends: once it has, the windows, the arrow and
+            // the status bar show the stop before its box asks for attention.
+            if (RunThread().WaitUntilEnded(std::chrono::milliseconds(100))) runControl_.TimerStep();
+            ShowRunState();
             platform::MessageBox(text, Buttons::Ok, this);
             platform::Commands().UpdatePass();
         },

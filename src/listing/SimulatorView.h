@@ -13,6 +13,7 @@
 #include "execution/CurrentLineMarker.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionHost.h"
+#include "execution/RunState.h"
 #include "program/DocumentCommands.h"
 #include "listing/ListingEditing.h"
 #include "listing/ListingGeometry.h"
@@ -69,6 +70,8 @@ public:
 
     // The refresh pass: the debug windows, then the arrow.
     void UpdateDebugWindows() override;
+    // Every row true while the machine stands still; during a run what can change and is seen.
+    static RefreshScope CurrentRefreshScope();
 
     int markedLine = 1;
     int speedPosition = 0;
@@ -81,6 +84,9 @@ public:
     void OnFileSaveAs();
     // Reads a file as File > Open does after its dialog.
     bool OpenPath(const QString& path);
+    // After a command that replaced the program (Open, New, Close, Import): open debug
+    // windows show the program now in memory.
+    void RefreshAfterDocumentCommand();
 
     // Draws the visible part as a paint would, into any painter (the benchmark uses it).
     void DrawVisible(QPainter& painter, const QRect& viewportRect);
@@ -90,7 +96,7 @@ public:
     void ShowMessage(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
     std::optional<std::string> AskExecutionAddress(std::string preset) override;
-    void SaveProgram() override { OnFileSave(); }
+    bool SaveProgram() override;
     void OpenStartDebugWindows() override { debugWindows_.OpenStartDebugWindows(); }
     void HidePad() override;
     void RepaintListing(bool erase) override { Repaint(erase); }
@@ -113,6 +119,8 @@ private:
     void UpdateScrollSizes();
     void UpdateCaption();
     void RegisterCommands();
+    // The status bar's run state, for the active program window.
+    void ShowRunState();
 
     // DocumentHost
     Answer AskYesNoCancel(std::string_view text) override;
@@ -131,6 +139,7 @@ private:
     platform::WindowTimer* timer_ = nullptr;
     QString caption_;
     CurrentLineMarker marker_;
+    RateMeter rate_;
     CDebugWindows debugWindows_;
     CExecutionCommands runControl_;
     CListingEditing editing_;

@@ -1,5 +1,8 @@
 #include "platform/DialogTemplate.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -23,12 +26,62 @@ namespace tarnek::platform {
 namespace {
 
 constexpr const char* kControlIdProperty = "controlId";
+constexpr const char* kFrameEnabledProperty = "tarnekFrameEnabled";
+
+// A frame whose state is shown rather than set (its buttons keep their own) reports that
+// state, so a screen reader hears what the title's colour says.
+class FrameAccessible : public QAccessibleWidget {
+public:
+    explicit FrameAccessible(QGroupBox* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QGroupBox*>(widget())->title();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const QVariant shown = widget()->property(kFrameEnabledProperty);
+        if (shown.isValid() && !shown.toBool()) s.disabled = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* FrameFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String("QGroupBox")) return nullptr;
+    auto* frame = qobject_cast<QGroupBox*>(object);
+    if (!frame) return nullptr;
+    return new FrameAccessible(frame);
+}
+
+
+void MakeFramesAccessible() {
+    static const bool installed = [] {
+        QAccessible::installFactory(FrameFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 // Letters typed into an upper-case field come out upper case, as the field shows them.
 class UpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// Hexadecimal digits only, shown in upper case: anything else cannot be typed or pasted.
+// The length is the field's own limit.
+class HexDigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (const QChar c : input)
+            if (!c.isDigit() && !(c.toUpper() >= u'A' && c.toUpper() <= u'F')) return Invalid;
+        for (const QChar c : input)
+            if (c.unicode() > 0x7F) return Invalid;  // other scripts' digits
         input = input.toUpper();
         return Acceptable;
     }
@@ -47,7 +100,11 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(text, parent);
             if (c.textLimit > 0) edit->setMaxLength(c.textLimit);
-            if (c.upperCase) edit->setValidator(new UpperCaseValidator(edit));
+            if (c.hex) {
+                edit->setValidator(new HexDigitsValidator(edit));
+            } else if (c.upperCase) {
+                edit->setValidator(new UpperCaseValidator(edit));
+            }
             return edit;
         }
         case ControlKind::Button:
@@ -61,6 +118,7 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
             return button;
         }
         case ControlKind::GroupBox:
+            MakeFramesAccessible();  // before anyone asks a frame for its interface
             return new QGroupBox(text, parent);
         case ControlKind::Radio:
             return new QRadioButton(text, parent);
@@ -289,8 +347,8 @@ QWidget* FindControl(const QWidget* root, int id) {
 }
 
 namespace {
-constexpr const char* kFrameEnabledProperty = "tarnekFrameEnabled";
-}
+
+}  // namespace
 
 void SetControlEnabled(QWidget* control, bool enabled) {
     auto* frame = qobject_cast<QGroupBox*>(control);
@@ -298,12 +356,22 @@ void SetControlEnabled(QWidget* control, bool enabled) {
         control->setEnabled(enabled);
         return;
     }
+    const QVariant before = frame->property(kFrameEnabledProperty);
     frame->setProperty(kFrameEnabledProperty, enabled);
+    // The colours come from the window around the frame, never from the frame's own palette,
+    // which an earlier call has already turned grey.
+    const QPalette base = frame->parentWidget() ? frame->parentWidget()->palette() : QApplication::palette(frame);
     QPalette palette = frame->palette();
     const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
-    palette.setColor(QPalette::Active, QPalette::WindowText, palette.color(group, QPalette::WindowText));
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, palette.color(group, QPalette::WindowText));
+    palette.setColor(QPalette::Active, QPalette::WindowText, base.color(group, QPalette::WindowText));
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, base.color(group, QPalette::WindowText));
     frame->setPalette(palette);
+    if (!before.isValid() || before.toBool() != enabled) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(frame, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool IsControlEnabled(const QWidget* control) {

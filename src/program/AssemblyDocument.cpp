@@ -31,6 +31,7 @@ bool DocumentImportAssemblyPath(DocumentState& state, DocumentHost& host, const 
     state.filePath.clear();
     state.fileTitle = std::filesystem::path(path).stem().string() + "." + std::string(kDefaultExtension);
     state.untitled = true;
+    state.savedText.reset();  // never saved: the save prompt asks before it is replaced
     host.RepaintListing();
     host.ScrollToTop();
     return true;

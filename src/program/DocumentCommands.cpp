@@ -13,7 +13,7 @@ namespace tarnek {
 // A save that failed stops the command too, or the program the student wanted kept would
 // be discarded right after "Error Saving File".
 bool SavePrompt(DocumentState& state, DocumentHost& host) {
-    if (!NeedsSaving(Listing())) return true;
+    if (!NeedsSaving(Listing(), state)) return true;
     switch (host.AskYesNoCancel(kSaveCurrentFile)) {
         case Answer::Yes:
             return DocumentSave(state, host) != SaveResult::Failed;
@@ -41,20 +41,28 @@ bool FileExists(const std::string& path) {
 }
 
 // Writes the program; a failure is reported with its reason and makes the program untitled,
-// so that the next Save asks for a name.
+// so that the next Save asks for a name. A written file is what the program is compared with
+// before the next save prompt.
 SaveResult Write(DocumentState& state, DocumentHost& host) {
+    std::string text = WriteProgramText(Listing());
     const SaveOutcome outcome = SaveProgramFile(Listing(), std::filesystem::path(state.filePath));
     if (!outcome) {
         host.ShowMessageWithDetail(kErrorSavingFile, outcome.problem.Detail());
         state.untitled = true;
         return SaveResult::Failed;
     }
+    state.savedText = std::move(text);
     return SaveResult::Saved;
 }
 
 }  // namespace
 
 bool NeedsSaving(const ProgramListing& listing) { return listing.codeNext != listing.codeStart; }
+
+bool NeedsSaving(const ProgramListing& listing, const DocumentState& state) {
+    if (!NeedsSaving(listing)) return false;
+    return !state.savedText || WriteProgramText(listing) != *state.savedText;
+}
 
 std::string ChildCaption(const ProgramListing& listing, const DocumentState& state) {
     std::string caption{listing.codeEntry ? kCodeCaptionPrefix : kDataCaptionPrefix};
@@ -81,6 +89,7 @@ void DocumentNew(DocumentState& state, DocumentHost& host) {
     host.RepaintListing();
     host.ScrollToTop();
     state.untitled = true;
+    state.savedText.reset();
     host.ShowPadForNewProgram();
     ResetProgram();
     host.ResetPadToIdle();
@@ -98,6 +107,7 @@ bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::strin
     // The reader fills an empty listing; the machine, flags and debug view start afresh too.
     ResetProgram();
     host.ResetPadToIdle();
+    state.savedText.reset();
     const ReadOutcome outcome = ReadProgramFile(std::filesystem::path(path), Listing());
     if (outcome.reachedEndCheck) {
         state.untitled = false;
@@ -114,6 +124,8 @@ bool DocumentOpenPath(DocumentState& state, DocumentHost& host, const std::strin
         ResetAndShowTop(host);
         return false;
     }
+    // The program as read is the one on disk: no prompt until it changes.
+    state.savedText = WriteProgramText(Listing());
     host.RepaintListing();
     host.ScrollToTop();
     return true;
@@ -124,6 +136,7 @@ void DocumentClose(DocumentState& state, DocumentHost& host) {
     ResetProgram();
     host.ResetPadToIdle();
     state.fileTitle.clear();
+    state.savedText.reset();
     host.RepaintListing();
     host.ScrollToTop();
 }

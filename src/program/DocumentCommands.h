@@ -24,6 +24,8 @@ struct DocumentState {
     std::string fileTitle{kDefaultFileTitle};
     bool untitled = true;
     bool saveAsCancelled = false;
+    // The program as last saved or opened, in file form; nothing before either.
+    std::optional<std::string> savedText;
 };
 
 enum class Answer { Yes, No, Cancel };
@@ -48,6 +50,9 @@ struct DocumentHost {
 
 // A program with at least one code line; data lines and labels alone do not count.
 bool NeedsSaving(const ProgramListing& listing);
+// The save prompt's test: a program with code lines that differs from what was last saved
+// or read (every such program, when it was neither).
+bool NeedsSaving(const ProgramListing& listing, const DocumentState& state);
 
 // "Save Current File" before a command that replaces the program: true when it may go on
 // (Yes and saved, or No); Cancel or a failed save stop it with nothing changed.

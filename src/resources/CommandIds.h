@@ -40,6 +40,8 @@ inline constexpr int kMnemonicPad = 32771;
 inline constexpr int kCodeEntry = 32803;
 inline constexpr int kDataEntry = 32802;
 inline constexpr int kSetSpeed = 32795;
+// Ours: pace a run at the 8085's own clock.
+inline constexpr int kRealTimeSpeed = 32850;
 inline constexpr int kRegistersWindow = 32774;
 inline constexpr int kMemoryWindow = 32775;
 inline constexpr int kCyclesWindow = 32788;

@@ -12,13 +12,17 @@ ControlTemplate DefaultButton(int id, std::string_view text, QRect rect) {
 }
 // Every field of these windows holds upper-case hexadecimal (or a counter).
 ControlTemplate Field(int id, QRect rect, int limit = 0) { return {ControlKind::Edit, id, "", rect, limit, true}; }
+// A field the student types a hexadecimal number into.
+ControlTemplate HexField(int id, QRect rect, int limit) {
+    return {ControlKind::Edit, id, "", rect, limit, true, 0, true};
+}
 
 // One line of a modify dialog: the label, the "0x" before the field, the field.
 void AddHexRow(std::vector<ControlTemplate>& controls, int labelId, std::string_view label, int prefixId, int fieldId,
                int limit, int x, int y, int labelWidth) {
     controls.push_back(Label(labelId, label, QRect(x, y + 2, labelWidth, 8)));
     controls.push_back(Label(prefixId, "0x", QRect(x + labelWidth + 2, y + 2, 10, 8)));
-    controls.push_back(Field(fieldId, QRect(x + labelWidth + 13, y, limit == 4 ? 32 : 20, 12), limit));
+    controls.push_back(HexField(fieldId, QRect(x + labelWidth + 13, y, limit == 4 ? 32 : 20, 12), limit));
 }
 
 void AddWindows(std::vector<DialogTemplate>& out) {
@@ -73,12 +77,15 @@ void AddWindows(std::vector<DialogTemplate>& out) {
         "M/c Cycles & T-States",
         "MS Sans Serif",
         8,
-        QSize(224, 42),
+        QSize(224, 56),
         {
             Label(1002, "Machine Cycles", QRect(7, 17, 54, 8)),
             Field(kIdcMachineCycles, QRect(62, 15, 50, 12)),
             Label(1003, "T-States", QRect(122, 17, 32, 8)),
             Field(kIdcTStates, QRect(156, 15, 60, 12)),
+            Label(kIdcSimulatedTimeLabel, "Time at 3.072 MHz", QRect(7, 35, 80, 8)),
+            // Units in lower case ("ms", "µs"): not an upper-case field.
+            ControlTemplate{ControlKind::Edit, kIdcSimulatedTime, "", QRect(156, 33, 60, 12)},
         },
     });
     out.push_back(DialogTemplate{
@@ -145,7 +152,7 @@ void AddDialogs(std::vector<DialogTemplate>& out) {
             const int x = i % 2 == 0 ? 14 : 72;
             const int y = 18 + (i / 2) * 17;
             c.push_back(Label(r.label, r.text, QRect(x, y + 2, 20, 8)));
-            c.push_back(Field(r.field, QRect(x + 22, y, 28, 12), r.limit));
+            c.push_back(HexField(r.field, QRect(x + 22, y, 28, 12), r.limit));
         }
         c.push_back(DefaultButton(kIdOk, "OK", QRect(14, 112, 50, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(74, 112, 50, 14)));

@@ -45,6 +45,9 @@ inline constexpr int kIdcMemList = 1019;
 // M/c Cycles & T-States window (138).
 inline constexpr int kIdcMachineCycles = 1004;
 inline constexpr int kIdcTStates = 1005;
+// Ours: the T-states as simulated time at the 8085's clock.
+inline constexpr int kIdcSimulatedTimeLabel = 1006;
+inline constexpr int kIdcSimulatedTime = 1007;
 
 // Stack window (144).
 inline constexpr int kIdcStackDisplayStyle = 1032;

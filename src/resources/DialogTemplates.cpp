@@ -33,12 +33,13 @@ void AddEditingTemplates(std::vector<DialogTemplate>& out) {
         "Label Entry",
         "MS Sans Serif",
         8,
-        QSize(139, 55),
+        QSize(139, 66),
         {
             {ControlKind::Static, kIdcLabelPrompt, "Enter The Label", QRect(10, 9, 60, 9)},
             {ControlKind::Edit, kIdcLabelText, "", QRect(75, 7, 54, 13), static_cast<int>(tarnek::kMaxLabelLength)},
-            {ControlKind::DefaultButton, kIdOk, "OK", QRect(18, 32, 45, 14)},
-            {ControlKind::Button, kIdCancel, "Cancel", QRect(76, 32, 45, 14)},
+            {ControlKind::Static, kIdcLabelLimit, "At most 5 characters; case-sensitive", QRect(10, 25, 124, 9)},
+            {ControlKind::DefaultButton, kIdOk, "OK", QRect(18, 43, 45, 14)},
+            {ControlKind::Button, kIdCancel, "Cancel", QRect(76, 43, 45, 14)},
         },
     });
     out.push_back(DialogTemplate{
@@ -50,7 +51,7 @@ void AddEditingTemplates(std::vector<DialogTemplate>& out) {
         {
             {ControlKind::Static, kIdcStartAddressPrompt, "Enter The New Address", QRect(10, 9, 80, 9)},
             {ControlKind::Static, kIdcStartAddressPrefix, "0x", QRect(94, 9, 10, 9)},
-            {ControlKind::Edit, kIdcStartAddressText, "", QRect(105, 7, 35, 13), 4, true},
+            {ControlKind::Edit, kIdcStartAddressText, "", QRect(105, 7, 35, 13), 4, true, 0, true},
             {ControlKind::DefaultButton, kIdOk, "OK", QRect(52, 32, 45, 14)},
         },
     });
@@ -83,7 +84,7 @@ void AddExecutionTemplates(std::vector<DialogTemplate>& out) {
             {ControlKind::Static, kIdStatic, "Enter the Starting Address", QRect(7, 7, 110, 8)},
             {ControlKind::Static, kIdStatic, "Address", QRect(7, 26, 30, 8)},
             {ControlKind::Static, kIdStatic, "0x", QRect(41, 26, 10, 8)},
-            {ControlKind::Edit, kIdcExecutionAddress, "", QRect(53, 24, 40, 12), 4, true},
+            {ControlKind::Edit, kIdcExecutionAddress, "", QRect(53, 24, 40, 12), 4, true, 0, true},
             {ControlKind::DefaultButton, kIdOk, "OK", QRect(129, 7, 50, 14)},
             {ControlKind::Button, kIdCancel, "Cancel", QRect(129, 26, 50, 14)},
         },
@@ -93,15 +94,16 @@ void AddExecutionTemplates(std::vector<DialogTemplate>& out) {
         "Set Execution Speed",
         "MS Sans Serif",
         8,
-        QSize(145, 81),
+        QSize(145, 95),
         {
             {ControlKind::Static, kIdStatic, "Select the Execution Speed", QRect(7, 7, 131, 8)},
             {ControlKind::Slider, kIdcSpeedTrackbar, "", QRect(7, 20, 131, 18)},
             {ControlKind::Static, kIdStatic, "Slow", QRect(7, 40, 24, 8)},
             {ControlKind::Static, kIdStatic, "Average", QRect(58, 40, 30, 8)},
             {ControlKind::Static, kIdStatic, "Fast", QRect(121, 40, 17, 8)},
-            {ControlKind::DefaultButton, kIdOk, "OK", QRect(18, 58, 50, 14)},
-            {ControlKind::Button, kIdCancel, "Cancel", QRect(77, 58, 50, 14)},
+            {ControlKind::CheckBox, kIdcSpeedRealTime, "Real time (3.072 MHz)", QRect(7, 54, 131, 10)},
+            {ControlKind::DefaultButton, kIdOk, "OK", QRect(18, 72, 50, 14)},
+            {ControlKind::Button, kIdCancel, "Cancel", QRect(77, 72, 50, 14)},
         },
     });
 }

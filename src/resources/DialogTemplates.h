@@ -28,6 +28,9 @@ struct ControlTemplate {
     // Statics: the number of the field this text names, where its place does not tell
     // (0: the field it stands left of or above, see CTemplateDialog).
     int labelFor = 0;
+    // Edit fields: only hexadecimal digits can be typed (or pasted), so nothing is stored
+    // that the user did not type.
+    bool hex = false;
 };
 
 struct DialogTemplate {
@@ -50,6 +53,7 @@ inline constexpr int kIddMnemonicPad = 136;
 inline constexpr int kIddLabelEntry = 137;
 inline constexpr int kIdcLabelPrompt = 1000;
 inline constexpr int kIdcLabelText = 1001;
+inline constexpr int kIdcLabelLimit = 1002;  // ours: the label's limit, said in the dialog
 
 // Starting Address (139): the listing's start address and the dump windows' Address Range.
 inline constexpr int kIddStartAddress = 139;
@@ -68,6 +72,7 @@ inline constexpr int kIdcDeleteThis = 1012;
 // Set Execution Speed (141) and Get Execution Address (150).
 inline constexpr int kIddExecutionSpeed = 141;
 inline constexpr int kIdcSpeedTrackbar = 1019;
+inline constexpr int kIdcSpeedRealTime = 1020;  // ours: pace at the 8085's clock instead
 inline constexpr int kIddGetExecutionAddress = 150;
 inline constexpr int kIdcExecutionAddress = 1083;
 

@@ -62,6 +62,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {32806, "Decrease the Execution Speed\nDecrease Execution Speed"},
     {32801, "Toggles the Display of Tips on Mnemonic Pad\n Toggle Tips"},
     {32808, "Freezes or Defreezes the Child Window"},
+    {32850, "Runs the program at the 8085's own clock of 3.072 MHz"},
     {32814, "RST n pushes the address after it and jumps to 8 times n, as the 8085 does"},
     {32815, "Shows the trainer: interrupt buttons, LEDs, switches and seven-segment digits on the ports"},
     {57664, "Display program information, version number and copyright\nAbout"},

@@ -127,6 +127,16 @@ void CMainFrame::CreateStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar"));
     messagePane_ = new QLabel(ToQString(res::String(res::kIdsIdleMessage)), bar);
     messagePane_->setObjectName(QStringLiteral("MessagePane"));
+    runStatePane_ = new QLabel(bar);
+    runStatePane_->setObjectName(QStringLiteral("RunStatePane"));
+    runStatePane_->setFrameShape(QFrame::Panel);
+    runStatePane_->setFrameShadow(QFrame::Sunken);
+    runStatePane_->setMinimumWidth(runStatePane_->fontMetrics().horizontalAdvance(
+                                       QStringLiteral("Running in real time (3.072 MHz): 999999 instructions/s")) /
+                                   2);
+    // First, at the left: the debug windows that open over the frame's lower right corner
+    // on a small screen leave it in sight.
+    bar->addWidget(runStatePane_);
     bar->addWidget(messagePane_, 1);
     explanationPane_ = new ElidingPane(bar);
     // Read by its text, as the other panes are.
@@ -145,6 +155,13 @@ void CMainFrame::CreateStatusBar() {
         bar->addPermanentWidget(pane);
         indicators_ << pane;
     }
+}
+
+void CMainFrame::ShowRunState(const QString& text) {
+    if (!runStatePane_ || runStatePane_->text() == text) return;
+    runStatePane_->setText(text);
+    runStatePane_->setAccessibleName(text);
+    runStatePane_->setToolTip(text);
 }
 
 void CMainFrame::ShowExplanation(const QString& text) {

@@ -28,6 +28,9 @@ public:
     QToolBar* ToolBar() const { return toolBar_; }
     // The message pane's idle text and the key indicator panes, in order.
     QLabel* MessagePane() const { return messagePane_; }
+    // What the machine is doing ("Stopped at breakpoint at 3004"), readable by a screen reader.
+    QLabel* RunStatePane() const { return runStatePane_; }
+    void ShowRunState(const QString& text);
     QList<QLabel*> IndicatorPanes() const { return indicators_; }
     // The line that explains the last instruction (empty when there is none). It gives way
     // to the other panes on a narrow screen, cut short with "…"; its text stays whole for
@@ -66,6 +69,7 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* messagePane_ = nullptr;
+    QLabel* runStatePane_ = nullptr;
     QLabel* explanationPane_ = nullptr;
     QList<QLabel*> indicators_;
     PadOrDebugWindows screens_;

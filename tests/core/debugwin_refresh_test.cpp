@@ -28,6 +28,8 @@ struct RecordingHost final : DebugWindowsHost {
     std::vector<int> rebuiltRows[3];
     MachineMutex* lock = nullptr;
     bool drewWithLockHeld = false;
+    VisibleRows visible[3] = {};
+    VisibleRows VisibleDumpRows(DumpKind kind) const override { return visible[static_cast<int>(kind)]; }
 
     void CheckLockFree() {
         if (lock == nullptr) return;
@@ -82,9 +84,9 @@ protected:
         for (std::uint8_t b : bytes) WriteMemory(m, address++, b);
     }
     void Step() { ExecuteInstruction(m, view); }
-    void Pass() {
+    void Pass(RefreshScope scope = RefreshScope::Running) {
         host.ForgetRebuilds();
-        UpdateDebugWindows(m, view, host, lock);
+        UpdateDebugWindows(m, view, host, lock, scope);
     }
     const std::vector<std::string>& Rows(DumpKind kind) { return host.rows[static_cast<int>(kind)]; }
 
@@ -277,14 +279,14 @@ TEST_F(RefreshTest, CyclesTextsAppearOnlyWithARefresh) {
     view.cyclesVisible = true;
     ResetMachine(m, 0x3000);
     Pass();
-    EXPECT_EQ(host.cycles, (CyclesTexts{"0", "0"}));
+    EXPECT_EQ(host.cycles, (CyclesTexts{"0", "0", "0.000 \xC2\xB5s"}));
     Step();
     Pass();
-    EXPECT_EQ(host.cycles, (CyclesTexts{"2", "7"}));
+    EXPECT_EQ(host.cycles, (CyclesTexts{"2", "7", "2.279 \xC2\xB5s"}));
     // Past 2^31 and 2^32 a count still reads as the plain positive number it is.
     m.machineCycles = 1234567;
     m.tStates = 5'000'000'000;
-    EXPECT_EQ(CyclesWindowTexts(m), (CyclesTexts{"1234567", "5000000000"}));
+    EXPECT_EQ(CyclesWindowTexts(m), (CyclesTexts{"1234567", "5000000000", "1627.604 s"}));
 }
 
 TEST(RegistersWindow, ShowsRegistersAndFlagBits) {
@@ -348,6 +350,60 @@ TEST_F(RefreshTest, NoPortChangeIsLostToARunningProgram) {
     const std::string expected = " 0x00    0x00  0x" + FormatHex(m.ports[1], 2) + "  0x00  0x00";
     EXPECT_EQ(Rows(DumpKind::Io)[0], expected);
     EXPECT_EQ(m.ports[1], 1000 % 256);
+}
+
+// What the student sees must be the machine once it stands still, wherever the program
+// wrote; during a run the rows on screen are kept true besides those near PC and SP.
+TEST_F(RefreshTest, AStoppedPassMakesEveryRowOfEveryOpenDumpTrue) {
+    view.memoryVisible = view.stackVisible = view.ioVisible = true;
+    Pass(RefreshScope::Stopped);
+    WriteMemory(m, 0x3FF5, 0x42);  // memory row 255, far from PC 0x3000
+    WriteMemory(m, 0xF000, 0x24);  // stack row 511 (0xFFFF - 8 * 511 = 0xF007)
+    m.ports[0xFC] = 0x77;          // no IN or OUT: portsAccessed stays clear
+    Pass(RefreshScope::Stopped);
+    EXPECT_EQ(Rows(DumpKind::Memory), DumpTexts(m, view, DumpKind::Memory));
+    EXPECT_EQ(Rows(DumpKind::Stack), DumpTexts(m, view, DumpKind::Stack));
+    EXPECT_EQ(Rows(DumpKind::Io), DumpTexts(m, view, DumpKind::Io));
+    EXPECT_NE(Rows(DumpKind::Memory)[255].find("0x42"), std::string::npos);
+    EXPECT_NE(Rows(DumpKind::Io)[63].find("0x77"), std::string::npos);
+}
+
+TEST_F(RefreshTest, ARunningPassAlsoRebuildsTheRowsOnScreen) {
+    view.memoryVisible = view.ioVisible = true;
+    Pass(RefreshScope::Stopped);
+    host.visible[static_cast<int>(DumpKind::Memory)] = {100, 3};
+    host.visible[static_cast<int>(DumpKind::Io)] = {62, 5};  // runs past the last row
+    WriteMemory(m, 0x3000 + 16 * 101, 0x99);
+    WriteMemory(m, 0x3000 + 16 * 200, 0x88);  // off screen and far from PC: left for the stop
+    Pass(RefreshScope::Running);
+    EXPECT_EQ(host.rebuiltRows[static_cast<int>(DumpKind::Memory)], (std::vector<int>{0, 100, 101, 102}));
+    EXPECT_EQ(host.rebuiltRows[static_cast<int>(DumpKind::Io)], (std::vector<int>{62, 63}));
+    EXPECT_NE(Rows(DumpKind::Memory)[101].find("0x99"), std::string::npos);
+    EXPECT_EQ(Rows(DumpKind::Memory)[200].find("0x88"), std::string::npos);
+    Pass(RefreshScope::Stopped);
+    EXPECT_NE(Rows(DumpKind::Memory)[200].find("0x88"), std::string::npos);
+}
+
+TEST_F(RefreshTest, AStoppedPassStillConsumesTheChangeFlags) {
+    view.stackVisible = view.ioVisible = true;
+    Load(0x3000, {0x31, 0x00, 0x21, 0xD3, 0x01});  // LXI SP,2100H; OUT 01H
+    Step();
+    Step();
+    Pass(RefreshScope::Stopped);
+    EXPECT_FALSE(view.stackPointerLoaded);
+    EXPECT_FALSE(view.portsAccessed);
+    EXPECT_EQ(view.lastStackPointer, 0x2100);
+    EXPECT_EQ(Rows(DumpKind::Stack).front().substr(0, 7), " 0x2100");
+}
+
+// T-states at 3.072 MHz: 3072 to the millisecond, worked by hand.
+TEST(SimulatedTime, ReadsInTheUnitThatFits) {
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0.000 \xC2\xB5s"},        {7, "2.279 \xC2\xB5s"},       {3071, "999.674 \xC2\xB5s"},
+        {3072, "1.000 ms"},               {3072000, "1.000 s"},          {12345678, "4.019 s"},
+        {3072000ULL * 3600, "3600.000 s"},
+    };
+    for (const auto& [tStates, text] : cases) EXPECT_EQ(SimulatedTimeText(tStates), text) << tStates;
 }
 
 }  // namespace

@@ -263,6 +263,41 @@ TEST_F(DocumentCommandsTest, AFailedSaveReportsAndMakesTheProgramUntitled) {
     EXPECT_EQ(state.fileTitle, "y.sim");
 }
 
+// The prompt guards changes, not a program that is already safe on disk.
+TEST_F(DocumentCommandsTest, SavePromptAsksOnlyAboutChangesSinceTheLastSaveOrOpen) {
+    EnterHalt();
+    const std::string path = PathOf("kept.sim");
+    host.paths = {path};
+    ASSERT_EQ(DocumentSave(state, host), SaveResult::Saved);  // untitled: through Save As
+    EXPECT_FALSE(NeedsSaving(Listing(), state));
+    host.paths = {path};
+    DocumentOpen(state, host);  // nothing to ask: just saved
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_FALSE(NeedsSaving(Listing(), state));
+
+    EnterHalt();  // a change after the open
+    EXPECT_TRUE(NeedsSaving(Listing(), state));
+    host.answers = {Answer::No};
+    DocumentClose(state, host);
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File"}));
+    // Closed: an empty program, never saved, asks by the code-line test again.
+    EnterHalt();
+    EXPECT_TRUE(NeedsSaving(Listing(), state));
+}
+
+TEST_F(DocumentCommandsTest, SaveReportsACancelledDialogToItsCaller) {
+    EnterHalt();
+    host.paths = {std::nullopt};
+    EXPECT_EQ(DocumentSave(state, host), SaveResult::Cancelled);
+    const std::string path = PathOf("exists.sim");
+    { std::ofstream(path) << "x"; }
+    host.paths = {path};
+    host.answers = {Answer::No};  // do not overwrite
+    EXPECT_EQ(DocumentSaveAs(state, host), SaveResult::Cancelled);
+    host.paths = {PathOf("new.sim")};
+    EXPECT_EQ(DocumentSave(state, host), SaveResult::Saved);
+}
+
 TEST_F(DocumentCommandsTest, OpenReadsTheFileAndNamesTheWindow) {
     EnterHalt();
     const std::string path = PathOf("prog.sim");
@@ -303,7 +338,7 @@ TEST_F(DocumentCommandsTest, ARefusedOpenEmptiesTheProgramAndKeepsTheChosenPath)
         ResetProgram();
         EnterHalt();
         // The window showed another file before: a refused Open must not leave its name behind.
-        state = DocumentState{PathOf("before.sim"), "before.sim", false, false};
+        state = DocumentState{PathOf("before.sim"), "before.sim", false, false, std::nullopt};
         host = FakeHost{};
         const std::string path = PathOf(c.name);
         if (c.text) std::ofstream(path) << c.text;
@@ -325,7 +360,7 @@ TEST_F(DocumentCommandsTest, AfterARefusedOpenSaveAsksForANameInsteadOfWritingOv
     const std::string refused = PathOf("refused.sim");
     std::ofstream(refused) << "8085 Simulator V 1.0\nCode\nnot a program\n";
     EnterHalt();
-    state = DocumentState{PathOf("before.sim"), "before.sim", false, false};
+    state = DocumentState{PathOf("before.sim"), "before.sim", false, false, std::nullopt};
     host.answers = {Answer::No};
     host.paths = {refused, std::nullopt};
     DocumentOpen(state, host);
@@ -343,7 +378,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveAtThePromptStopsTheCommandAndKeepsThePro
         ResetProgram();
         EnterHalt();
         const std::string path = PathOf("no-such-folder/prog.sim");
-        state = DocumentState{path, "prog.sim", false, false};
+        state = DocumentState{path, "prog.sim", false, false, std::nullopt};
         host = FakeHost{};
         host.answers = {Answer::Yes};
         command(state, host);

@@ -1,6 +1,8 @@
 // The programs in examples/ run to their expected results, the way tarnek-run runs them.
 #include <gtest/gtest.h>
 
+#include "entry/PadModel.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +55,23 @@ TEST(Examples, AreWrittenExactlyAsTheWriterWouldWriteThem) {
         ProgramListing listing;
         ASSERT_TRUE(ParseProgramText(text.str(), listing).loaded) << name;
         EXPECT_EQ(WriteProgramText(listing), text.str()) << name;
+    }
+}
+
+// The pad's Label Entry takes at most five characters; an example must be typeable.
+TEST(Examples, UseOnlyLabelsThePadCanMake) {
+    for (const char* name : {"mvi_hlt", "sum_array", "multiply", "bcd_add", "subroutine"}) {
+        std::ifstream in(ExamplePath(name), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ProgramListing listing;
+        ASSERT_TRUE(ParseProgramText(text.str(), listing).loaded) << name;
+        for (int i = 0; i < listing.codeCount; ++i)
+            EXPECT_LE(listing.codeLines[i].label.size(), kMaxLabelLength) << name << " line " << i;
+        for (int i = 0; i < listing.dataCount; ++i)
+            EXPECT_LE(listing.dataLines[i].label.size(), kMaxLabelLength) << name << " data " << i;
+        for (int i = 0; i < listing.refCount; ++i)
+            EXPECT_LE(listing.references[i].name.size(), kMaxLabelLength) << name << " reference " << i;
     }
 }
 

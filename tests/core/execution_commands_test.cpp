@@ -58,7 +58,6 @@ TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
     DebugView().padVisible = true;
     Machine().B = 0x42;  // stale registers from before
     Machine().CY = 1;
-    host.addressAnswers.push_back(std::nullopt);
     Execute(host);
     AwaitRunEnd();
 
@@ -68,10 +67,11 @@ TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
         EXPECT_NE(found, events.end()) << e;
         return found - events.begin();
     };
-    EXPECT_LT(at("save"), at("hide pad"));
+    // The address is asked before anything that cannot be called off.
+    EXPECT_LT(at("save"), at("address 3000"));
+    EXPECT_LT(at("address 3000"), at("hide pad"));
     EXPECT_LT(at("hide pad"), at("open windows"));
-    EXPECT_LT(at("open windows"), at("address 3000"));
-    EXPECT_LT(at("address 3000"), at("update"));
+    EXPECT_LT(at("open windows"), at("update"));
     EXPECT_FALSE(DebugView().padVisible);
 
     const MachineState m = ReadMachine();
@@ -137,15 +137,11 @@ TEST_F(ExecutionTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
 
 // ---- the address dialog -----------------------------------------------------------------------
 
-TEST_F(ExecutionTest, CancelledAddressKeepsPcAndTypedAddressIsParsed) {
-    AddCode({0x3E, 0x05}, "MVI A 05");  // from 0x3001 the 05 reads as DCR B
+TEST_F(ExecutionTest, TypedAddressIsParsedAndASecondRunAsksAgain) {
+    AddCode({0x3E, 0x05}, "MVI A 05");
     AddCode({0x76}, "HLT ");
-    Machine().PC = 0x3001;
-    host.addressAnswers.push_back(std::nullopt);
     Execute(host);
     AwaitRunEnd();
-    EXPECT_EQ(ReadMachine().B, 0xFF);
-
     ResetExecution(host);
     host.addressAnswers.push_back("3002");
     Execute(host);
@@ -154,6 +150,84 @@ TEST_F(ExecutionTest, CancelledAddressKeepsPcAndTypedAddressIsParsed) {
     EXPECT_EQ(m.A, 0);
     EXPECT_EQ(m.machineCycles, 2);  // the HLT alone
     EXPECT_EQ(host.Count("address 3000"), 2);
+}
+
+// A Cancel in the first run's Save As or in the address dialog calls the run off: no HLT
+// added, nothing loaded, no window opened, no register cleared, no thread started.
+struct CallOffCase {
+    const char* name;
+    bool step;                // Step Execute instead of Execute
+    bool cancelSave;          // else the address dialog is cancelled
+};
+
+class CalledOffFirstRun : public ExecutionTest, public ::testing::WithParamInterface<CallOffCase> {};
+
+TEST_P(CalledOffFirstRun, PreparesAndStartsNothing) {
+    AddCode({0x3E, 0x05}, "MVI A 05");  // no closing HLT yet
+    DebugView().padVisible = true;
+    Machine().B = 0x42;
+    Machine().PC = 0x3000;
+    if (GetParam().cancelSave) {
+        host.saveAnswers.push_back(false);
+    } else {
+        host.addressAnswers.push_back(std::nullopt);
+    }
+    if (GetParam().step) {
+        StepExecute(host);
+    } else {
+        Execute(host);
+    }
+    EXPECT_FALSE(RunThread().Running());
+    EXPECT_EQ(host.Count("address"), GetParam().cancelSave ? 0 : 1);
+    EXPECT_EQ(host.Count("open windows"), 0);
+    EXPECT_EQ(host.Count("hide pad"), 0);
+    EXPECT_EQ(host.Count("update"), 0);
+    const ProgramListing& listing = Listing();
+    EXPECT_EQ(listing.codeCount, 1);
+    EXPECT_EQ(listing.codeNext, 0x3002);
+    const ExecutionState& ex = Execution();
+    EXPECT_TRUE(ex.preparePending);
+    EXPECT_FALSE(ex.imageLoaded);
+    EXPECT_FALSE(ex.executeActive || ex.stepActive || ex.goActive || ex.paused);
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.memory[0x3000].value, 0);
+    EXPECT_EQ(m.B, 0x42);
+    EXPECT_EQ(m.machineCycles, 0);
+
+    // The next try prepares as a first run does.
+    host.Clear();
+    Execute(host);
+    AwaitRunEnd();
+    EXPECT_EQ(Listing().codeCount, 2);
+    EXPECT_EQ(ReadMachine().A, 5);
+    EXPECT_TRUE(Execution().halted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cancels, CalledOffFirstRun,
+                         ::testing::Values(CallOffCase{"ExecuteSaveAs", false, true},
+                                           CallOffCase{"ExecuteAddress", false, false},
+                                           CallOffCase{"StepSaveAs", true, true},
+                                           CallOffCase{"StepAddress", true, false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(ExecutionTest, CancelledAddressOfALaterRunKeepsEverything) {
+    AddCode({0x3E, 0x05}, "MVI A 05");
+    AddCode({0x76}, "HLT ");
+    Execute(host);
+    AwaitRunEnd();
+    ResetExecution(host);
+    {
+        std::lock_guard guard(MachineLock());
+        Machine().B = 0x42;
+    }
+    host.addressAnswers.push_back(std::nullopt);
+    Execute(host);
+    EXPECT_FALSE(RunThread().Running());
+    EXPECT_FALSE(Execution().executeActive);
+    const MachineState m = ReadMachine();
+    EXPECT_EQ(m.B, 0x42);
+    EXPECT_EQ(m.PC, 0x3000);
+    EXPECT_EQ(m.machineCycles, 0);
 }
 
 // ---- unresolved labels ------------------------------------------------------------------------
@@ -196,6 +270,27 @@ INSTANTIATE_TEST_SUITE_P(
                                 "2 Unresolved Labels Found!\n\nLabel: LOOP;\t Address: 3003\t "
                                 "\nLabel: DONE;\t Address: 3010\t \n\nCannot Continue Execution !"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A label operand that differs from an entered label only in case gets a hint under the
+// report in the application; the report itself (the runner's too) stays as it is.
+TEST_F(ExecutionTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
+    AddCode({0x00}, "NOP ");
+    ProgramListing& listing = Listing();
+    listing.codeLines[0].label = "LOOP";
+    listing.codeLabels[0] = {"LOOP", 0};
+    listing.codeLabelCount = 1;
+    AddCode({0xC3, 0, 0}, "JMP loop", "loop");  // at 0x3001
+    AddCode({0xCA, 0, 0}, "JZ DONE", "DONE");   // at 0x3004: no such label at all
+    const std::string report =
+        "2 Unresolved Labels Found!\n\nLabel: loop;\t Address: 3001\t \nLabel: DONE;\t Address: 3004\t "
+        "\n\nCannot Continue Execution !";
+    EXPECT_EQ(UnresolvedLabelReport(listing), report);
+    Execute(host);
+    EXPECT_EQ(host.Messages(), (std::vector<std::string>{
+                                   "message: " + report +
+                                   "\n\nloop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels."}));
+    EXPECT_FALSE(RunThread().Running());
+}
 
 TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
     AddCode({0xC3, 0, 0}, "JMP DONE", "DONE");
@@ -593,6 +688,28 @@ TEST_F(ExecutionTest, ResetProgramEndsARunAndClearsFreeze) {
     EXPECT_FALSE(RunDisplay().scrollFrozen);
     EXPECT_EQ(ReadMachine().machineCycles, 0);
     EXPECT_TRUE(Execution().preparePending);
+}
+
+// A run can start and stop again between two ticks of the timer; the stop it ends at is
+// still owed its refresh, or the windows would show the stop before.
+TEST_F(ExecutionTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
+    AddCode({0x3E, 0x11}, "MVI A 11");
+    AddCode({0x3E, 0x22}, "MVI A 22", std::nullopt, true);
+    AddCode({0x3E, 0x33}, "MVI A 33", std::nullopt, true);
+    AddCode({0x76}, "HLT ");
+    Execute(host);
+    AwaitRunEnd();
+    EXPECT_TRUE(TimerStep().updateDebugWindows);
+    EXPECT_FALSE(TimerStep().updateDebugWindows);  // once per stop
+    StepThrough(host);
+    AwaitRunEnd();
+    ASSERT_EQ(ReadMachine().PC, 0x3004);
+    EXPECT_TRUE(TimerStep().updateDebugWindows);
+    StepThrough(host);
+    AwaitRunEnd();
+    ASSERT_TRUE(Execution().halted);
+    EXPECT_TRUE(TimerStep().updateDebugWindows);
+    EXPECT_FALSE(TimerStep().updateDebugWindows);
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ TEST(InstructionDelay, WholeMillisecondsSleptPerPosition) {
     for (const Case c : {Case{-2, 2499}, Case{-1, 98}, Case{0, 50}, Case{1, 33}, Case{2, 25}, Case{10, 8},
                          Case{48, 2}})
         EXPECT_EQ(DelayMilliseconds(DelayForPosition(c.position)), c.ms) << c.position;
-    for (int position = 49; position <= 100; ++position)
+    for (int position = 49; position <= 99; ++position)
         EXPECT_EQ(DelayMilliseconds(DelayForPosition(position)), 1) << position;
-    for (int position = 101; position <= 104; ++position)
-        EXPECT_EQ(DelayMilliseconds(DelayForPosition(position)), 0) << position;
+    // The slider's right end is full speed, as are the Increase button's 101 to 104.
+    for (int position = 100; position <= 104; ++position) EXPECT_EQ(DelayForPosition(position), 0.0) << position;
 }
 
 TEST(InstructionDelay, StartsAtAHundredMilliseconds) {
@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedStep{"DecreaseFromThree", Decrease, 3, -2, 2499},
                       SpeedStep{"DecreaseFromMinusTwo", Decrease, -2, -2, 2499},
                       SpeedStep{"DecreaseFromTwo", Decrease, 2, 2, 25},
-                      SpeedStep{"IncreaseFromNinetyFive", Increase, 95, 100, 1},
+                      SpeedStep{"IncreaseFromNinetyFive", Increase, 95, 100, 0},
                       SpeedStep{"IncreaseFromNinetyNine", Increase, 99, 104, 0},
-                      SpeedStep{"IncreaseFromHundred", Increase, 100, 100, 1}),
+                      SpeedStep{"IncreaseFromHundred", Increase, 100, 100, 0}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SpeedDialog, StartsClampedAndOkSetsThePosition) {
@@ -69,11 +69,11 @@ TEST(SpeedDialog, StartsClampedAndOkSetsThePosition) {
     SetExecutionSpeed(position, SpeedDialogPosition(position), display);
     EXPECT_EQ(DelayMilliseconds(display.instructionDelay), 50);
 
-    // From 104 the dialog shows 100, and OK takes the speed back to 100.
+    // From 104 the dialog shows 100, and OK keeps full speed at the right end.
     position = 104;
     SetExecutionSpeed(position, SpeedDialogPosition(position), display);
     EXPECT_EQ(position, 100);
-    EXPECT_EQ(DelayMilliseconds(display.instructionDelay), 1);
+    EXPECT_EQ(display.instructionDelay, 0.0);
 }
 
 TEST(Freeze, TogglesAndNamesTheMenuItem) {

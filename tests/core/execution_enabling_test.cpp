@@ -44,8 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     States, CommandEnabling,
     ::testing::Values(
         EnablingCase{"Idle", {}, {true, true, false, false, false}},
-        EnablingCase{"Executing", {.execute = true}, {false, false, false, true, false}},
-        EnablingCase{"Going", {.go = true}, {false, false, false, true, false}},
+        // Reset ends a run that is going on, so it is there during one.
+        EnablingCase{"Executing", {.execute = true}, {false, false, false, true, true}},
+        EnablingCase{"Going", {.go = true}, {false, false, false, true, true}},
         EnablingCase{"Stepping", {.step = true}, {false, true, true, false, true}},
         EnablingCase{"Stopped", {.paused = true}, {false, true, true, false, true}},
         EnablingCase{"HaltedAfterRun", {.paused = true, .halted = true}, {false, true, false, false, true}},

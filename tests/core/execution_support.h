@@ -50,8 +50,15 @@ public:
         addressAnswers.pop_front();
         return answer;
     }
-    // Stands for an untitled program whose Save As is cancelled: nothing is written.
-    void SaveProgram() override { Record("save"); }
+    // Answers of the Save command: true (saved) unless scripted; nothing is written.
+    std::deque<bool> saveAnswers;
+    bool SaveProgram() override {
+        Record("save");
+        if (saveAnswers.empty()) return true;
+        const bool answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
     void OpenStartDebugWindows() override { Record("open windows"); }
     void HidePad() override {
         Record("hide pad");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <initializer_list>
 #include <memory>
@@ -108,7 +109,7 @@ const WindowCase kWindows[] = {
      &DebugViewState::registersVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Registers(); }},
     {"MemoryDump", cmd::kMemoryWindow, Qt::Key_D, res::kIddMemoryDump, "Memory Dump", {355, 151},
      &DebugViewState::memoryVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Memory(); }},
-    {"Cycles", cmd::kCyclesWindow, Qt::Key_T, res::kIddCycles, "M/c Cycles & T-States", {224, 42},
+    {"Cycles", cmd::kCyclesWindow, Qt::Key_T, res::kIddCycles, "M/c Cycles & T-States", {224, 56},
      &DebugViewState::cyclesVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Cycles(); }},
     {"Stack", cmd::kStackWindow, Qt::Key_K, res::kIddStack, "Stack", {223, 125}, &DebugViewState::stackVisible,
      [](CDebugWindows& w) -> CDebugWindow& { return w.Stack(); }},
@@ -245,10 +246,11 @@ TEST_F(DebugWindowsGui, RefreshPassEndsWithTheArrowAtTheLineOfPC) {
     EXPECT_EQ(view->markedLine, 2);
 }
 
-TEST_F(DebugWindowsGui, RegistersShowTheirOldTextsUntilTheNextRefresh) {
+TEST_F(DebugWindowsGui, RegistersShowTheMachineTheMomentTheyOpen) {
     CRegistersDlg& regs = windows->Registers();
+    Machine().A = 0x21;
     windows->Open(regs);
-    EXPECT_EQ(Field(regs, res::kIdcRegA), "");  // never refreshed yet
+    EXPECT_EQ(Field(regs, res::kIdcRegA), "21");
     Machine().A = 0x12;
     Machine().S = Machine().AC = Machine().P = Machine().CY = 1;
     view->UpdateDebugWindows();
@@ -257,18 +259,16 @@ TEST_F(DebugWindowsGui, RegistersShowTheirOldTextsUntilTheNextRefresh) {
     EXPECT_EQ(Field(regs, res::kIdcRegFlagBits), "10010101");
     EXPECT_TRUE(qobject_cast<QLineEdit*>(regs.Control(res::kIdcRegA))->isReadOnly());
     windows->Toggle(regs);
-    Machine().A = 0x34;
+    Machine().A = 0x34;  // changed while the window was closed
     windows->Toggle(regs);
-    EXPECT_EQ(Field(regs, res::kIdcRegA), "12");
-    view->UpdateDebugWindows();
     EXPECT_EQ(Field(regs, res::kIdcRegA), "34");
 }
 
-TEST_F(DebugWindowsGui, CyclesWindowIsEmptyBeforeItsFirstRefresh) {
+TEST_F(DebugWindowsGui, CyclesWindowShowsTheCountersAsItOpens) {
     CCyclesDlg& cycles = windows->Cycles();
     Key(Qt::Key_T);
-    EXPECT_EQ(Field(cycles, res::kIdcMachineCycles), "");
-    EXPECT_EQ(Field(cycles, res::kIdcTStates), "");
+    EXPECT_EQ(Field(cycles, res::kIdcMachineCycles), "0");
+    EXPECT_EQ(Field(cycles, res::kIdcTStates), "0");
     Load({0x3E, 0x05});  // MVI A,05H
     Step();
     EXPECT_EQ(Field(cycles, res::kIdcMachineCycles), "2");
@@ -293,18 +293,25 @@ TEST_F(DebugWindowsGui, MemoryDumpFromFF80WrapsToZeroAfterFFF0) {
     EXPECT_EQ(memory.List()->count(), 256);
 }
 
-TEST_F(DebugWindowsGui, AStepRebuildsTheMemoryRowsAroundPcAlone) {
+TEST_F(DebugWindowsGui, AtAStopEveryDumpRowIsTrueAndTheScrollStays) {
     CMemoryDumpDlg& memory = windows->Memory();
     windows->Open(memory);
-    for (int k = 0; k < memory.List()->count(); ++k) memory.List()->item(k)->setText("old");
+    memory.List()->scrollToItem(memory.List()->item(200));
+    const int scrolled = memory.List()->verticalScrollBar()->value();
+    for (int k = 0; k < memory.List()->count(); ++k) {
+        QListWidgetItem* item = memory.List()->item(k);
+        item->setText(item->text().left(7) + QStringLiteral(" old"));
+    }
     Load({0x00});
     Machine().PC = 0x3010;
     WriteMemory(Machine(), 0x3010, 0x76);
+    WriteMemory(Machine(), 0x3FF0, 0x5A);  // far from PC, as a program's result
     view->UpdateDebugWindows();
-    EXPECT_EQ(memory.List()->count(), 256);
-    EXPECT_TRUE(Row(memory, 0).startsWith(" 0x3000    0x00"));
+    ASSERT_EQ(memory.List()->count(), 256);
     EXPECT_TRUE(Row(memory, 1).startsWith(" 0x3010    0x76"));
-    for (int k = 2; k < 256; ++k) ASSERT_EQ(Row(memory, k), "old") << k;
+    EXPECT_TRUE(Row(memory, 255).startsWith(" 0x3FF0    0x5A"));
+    for (int k = 0; k < 256; ++k) ASSERT_FALSE(Row(memory, k).endsWith(" old")) << k;
+    EXPECT_EQ(memory.List()->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(DebugWindowsGui, AddressRangeOfTheStackIsPresetWithoutLeadingZerosAndEscapeKeepsTheStart) {
@@ -492,9 +499,13 @@ TEST_F(DebugWindowsGui, StackRestartsAt2100AfterLxiSpAndNotAgainForTheSameValue)
     ASSERT_EQ(stack.List()->count(), 512);
     EXPECT_TRUE(Row(stack, 0).startsWith(" 0x2100    0x5A  0x00"));
     EXPECT_TRUE(Row(stack, 1).startsWith(" 0x20F8"));
-    stack.List()->item(0)->setText("untouched");
+    // The same SP again does not restart the dump: it stays where the student scrolled it.
+    stack.List()->scrollToItem(stack.List()->item(300));
+    const int scrolled = stack.List()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
     Step();
-    EXPECT_EQ(Row(stack, 0), "untouched");
+    EXPECT_TRUE(Row(stack, 0).startsWith(" 0x2100    0x5A  0x00"));
+    EXPECT_EQ(stack.List()->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(DebugWindowsGui, InReadsThePortSetWithFillIo) {

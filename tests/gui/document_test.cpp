@@ -114,7 +114,8 @@ TEST_F(GuiTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("8085 Simulator V 1.0\nCode\nCode End:\nnot the labels\n");
     }
-    user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(bad).ExpectMessage("Error Opening File");
+    // The program as opened needs no saving: no prompt.
+    user->ExpectOpenFile(bad).ExpectMessage("Error Opening File");
     Trigger(57601);
     EXPECT_EQ(Listing().codeCount, 0);
     EXPECT_EQ(View()->FileState().filePath, bad.toStdString());
@@ -143,8 +144,10 @@ TEST_F(GuiTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
     const QByteArray saved = Read(good);
 
     const QString missing = Path("<b>missing.sim");  // shown as named, not as markup
-    user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(missing).ExpectMessage("Error Opening File");
+    // Just saved: no save prompt before the Open.
+    user->ExpectOpenFile(missing).ExpectMessage("Error Opening File");
     Trigger(57601);
+    ASSERT_FALSE(user->MessageDetails().isEmpty());
     EXPECT_EQ(user->MessageDetails().last(), missing + "\nnot found");
     View()->grab();
     EXPECT_EQ(Caption(), "Code Entry Window - [Sim1.sim]") << "the window no longer names good.sim";

@@ -99,12 +99,12 @@ private:
     double savedDelay_ = 100.0;
 };
 
-TEST_F(RunTest, ExecuteRunsAnUnsavedProgramToItsHaltAndResetGoesBackToTheStart) {
+TEST_F(RunTest, ExecuteSavesAnUntitledProgramRunsItToItsHaltAndResetGoesBackToTheStart) {
     EnterFirstProgram();
     FullSpeed();
     EXPECT_EQ(Enabled(), "Step Execute");
     QString preset;
-    user->ExpectSaveFile(std::nullopt)
+    user->ExpectSaveFile(Path("run.sim"))
         .ExpectDialog(150, [&](QDialog& d) {
             preset = qobject_cast<QLineEdit*>(platform::FindControl(&d, 1083))->text();
             platform::PressButton(&d, platform::kIdOk);
@@ -119,9 +119,9 @@ TEST_F(RunTest, ExecuteRunsAnUnsavedProgramToItsHaltAndResetGoesBackToTheStart) 
     EXPECT_EQ(r.machineCycles, 4);
     EXPECT_EQ(r.tStates, 12);
     EXPECT_EQ(r.PC, 0x3003);
-    // A cancelled Save As does not stop the run; the program stays untitled and gets no
-    // second HLT.
-    EXPECT_TRUE(View()->FileState().untitled);
+    // Saved under the name given, with no second HLT.
+    EXPECT_FALSE(View()->FileState().untitled);
+    EXPECT_TRUE(QFile::exists(Path("run.sim")));
     EXPECT_EQ(Listing().codeCount, 2);
     EXPECT_TRUE(Execution().imageLoaded);
     EXPECT_EQ(Enabled(), "Step Reset");
@@ -166,10 +166,10 @@ TEST_F(RunTest, TheFirstRunAppendsAClosingHaltAndSavesUnderTheNameGiven) {
     EXPECT_EQ(Caption(), "Code Entry Window - [first.sim]");
 }
 
-TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelKeepsThePC) {
+TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelStartsNothing) {
     EnterFirstProgram();
     FullSpeed();
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, [](QDialog& d) {
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Get Execution Address");
         const QSize base = platform::DialogBaseUnits(d.font());
         EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 186, 47), base).size());
@@ -198,13 +198,15 @@ TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelKeepsThePC) {
     EXPECT_EQ(r.A, 0);
     EXPECT_EQ(r.PC, 0x3003);
 
+    // Cancel calls the run off: nothing starts and the registers stay.
     platform::Commands().Dispatch(32790);
-    user->ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdCancel); })
-        .ExpectMessage(kCompleted);
+    user->ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdCancel); });
     platform::Commands().Dispatch(32782);
     ASSERT_TRUE(ScriptAnswered());
-    ASSERT_TRUE(RunEnded());
-    EXPECT_EQ(Read().A, 0x05);  // from 3000, where Reset left PC
+    EXPECT_FALSE(RunThread().Running());
+    EXPECT_EQ(Read().PC, 0x3000);
+    EXPECT_EQ(Read().machineCycles, 0);
+    EXPECT_EQ(Enabled().contains("Execute"), true);
 }
 
 TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
@@ -214,7 +216,7 @@ TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
     SetBreakpoint(Listing(), 1, true);
     FullSpeed();
     EXPECT_EQ(Enabled(), "Step Execute RemoveBreakpoints");
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     Key(Qt::Key_F5, Qt::ControlModifier);
     ASSERT_TRUE(RunEnded());
     ASSERT_TRUE(QTest::qWaitFor([] { return Execution().paused.load(); }, kWaitMs));
@@ -243,11 +245,11 @@ TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
 TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
     Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});  // loops on itself
     RunDisplay().instructionDelay = 20.0;
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     Key(Qt::Key_F5, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return Read().machineCycles >= 6; }, kWaitMs));
     EXPECT_TRUE(RunThread().Running());
-    EXPECT_EQ(Enabled(), "Pause");
+    EXPECT_EQ(Enabled(), "Pause Reset");  // Reset ends a run too
 
     user->ExpectMessage(kStopped);
     Key(Qt::Key_Pause, Qt::ControlModifier);  // Ctrl+Break
@@ -259,7 +261,7 @@ TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
     const std::uint64_t before = Read().machineCycles;
     Key(Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Read().machineCycles > before; }, kWaitMs));
-    EXPECT_EQ(Enabled(), "Pause");
+    EXPECT_EQ(Enabled(), "Pause Reset");  // Reset ends a run too
     user->ExpectMessage(kStopped);
     platform::Commands().Dispatch(32789);
     ASSERT_TRUE(ScriptAnswered());
@@ -268,7 +270,7 @@ TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
 
 TEST_F(RunTest, SteppingEnablesGoAndResetUntilTheHalt) {
     EnterFirstProgram();
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     Key(Qt::Key_F10);
     ASSERT_TRUE(user->ScriptDone());
     EXPECT_EQ(Read().A, 5);
@@ -287,7 +289,7 @@ TEST_F(RunTest, TheSpeedDialogStartsAtThePositionAndOnlyOKChangesTheDelay) {
     user->ExpectDialog(141, [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Set Execution Speed");
         const QSize base = platform::DialogBaseUnits(d.font());
-        EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 145, 81), base).size());
+        EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 145, 95), base).size());
         QStringList statics;
         for (QLabel* label : d.findChildren<QLabel*>()) statics << label->text();
         EXPECT_EQ(statics, (QStringList{"Select the Execution Speed", "Slow", "Average", "Fast"}));
@@ -338,7 +340,8 @@ TEST_F(RunTest, TheToolbarSpeedButtonsStepByFiveBeyondTheTrackbar) {
         int from, command, to, sleepMs;
     };
     const Case cases[] = {{7, 32806, 2, 25}, {3, 32806, -2, 2499}, {-2, 32806, -2, 2499},
-                          {95, 32805, 100, 1}, {99, 32805, 104, 0}, {100, 32805, 100, 1}};
+                          // The right end (100) is full speed already.
+                          {95, 32805, 100, 0}, {99, 32805, 104, 0}, {100, 32805, 100, 0}, {90, 32805, 95, 1}};
     for (const Case& c : cases) {
         View()->speedPosition = c.from;
         click(c.command);
@@ -393,7 +396,7 @@ TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
     SetBreakpoint(Listing(), 0, true);
     EXPECT_EQ(GreenRows(), QList<int>{});  // nothing loaded, no arrow
 
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     Key(Qt::Key_F10);  // executes the MVI at the breakpoint like any other
     EXPECT_EQ(View()->markedLine, 2);
     EXPECT_TRUE(View()->LineMarker().LastPlan().eraseOld);
@@ -437,6 +440,7 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
     for (const bool frozen : {false, true}) {
         SCOPED_TRACE(frozen ? "frozen" : "free");
         ResetProgram();
+        View()->FileState() = DocumentState{};  // untitled again: each run asks for a name
         View()->ScrollToTop();
         // Forty NOPs, then a jump to itself below the visible rows: the run stays there.
         for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
@@ -446,7 +450,7 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
         EXPECT_EQ(platform::Commands().StateOf(32808).text.value_or(""),
                   frozen ? "De&Freeze Child Window" : "&Freeze Child Window");
         FullSpeed();
-        user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+        user->ExpectSaveFile(Path(frozen ? "frozen.sim" : "free.sim")).ExpectDialog(150, AnswerAddress());
         platform::Commands().Dispatch(32782);
         ASSERT_TRUE(QTest::qWaitFor([] { return Read().PC == 0x3028; }, kWaitMs));
         const int top = std::min(40 * kRowHeight, View()->verticalScrollBar()->maximum());
@@ -471,6 +475,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
     for (const bool frozen : {false, true}) {
         SCOPED_TRACE(frozen ? "frozen" : "free");
         ResetProgram();
+        View()->FileState() = DocumentState{};  // untitled again: each run asks for a name
         View()->ScrollToTop();
         for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
         EnterHalt();
@@ -478,7 +483,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
         View()->grab();
         if (frozen) platform::Commands().Dispatch(32808);
         FullSpeed();  // over before the timer sees it running
-        user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+        user->ExpectSaveFile(Path(frozen ? "frozen.sim" : "free.sim")).ExpectDialog(150, AnswerAddress());
         platform::Commands().Dispatch(32782);
         ASSERT_TRUE(RunEnded());
         ASSERT_EQ(Read().PC, 0x3023);
@@ -501,7 +506,7 @@ TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
     for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
     EnterHalt();
     View()->grab();  // on screen, with the rows grown for 41 lines
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     platform::Commands().Dispatch(32781);
     for (int i = 1; i < 35; ++i) platform::Commands().Dispatch(32781);
     EXPECT_EQ(View()->markedLine, 36);
@@ -524,7 +529,7 @@ TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
 TEST_F(RunTest, QuittingDuringARunEndsItWithoutAMessage) {
     Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 50.0;
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     platform::Commands().Dispatch(32782);
     ASSERT_TRUE(QTest::qWaitFor([] { return Read().machineCycles > 0; }, kWaitMs));
     ASSERT_TRUE(RunThread().Running());
@@ -540,7 +545,7 @@ TEST_F(RunTest, QuittingDuringARunEndsItWithoutAMessage) {
 TEST_F(RunTest, AClosingMessageStillQueuedWhenTheWindowGoesIsDropped) {
     EnterFirstProgram();
     FullSpeed();
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     platform::Commands().Dispatch(32782);
     // No events are processed: the run's message waits in the queue for a window that goes.
     ASSERT_TRUE(RunThread().WaitUntilEnded(std::chrono::milliseconds(kWaitMs)));

@@ -67,7 +67,7 @@ TEST_F(IdleTest, ARunWakesTheTimerAndItRestsOnceTheHaltIsShown) {
     ASSERT_TRUE(SettlesAndStaysQuiet(200));
     const double delay = RunDisplay().instructionDelay;
     RunDisplay().instructionDelay = 30.0;
-    user->ExpectSaveFile(std::nullopt).ExpectDialog(150, [](QDialog& d) {
+    user->ExpectSaveFile(Path("idle.sim")).ExpectDialog(150, [](QDialog& d) {
         platform::PressButton(&d, platform::kIdOk);
     });
     user->ExpectMessage(QStringLiteral("Execution Completed"));

@@ -1,5 +1,6 @@
 // Step Back, Run to Line and the change marks on screen: the keys, the Registers window's
 // marked fields, a marked memory row and the status bar's explanation.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,9 +48,9 @@ protected:
         View()->setFocus();
         QTest::keyClick(View(), key, modifiers);
     }
-    // The first F10 saves (cancelled) and asks for the start address (OK on 3000).
+    // The first F10 saves (into the test's folder) and asks for the start address (OK on 3000).
     void FirstStep() {
-        user->ExpectSaveFile(std::nullopt).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
+        user->ExpectSaveFile(Path("step.sim")).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
         Key(Qt::Key_F10);
         ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs));
     }
@@ -135,6 +136,33 @@ TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump
     // The stop's one refresh from the view's timer brings the explanation.
     const QString expected = QString::fromUtf8("3005 INR A: A 07\u219208; 1 M-cycle, 4 T");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Explanation() == expected; }, kWaitMs)) << Explanation().toStdString();
+}
+
+TEST_F(StepBackTest, OnAn800PixelScreenTheRunStateAndALongExplanationShareTheStatusBar) {
+    CMainFrame* frame = Frame();
+    frame->resize(800, 600);
+    frame->ShowRunState(QStringLiteral("Running in real time (3.072 MHz): 999999 instructions/s"));
+    const QString explanation = QString::fromUtf8(
+        "3010 SHLD 6000: [6000] 00\u219234, [6001] 00\u219212; 5 M-cycles, 16 T  (Step Back history full: "
+        "the oldest instructions were dropped)");
+    frame->ShowExplanation(explanation);
+    QCoreApplication::processEvents();
+    QLabel* pane = frame->ExplanationPane();
+    // The bar asks for no more than the screen has; a pane that asked for its whole text
+    // would widen the window past it.
+    EXPECT_LE(frame->statusBar()->minimumSizeHint().width(), 800);
+    EXPECT_LE(frame->width(), 800);
+    QLabel* runState = frame->RunStatePane();
+    ASSERT_NE(runState, nullptr);
+    ASSERT_NE(pane, nullptr);
+    // Both in sight inside the bar, side by side; the explanation keeps its whole text.
+    const QRect bar = frame->statusBar()->rect();
+    EXPECT_TRUE(bar.contains(runState->geometry())) << runState->geometry().width();
+    EXPECT_TRUE(bar.contains(pane->geometry()));
+    EXPECT_GT(pane->width(), 100);
+    EXPECT_FALSE(runState->geometry().intersects(pane->geometry()));
+    EXPECT_EQ(pane->text(), explanation);
+    EXPECT_EQ(pane->toolTip(), explanation);
 }
 
 }  // namespace

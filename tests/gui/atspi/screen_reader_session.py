@@ -449,6 +449,10 @@ def scenario_listing(r):
     # As a screen reader does; Qt 6.4 reports removed children only to a reader that also
     # listens for state changes.
     r.listen("object:state-changed")
+    # The prompt guards changes only: the program as opened is safe on disk, so take its
+    # last instruction back first.
+    r.press(r.find(toolbar, Role.PUSH_BUTTON, name="Undo Last Instruction"))
+    r.wait_for(lambda: rows(r, lst) == ["3000 MVI A 05 3E 05", "3002"], "the listing after Undo")
     r.events.clear()
     r.press(r.find(toolbar, Role.PUSH_BUTTON, name="New"))
     # The pad is a dialog window of its own too; the prompt is the other one.

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "debugwin/DebugDialogs.h"
+#include "debugwin/ChangeMarks.h"
 #include "listing/EditingDialogs.h"
 #include "machine/MachineLock.h"
 #include "debugwin/ModifyOperations.h"
@@ -36,6 +37,34 @@ namespace tarnek {
 using platform::CTemplateDialog;
 
 namespace {
+
+// The colour of a changed value, readable on the palette's own base (light or dark); it
+// always comes with the bold face, never alone.
+QColor ChangedColour(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() > 128 ? QColor(0, 70, 170) : QColor(120, 180, 255);
+}
+
+// Item data that says a dump row carries the mark.
+constexpr int kChangedRole = Qt::UserRole + 19;
+
+void MarkField(QWidget* field, bool changed, const QString& name) {
+    if (!field) return;
+    QFont font = field->font();
+    if (font.bold() != changed) {
+        font.setBold(changed);
+        field->setFont(font);
+    }
+    QPalette palette = field->palette();
+    const QColor text = changed ? ChangedColour(palette) : QApplication::palette(field).color(QPalette::Text);
+    if (palette.color(QPalette::Text) != text) {
+        palette.setColor(QPalette::Text, text);
+        field->setPalette(palette);
+    }
+    // Unmarked, the field is named by its label again.
+    const QString accessible = changed ? name : QString();
+    if (field->accessibleName() != accessible) field->setAccessibleName(accessible);
+}
+
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -91,7 +120,8 @@ public:
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
-        const QFontMetrics metrics(option.font);
+        // The item's own font and colour: a changed row is bold and coloured.
+        const QFontMetrics metrics(background.font);
         const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty()) return;
         const bool hex = words.size() > 1 && words[1].startsWith(QStringLiteral("0x"));
@@ -100,9 +130,12 @@ public:
         const int cellWidth = metrics.horizontalAdvance(hex ? QStringLiteral("  0xDD") : QStringLiteral("    255"));
         const int gap = metrics.horizontalAdvance(hex ? QStringLiteral("  ") : QStringLiteral("    "));
         painter->save();
-        painter->setFont(option.font);
-        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                    : QPalette::Text));
+        painter->setFont(background.font);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(!selected && foreground.canConvert<QBrush>()
+                            ? foreground.value<QBrush>().color()
+                            : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         QRect r = option.rect;
         r.setLeft(r.left() + metrics.horizontalAdvance(u' '));
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, words[0]);
@@ -208,6 +241,29 @@ void CRegistersDlg::PutTexts() {
         {res::kIdcRegSP, &texts_.SP}, {res::kIdcRegFlagBits, &texts_.flagBits},
     };
     for (const auto& [id, text] : fields) dialog->SetControlText(id, Q(*text));
+    RegisterMarks marks;
+    {
+        std::lock_guard hold(MachineLock());
+        marks = RegistersWindowMarks(Changes().Last());
+    }
+    const struct {
+        int id;
+        bool changed;
+        const char* label;
+        const std::string* text;
+    } marked[] = {
+        {res::kIdcRegA, marks.A, "A", &texts_.A},        {res::kIdcRegFlags, marks.F, "Flags", &texts_.F},
+        {res::kIdcRegB, marks.B, "B", &texts_.B},        {res::kIdcRegC, marks.C, "C", &texts_.C},
+        {res::kIdcRegD, marks.D, "D", &texts_.D},        {res::kIdcRegE, marks.E, "E", &texts_.E},
+        {res::kIdcRegH, marks.H, "H", &texts_.H},        {res::kIdcRegL, marks.L, "L", &texts_.L},
+        {res::kIdcRegPC, marks.PC, "PC", &texts_.PC},    {res::kIdcRegSP, marks.SP, "SP", &texts_.SP},
+        {res::kIdcRegFlagBits, marks.flagBits, "Flags", &texts_.flagBits},
+    };
+    for (const auto& field : marked) {
+        const bool flags = field.id == res::kIdcRegFlags || field.id == res::kIdcRegFlagBits;
+        MarkField(dialog->Control(field.id), field.changed,
+                  Q(ChangedFieldName(field.label, *field.text, flags ? marks.flags : std::string())));
+    }
 }
 
 CCyclesDlg::CCyclesDlg(QWidget* frame)
@@ -304,6 +360,44 @@ void CDumpWindow::ShowRow(int row, const std::string& text) {
     // Same text in the same place as deleting and inserting the item, without the list
     // losing its scroll position or selection.
     list->item(row)->setText(Q(text));
+}
+
+void CDumpWindow::MarkChanges(const ChangeRecord& changes) {
+    QListWidget* list = List();
+    if (!list) return;
+    const DumpGeometry geometry = GeometryOf(kind_);
+    const bool ports = kind_ == DumpKind::Io;
+    const bool downwards = kind_ == DumpKind::Stack;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        const bool was = item->data(kChangedRole).toBool();
+        const std::uint16_t start = DumpRowStart(DebugView(), kind_, row);
+        const bool now = RowChanged(changes, start, geometry.cellsPerRow, downwards, ports);
+        if (!now && !was) continue;
+        if (now) {
+            // The row may lie far from PC, where the refresh pass rebuilds nothing.
+            std::string text;
+            {
+                std::lock_guard hold(MachineLock());
+                text = DumpRowText(Machine(), DebugView(), kind_, row);
+            }
+            item->setText(Q(text));
+            item->setData(Qt::AccessibleTextRole,
+                          Q(ChangedRowName(text, changes, start, geometry.cellsPerRow, downwards, ports)));
+        } else {
+            item->setData(Qt::AccessibleTextRole, QVariant());
+        }
+        if (now) {
+            QFont font = list->font();
+            font.setBold(true);
+            item->setFont(font);
+            item->setForeground(QBrush(ChangedColour(list->palette())));
+        } else {
+            item->setData(Qt::FontRole, QVariant());
+            item->setData(Qt::ForegroundRole, QVariant());
+        }
+        item->setData(kChangedRole, now);
+    }
 }
 
 void CDumpWindow::RebuildFull() {
@@ -513,9 +607,18 @@ void CDebugWindows::CloseAll() {
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
+// The change marks go on after the texts, over the rows this pass rebuilt.
 void CDebugWindows::Refresh(RefreshScope scope) {
     trainer_->Refresh();
     UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock(), scope);
+    ChangeRecord changes;
+    {
+        std::lock_guard hold(MachineLock());
+        changes = Changes().Last();
+    }
+    for (CDumpWindow* dump : {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_),
+                              static_cast<CDumpWindow*>(&io_)})
+        dump->MarkChanges(changes);
 }
 
 void CDebugWindows::OnModifyRegisters() {

@@ -15,6 +15,7 @@
 #include "debugwin/DumpText.h"
 #include "debugwin/FieldTexts.h"
 #include "debugwin/RefreshPass.h"
+#include "history/Changes.h"
 #include "platform/DialogTemplate.h"
 #include "shell/PadOrDebugWindows.h"
 
@@ -104,6 +105,9 @@ public:
     VisibleRows ShownRows() const;
     // Reads every row from the machine (under the machine lock) and shows them.
     void RebuildFull();
+    // Rows with cells the last step, stop or Step Back changed: rebuilt, bold, coloured and
+    // named with the changed cells; rows marked before and no longer changed lose the mark.
+    void MarkChanges(const ChangeRecord& changes);
 
 protected:
     void Populate() override;

@@ -1,6 +1,7 @@
 #include "debugwin/ModifyOperations.h"
 
 #include "debugwin/DialogFields.h"
+#include "history/ExecutionHistory.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
@@ -31,6 +32,7 @@ void ApplyModifyRegisters(MachineState& m, const ModifyRegistersFields& f) {
     m.SP = ParseAddressField(f.SP);
     m.PC = ParseAddressField(f.PC);
     UnpackFlags(m, ParseByteField(f.F));
+    MachineEdited(m);
 }
 
 bool FillMemory(MachineState& m, std::uint16_t from, std::uint16_t to, std::uint8_t value) {
@@ -38,6 +40,7 @@ bool FillMemory(MachineState& m, std::uint16_t from, std::uint16_t to, std::uint
     for (unsigned address = from; address <= to; ++address) {
         WriteMemory(m, static_cast<std::uint16_t>(address), value);
     }
+    MachineEdited(m);
     return true;
 }
 
@@ -61,6 +64,7 @@ std::size_t CopyBlock(MachineState& m, std::uint16_t from, std::uint16_t to, std
         WriteMemory(m, static_cast<std::uint16_t>(dest + i),
                     ReadMemory(m, static_cast<std::uint16_t>(from + i)));
     }
+    if (count > 0) MachineEdited(m);
     return count;
 }
 
@@ -71,6 +75,7 @@ std::size_t CopyBlockFromWindow(MachineState& m, const CopyBlockFields& f) {
 
 ModifyMemoryEntry::Outcome ModifyMemoryEntry::Write(MachineState& m, DebugViewState& view) {
     WriteMemory(m, ParseAddressField(address), ParseByteField(contents));
+    MachineEdited(m);
     if (source_ == EntrySource::ModifyMenu) return {true, false, false};
     view.memoryEdited = true;
     return {true, false, true};
@@ -93,6 +98,7 @@ ModifyMemoryEntry::Outcome ModifyMemoryEntry::PressNextAddress(MachineState& m,
 
 void FillIo(MachineState& m, const FillIoFields& f) {
     m.ports[ParseByteField(f.address)] = ParseByteField(f.contents);
+    MachineEdited(m);
 }
 
 }  // namespace tarnek

@@ -1,5 +1,7 @@
 #include "execution/CommandEnabling.h"
 
+#include "history/ExecutionHistory.h"
+
 namespace tarnek {
 
 bool CanExecute(const ExecutionState& ex) {
@@ -9,6 +11,12 @@ bool CanExecute(const ExecutionState& ex) {
 bool CanStepExecute(const ExecutionState& ex) { return !(ex.executeActive || ex.goActive); }
 
 bool CanStepThrough(const ExecutionState& ex) { return (ex.paused || ex.stepActive) && !ex.halted; }
+
+bool CanStepBack(const ExecutionState& ex) {
+    return ex.imageLoaded && !(ex.executeActive || ex.goActive) && History().PublishedSize() > 0;
+}
+
+bool CanRunToLine(const ExecutionState& ex) { return CanExecute(ex) || (CanStepThrough(ex) && ex.imageLoaded); }
 
 bool CanPause(const ExecutionState& ex) { return (ex.executeActive || ex.goActive) && !ex.halted; }
 

@@ -13,6 +13,10 @@ bool CanExecute(const ExecutionState& ex = Execution());
 bool CanStepExecute(const ExecutionState& ex = Execution());
 // Step Through (Go): stopped or stepping, and not halted.
 bool CanStepThrough(const ExecutionState& ex = Execution());
+// Step Back: a program loaded, no run of Execute or Go, and an instruction to undo.
+bool CanStepBack(const ExecutionState& ex = Execution());
+// Run to Line: whenever Go or Execute could run.
+bool CanRunToLine(const ExecutionState& ex = Execution());
 // Pause: a run of Execute or Go that has not halted.
 bool CanPause(const ExecutionState& ex = Execution());
 // Reset: stopped, stepping or halted.

@@ -1,6 +1,7 @@
 #include "execution/ExecutionCommands.h"
 
 #include <QDialog>
+#include <QMenu>
 
 #include "execution/CommandEnabling.h"
 #include "execution/ExecutionControl.h"
@@ -8,6 +9,7 @@
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ListingSurface.h"
+#include "listing/ProgramListing.h"
 #include "platform/Commands.h"
 #include "platform/ModalRunner.h"
 #include "resources/CommandIds.h"
@@ -28,6 +30,10 @@ void CExecutionCommands::RegisterCommands(QObject* owner) {
     const auto when = [](bool (*rule)()) { return [rule](CommandState& s) { s.enabled = rule(); }; };
     table.Register(cmd::kStepExecute, owner, RouteLevel::View, [this] { OnStepExecute(); },
                    when([] { return CanStepExecute(); }));
+    table.Register(cmd::kStepBack, owner, RouteLevel::View, [this] { OnStepBack(); },
+                   when([] { return CanStepBack(); }));
+    table.Register(cmd::kRunToLine, owner, RouteLevel::View, [this] { OnRunToLine(); },
+                   [this](CommandState& s) { s.enabled = chosenLine_.has_value() && CanRunToLine(); });
     table.Register(cmd::kExecute, owner, RouteLevel::View, [this] { OnExecute(); }, when([] { return CanExecute(); }));
     table.Register(cmd::kStepThrough, owner, RouteLevel::View, [this] { OnStepThrough(); },
                    when([] { return CanStepThrough(); }));
@@ -45,6 +51,28 @@ void CExecutionCommands::RegisterCommands(QObject* owner) {
 }
 
 void CExecutionCommands::OnStepExecute() { StepExecute(host_); }
+void CExecutionCommands::OnStepBack() { StepBack(host_); }
+
+void CExecutionCommands::OnRunToLine() {
+    if (!chosenLine_) return;
+    const ProgramListing& listing = Listing();
+    // The program may have shrunk since the line was chosen.
+    if (*chosenLine_ >= listing.codeCount) return;
+    RunToLine(host_, listing.codeLines[*chosenLine_].address);
+}
+
+void CExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent) {
+    chosenLine_ = line;
+    QMenu menu(parent);
+    menu.setObjectName(QStringLiteral("ListingContextMenu"));
+    QAction* run = menu.addAction(QStringLiteral("Run to &Line\tCtrl+F8"));
+    run->setEnabled(CanRunToLine());
+    QAction* back = menu.addAction(QStringLiteral("Step &Back\tCtrl+F10"));
+    back->setEnabled(CanStepBack());
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == run) OnRunToLine();
+    else if (chosen == back) OnStepBack();
+}
 void CExecutionCommands::OnExecute() { Execute(host_); }
 void CExecutionCommands::OnStepThrough() { StepThrough(host_); }
 void CExecutionCommands::OnPause() { PauseExecution(); }

@@ -1,11 +1,15 @@
 // The Build menu and the speed commands of one listing view, and the run's part of the view's
 // 100 ms timer. The operations are execution control's; this registers them, asks the speed
-// dialog and decides what a tick refreshes.
+// dialog and decides what a tick refreshes. It also keeps the code line Run to Line goes to,
+// the one last clicked or right-clicked.
 #pragma once
+
+#include <optional>
 
 #include "execution/ExecutionHost.h"
 
 class QObject;
+class QPoint;
 class QWidget;
 
 namespace tarnek {
@@ -19,6 +23,9 @@ public:
                        QWidget* dialogParent);
 
     void OnStepExecute();
+    void OnStepBack();
+    // Runs to the chosen code line.
+    void OnRunToLine();
     void OnExecute();
     void OnStepThrough();
     void OnPause();
@@ -28,6 +35,13 @@ public:
     void OnDecreaseSpeed();
     void OnIncreaseSpeed();
     void OnFreeze();
+
+    // The code line Run to Line goes to, if one was chosen.
+    std::optional<int> ChosenLine() const { return chosenLine_; }
+    void ChooseLine(std::optional<int> line) { chosenLine_ = line; }
+    // The listing's context menu on code line `line` (Run to Line, Step Back) at `globalPos`;
+    // the line becomes the chosen one.
+    void ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent);
 
     // The run's part of a timer tick: the refresh of a running, paused or halted program.
     void TimerStep();
@@ -39,6 +53,7 @@ private:
     ListingSurface& listing_;
     int& speedPosition_;
     QWidget* dialogParent_;
+    std::optional<int> chosenLine_;
 };
 
 }  // namespace tarnek

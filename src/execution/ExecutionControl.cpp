@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "debugwin/DebugViewState.h"
+#include "execution/CommandEnabling.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "machine/MachineLock.h"
 #include "execution/Preparation.h"
 #include "execution/RunDisplay.h"
@@ -16,6 +19,13 @@ namespace tarnek {
 
 namespace {
 
+// The machine was set by something other than an instruction: Step Back stops here. Called
+// with the machine lock held.
+void ForgetHistory() {
+    History().Clear();
+    Changes().Clear();
+}
+
 void StopAllCommands(ExecutionState& ex) {
     ex.executeActive = false;
     ex.stepActive = false;
@@ -24,8 +34,11 @@ void StopAllCommands(ExecutionState& ex) {
 }
 
 // A run may stop again before the timer has seen it go: the refresh each stop is owed must
-// not be taken as already done for the stop before.
-void StartRun(ExecutionHost& host) {
+// not be taken as already done for the stop before. A Run to Line stops at `target` too.
+void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target = std::nullopt) {
+    ExecutionState& ex = Execution();
+    ex.runToAddress = target.value_or(0);
+    ex.runToLine = target.has_value();
     RunDisplay().pauseRefreshDone = false;
     RunDisplay().haltRefreshDone = false;
     RunThread().Start(host);
@@ -35,6 +48,7 @@ void ClearRegistersAndFlags() {
     std::lock_guard guard(MachineLock());
     ClearFlags(Machine());
     ClearRegisters(Machine());
+    ForgetHistory();
 }
 
 void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before);
@@ -51,6 +65,7 @@ std::optional<std::uint16_t> AskExecutionAddress(ExecutionHost& host) {
 void SetPC(std::uint16_t address) {
     std::lock_guard guard(MachineLock());
     Machine().PC = address;
+    ForgetHistory();
 }
 
 // The part of the first run's preparation the user can still call off: the closing HLT
@@ -84,6 +99,7 @@ void CommitFirstRun(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         LoadImage(listing, Machine());
+        ForgetHistory();
     }
     ClearRegistersAndFlags();
     ex.imageLoaded = true;
@@ -152,7 +168,8 @@ void StepExecute(ExecutionHost& host) {
     }
     {
         std::lock_guard guard(MachineLock());
-        ex.halted = ExecuteInstruction(Machine(), DebugView());
+        ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
+        Changes().AfterStep(Machine(), History());
     }
     host.UpdateDebugWindows();
     if (ex.halted) {
@@ -161,7 +178,9 @@ void StepExecute(ExecutionHost& host) {
     }
 }
 
-void Execute(ExecutionHost& host) {
+namespace {
+
+void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     ExecutionState& ex = Execution();
     RunThread().Finish();
     if (ex.halted) {
@@ -193,10 +212,10 @@ void Execute(ExecutionHost& host) {
     SetPC(*address);
     host.UpdateDebugWindows();
     host.ActivateMainWindow();
-    StartRun(host);
+    StartRun(host, target);
 }
 
-void StepThrough(ExecutionHost& host) {
+void StepThroughTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     ExecutionState& ex = Execution();
     // The previous run ends before the stop request is cleared, or it would run on beside the
     // new one. The flags are set before the start, so a run that ends at once is not undone.
@@ -207,8 +226,44 @@ void StepThrough(ExecutionHost& host) {
         ex.stopRequested = false;
         ex.resumePastBreakpoint = true;
         host.ActivateMainWindow();
-        StartRun(host);
+        StartRun(host, target);
     }
+}
+
+}  // namespace
+
+void Execute(ExecutionHost& host) { ExecuteTo(host, std::nullopt); }
+
+void StepThrough(ExecutionHost& host) { StepThroughTo(host, std::nullopt); }
+
+void RunToLine(ExecutionHost& host, std::uint16_t address) {
+    RunThread().Finish();
+    const ExecutionState& ex = Execution();
+    // Stopped or stepping, it goes on as Go does; from the start, as Execute does.
+    if (CanStepThrough(ex) && ex.imageLoaded) {
+        StepThroughTo(host, address);
+    } else if (CanExecute(ex)) {
+        ExecuteTo(host, address);
+    }
+}
+
+bool StepBack(ExecutionHost& host) {
+    ExecutionState& ex = Execution();
+    RunThread().Finish();
+    if (!CanStepBack(ex)) return false;
+    {
+        std::lock_guard guard(MachineLock());
+        if (!Changes().StepBack(Machine(), DebugView(), History())) return false;
+        // The stack dump shows restored cells anywhere in it at the next refresh.
+        DebugView().memoryEdited = true;
+    }
+    // Undoing the HLT undoes the halt; the program is stepping again, wherever it stopped.
+    ex.halted = false;
+    ex.stepActive = true;
+    ex.scrollOnce = true;
+    ex.executeActive = ex.goActive = ex.paused = false;
+    host.UpdateDebugWindows();
+    return true;
 }
 
 void PauseExecution() {
@@ -226,6 +281,7 @@ void ResetExecution(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         ResetMachine(Machine(), Listing().codeStart);
+        ForgetHistory();
     }
     ex.halted = false;
     ex.stopRequested = false;

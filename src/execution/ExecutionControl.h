@@ -3,6 +3,7 @@
 // reset of the Mnemonic Pad command. Everything here runs on the user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "execution/ExecutionHost.h"
@@ -18,6 +19,9 @@ inline constexpr int kStepThroughCommand = 32783;
 inline constexpr int kPauseCommand = 32789;
 inline constexpr int kResetCommand = 32790;
 inline constexpr int kRemoveAllBreakpointsCommand = 32799;
+// Numbers of our own, beyond the framework's: Step Back (Ctrl+F10) and Run to Line (Ctrl+F8).
+inline constexpr int kStepBackCommand = 32870;
+inline constexpr int kRunToLineCommand = 32871;
 
 inline constexpr std::string_view kExecutionCompleted = "Execution Completed";
 // Execute while a stop request is pending (three dots) and the end of a stopped run (two).
@@ -42,6 +46,15 @@ void StepExecute(ExecutionHost& host);
 void Execute(ExecutionHost& host);
 // Step Through (Go) (32783): runs on from PC, past a breakpoint there.
 void StepThrough(ExecutionHost& host);
+// Run to Line: runs until PC reaches `address`, stopping at breakpoints and on Pause on the
+// way as Go does (it ends as a breakpoint stop does, without a message). When stopped or
+// stepping it goes on from PC like Go; from the start it prepares, clears and asks for the
+// address like Execute. Nothing happens when neither could run.
+void RunToLine(ExecutionHost& host, std::uint16_t address);
+// Step Back: undoes the last executed instruction exactly (registers, flags, memory, ports,
+// SP, PC, both counters; a halt with it) and leaves the program stepping. False when there
+// was nothing to undo or a run is going.
+bool StepBack(ExecutionHost& host);
 // Pause (32789): asks the run thread to stop; it ends with its message.
 void PauseExecution();
 // Reset (32790): PC back to the code start, registers, flags and counters 0; memory and

@@ -13,6 +13,8 @@ void ResetExecutionState(ExecutionState& state) {
     state.goActive = false;
     state.paused = false;
     state.scrollOnce = false;
+    state.runToLine = false;
+    state.runToAddress = 0;
 }
 
 }  // namespace tarnek

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace tarnek {
 
@@ -16,6 +17,10 @@ struct ExecutionState {
     std::atomic<bool> goActive{false};
     std::atomic<bool> paused{false};
     std::atomic<bool> scrollOnce{false};
+    // The run about to start (or running) is a Run to Line: it stops where PC reaches
+    // runToAddress, as at a breakpoint. Set only while no run thread runs.
+    std::atomic<bool> runToLine{false};
+    std::atomic<std::uint16_t> runToAddress{0};
 };
 
 ExecutionState& Execution();

@@ -3,10 +3,12 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
 #include "execution/RealTimePacer.h"
 #include "execution/RunDisplay.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "machine/Interpreter.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 
 namespace tarnek {
@@ -33,6 +35,15 @@ int RunThreadProc(RunMessageSink& sink) {
     RunDisplayState& display = RunDisplay();
     RealTimePacer pacer;
     bool pacing = false;
+    // Every instruction of a run is recorded, so Step Back works after a pause, a breakpoint
+    // or HLT; the runner's batch never records.
+    ExecutionHistory& history = History();
+    const bool runTo = ex.runToLine;
+    const std::uint16_t target = ex.runToAddress;
+    {
+        std::lock_guard guard(lock);
+        Changes().BeginRun(m, history);
+    }
 
     for (;;) {
         Leave leave = Leave::No;
@@ -51,15 +62,15 @@ int RunThreadProc(RunMessageSink& sink) {
             }
             lock.LockForRun();
             const std::uint64_t before = m.tStates;
-            const BatchResult batch = ExecuteBatch(m, view, RealTimePacer::kBatchLimit,
-                                                   BatchStops{&ex.stopRequested, true, resume});
+            const BatchResult batch = history.Run(m, view, RealTimePacer::kBatchLimit,
+                                                  BatchStops{&ex.stopRequested, true, resume, runTo, target});
             const std::uint64_t after = m.tStates;
             lock.unlock();
             pacer.Advance(after - before);
             display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
-            if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            if (batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget) break;
             if (batch.waiting) {
                 // HLT waiting for an interrupt: no spinning, and the wait owes the clock nothing.
                 owner.SleepDelay(1);
@@ -75,13 +86,13 @@ int RunThreadProc(RunMessageSink& sink) {
             if (owner.FinishRequested()) break;
             if (ex.halted.load(std::memory_order_relaxed)) break;
             lock.LockForRun();
-            const BatchResult batch = ExecuteBatch(
-                m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume});
+            const BatchResult batch =
+                history.Run(m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume, runTo, target});
             lock.unlock();
             display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);  // the run's rate
             if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
             if (batch.halted) ex.halted = true;
-            if (batch.halted || batch.atBreakpoint || batch.stopRequested) break;
+            if (batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget) break;
             if (batch.waiting) owner.SleepDelay(1);  // HLT waiting for an interrupt: no spinning
             while (lock.SomeoneWaiting()) std::this_thread::yield();
             continue;
@@ -96,12 +107,12 @@ int RunThreadProc(RunMessageSink& sink) {
                 leave = Leave::Halt;
                 break;
             }
-            if (HasBreakpoint(m, m.PC) && !resume) {
+            if ((HasBreakpoint(m, m.PC) || (runTo && m.PC == target)) && !resume) {
                 leave = Leave::Breakpoint;
                 break;
             }
             if (resume) ex.resumePastBreakpoint = resume = false;
-            if (ExecuteInstruction(m, view)) ex.halted = true;
+            if (ExecuteRecorded(m, view, history)) ex.halted = true;
             display.instructionsRun.fetch_add(1, std::memory_order_relaxed);  // the run's rate
             // Read once per instruction: a speed command may change it during the run.
             const double ms = delay.load(std::memory_order_relaxed);
@@ -124,8 +135,11 @@ int RunThreadProc(RunMessageSink& sink) {
     bool atBreakpoint = false;
     {
         std::lock_guard guard(lock);
-        atBreakpoint = HasBreakpoint(m, m.PC);
+        // Reaching the line of a Run to Line ends the run as a breakpoint does.
+        atBreakpoint = HasBreakpoint(m, m.PC) || (runTo && m.PC == target);
+        Changes().AfterRun(m, history);
     }
+    ex.runToLine = false;
     if (atBreakpoint) {
         ex.paused = true;
         ex.executeActive = ex.stepActive = ex.goActive = false;

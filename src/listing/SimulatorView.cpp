@@ -1,9 +1,11 @@
 #include "listing/SimulatorView.h"
 
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <mutex>
 
 #include "assembly/AssemblyCommands.h"
 #include "debugwin/DebugViewState.h"
@@ -16,9 +18,13 @@
 #include "program/ProgramReset.h"
 #include "execution/RunThread.h"
 #include "execution/TimerWork.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "listing/ListingAccessible.h"
 #include "listing/ListingPainter.h"
 #include "listing/ListingPrint.h"
+#include "listing/ProgramListing.h"
+#include "machine/MachineLock.h"
 #include "platform/Commands.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalRunner.h"
@@ -212,7 +218,27 @@ void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
     const double z = platform::ZoomFactor();
     const QPoint listingPoint(static_cast<int>(event->position().x() / z),
                               static_cast<int>(event->position().y() / z) + ScrollPosition());
+    // A click also chooses the line Run to Line goes to; the click's own meaning is unchanged.
+    if (const std::optional<int> line = CodeLineAt(event->position())) runControl_.ChooseLine(line);
     editing_.OnClick(listingPoint);
+}
+
+std::optional<int> CSimulatorView::CodeLineAt(QPointF viewportPoint) const {
+    const ProgramListing& listing = Listing();
+    if (!listing.codeEntry) return std::nullopt;
+    const int line = RowAt(static_cast<int>(viewportPoint.y() / platform::ZoomFactor()) + ScrollPosition());
+    if (line < 0 || line >= listing.codeCount) return std::nullopt;
+    return line;
+}
+
+void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
+    // From the viewport or from the Menu key on the view: the global point says where.
+    const std::optional<int> line = CodeLineAt(viewport()->mapFromGlobal(QPointF(event->globalPos())));
+    if (!line) {
+        event->ignore();
+        return;
+    }
+    runControl_.ShowLineMenu(*line, event->globalPos(), this);
 }
 
 // File commands: the order of their steps is DocumentCommands'.
@@ -311,6 +337,7 @@ void CSimulatorView::UpdateDebugWindows() {
     debugWindows_.Refresh(CurrentRefreshScope());
     marker_.Update();
     ShowRunState();
+    ShowExplanation();
 }
 
 void CSimulatorView::ShowRunState() {
@@ -340,6 +367,18 @@ RefreshScope CSimulatorView::CurrentRefreshScope() {
 void CSimulatorView::RefreshAfterDocumentCommand() {
     // Open windows show the program now in memory, not the one before.
     debugWindows_.Refresh(CurrentRefreshScope());
+}
+
+void CSimulatorView::ShowExplanation() {
+    if (!mainFrame_) return;
+    std::string text;
+    {
+        std::lock_guard guard(MachineLock());
+        text = Changes().Last().explanation;
+        if (History().Truncated() && !text.empty())
+            text += "  (Step Back history full: the oldest instructions were dropped)";
+    }
+    mainFrame_->ShowExplanation(QString::fromStdString(text));
 }
 
 void CSimulatorView::HidePad() { screens_.HidePad(); }

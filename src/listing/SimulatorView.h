@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QPointF>
+#include <optional>
 
 #include "debugwin/DebugWindows.h"
 #include "execution/CurrentLineMarker.h"
@@ -64,6 +66,7 @@ public:
     // The helpers, for the tests that read what they show.
     CDebugWindows& DebugWindows() { return debugWindows_; }
     const CurrentLineMarker& LineMarker() const { return marker_; }
+    CExecutionCommands& RunControl() { return runControl_; }
 
     // The refresh pass: the debug windows, then the arrow.
     void UpdateDebugWindows() override;
@@ -103,10 +106,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // On a code line: Run to Line and Step Back.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void TimerStep();
+    // The status bar's line for the last instruction.
+    void ShowExplanation();
+    // The code line under a point of the viewport, while code is shown.
+    std::optional<int> CodeLineAt(QPointF viewportPoint) const;
     void UpdateScrollSizes();
     void UpdateCaption();
     void RegisterCommands();

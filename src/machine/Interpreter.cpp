@@ -115,6 +115,7 @@ struct BatchContext {
     MachineTouches* touched;
     const std::atomic<bool>* stop;
     std::uint32_t maxCount;
+    std::uint16_t target;
 };
 inline BatchContext* Opaque(BatchContext* context) {
     asm("" : "+r"(context));
@@ -321,11 +322,60 @@ inline void Xthl(RegisterFile& m) {
     SetHL(m, top);
 }
 
+// Where each opcode writes, so a recording batch keeps the bytes before it overwrites them.
+// A conditional call keeps the two bytes below SP even when it is not taken: restoring bytes
+// that did not change changes nothing.
+enum class Writes : std::uint8_t { Nothing, AtHL, AtBC, AtDE, AtOperand, WordAtOperand, BelowSP, AtSP, Port };
+constexpr std::array<Writes, 256> kWrites = [] {
+    std::array<Writes, 256> table{};
+    table[0x02] = Writes::AtBC;
+    table[0x12] = Writes::AtDE;
+    table[0x22] = Writes::WordAtOperand;
+    table[0x32] = Writes::AtOperand;
+    table[0x34] = table[0x35] = table[0x36] = Writes::AtHL;
+    for (int code = 0x70; code <= 0x77; ++code)
+        if (code != 0x76) table[code] = Writes::AtHL;
+    for (int code : {0xC5, 0xD5, 0xE5, 0xF5, 0xCD, 0xC4, 0xCC, 0xD4, 0xDC, 0xE4, 0xEC, 0xF4, 0xFC})
+        table[code] = Writes::BelowSP;
+    table[0xE3] = Writes::AtSP;
+    table[0xD3] = Writes::Port;
+    return table;
+}();
+
+// At the start of a writing handler, before it writes: the old bytes into the log. Handlers
+// that write nothing are the same code as in a batch that does not record.
+template <std::uint8_t kCode>
+inline void RecordWrites(const RegisterFile& m, BatchContext* context, WriteRecord*& cursor) {
+    constexpr Writes kKind = kWrites[kCode];
+    if constexpr (kKind == Writes::Port) {
+        const std::uint8_t port = Byte2(m);
+        *cursor++ = WriteRecord{port, context->machine->ports[port], 1};
+    } else if constexpr (kKind != Writes::Nothing) {
+        std::uint16_t address = 0;
+        if constexpr (kKind == Writes::AtHL) address = m.HL;
+        if constexpr (kKind == Writes::AtBC) address = m.BC;
+        if constexpr (kKind == Writes::AtDE) address = m.DE;
+        if constexpr (kKind == Writes::AtOperand || kKind == Writes::WordAtOperand) address = Data16(m);
+        if constexpr (kKind == Writes::BelowSP) address = static_cast<std::uint16_t>(m.SP - 2);
+        if constexpr (kKind == Writes::AtSP) address = m.SP;
+        WriteRecord* log = cursor;
+        log[0] = WriteRecord{address, Load8(m, address), 0};
+        if constexpr (kKind == Writes::WordAtOperand || kKind == Writes::BelowSP || kKind == Writes::AtSP) {
+            const auto next = static_cast<std::uint16_t>(address + 1);
+            log[1] = WriteRecord{next, Load8(m, next), 0};
+            cursor = log + 2;
+        } else {
+            cursor = log + 1;
+        }
+    }
+}
+
 // Never set: what a batch without a stop request polls, so the poll needs no null test.
 const std::atomic<bool> kNeverStop{false};
 
-template <bool kBreakpoints, bool kStopRequest>
-BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops);
+template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false>
+BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops,
+                     WriteRecord* log = nullptr);
 
 // How a batch goes on after the interrupt hook: on at PC, on at PC past its breakpoint mark
 // (the instruction a resumed run stood on), or not at all.
@@ -334,18 +384,30 @@ struct HookResult {
     AfterHook next = AfterHook::Fetch;
     std::uint32_t executed = 0;  // instructions run inside the hook
     BatchResult flags;           // why the batch ends (Done), or that it waits
+    WriteRecord* cursor;         // a recording batch's place in its log after the hook
 };
 
 // The interrupt hook of a batch, with the registers stored in `machine`: acknowledges what
 // can be accepted and runs the instruction after EI alone, as a batch of one that skips the
 // hook, looking again after it. Kept out of line so the batch loop's registers stay its own.
-template <bool kBreakpoints, bool kStopRequest>
+// A recording batch logs the two bytes an acknowledge pushes PC over, and records the
+// instruction after EI as it records any other.
+template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
 [[gnu::noinline]] HookResult AtBoundary(MachineState& machine, MachineTouches& touched, const BatchStops& stops,
-                                        std::uint32_t remaining, std::uint32_t maxCount) {
+                                        std::uint32_t remaining, std::uint32_t maxCount, WriteRecord* cursor) {
     HookResult out;
     for (;;) {
         const std::uint16_t before = machine.PC;
         const bool untouched = stops.resumePastBreakpoint && remaining == maxCount;
+        if constexpr (kRecord) {
+            if (AcceptableInterrupt(machine.interrupts)) {
+                for (int below : {2, 1}) {
+                    const auto address = static_cast<std::uint16_t>(machine.SP - below);
+                    *cursor++ = WriteRecord{address, ReadMemory(machine, address), 0};
+                }
+            }
+        }
+        out.cursor = cursor;
         switch (ServiceInterrupts(machine)) {
             case Boundary::Run:
                 // Resuming past a mark means the instruction the run stood on, not a vector's first.
@@ -360,8 +422,11 @@ template <bool kBreakpoints, bool kStopRequest>
                 irq.attention = 0;
                 BatchStops alone = stops;
                 alone.resumePastBreakpoint = untouched;
-                const BatchResult one = RunBatch<kBreakpoints, kStopRequest>(machine, touched, 1, alone);
+                const BatchResult one =
+                    RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget>(machine, touched, 1, alone, cursor);
                 irq.attention = 1;
+                if constexpr (kRecord) cursor += one.written;
+                out.cursor = cursor;
                 remaining -= one.executed;
                 out.executed += one.executed;
                 out.flags = one;
@@ -370,7 +435,9 @@ template <bool kBreakpoints, bool kStopRequest>
                     return out;
                 }
                 if constexpr (kStopRequest) {
-                    if (stops.stopRequested->load(std::memory_order_relaxed)) {
+                    // As in the batch: a batch with marks but no request polls the flag never set.
+                    const std::atomic<bool>* stop = stops.stopRequested ? stops.stopRequested : &kNeverStop;
+                    if (stop->load(std::memory_order_relaxed)) {
                         out.flags.stopRequested = true;
                         out.next = AfterHook::Done;
                         return out;
@@ -392,14 +459,21 @@ template <bool kBreakpoints, bool kStopRequest>
 // 512 whose upper half stops, so a mark costs nothing until it is met. kStopRequest: the
 // request is polled where a program can loop (taken jumps, calls, returns, the inert
 // opcodes) and at the start, never on straight-line code.
-template <bool kBreakpoints, bool kStopRequest>
+//
+// kRecord: each writing handler first logs the bytes it will overwrite. kTarget: the dispatch also stops where
+// PC reaches the target, as at a mark.
+template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
 BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount,
-                     const BatchStops& stops) {
+                     const BatchStops& stops, WriteRecord* log) {
     RegisterFile m(machine);
     BatchResult result;
     std::uint32_t remaining = maxCount;
-    BatchContext frame{&machine, &touched, stops.stopRequested ? stops.stopRequested : &kNeverStop, maxCount};
+    BatchContext frame{&machine, &touched, stops.stopRequested ? stops.stopRequested : &kNeverStop, maxCount,
+                       stops.target};
     BatchContext* const context = Opaque(&frame);
+    // The recording batch's place in the log; a local, so the compiler can keep it in a host
+    // register instead of storing and reloading it through the context at every write.
+    [[maybe_unused]] WriteRecord* cursor = log;
     static const void* const kHandlers[512] = {
 #define OPCODE(code, mnemonic, ...) &&op_##code,
 #include "machine/Opcodes.inc"
@@ -411,6 +485,9 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 
 #define FETCH()                                                      \
     do {                                                             \
+        if constexpr (kTarget) {                                     \
+            if (m.PC == context->target) goto at_target;             \
+        }                                                            \
         if constexpr (kBreakpoints) {                                \
             goto* kHandlers[ValueAndMark(m, m.PC) & 0x1FF];          \
         } else {                                                     \
@@ -441,15 +518,17 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 interrupt_boundary:
     m.StoreInto(*context->machine);
     {
-        const HookResult hook =
-            AtBoundary<kBreakpoints, kStopRequest>(*context->machine, *context->touched, stops, remaining, context->maxCount);
+        const HookResult hook = AtBoundary<kBreakpoints, kStopRequest, kRecord, kTarget>(
+            *context->machine, *context->touched, stops, remaining, context->maxCount, cursor);
         m = RegisterFile(*context->machine);
         remaining -= hook.executed;
+        if constexpr (kRecord) cursor = hook.cursor;
         result.waiting = hook.flags.waiting;
         if (hook.next == AfterHook::Done) {
             result.halted = hook.flags.halted;
             result.atBreakpoint = hook.flags.atBreakpoint;
             result.stopRequested = hook.flags.stopRequested;
+            result.atTarget = hook.flags.atTarget;
             goto done;
         }
         if (hook.next == AfterHook::Resume) goto* kHandlers[Load8(m, m.PC)];
@@ -492,6 +571,7 @@ interrupt_boundary:
 #define OPCODE(code, mnemonic, ...) \
     op_##code : {                   \
         Count(m, code);             \
+        if constexpr (kRecord) RecordWrites<code>(m, context, cursor); \
         __VA_ARGS__                 \
     }
 #include "machine/Opcodes.inc"
@@ -507,8 +587,12 @@ interrupt_boundary:
 
 at_breakpoint:
     result.atBreakpoint = true;
+    goto done;
+at_target: __attribute__((unused));  // reached only where kTarget
+    result.atTarget = true;
 done:
     result.executed = context->maxCount - remaining;
+    if constexpr (kRecord) result.written = static_cast<std::uint32_t>(cursor - log);
     m.StoreInto(*context->machine);
     return result;
 }
@@ -543,6 +627,34 @@ BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t
         total.halted = done.halted;
         total.atBreakpoint = done.atBreakpoint;
         total.stopRequested = done.stopRequested;
+        total.atTarget = done.atTarget;
+        total.waiting = done.waiting;
+        if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
+        part.resumePastBreakpoint = false;
+    }
+    return total;
+}
+
+BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
+                                 const BatchStops& stops, WriteRecord* log) {
+    auto run = [&](std::uint32_t count, const BatchStops& s, WriteRecord* out) {
+        if (s.breakpoints) {
+            return s.stopAtTarget ? RunBatch<true, true, true, true>(m, touched, count, s, out)
+                                  : RunBatch<true, true, true, false>(m, touched, count, s, out);
+        }
+        return RunBatch<false, false, true, false>(m, touched, count, s, out);
+    };
+    BatchResult total;
+    BatchStops part = stops;
+    for (;;) {
+        const std::uint32_t count = std::min(maxCount - total.executed, kMaxBatch);
+        const BatchResult done = run(count, part, log + total.written);
+        total.executed += done.executed;
+        total.written += done.written;
+        total.halted = done.halted;
+        total.atBreakpoint = done.atBreakpoint;
+        total.stopRequested = done.stopRequested;
+        total.atTarget = done.atTarget;
         total.waiting = done.waiting;
         if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
         part.resumePastBreakpoint = false;

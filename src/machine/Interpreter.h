@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "machine/MachineState.h"
+#include "machine/WriteLog.h"
 
 namespace tarnek {
 
@@ -24,17 +25,23 @@ bool ExecuteInstruction(MachineState& m, MachineTouches& touched);
 
 // What may end a batch before its count: a stop request and the breakpoint mark of the cell
 // at PC (unless resuming past it, for the first instruction).
+// A target address (Run to Line) ends the batch when PC reaches it, like a mark there; it is
+// honoured only together with breakpoints, as the run thread always runs.
 struct BatchStops {
     const std::atomic<bool>* stopRequested = nullptr;
     bool breakpoints = false;
     bool resumePastBreakpoint = false;
+    bool stopAtTarget = false;
+    std::uint16_t target = 0;
 };
 struct BatchResult {
     std::uint32_t executed = 0;
     bool halted = false;         // the last instruction executed was HLT
     bool atBreakpoint = false;   // stopped before a marked instruction, PC at it
     bool stopRequested = false;  // stopped because the request was seen
+    bool atTarget = false;       // stopped with PC at the target, before executing there
     bool waiting = false;        // in HLT waiting for an interrupt (see MachineOptions::haltWaits)
+    std::uint32_t written = 0;   // WriteRecords a recording batch appended
 };
 
 // Runs instructions one after another exactly as ExecuteInstruction would, up to maxCount.
@@ -44,6 +51,14 @@ struct BatchResult {
 // batch, at an instruction boundary).
 BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                          const BatchStops& stops = {});
+
+// ExecuteBatch that also appends a WriteRecord to `log` for every byte of memory or port
+// its instructions and the interrupt acknowledges among them write (before writing it), in
+// order; `log` has room for WriteLogCapacity(maxCount). With the registers and the interrupt
+// state as they were at the start, that is enough to undo the batch. Writing is the only extra work, so recording costs little; the
+// run thread and Step Execute record, the runner never does.
+BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
+                                 const BatchStops& stops, WriteRecord* log);
 
 // A headless run from PC: until HLT or maxSteps instructions, whichever comes first;
 // breakpoint marks and stop requests mean nothing here. tarnek-run and grading use it.

@@ -14,6 +14,8 @@ ListingRows& ListingRowCounts() { return Records().listingRows; }
 ExecutionState& Execution() { return Records().execution; }
 DebugViewState& DebugView() { return Records().debugView; }
 RunDisplayState& RunDisplay() { return Records().runDisplay; }
+ExecutionHistory& History() { return Records().history; }
+ChangeTracker& Changes() { return Records().changes; }
 RunThreadOwner& RunThread() { return Records().runThread; }
 
 }  // namespace tarnek

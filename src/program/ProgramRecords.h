@@ -3,13 +3,16 @@
 // display and the run thread. They are made together at the first use of any of them and
 // go together at exit in the reverse of the order below, so the run thread is joined
 // before anything it reads is gone. Machine(), Listing(), Execution(), DebugView(),
-// RunDisplay(), ListingRowCounts(), MachineLock() and RunThread() reach them.
+// RunDisplay(), ListingRowCounts(), MachineLock(), History(), Changes() and RunThread()
+// reach them.
 #pragma once
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineLock.h"
@@ -25,6 +28,9 @@ struct ProgramRecords {
     ExecutionState execution;
     DebugViewState debugView;
     RunDisplayState runDisplay;
+    // What Step Back undoes and what the last step changed; the run thread records into them.
+    ExecutionHistory history;
+    ChangeTracker changes;
     // Last, so it is destroyed first: a run still going ends before the records it uses.
     RunThreadOwner runThread;
 };

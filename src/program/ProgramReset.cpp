@@ -14,6 +14,8 @@ void ResetProgram() {
     {
         std::lock_guard guard(records.machineLock);
         ClearMachine(records.machine, records.listing.codeStart);
+        records.history.Clear();
+        records.changes.Clear();
     }
     ResetListingRows(records.listingRows);
     ResetExecutionState(records.execution);

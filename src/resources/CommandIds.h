@@ -57,6 +57,9 @@ inline constexpr int kStepThrough = 32783;
 inline constexpr int kPause = 32789;
 inline constexpr int kReset = 32790;
 inline constexpr int kRemoveBreakpoints = 32799;
+// Ours: Step Back (Ctrl+F10) and Run to Line (Ctrl+F8, and the listing's context menu).
+inline constexpr int kStepBack = 32870;
+inline constexpr int kRunToLine = 32871;
 // Speed buttons of the toolbar
 inline constexpr int kIncreaseSpeed = 32805;
 inline constexpr int kDecreaseSpeed = 32806;

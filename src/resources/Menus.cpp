@@ -62,7 +62,8 @@ const std::vector<MenuItem>& DocumentMenu() {
                Popup("M&odify", {Item(cmd::kModifyRegisters, "Registers"),
                                  Item(cmd::kFillSingle, "Fill Single  Location"),
                                  Item(cmd::kFillMemory, "Fill Memory Locations")})}),
-        Popup("&Build", {Item(cmd::kStepExecute, "&Step Execute\tF10"), Item(cmd::kExecute, "E&xecute\tCtrl+F5"),
+        Popup("&Build", {Item(cmd::kStepExecute, "&Step Execute\tF10"), Item(cmd::kStepBack, "Step &Back\tCtrl+F10"),
+                         Item(cmd::kRunToLine, "Run to &Line\tCtrl+F8"), Item(cmd::kExecute, "E&xecute\tCtrl+F5"),
                          Item(cmd::kStepThrough, "S&tep Through\tF5"),
                          Item(cmd::kPause, "&Pause Execution\tCtrl+Break"), Item(cmd::kReset, "&Reset\tF12"),
                          Item(cmd::kRemoveBreakpoints, "R&emove all Breakpoints\tF11")}),
@@ -101,6 +102,8 @@ constexpr Accelerator kAccelerators[] = {
     {"Shift+Del", cmd::kCut},
     {"Alt+Backspace", cmd::kEditUndo},
     {"F10", cmd::kStepExecute},
+    {"Ctrl+F10", cmd::kStepBack},
+    {"Ctrl+F8", cmd::kRunToLine},
     {"Ctrl+F5", cmd::kExecute},
     {"F5", cmd::kStepThrough},
     {"Ctrl+Break", cmd::kPause},
@@ -123,7 +126,7 @@ constexpr Accelerator kAccelerators[] = {
 
 constexpr int kToolbar[] = {
     cmd::kNew,         cmd::kOpen,         cmd::kSave,      0, cmd::kUndoLastLabel, cmd::kUndoLastInstruction, 0,
-    cmd::kRemoveBreakpoints, 0, cmd::kExecute, cmd::kStepExecute, cmd::kStepThrough, cmd::kReset, cmd::kPause, 0,
+    cmd::kRemoveBreakpoints, 0, cmd::kExecute, cmd::kStepExecute, cmd::kStepBack, cmd::kStepThrough, cmd::kReset, cmd::kPause, 0,
     cmd::kCodeEntry,   cmd::kDataEntry,    0, cmd::kDecreaseSpeed, cmd::kIncreaseSpeed, 0, cmd::kAbout,
     cmd::kContextHelp,
 };

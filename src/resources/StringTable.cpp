@@ -52,6 +52,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {32776, "Fill the Memory Locations by a value"},
     {32781, "Step Executes the Program\nStepExecute (F10)"},
     {32782, "Executes the Program\nExecute (Ctrl+F5)"},
+    {32870, "Undoes the last executed instruction\nStep Back (Ctrl+F10)"},
+    {32871, "Runs until the program reaches the chosen line\nRun to Line (Ctrl+F8)"},
     {32783, "Continues the Execution of Stopped Program\nGo (F5)"},
     {32789, "Pauses the Execution\nPause Execution (Ctrl+Break)"},
     {32790, "Reset\nReset (F12)"},

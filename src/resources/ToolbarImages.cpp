@@ -160,6 +160,15 @@ void Draw(QPainter& p, int id) {
             p.setBrush(kBlue);
             p.drawRect(QRectF(11.5, 3.5, 3, 11));
             break;
+        case cmd::kStepBack:
+            // one step back: a bar, then a small triangle pointing left
+            p.setPen(Outline());
+            p.setBrush(kBlue);
+            p.drawRect(QRectF(3.5, 3.5, 3, 11));
+            p.setPen(Outline());
+            p.setBrush(kRun);
+            p.drawPolygon(QPolygonF{QPointF(15.5, 4.5), QPointF(15.5, 13.5), QPointF(8.5, 9)});
+            break;
         case cmd::kStepThrough:
             // go on: two triangles
             Triangle(p, 1.5, 3.5, 8, 11, kRun);
@@ -302,7 +311,7 @@ bool HasImage(int commandId) {
     switch (commandId) {
         case cmd::kNew: case cmd::kOpen: case cmd::kSave: case cmd::kUndoLastLabel:
         case cmd::kUndoLastInstruction: case cmd::kRemoveBreakpoints: case cmd::kExecute:
-        case cmd::kStepExecute: case cmd::kStepThrough: case cmd::kReset: case cmd::kPause:
+        case cmd::kStepExecute: case cmd::kStepBack: case cmd::kStepThrough: case cmd::kReset: case cmd::kPause:
         case cmd::kCodeEntry: case cmd::kDataEntry: case cmd::kDecreaseSpeed: case cmd::kIncreaseSpeed:
         case cmd::kAbout: case cmd::kContextHelp:
             return true;

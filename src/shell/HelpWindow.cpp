@@ -171,7 +171,8 @@ QString HelpHtml() {
     QString html = QStringLiteral(R"(<html><body>
 <h2>Tarnek &ndash; the 8085 Microprocessor Simulator</h2>
 <p>Contents: <a href='#pad'>Entering a program</a> &middot; <a href='#run'>Running it</a> &middot;
-<a href='#breakpoints'>Breakpoints</a> &middot; <a href='#debug'>Debug windows</a> &middot;
+<a href='#stepback'>Stepping back</a> &middot; <a href='#breakpoints'>Breakpoints</a> &middot;
+<a href='#debug'>Debug windows</a> &middot;
 <a href='#files'>Files</a> &middot; <a href='#zoom'>Zoom</a> &middot; <a href='#reference'>Instruction reference</a></p>
 
 <h3><a name='pad'>Entering a program: the Mnemonic Pad</a></h3>
@@ -199,6 +200,11 @@ step.</li>
 breakpoint or Pause. A closing HLT is added for you if the program lacks one, and the program is saved first.</li>
 <li><b>Step Execute</b> (F10) executes one instruction and stops, so you can watch every register change.</li>
 <li><b>Step Through</b> (F5) goes on from where the program stopped, past the breakpoint it stopped at.</li>
+<li><b>Step Back</b> (Ctrl+F10, the toolbar button beside Step Execute) undoes the last instruction; see
+<a href='#stepback'>Stepping back</a>.</li>
+<li><b>Run to Line</b> (Ctrl+F8) runs until the program reaches the code line you last clicked. Right-click a
+code line for a menu with <i>Run to Line</i> and <i>Step Back</i>. The run stops at breakpoints on the way
+and on Pause, as Step Through does; from the start it asks for the address as Execute does.</li>
 <li><b>Pause Execution</b> (Ctrl+Break) stops a running program after the current instruction.</li>
 <li><b>Reset</b> (F12) sets PC back to the start and clears the registers, flags and counters; the program
 stays loaded.</li>
@@ -207,6 +213,27 @@ stays loaded.</li>
 <li>While a program is loaded the listing cannot be edited; the <i>Mnemonic Pad</i> command (Ctrl+M)
 stops it and brings the pad back.</li>
 </ul>
+
+<h3><a name='stepback'>Stepping back and seeing what changed</a></h3>
+<p><b>Step Back</b> (Ctrl+F10) undoes the last executed instruction exactly: registers, flags, memory,
+ports, SP, PC and both counters, and a HLT with it. Press it again to go further back, up to the start of
+the run. It works after Step Execute, after Pause, at a breakpoint and after HLT. Tarnek keeps at least the
+last 1,000,000 instructions (64 MB at most, in proportion to what they wrote); when older ones had to be
+dropped the status bar says so. Changing registers or memory by hand, Reset, a new start address, loading
+the program again or switching <i>Restart instructions call their vector</i> ends what can be undone, since
+the instructions before would not run the same way again.</p>
+<p>Interrupts are undone too: Step Back over the first instruction of an interrupt routine also takes back
+the acceptance of the interrupt (PC pushed, the jump to the vector), so the interrupt is pending again. An
+interrupt you raised on the trainer that the program has not accepted yet is withdrawn when you step back
+over the instruction before it. Switches you set on the trainer are read by stepped-back instructions as
+they were when those instructions ran.</p>
+<p>After every step and at every stop the registers and flags the last instruction (or the run since it
+started) changed are shown <b>bold</b> and in a colour of their own in the Registers window, and the rows of
+the memory, stack and I/O dumps with a changed cell are marked the same way. A screen reader announces a
+changed value with its name, for example &ldquo;A 05 changed&rdquo;. The status bar explains the last
+instruction: where it was, what it was, what it changed and how long it took, for example
+&ldquo;3002 DCR C: C 03&rarr;02, Z 0, P 0; 1 M-cycle, 4 T&rdquo;. After Step Back it names the instruction
+undone and what came back.</p>
 
 <h3><a name='breakpoints'>Breakpoints</a></h3>
 <p>Click the first, narrow column of a code line to set a breakpoint: a red dot appears. A run stops

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -33,6 +34,28 @@ namespace tarnek {
 using platform::Commands;
 using platform::RouteLevel;
 using platform::ToQString;
+
+namespace {
+
+// A status pane that never asks for more width than the bar can give: a long explanation on
+// an 800-pixel screen is cut short on screen instead of widening the window.
+class ElidingPane : public QLabel {
+public:
+    explicit ElidingPane(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
+}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainFrame"));
@@ -115,6 +138,10 @@ void CMainFrame::CreateStatusBar() {
     // on a small screen leave it in sight.
     bar->addWidget(runStatePane_);
     bar->addWidget(messagePane_, 1);
+    explanationPane_ = new ElidingPane(bar);
+    // Read by its text, as the other panes are.
+    explanationPane_->setObjectName(QStringLiteral("ExplanationPane"));
+    bar->addWidget(explanationPane_, 2);
     for (int id : {res::kIdsIndicatorCaps, res::kIdsIndicatorNum, res::kIdsIndicatorScroll}) {
         auto* pane = new QLabel(ToQString(res::String(id)), bar);
         pane->setObjectName(ToQString(res::String(id)));
@@ -135,6 +162,12 @@ void CMainFrame::ShowRunState(const QString& text) {
     runStatePane_->setText(text);
     runStatePane_->setAccessibleName(text);
     runStatePane_->setToolTip(text);
+}
+
+void CMainFrame::ShowExplanation(const QString& text) {
+    if (!explanationPane_ || explanationPane_->text() == text) return;
+    explanationPane_->setText(text);
+    explanationPane_->setToolTip(text);
 }
 
 void CMainFrame::RegisterCommands() {

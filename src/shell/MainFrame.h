@@ -32,6 +32,11 @@ public:
     QLabel* RunStatePane() const { return runStatePane_; }
     void ShowRunState(const QString& text);
     QList<QLabel*> IndicatorPanes() const { return indicators_; }
+    // The line that explains the last instruction (empty when there is none). It gives way
+    // to the other panes on a narrow screen, cut short with "…"; its text stays whole for
+    // screen readers and its tooltip.
+    QLabel* ExplanationPane() const { return explanationPane_; }
+    void ShowExplanation(const QString& text);
 
     // A new program window: child frame, header bar and listing view, first update done.
     CChildFrame* NewChild();
@@ -65,6 +70,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QLabel* messagePane_ = nullptr;
     QLabel* runStatePane_ = nullptr;
+    QLabel* explanationPane_ = nullptr;
     QList<QLabel*> indicators_;
     PadOrDebugWindows screens_;
     QPointer<CHelpWindow> help_;

@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <mutex>
 
+#include "history/ExecutionHistory.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
@@ -24,6 +25,8 @@ QSettings Profile() {
 void SetRestartCalls(bool on) {
     {
         std::lock_guard hold(MachineLock());
+        // Instructions run again by Step Back would take RST the other way.
+        if (Machine().options.rstCalls != on) MachineEdited(Machine());
         Machine().options.rstCalls = on;
     }
     Profile().setValue(kRestartCallsKey, on);

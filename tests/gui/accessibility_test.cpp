@@ -170,11 +170,12 @@ TEST_F(AccessibilityTest, ToolbarButtonsAreNamedAfterTheirCommandsWithTheTipAsDe
         descriptions << button->text(QAccessible::Description);
     }
     EXPECT_EQ(names, (QStringList{"New", "Open", "Save", "Undo Last Label", "Undo Last Instruction",
-                                  "Remove all Breakpoints", "Execute", "Step Execute", "Step Through", "Reset",
+                                  "Remove all Breakpoints", "Execute", "Step Execute", "Step Back", "Step Through", "Reset",
                                   "Pause Execution", "Code Entry Window", "Data Entry Window",
                                   "Decrease Execution Speed", "Increase Execution Speed", "About Tarnek", "Help"}));
-    EXPECT_EQ(descriptions[8], "Go (F5)");
-    EXPECT_EQ(descriptions[15], "About");
+    EXPECT_EQ(descriptions[8], "Step Back (Ctrl+F10)");
+    EXPECT_EQ(descriptions[9], "Go (F5)");
+    EXPECT_EQ(descriptions[16], "About");
 }
 
 TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheCommandRuns) {
@@ -245,10 +246,21 @@ TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == "Registers") registers = w;
     ASSERT_NE(registers, nullptr) << "no Registers window on screen after the step";
+    // MVI A,05 changed A: its name says so after the label; B, which it left alone, reads
+    // as its label only.
     QLineEdit* a = nullptr;
-    for (QLineEdit* edit : registers->findChildren<QLineEdit*>())
-        if (NameOf(edit) == "A") a = edit;
+    QLineEdit* b = nullptr;
+    for (QLineEdit* edit : registers->findChildren<QLineEdit*>()) {
+        if (NameOf(edit) == "A" || NameOf(edit).startsWith("A ")) a = edit;
+        if (NameOf(edit) == "B") b = edit;
+    }
     ASSERT_NE(a, nullptr) << "no field named A";
+    EXPECT_EQ(NameOf(a), "A 05 changed");
+    EXPECT_TRUE(a->font().bold());
+    EXPECT_NE(b, nullptr) << "no field named B";
+    if (b) {
+        EXPECT_FALSE(b->font().bold());
+    }
     EXPECT_EQ(a->text(), "05");
     EXPECT_EQ(Iface(a)->textInterface() ? Iface(a)->textInterface()->text(0, Iface(a)->textInterface()->characterCount()) : QString(), "05");
 }

@@ -38,13 +38,17 @@ endforeach()
 # pad, the Registers window) does not appear. Each run's X server picks a free display
 # number itself, so runs go side by side with each other and with other X servers.
 set(TARNEK_ATSPI_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/atspi/screen_reader_session.py)
-foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:1024x768)
+foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:1024x768 stepback:1024x768)
   string(REPLACE ":" ";" parts ${run})
   list(GET parts 0 scenario)
   list(GET parts 1 size)
+  set(example mvi_hlt.sim)
+  if(scenario STREQUAL "stepback")
+    set(example sum_array.sim)
+  endif()
   add_test(NAME gui.atspi.${scenario}_${size}
            COMMAND ${Python3_EXECUTABLE} ${TARNEK_ATSPI_SCRIPT} --app $<TARGET_FILE:tarnek>
-                   --example ${PROJECT_SOURCE_DIR}/examples/mvi_hlt.sim --scenario ${scenario} --screen ${size})
+                   --example ${PROJECT_SOURCE_DIR}/examples/${example} --scenario ${scenario} --screen ${size})
   set_tests_properties(gui.atspi.${scenario}_${size} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 endforeach()
 # The trainer read through the bus, driving the interrupt counter example.

@@ -42,7 +42,8 @@ TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
         "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
-        "&Build{&Step Execute\tF10=32781,E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
+        "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32870,Run to &Line\tCtrl+F8=32871,"
+        "E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
         "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
         // The tips item names what its next click does; tips start on.
         "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,-,"
@@ -73,7 +74,7 @@ TEST_F(GuiTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
     QStringList order;
     for (QAction* a : Frame()->ToolBar()->actions()) order << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
     EXPECT_EQ(order.join(u' '),
-              "57600 57601 57603 | 32792 32793 | 32799 | 32782 32781 32783 32790 32789 | 32803 32802 | 32806 32805 | "
+              "57600 57601 57603 | 32792 32793 | 32799 | 32782 32781 32870 32783 32790 32789 | 32803 32802 | 32806 32805 | "
               "57664 57669");
     QSet<QByteArray> images;
     for (QAction* a : Frame()->ToolBar()->actions()) {
@@ -82,7 +83,7 @@ TEST_F(GuiTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
         EXPECT_EQ(image.size(), QSize(18, 18)) << a->data().toInt();
         images.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
-    EXPECT_EQ(images.size(), 17);  // every button has its own picture
+    EXPECT_EQ(images.size(), 18);  // every button has its own picture
     QAction* go = platform::Commands().Action(32783);
     EXPECT_EQ(go->toolTip(), "Go (F5)");
     EXPECT_EQ(go->statusTip(), "Continues the Execution of Stopped Program");

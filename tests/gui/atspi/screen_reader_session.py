@@ -365,7 +365,7 @@ def check_equal(what, actual, expected):
 MAIN_CAPTION = "Tarnek - The 8085 Microprocessor Simulator"
 TOOLBAR_NAMES = [
     "New", "Open", "Save", "Undo Last Label", "Undo Last Instruction", "Remove all Breakpoints", "Execute",
-    "Step Execute", "Step Through", "Reset", "Pause Execution", "Code Entry Window", "Data Entry Window",
+    "Step Execute", "Step Back", "Step Through", "Reset", "Pause Execution", "Code Entry Window", "Data Entry Window",
     "Decrease Execution Speed", "Increase Execution Speed", "About Tarnek", "Help",
 ]
 
@@ -410,7 +410,7 @@ def scenario_listing(r):
     toolbar = r.find(main, Role.TOOL_BAR)
     buttons = [b for b in r.children(toolbar) if b.get_role() == Role.PUSH_BUTTON]
     check_equal("toolbar buttons", [b.get_name() for b in buttons], TOOLBAR_NAMES)
-    check_equal("Step Through's description", buttons[8].get_description(), "Go (F5)")
+    check_equal("Step Through's description", buttons[9].get_description(), "Go (F5)")
     undescribed = [b.get_name() for b in buttons if not b.get_description()]
     if undescribed:
         raise Failure(f"toolbar buttons without a description: {undescribed}")
@@ -541,13 +541,64 @@ def scenario_registers(r):
 
     def field_a():
         r.refresh()
-        a = r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == "A")
-        return a if a is not None and a.get_text(0, -1) == "05" else None
+        # A value the last instruction changed is named "A 05 changed".
+        a = r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY)
+                   and n.get_name() in ("A", "A 05 changed"))
+        return a if a is not None and a.get_text(0, -1) == "05" and a.get_name() == "A 05 changed" else None
 
     r.wait_for(field_a, "the Registers window's field 'A' reading 05", patience=10)
     for name in ("Flags", "B", "C", "D", "E", "H", "L", "PC", "SP"):
-        if r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == name) is None:
+        if r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY)
+                  and (n.get_name() == name or n.get_name().startswith(name + " "))) is None:
             raise Failure(f"the Registers window has no field named '{name}'")
+
+
+def scenario_stepback(r):
+    """sum_array.sim: three steps (LDA 6000, MOV C A, LXI H 6001) and three steps back; after
+    each step back every Registers field reads as before the step it undid."""
+    Role = r.Atspi.Role
+    main = main_window(r)
+    toolbar = r.find(main, Role.TOOL_BAR)
+    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
+    back = r.find(toolbar, Role.PUSH_BUTTON, name="Step Back")
+    if step is None or not r.enabled(step):
+        raise Skip("Step Execute has no handler in this build")
+    if back is None:
+        raise Failure("the toolbar has no 'Step Back' button")
+    r.press(step)
+    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog",
+                        patience=10, missing=Skip)
+    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
+    registers = r.wait_for(lambda: r.window(name="Registers"), "a Registers window", patience=10, missing=Skip)
+
+    def fields():
+        r.refresh()
+        return [(n.get_name(), n.get_text(0, -1))
+                for n in r.find_all(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY))]
+
+    def values():
+        return [text for _, text in fields()]
+
+    def named(label):
+        return [name for name, _ in fields() if name == label or name.startswith(label + " ")]
+
+    # LDA 6000 loads 08: A is named as changed, B (untouched) by its label alone.
+    r.wait_for(lambda: "A 08 changed" in named("A"), "the field 'A' named 'A 08 changed' after LDA", patience=10)
+    check_equal("the untouched field B's name", named("B"), ["B"])
+    seen = [values()]
+    for _ in range(2):
+        before = seen[-1]
+        r.press(step)
+        r.wait_for(lambda: values() != before, "the Registers window after a step", patience=10)
+        seen.append(values())
+    r.wait_for(lambda: r.enabled(back), "Step Back enabled", patience=10)
+    for i in (1, 0):
+        r.press(back)
+        r.wait_for(lambda: values() == seen[i], f"every Registers field as after step {i + 1}", patience=10)
+    r.press(back)
+    r.wait_for(lambda: dict(fields()).get("PC 3000 changed") == "3000", "PC back at 3000 and named as changed",
+               patience=10)
+    r.wait_for(lambda: not r.enabled(back), "Step Back disabled at the start of the run", patience=10)
 
 
 def open_from_menu(r, main, menu_name, item_name):
@@ -619,7 +670,7 @@ def scenario_trainer(r):
 
 
 SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers,
-             "trainer": scenario_trainer}
+             "trainer": scenario_trainer, "stepback": scenario_stepback}
 
 
 def main():

@@ -1,0 +1,138 @@
+// What recording costs: the run thread's full-speed batch on the array-sum loop without
+// and with the history, and the history's memory. Recording must keep at least half the speed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "debugwin/DebugViewState.h"
+#include "history/ExecutionHistory.h"
+#include "machine/Interpreter.h"
+#include "machine/MachineState.h"
+
+namespace {
+
+using tarnek::MachineState;
+
+// The program of interpreter_bench: ADD M / INX H / DCR C / JNZ inside an outer loop with
+// XRA, MOV, CALL, CMP, PUSH, POP, RET and JMP; PUSH writes two bytes a round.
+void LoadSumLoop(MachineState& m) {
+    tarnek::ClearMachine(m, 0x3000);
+    const std::vector<std::uint8_t> main = {0x31, 0x00, 0x80, 0x21, 0x00, 0x60, 0x0E, 0x40, 0xAF,
+                                            0x86, 0x23, 0x0D, 0xC2, 0x09, 0x30, 0x47, 0xCD, 0x20,
+                                            0x30, 0xC3, 0x03, 0x30};
+    const std::vector<std::uint8_t> sub = {0x58, 0x57, 0xBB, 0xD5, 0xD1, 0xC9};
+    for (std::size_t i = 0; i < main.size(); ++i) tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x3000 + i), main[i]);
+    for (std::size_t i = 0; i < sub.size(); ++i) tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x3020 + i), sub[i]);
+    for (int i = 0; i < 0x40; ++i) tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x6000 + i), static_cast<std::uint8_t>(i * 37));
+}
+
+// The run thread's batch size.
+constexpr std::uint32_t kBatch = 16384;
+
+void BM_RunThreadBatch_FullSpeed(benchmark::State& state) {
+    auto m = std::make_unique<MachineState>();
+    tarnek::DebugViewState view;
+    std::atomic<bool> stop{false};
+    LoadSumLoop(*m);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarnek::ExecuteBatch(*m, view, kBatch, tarnek::BatchStops{&stop, true, false}));
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RunThreadBatch_FullSpeed);
+
+// The same batch recording into a history at its default 64 MiB bound. A long run reaches
+// the bound and from then on drops its oldest segments: the steady state of a long run.
+void BM_RunThreadBatch_Recording(benchmark::State& state) {
+    auto m = std::make_unique<MachineState>();
+    tarnek::DebugViewState view;
+    tarnek::ExecutionHistory history;
+    std::atomic<bool> stop{false};
+    LoadSumLoop(*m);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(history.Run(*m, view, kBatch, tarnek::BatchStops{&stop, true, false}));
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+    state.counters["history MiB"] = static_cast<double>(history.MemoryBytes()) / (1 << 20);
+    state.counters["bytes/instruction"] =
+        static_cast<double>(history.MemoryBytes()) / static_cast<double>(std::max<std::uint64_t>(history.Size(), 1));
+}
+BENCHMARK(BM_RunThreadBatch_Recording);
+
+// The worst case for recording: memory full of PUSH B, every instruction writing two bytes.
+void LoadPushes(MachineState& m) {
+    for (auto& cell : m.memory) cell = tarnek::MemoryCell{0xC5, 0};
+    m.B = m.C = 0xC5;
+}
+
+void BM_RunThreadBatch_FullSpeedPushes(benchmark::State& state) {
+    auto m = std::make_unique<MachineState>();
+    tarnek::DebugViewState view;
+    std::atomic<bool> stop{false};
+    LoadPushes(*m);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarnek::ExecuteBatch(*m, view, kBatch, tarnek::BatchStops{&stop, true, false}));
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RunThreadBatch_FullSpeedPushes);
+
+void BM_RunThreadBatch_RecordingPushes(benchmark::State& state) {
+    auto m = std::make_unique<MachineState>();
+    tarnek::DebugViewState view;
+    tarnek::ExecutionHistory history;
+    std::atomic<bool> stop{false};
+    LoadPushes(*m);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(history.Run(*m, view, kBatch, tarnek::BatchStops{&stop, true, false}));
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+    state.counters["history MiB"] = static_cast<double>(history.MemoryBytes()) / (1 << 20);
+    state.counters["kept"] = static_cast<double>(history.Size());
+}
+BENCHMARK(BM_RunThreadBatch_RecordingPushes);
+
+// Recording a million instructions from an empty history: the memory that costs.
+void BM_RecordMillion(benchmark::State& state) {
+    auto m = std::make_unique<MachineState>();
+    tarnek::DebugViewState view;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tarnek::ExecutionHistory history;
+        LoadSumLoop(*m);
+        state.ResumeTiming();
+        history.Run(*m, view, 1000000, {});
+        bytes = history.MemoryBytes();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["history MiB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["bytes/instruction"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_RecordMillion)->Unit(benchmark::kMillisecond);
+
+// Step Back over a million recorded instructions.
+void BM_StepBackMillion(benchmark::State& state) {
+    auto m = std::make_unique<MachineState>();
+    tarnek::DebugViewState view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tarnek::ExecutionHistory history;
+        LoadSumLoop(*m);
+        history.Run(*m, view, 1000000, {});
+        state.ResumeTiming();
+        while (tarnek::StepBack(*m, view, history)) {
+        }
+    }
+}
+BENCHMARK(BM_StepBackMillion)->Unit(benchmark::kMillisecond);
+
+}  // namespace

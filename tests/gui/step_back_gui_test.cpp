@@ -1,0 +1,169 @@
+// Step Back, Run to Line and the change marks on screen: the keys, the Registers window's
+// marked fields, a marked memory row and the status bar's explanation.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <mutex>
+
+#include "GuiFixture.h"
+#include "debugwin/DebugWindows.h"
+#include "execution/ExecutionCommands.h"
+#include "execution/ExecutionState.h"
+#include "machine/MachineLock.h"
+#include "execution/RunDisplay.h"
+#include "execution/RunThread.h"
+#include "shell/MainFrame.h"
+#include "machine/MachineState.h"
+#include "platform/Commands.h"
+#include "platform/DialogTemplate.h"
+
+namespace tarnek::test {
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+MachineState ReadMachine() {
+    std::lock_guard guard(MachineLock());
+    return Machine();
+}
+
+class StepBackTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        savedDelay_ = RunDisplay().instructionDelay;
+        RunDisplay().instructionDelay = 0.0;
+    }
+    void TearDown() override {
+        GuiTest::TearDown();
+        RunDisplay().instructionDelay = savedDelay_;
+        // A test that ends stopped would leave the next one's single refresh as done.
+        RunDisplay().pauseRefreshDone = false;
+        RunDisplay().haltRefreshDone = false;
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        View()->setFocus();
+        QTest::keyClick(View(), key, modifiers);
+    }
+    // The first F10 saves (into the test's folder) and asks for the start address (OK on 3000).
+    void FirstStep() {
+        user->ExpectSaveFile(Path("step.sim")).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
+        Key(Qt::Key_F10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs));
+    }
+    QLineEdit* RegisterField(int id) {
+        platform::CTemplateDialog* dialog = View()->DebugWindows().Registers().Dialog();
+        return dialog ? qobject_cast<QLineEdit*>(dialog->Control(id)) : nullptr;
+    }
+    QString Explanation() { return Frame()->ExplanationPane()->text(); }
+
+private:
+    double savedDelay_ = 100.0;
+};
+
+TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
+    Enter(2, "MVI A 01", {0x3E, 0x01, 0});
+    Enter(2, "MVI B 02", {0x06, 0x02, 0});
+    Enter(1, "ADD B ", {0x80, 0, 0});
+    EnterHalt();
+    std::vector<MachineState> before;
+    before.push_back(ReadMachine());
+    FirstStep();
+    for (int i = 0; i < 2; ++i) {
+        before.push_back(ReadMachine());
+        Key(Qt::Key_F10);
+    }
+    // ADD B: 01 + 02 = 03, even parity.
+    EXPECT_EQ(Explanation(), QString::fromUtf8("3004 ADD B: A 01\u219203, P 1; 1 M-cycle, 4 T"));
+    QLineEdit* a = RegisterField(1014);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), "03");
+    EXPECT_EQ(a->accessibleName(), "A 03 changed");
+    EXPECT_TRUE(a->font().bold());
+    QLineEdit* b = RegisterField(1015);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->accessibleName().isEmpty());  // named by its label
+    EXPECT_FALSE(b->font().bold());
+
+    QAction* back = platform::Commands().Action(32870);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(Frame()->ToolBar()->widgetForAction(back), nullptr);
+    for (int i = 2; i >= 0; --i) {
+        platform::Commands().UpdatePass();
+        ASSERT_TRUE(back->isEnabled()) << i;
+        Key(Qt::Key_F10, Qt::ControlModifier);
+        const MachineState now = ReadMachine();
+        EXPECT_EQ(now.A, before[i].A) << i;
+        EXPECT_EQ(now.B, before[i].B) << i;
+        EXPECT_EQ(now.PC, before[i].PC) << i;
+        EXPECT_EQ(now.P, before[i].P) << i;
+        EXPECT_EQ(now.tStates, before[i].tStates) << i;
+        EXPECT_EQ(RegisterField(1021)->text().toInt(nullptr, 16), before[i].PC) << i;
+    }
+    EXPECT_EQ(Explanation(), QString::fromUtf8("Stepped back over 3000 MVI A 01: A 01\u219200"));
+    EXPECT_EQ(a->text(), "00");
+    EXPECT_EQ(a->accessibleName(), "A 00 changed");
+    platform::Commands().UpdatePass();
+    EXPECT_FALSE(back->isEnabled());
+}
+
+TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump) {
+    Enter(2, "MVI A 07", {0x3E, 0x07, 0});       // 3000
+    Enter(3, "STA 3040", {0x32, 0x40, 0x30});    // 3002
+    Enter(1, "INR A ", {0x3C, 0, 0});            // 3005
+    Enter(1, "INR A ", {0x3C, 0, 0});            // 3006
+    EnterHalt();                                 // 3007
+    FirstStep();
+    View()->RunControl().ChooseLine(3);
+    platform::Commands().UpdatePass();
+    ASSERT_TRUE(platform::Commands().Action(32871)->isEnabled());
+    Key(Qt::Key_F8, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running() && Execution().paused.load(); }, kWaitMs));
+    EXPECT_EQ(ReadMachine().PC, 0x3006);
+    EXPECT_EQ(ReadMachine().A, 0x08);
+    View()->UpdateDebugWindows();
+    // The run stored 07 at 3040: row 0x3040 of the memory dump (start 3000) is marked.
+    QListWidget* list = View()->DebugWindows().Memory().List();
+    ASSERT_NE(list, nullptr);
+    QListWidgetItem* row = list->item(4);
+    EXPECT_TRUE(row->font().bold());
+    EXPECT_TRUE(row->data(Qt::AccessibleTextRole).toString().endsWith("; changed: 3040 07"))
+        << row->data(Qt::AccessibleTextRole).toString().toStdString();
+    EXPECT_FALSE(list->item(5)->font().bold());
+    // The stop's one refresh from the view's timer brings the explanation.
+    const QString expected = QString::fromUtf8("3005 INR A: A 07\u219208; 1 M-cycle, 4 T");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Explanation() == expected; }, kWaitMs)) << Explanation().toStdString();
+}
+
+TEST_F(StepBackTest, OnAn800PixelScreenTheRunStateAndALongExplanationShareTheStatusBar) {
+    CMainFrame* frame = Frame();
+    frame->resize(800, 600);
+    frame->ShowRunState(QStringLiteral("Running in real time (3.072 MHz): 999999 instructions/s"));
+    const QString explanation = QString::fromUtf8(
+        "3010 SHLD 6000: [6000] 00\u219234, [6001] 00\u219212; 5 M-cycles, 16 T  (Step Back history full: "
+        "the oldest instructions were dropped)");
+    frame->ShowExplanation(explanation);
+    QCoreApplication::processEvents();
+    QLabel* pane = frame->ExplanationPane();
+    // The bar asks for no more than the screen has; a pane that asked for its whole text
+    // would widen the window past it.
+    EXPECT_LE(frame->statusBar()->minimumSizeHint().width(), 800);
+    EXPECT_LE(frame->width(), 800);
+    QLabel* runState = frame->RunStatePane();
+    ASSERT_NE(runState, nullptr);
+    ASSERT_NE(pane, nullptr);
+    // Both in sight inside the bar, side by side; the explanation keeps its whole text.
+    const QRect bar = frame->statusBar()->rect();
+    EXPECT_TRUE(bar.contains(runState->geometry())) << runState->geometry().width();
+    EXPECT_TRUE(bar.contains(pane->geometry()));
+    EXPECT_GT(pane->width(), 100);
+    EXPECT_FALSE(runState->geometry().intersects(pane->geometry()));
+    EXPECT_EQ(pane->text(), explanation);
+    EXPECT_EQ(pane->toolTip(), explanation);
+}
+
+}  // namespace
+}  // namespace tarnek::test

@@ -21,6 +21,11 @@ sources=('src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.
 
 if [ "${1:-}" = "--since" ]; then
     base=${2:?usage: check-format.sh --since REV}
+    if ! git cat-file -e "$base^{commit}" 2>/dev/null; then
+        # A shallow clone may not hold the baseline; say so rather than fail the build.
+        echo "check-format: $base is not in this clone's history; nothing checked" >&2
+        exit 0
+    fi
     format_diff=${CLANG_FORMAT_DIFF:-clang-format-diff}
     command -v "$format_diff" >/dev/null || format_diff=clang-format-diff-14
     # clang-format-diff prints the reformatting those lines would need; nothing means clean.

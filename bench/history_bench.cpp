@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchPrograms.h"
 #include "debugwin/DebugViewState.h"
 #include "history/ExecutionHistory.h"
 #include "machine/Interpreter.h"
@@ -16,19 +17,7 @@
 namespace {
 
 using tarnek::MachineState;
-
-// The program of interpreter_bench: ADD M / INX H / DCR C / JNZ inside an outer loop with
-// XRA, MOV, CALL, CMP, PUSH, POP, RET and JMP; PUSH writes two bytes a round.
-void LoadSumLoop(MachineState& m) {
-    tarnek::ClearMachine(m, 0x3000);
-    const std::vector<std::uint8_t> main = {0x31, 0x00, 0x80, 0x21, 0x00, 0x60, 0x0E, 0x40, 0xAF,
-                                            0x86, 0x23, 0x0D, 0xC2, 0x09, 0x30, 0x47, 0xCD, 0x20,
-                                            0x30, 0xC3, 0x03, 0x30};
-    const std::vector<std::uint8_t> sub = {0x58, 0x57, 0xBB, 0xD5, 0xD1, 0xC9};
-    for (std::size_t i = 0; i < main.size(); ++i) tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x3000 + i), main[i]);
-    for (std::size_t i = 0; i < sub.size(); ++i) tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x3020 + i), sub[i]);
-    for (int i = 0; i < 0x40; ++i) tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x6000 + i), static_cast<std::uint8_t>(i * 37));
-}
+using tarnek::bench::LoadSumLoop;
 
 // The run thread's batch size.
 constexpr std::uint32_t kBatch = 16384;

@@ -7,8 +7,14 @@
 
 namespace tarnek {
 
-ExecutionHistory::ExecutionHistory(std::size_t boundBytes)
-    : scratch_(WriteLogCapacity(kSegmentLength)), bound_(boundBytes) {}
+namespace {
+
+// The ring's first size, in records: room for a few steps without growing at every one.
+constexpr std::size_t kFirstRing = 1024;
+
+}  // namespace
+
+ExecutionHistory::ExecutionHistory(std::size_t boundBytes) : bound_(boundBytes) {}
 
 ExecutionHistory::Start ExecutionHistory::Capture(const MachineState& m, const MachineTouches& touched) {
     return Start{m.A, m.B, m.C, m.D, m.E, m.H, m.L, m.S, m.Z, m.AC, m.P, m.CY,
@@ -25,17 +31,74 @@ void ExecutionHistory::Restore(MachineState& m, const Start& s) {
     m.interrupts = s.interrupts;
 }
 
-std::size_t ExecutionHistory::BytesOf(const Segment& segment) {
-    return sizeof(Segment) + segment.writes.capacity() * sizeof(WriteRecord);
+bool ExecutionHistory::Grow(std::size_t records, bool force) {
+    // Only while the kept records do not wrap: they keep their places in the larger ring.
+    std::size_t size = std::max({records, ring_.size() * 2, kFirstRing});
+    if (!force) size = std::min(size, bound_ / sizeof(WriteRecord));
+    if (size < records || size <= ring_.size()) return false;
+    ring_.reserve(size);
+    ring_.resize(size);
+    return true;
+}
+
+void ExecutionHistory::DropOldest() {
+    const Segment& oldest = segments_.front();
+    bytes_ -= BytesOf(oldest);
+    size_ -= oldest.count;
+    dropped_ += oldest.count;
+    segments_.pop_front();
+    truncated_ = true;
+}
+
+std::size_t ExecutionHistory::Reserve(std::size_t records) {
+    for (;;) {
+        if (segments_.empty()) {
+            if (ring_.size() < records) Grow(records, true);
+            return 0;
+        }
+        const std::size_t head = segments_.front().first;
+        const std::size_t tail = segments_.back().first + segments_.back().written;
+        if (segments_.back().first >= head) {
+            // The records lie in [head, tail): room after them, or before them once the ring is full.
+            if (tail + records <= ring_.size()) return tail;
+            if (Grow(tail + records, segments_.size() == 1)) continue;
+            if (records <= head) return 0;
+        } else if (tail + records <= head) {
+            // Wrapped: the newest records lie in [0, tail), the oldest from head on.
+            return tail;
+        }
+        DropOldest();
+    }
 }
 
 void ExecutionHistory::AppendToNewest(const WriteRecord* begin, const WriteRecord* end) {
     // With nothing older kept there is no instruction to undo behind these writes.
     if (segments_.empty() || begin == end) return;
+    const auto extra = static_cast<std::size_t>(end - begin);
     Segment& newest = segments_.back();
-    bytes_ -= BytesOf(newest);
-    newest.writes.insert(newest.writes.end(), begin, end);
-    bytes_ += BytesOf(newest);
+    const std::size_t tail = newest.first + newest.written;
+    const bool wrapped = newest.first < segments_.front().first;
+    const std::size_t room = wrapped ? segments_.front().first : ring_.size();
+    if (tail + extra <= room || (!wrapped && Grow(tail + extra, segments_.size() == 1))) {
+        std::copy(begin, end, ring_.begin() + static_cast<std::ptrdiff_t>(tail));
+        newest.written += static_cast<std::uint32_t>(extra);
+        bytes_ += extra * sizeof(WriteRecord);
+        return;
+    }
+    // No room right after it (rare: the trainer drove many ports): the newest moves to where
+    // its records and these fit together.
+    std::vector<WriteRecord> records(WritesOf(newest), WritesOf(newest) + newest.written);
+    records.insert(records.end(), begin, end);
+    Segment moved = newest;
+    bytes_ -= BytesOf(moved);
+    size_ -= moved.count;
+    segments_.pop_back();
+    moved.first = Reserve(records.size());
+    moved.written = static_cast<std::uint32_t>(records.size());
+    std::copy(records.begin(), records.end(), ring_.begin() + static_cast<std::ptrdiff_t>(moved.first));
+    segments_.push_back(moved);
+    bytes_ += BytesOf(moved);
+    size_ += moved.count;
 }
 
 void ExecutionHistory::NoteOutsideWrites(const MachineState& m) {
@@ -57,25 +120,22 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
     while (executed < maxCount) {
         const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(kSegmentLength, maxCount - executed));
         const Start start = Capture(m, touched);
-        const BatchResult done = ExecuteBatchRecorded(m, touched, count, part, scratch_.data());
+        const std::size_t first = Reserve(WriteLogCapacity(count));
+        const BatchResult done = ExecuteBatchRecorded(m, touched, count, part, ring_.data() + first);
         if (done.executed > 0) {
-            Segment& segment = segments_.emplace_back(
-                Segment{start, done.executed, std::vector<WriteRecord>(scratch_.begin(), scratch_.begin() + done.written)});
+            const Segment& segment = segments_.emplace_back(Segment{start, done.executed, done.written, first});
             bytes_ += BytesOf(segment);
             size_ += done.executed;
             // The newest segment always stays: it is the one Step Back needs first.
-            while (bytes_ > bound_ && segments_.size() > 1) {
-                bytes_ -= BytesOf(segments_.front());
-                size_ -= segments_.front().count;
-                dropped_ += segments_.front().count;
-                segments_.pop_front();
-                truncated_ = true;
-            }
+            while (bytes_ > bound_ && segments_.size() > 1) DropOldest();
             part.resumePastBreakpoint = false;
         } else {
             // An acknowledge whose vector's first instruction did not run (a breakpoint there):
-            // the next segment starts after it, so the one before undoes its pushed bytes.
-            AppendToNewest(scratch_.data(), scratch_.data() + done.written);
+            // the next segment starts after it, so the one before undoes its pushed bytes. A
+            // copy, since making room may move the ring.
+            const auto pushed = ring_.begin() + static_cast<std::ptrdiff_t>(first);
+            const std::vector<WriteRecord> records(pushed, pushed + done.written);
+            AppendToNewest(records.data(), records.data() + records.size());
         }
         executed += done.executed;
         total.executed += done.executed;
@@ -95,15 +155,17 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
 bool ExecutionHistory::StepBack(MachineState& m, MachineTouches& touched) {
     if (segments_.empty()) return false;
     NoteOutsideWrites(m);
-    Segment segment = std::move(segments_.back());
+    const Segment segment = segments_.back();
+    const WriteRecord* writes = WritesOf(segment);
+    UndoWrites(m, writes, writes + segment.written);
+    Restore(m, segment.start);
+    touched.stackStart = segment.start.stackStart;
+    if (std::any_of(writes, writes + segment.written, [](const WriteRecord& w) { return w.port != 0; }))
+        touched.portsAccessed = true;
+    // Its records stay readable until the run below records over them.
     segments_.pop_back();
     bytes_ -= BytesOf(segment);
     size_ -= segment.count;
-    UndoWrites(m, segment.writes.data(), segment.writes.data() + segment.writes.size());
-    Restore(m, segment.start);
-    touched.stackStart = segment.start.stackStart;
-    if (std::any_of(segment.writes.begin(), segment.writes.end(), [](const WriteRecord& w) { return w.port != 0; }))
-        touched.portsAccessed = true;
     // All but the last instruction again, recorded again: it can end no earlier (no stops,
     // and HLT, waiting or not, can only have been the last).
     ports_ = m.ports;
@@ -118,7 +180,7 @@ void ExecutionHistory::StateBeforeLast(const MachineState& m, MachineState& out)
     out = m;
     // The ports the instructions read, should the trainer have driven one since.
     out.ports = ports_;
-    UndoWrites(out, segment.writes.data(), segment.writes.data() + segment.writes.size());
+    UndoWrites(out, WritesOf(segment), WritesOf(segment) + segment.written);
     Restore(out, segment.start);
     MachineTouches ignored;
     if (segment.count > 1) ExecuteBatch(out, ignored, segment.count - 1);
@@ -126,6 +188,8 @@ void ExecutionHistory::StateBeforeLast(const MachineState& m, MachineState& out)
 
 void ExecutionHistory::Clear() {
     segments_.clear();
+    ring_.clear();
+    ring_.shrink_to_fit();
     size_ = 0;
     dropped_ = 0;
     bytes_ = 0;

@@ -5,6 +5,10 @@
 // (the interpreter is deterministic), so a run costs memory only for what it wrote. Beyond
 // the bound the oldest segments are dropped and the history says so.
 //
+// The segments' bytes live in one ring of write records that the recording batch writes
+// straight into, so a segment is never copied and dropping the oldest only moves the ring's
+// head: recording every instruction's writes still runs near full speed.
+//
 // Interrupts: a segment starts with the interrupt state too, and an acknowledge inside it is
 // replayed as it happened; its two pushed bytes are logged like a PUSH's. A Step Back undoes
 // an acknowledge together with the instruction of the vector that followed it. Whatever
@@ -56,7 +60,8 @@ public:
     // Size as last changed, readable without the machine lock (command enabling while a run
     // may still be recording).
     std::uint64_t PublishedSize() const { return published_.load(std::memory_order_relaxed); }
-    // Bytes held by the kept segments.
+    // Bytes held by the kept segments: their headers and their records in the ring (whose
+    // spare room, while it grows towards the bound, is not counted).
     std::size_t MemoryBytes() const { return bytes_; }
     std::size_t Bound() const { return bound_; }
     void Clear();
@@ -71,11 +76,20 @@ private:
     struct Segment {
         Start start;
         std::uint32_t count;
-        std::vector<WriteRecord> writes;
+        std::uint32_t written;  // records in the ring from `first`
+        std::size_t first;
     };
     static Start Capture(const MachineState& m, const MachineTouches& touched);
     static void Restore(MachineState& m, const Start& start);
-    static std::size_t BytesOf(const Segment& segment);
+    static std::size_t BytesOf(const Segment& segment) {
+        return sizeof(Segment) + std::size_t{segment.written} * sizeof(WriteRecord);
+    }
+    const WriteRecord* WritesOf(const Segment& segment) const { return ring_.data() + segment.first; }
+    // Where `records` contiguous records can go after the newest segment, dropping the oldest
+    // segments when the ring is full; the newest is never dropped (the ring grows instead).
+    std::size_t Reserve(std::size_t records);
+    bool Grow(std::size_t records, bool force);
+    void DropOldest();
     void Publish() { published_.store(size_, std::memory_order_relaxed); }
     // Logs, at the end of the newest segment, the bytes written from outside since the last
     // Run or StepBack (the trainer's switches on their port); then takes the ports as they are.
@@ -83,7 +97,7 @@ private:
     void AppendToNewest(const WriteRecord* begin, const WriteRecord* end);
 
     std::deque<Segment> segments_;
-    std::vector<WriteRecord> scratch_;
+    std::vector<WriteRecord> ring_;
     std::array<std::uint8_t, 256> ports_{};  // the ports as the last Run or StepBack left them
     std::uint64_t size_ = 0;
     std::uint64_t dropped_ = 0;

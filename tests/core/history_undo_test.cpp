@@ -2,7 +2,9 @@
 // instruction by instruction, the bound on what is kept.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "InterpreterHarness.h"
 #include "history/ExecutionHistory.h"
@@ -184,6 +186,34 @@ TEST(HistoryBound, ALoopCostsItsWrittenBytes) {
     // A round of the loop is 45 instructions writing 11 bytes (STA, OUT, CALL, PUSH B, INR M,
     // XTHL twice), four bytes each, plus a header every 1024 instructions.
     EXPECT_LE(history.MemoryBytes(), 1000000u / 45 * 11 * 4 + 1000u * 128);
+}
+
+// A small bound makes the ring wrap while the trainer drives every port between runs: the
+// ports logged behind each run move its records where they fit, and every kept run is still
+// undone onto the very machine it started from (its IN instructions read those ports again).
+TEST(HistoryBound, PortsDrivenBetweenRunsSurviveTheRingWrapping) {
+    constexpr std::uint64_t kRun = 50;
+    constexpr int kRounds = 40;
+    ExecutionHistory history(8 * 1024);
+    auto m = NewMachine();
+    DebugViewState view;
+    for (auto& cell : m->memory) cell.value = 0xDB;  // IN DB throughout
+    std::mt19937 rng(19);
+    std::vector<std::unique_ptr<MachineState>> starts;
+    for (int round = 0; round < kRounds; ++round) {
+        for (auto& port : m->ports) port = static_cast<std::uint8_t>(rng() & 0xFF);
+        starts.push_back(NewMachine());
+        *starts.back() = *m;
+        history.Run(*m, view, kRun, {});
+    }
+    ASSERT_TRUE(history.Truncated());
+    ASSERT_LE(history.MemoryBytes(), history.Bound());
+    const std::uint64_t keptRuns = history.Size() / kRun;
+    ASSERT_GE(keptRuns, 2u);
+    for (std::uint64_t undone = 0; undone < keptRuns; ++undone) {
+        for (std::uint64_t i = 0; i < kRun; ++i) ASSERT_TRUE(StepBack(*m, view, history));
+        EXPECT_EQ(Differences(*m, *starts[kRounds - 1 - undone]), "") << "run " << kRounds - 1 - undone;
+    }
 }
 
 }  // namespace

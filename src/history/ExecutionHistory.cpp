@@ -138,13 +138,7 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
             AppendToNewest(records.data(), records.data() + records.size());
         }
         executed += done.executed;
-        total.executed += done.executed;
-        total.written += done.written;
-        total.halted = done.halted;
-        total.atBreakpoint = done.atBreakpoint;
-        total.stopRequested = done.stopRequested;
-        total.atTarget = done.atTarget;
-        total.waiting = done.waiting;
+        total.Continue(done);
         if (done.executed < count || done.halted || done.waiting) break;
     }
     ports_ = m.ports;

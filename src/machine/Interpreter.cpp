@@ -623,12 +623,7 @@ BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t
     for (;;) {
         const std::uint32_t count = std::min(maxCount - total.executed, kMaxBatch);
         const BatchResult done = run(count, part);
-        total.executed += done.executed;
-        total.halted = done.halted;
-        total.atBreakpoint = done.atBreakpoint;
-        total.stopRequested = done.stopRequested;
-        total.atTarget = done.atTarget;
-        total.waiting = done.waiting;
+        total.Continue(done);
         if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
         part.resumePastBreakpoint = false;
     }
@@ -649,13 +644,7 @@ BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::
     for (;;) {
         const std::uint32_t count = std::min(maxCount - total.executed, kMaxBatch);
         const BatchResult done = run(count, part, log + total.written);
-        total.executed += done.executed;
-        total.written += done.written;
-        total.halted = done.halted;
-        total.atBreakpoint = done.atBreakpoint;
-        total.stopRequested = done.stopRequested;
-        total.atTarget = done.atTarget;
-        total.waiting = done.waiting;
+        total.Continue(done);
         if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
         part.resumePastBreakpoint = false;
     }

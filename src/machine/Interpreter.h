@@ -42,6 +42,17 @@ struct BatchResult {
     bool atTarget = false;       // stopped with PC at the target, before executing there
     bool waiting = false;        // in HLT waiting for an interrupt (see MachineOptions::haltWaits)
     std::uint32_t written = 0;   // WriteRecords a recording batch appended
+
+    // Takes in the batch that ran after this one: counts add up, the stop is the later one's.
+    void Continue(const BatchResult& later) {
+        executed += later.executed;
+        written += later.written;
+        halted = later.halted;
+        atBreakpoint = later.atBreakpoint;
+        stopRequested = later.stopRequested;
+        atTarget = later.atTarget;
+        waiting = later.waiting;
+    }
 };
 
 // Runs instructions one after another exactly as ExecuteInstruction would, up to maxCount.

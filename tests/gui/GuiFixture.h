@@ -10,10 +10,11 @@
 #include <QTest>
 #include <memory>
 
-#include "program/ProgramReset.h"
+#include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"
 #include "listing/SimulatorView.h"
 #include "platform/ScriptedUser.h"
+#include "program/ProgramReset.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/SimulatorApp.h"
@@ -66,6 +67,23 @@ protected:
     std::unique_ptr<platform::ScriptedUser> user;
     std::unique_ptr<CSimulatorApp> app;
     QTemporaryDir dir;
+};
+
+// The same, with runs at full speed; the start-up delay comes back for the next test.
+class FullSpeedGuiTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        savedDelay_ = RunDisplay().instructionDelay;
+        RunDisplay().instructionDelay = 0.0;
+    }
+    void TearDown() override {
+        GuiTest::TearDown();
+        RunDisplay().instructionDelay = savedDelay_;
+    }
+
+private:
+    double savedDelay_ = 100.0;
 };
 
 }  // namespace tarnek::test

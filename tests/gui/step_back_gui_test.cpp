@@ -30,20 +30,8 @@ MachineState ReadMachine() {
     return Machine();
 }
 
-class StepBackTest : public GuiTest {
+class StepBackTest : public FullSpeedGuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        savedDelay_ = RunDisplay().instructionDelay;
-        RunDisplay().instructionDelay = 0.0;
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        RunDisplay().instructionDelay = savedDelay_;
-        // A test that ends stopped would leave the next one's single refresh as done.
-        RunDisplay().pauseRefreshDone = false;
-        RunDisplay().haltRefreshDone = false;
-    }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         View()->setFocus();
         QTest::keyClick(View(), key, modifiers);
@@ -59,9 +47,6 @@ protected:
         return dialog ? qobject_cast<QLineEdit*>(dialog->Control(id)) : nullptr;
     }
     QString Explanation() { return Frame()->ExplanationPane()->text(); }
-
-private:
-    double savedDelay_ = 100.0;
 };
 
 TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {

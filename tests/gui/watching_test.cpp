@@ -34,18 +34,8 @@ namespace {
 constexpr int kWaitMs = 10000;
 constexpr const char* kCompleted = "Execution Completed";
 
-class WatchTest : public GuiTest {
+class WatchTest : public FullSpeedGuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        savedDelay_ = RunDisplay().instructionDelay;
-        RunDisplay().instructionDelay = 0.0;
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        RunDisplay().instructionDelay = savedDelay_;
-    }
-
     CDebugWindows& Windows() { return View()->DebugWindows(); }
     static QString Field(CDebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
     bool Answered() { return QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs); }
@@ -69,9 +59,6 @@ protected:
         Enter(3, "JNZ 3003", {0xC2, 0x03, 0x30});
         EnterHalt();
     }
-
-private:
-    double savedDelay_ = 100.0;
 };
 
 TEST_F(WatchTest, AStoreFarFromPcIsInTheMemoryDumpTheMomentTheRunHalts) {

@@ -1,67 +1,100 @@
 #!/usr/bin/env python3
-"""Checks that the core folders include only downward and never into Qt.
+"""Checks the two stacks of src/: the core includes only downward and never Qt.
 
-The core is every file of the tarnek_core library in src/CMakeLists.txt and the headers
-beside them. A core file may include its own folder and the folders below it, in this
-order (lowest first); anything else, or a Qt header, is reported. Exit code 1 on a finding.
-Also checks that tarnek-run links tarnek_core and nothing of Qt.
+Every .h, .cpp and .inc file under a core folder is read, listed in CMake or not (a
+header-only file climbs as easily as a unit). A core file may include its own folder and
+the folders below it in LAYERS; the runner (cli/) may include any core folder; only the
+Qt wing (ui/) includes Qt or ui/. Also checks that every tarnek_core unit lies in a core
+folder, every tarnek_gui file in the wing, and that tarnek-run links tarnek_core and
+nothing of Qt. Exit code 1 on a finding.
+
+    check-layers.py [--root TREE]    (the checkout this script is in by default)
 """
+import argparse
 import pathlib
 import re
 import sys
 
-# Lowest first. entry builds on the listing; assembly enters text through the pad's model;
-# the history keeps what instructions overwrote and explains them with the disassembly;
-# debugwin reads the machine; the trainer's devices read and drive the ports; execution
-# drives them all; the program layer (document commands, program reset, listing editing)
-# sits on top.
-LAYERS = ["machine", "listing", "entry", "assembly", "history", "debugwin", "trainer", "execution", "program", "grading"]
-# Core files outside the stack: the screen-size rules depend on nothing of ours.
-STANDALONE = {"shell/DisplaySettings"}
+# Lowest first. display (the screen-size rules) depends on nothing; entry builds on the
+# listing; assembly enters text through the pad's model; the history keeps what
+# instructions overwrote and explains them with the disassembly; debugwin reads the
+# machine; the trainer's devices read and drive the ports; execution drives them all; the
+# program layer (document commands, program reset, listing editing) sits on top of those,
+# and grading runs whole classes over everything below.
+LAYERS = ["display", "machine", "listing", "entry", "assembly", "history", "debugwin", "trainer",
+          "execution", "program", "grading"]
+# Above the core: the headless runner and the Qt wing, which may include any core folder.
+RUNNER = "cli"
+WING = "ui"
+SOURCE_SUFFIXES = {".h", ".cpp", ".inc"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+QT_HEADER = re.compile(r"(Q[A-Za-z]|qt)")
 
 
-root = pathlib.Path(__file__).resolve().parent.parent
-src = root / "src"
-cmake = (src / "CMakeLists.txt").read_text()
-block = re.search(r"add_library\(tarnek_core STATIC(.*?)\)", cmake, re.S).group(1)
-units = [m.group(1) for m in re.finditer(r"^\s*([\w/]+)\.cpp", block, re.M)]
-
-include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
-problems = []
-for unit in units:
-    folder = unit.split("/")[0]
-    for path in (src / f"{unit}.cpp", src / f"{unit}.h"):
-        if not path.exists():
+def check(root):
+    src = root / "src"
+    problems = []
+    for folder in sorted(p.name for p in src.iterdir() if p.is_dir()):
+        holds_sources = any(p.suffix in SOURCE_SUFFIXES for p in (src / folder).rglob("*"))
+        if holds_sources and folder not in LAYERS and folder not in (RUNNER, WING):
+            problems.append(f"src/{folder}/: a folder in neither the layer list nor the wing")
+    for path in sorted(p for p in src.rglob("*") if p.suffix in SOURCE_SUFFIXES):
+        rel = path.relative_to(root)
+        parts = path.relative_to(src).parts
+        if len(parts) < 2:
+            problems.append(f"{rel}: a source file outside every folder")
             continue
-        for kind, name in include.findall(path.read_text()):
-            rel = path.relative_to(root)
-            if kind == "<" and re.match(r"Q[A-Za-z]|qt", name):
-                problems.append(f"{rel}: includes Qt header <{name}>")
+        folder = parts[0]
+        if folder == WING or folder not in LAYERS + [RUNNER]:
+            continue
+        for kind, name in INCLUDE.findall(path.read_text(errors="replace")):
+            if QT_HEADER.match(name):
+                problems.append(f"{rel}: includes the Qt header {name}, outside {WING}/")
                 continue
             if kind != '"':
                 continue
             target = name.split("/")[0]
-            if name.endswith(".inc") and target == folder:
+            if target == folder:
                 continue
-            if unit in STANDALONE or name.rsplit(".", 1)[0] in STANDALONE:
-                if target != folder and unit in STANDALONE:
-                    problems.append(f"{rel}: a standalone core file includes {name}")
-                continue
-            if folder not in LAYERS:
-                problems.append(f"{rel}: core file outside the layer list")
-                break
-            if target not in LAYERS:
-                problems.append(f"{rel}: includes {name}, which is not core")
-            elif LAYERS.index(target) > LAYERS.index(folder):
+            if target == WING:
+                problems.append(f"{rel}: includes {name}, from the Qt wing")
+            elif target not in LAYERS:
+                problems.append(f"{rel}: includes {name}, which is not in a core folder")
+            elif folder != RUNNER and LAYERS.index(target) > LAYERS.index(folder):
                 problems.append(f"{rel}: includes {name}, which is above {folder}/")
 
-runner = re.search(r"target_link_libraries\(tarnek-run PRIVATE([^)]*)\)", cmake)
-# The runner proves the boundary: the core and header-only libraries, never Qt.
-linked = runner.group(1).split() if runner else []
-if "tarnek_core" not in linked or any(re.match(r"Qt|tarnek_gui", name) for name in linked):
-    problems.append("src/CMakeLists.txt: tarnek-run must link tarnek_core and no Qt")
+    cmake = (src / "CMakeLists.txt").read_text()
+    core = re.search(r"add_library\(tarnek_core STATIC(.*?)\)", cmake, re.S)
+    for unit in re.findall(r"^\s*([\w/]+\.cpp)", core.group(1) if core else "", re.M):
+        if unit.split("/")[0] not in LAYERS:
+            problems.append(f"src/CMakeLists.txt: tarnek_core builds {unit}, outside the core folders")
+    gui_cmake = src / "gui.cmake"
+    if gui_cmake.exists():
+        for name in re.findall(r"\b([\w/]+\.(?:cpp|h))\b", gui_cmake.read_text()):
+            if not name.startswith(WING + "/"):
+                problems.append(f"src/gui.cmake: {name} is a Qt file outside {WING}/")
+    runner = re.search(r"target_link_libraries\(tarnek-run PRIVATE([^)]*)\)", cmake)
+    # The runner proves the boundary: the core and header-only libraries, never Qt.
+    linked = runner.group(1).split() if runner else []
+    if "tarnek_core" not in linked or any(re.match(r"Qt|tarnek_gui", name) for name in linked):
+        problems.append("src/CMakeLists.txt: tarnek-run must link tarnek_core and no Qt")
+    return problems
 
-for p in problems:
-    print(p)
-print(f"{len(units)} core units checked, {len(problems)} problem(s)")
-sys.exit(1 if problems else 0)
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", type=pathlib.Path,
+                        default=pathlib.Path(__file__).resolve().parent.parent)
+    root = parser.parse_args().root.resolve()
+    problems = check(root)
+    for p in problems:
+        print(p)
+    files = sum(1 for p in (root / "src").rglob("*")
+                if p.suffix in SOURCE_SUFFIXES and p.relative_to(root / "src").parts[0] != WING)
+    print(f"{files} files outside {WING}/ checked, {len(problems)} problem(s)")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -4,62 +4,62 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport)
 
 add_library(tarnek_gui STATIC
   # platform: what the program needs of a window framework
-  platform/CommandButtonAccessible.cpp platform/CommandButtonAccessible.h
-  platform/Commands.cpp platform/Commands.h
-  platform/DialogTemplate.cpp platform/DialogTemplate.h
-  platform/ItemAccessible.h
-  platform/Fonts.cpp platform/Fonts.h
-  platform/MessageBox.cpp platform/MessageBox.h
-  platform/ModalRunner.cpp platform/ModalRunner.h
-  platform/ScriptedUser.cpp platform/ScriptedUser.h
-  platform/WindowPlacement.cpp platform/WindowPlacement.h
-  platform/WindowTimer.cpp platform/WindowTimer.h
-  platform/Zoom.cpp platform/Zoom.h
+  ui/platform/CommandButtonAccessible.cpp ui/platform/CommandButtonAccessible.h
+  ui/platform/Commands.cpp ui/platform/Commands.h
+  ui/platform/DialogTemplate.cpp ui/platform/DialogTemplate.h
+  ui/platform/ItemAccessible.h
+  ui/platform/Fonts.cpp ui/platform/Fonts.h
+  ui/platform/MessageBox.cpp ui/platform/MessageBox.h
+  ui/platform/ModalRunner.cpp ui/platform/ModalRunner.h
+  ui/platform/ScriptedUser.cpp ui/platform/ScriptedUser.h
+  ui/platform/WindowPlacement.cpp ui/platform/WindowPlacement.h
+  ui/platform/WindowTimer.cpp ui/platform/WindowTimer.h
+  ui/platform/Zoom.cpp ui/platform/Zoom.h
   # resources
-  resources/CommandIds.h
-  resources/DebugTemplates.cpp resources/DebugTemplates.h
-  resources/DialogTemplates.cpp resources/DialogTemplates.h
-  resources/PadTemplate.cpp resources/TemplateParts.h
-  resources/Menus.cpp resources/Menus.h
-  resources/StringTable.cpp resources/StringTable.h
-  resources/ToolbarImages.cpp resources/ToolbarImages.h
+  ui/resources/CommandIds.h
+  ui/resources/DebugTemplates.cpp ui/resources/DebugTemplates.h
+  ui/resources/DialogTemplates.cpp ui/resources/DialogTemplates.h
+  ui/resources/PadTemplate.cpp ui/resources/TemplateParts.h
+  ui/resources/Menus.cpp ui/resources/Menus.h
+  ui/resources/StringTable.cpp ui/resources/StringTable.h
+  ui/resources/ToolbarImages.cpp ui/resources/ToolbarImages.h
   # assembly: the import, export and copy commands
-  assembly/AssemblyCommands.cpp assembly/AssemblyCommands.h
+  ui/assembly/AssemblyCommands.cpp ui/assembly/AssemblyCommands.h
   # debugwin
-  debugwin/DebugDialogs.cpp debugwin/DebugDialogs.h
-  debugwin/DebugWindows.cpp debugwin/DebugWindows.h
+  ui/debugwin/DebugDialogs.cpp ui/debugwin/DebugDialogs.h
+  ui/debugwin/DebugWindows.cpp ui/debugwin/DebugWindows.h
   # entry
-  entry/MnemonicPadDlg.cpp entry/MnemonicPadDlg.h
+  ui/entry/MnemonicPadDlg.cpp ui/entry/MnemonicPadDlg.h
   # execution: the Build commands, the run display and their dialogs
-  execution/CurrentLineMarker.cpp execution/CurrentLineMarker.h
-  execution/ExecutionCommands.cpp execution/ExecutionCommands.h
-  execution/ExecutionDialogs.cpp execution/ExecutionDialogs.h
+  ui/execution/CurrentLineMarker.cpp ui/execution/CurrentLineMarker.h
+  ui/execution/ExecutionCommands.cpp ui/execution/ExecutionCommands.h
+  ui/execution/ExecutionDialogs.cpp ui/execution/ExecutionDialogs.h
   # listing
-  listing/EditingDialogs.cpp listing/EditingDialogs.h
-  listing/ListingEditing.cpp listing/ListingEditing.h
-  listing/ListingAccessible.cpp listing/ListingAccessible.h
-  listing/ListingPainter.cpp listing/ListingPainter.h
-  listing/ListingPrint.cpp listing/ListingPrint.h
-  listing/ListingSurface.h
-  listing/SimulatorView.cpp listing/SimulatorView.h
+  ui/listing/EditingDialogs.cpp ui/listing/EditingDialogs.h
+  ui/listing/ListingEditing.cpp ui/listing/ListingEditing.h
+  ui/listing/ListingAccessible.cpp ui/listing/ListingAccessible.h
+  ui/listing/ListingPainter.cpp ui/listing/ListingPainter.h
+  ui/listing/ListingPrint.cpp ui/listing/ListingPrint.h
+  ui/listing/ListingSurface.h
+  ui/listing/SimulatorView.cpp ui/listing/SimulatorView.h
   # trainer
-  trainer/MachineOptionsCommands.cpp trainer/MachineOptionsCommands.h
-  trainer/TrainerWindow.cpp trainer/TrainerWindow.h
+  ui/trainer/MachineOptionsCommands.cpp ui/trainer/MachineOptionsCommands.h
+  ui/trainer/TrainerWindow.cpp ui/trainer/TrainerWindow.h
   # shell
-  shell/AboutDlg.cpp shell/AboutDlg.h
-  shell/ChildFrame.cpp shell/ChildFrame.h
-  shell/ChildTopBarView.cpp shell/ChildTopBarView.h
-  shell/HeaderAccessible.cpp shell/HeaderAccessible.h
-  shell/HelpWindow.cpp shell/HelpWindow.h
-  shell/MainFrame.cpp shell/MainFrame.h
-  shell/PadOrDebugWindows.cpp shell/PadOrDebugWindows.h
-  shell/SimulatorApp.cpp shell/SimulatorApp.h
-  shell/ZoomCommands.cpp shell/ZoomCommands.h
+  ui/shell/AboutDlg.cpp ui/shell/AboutDlg.h
+  ui/shell/ChildFrame.cpp ui/shell/ChildFrame.h
+  ui/shell/ChildTopBarView.cpp ui/shell/ChildTopBarView.h
+  ui/shell/HeaderAccessible.cpp ui/shell/HeaderAccessible.h
+  ui/shell/HelpWindow.cpp ui/shell/HelpWindow.h
+  ui/shell/MainFrame.cpp ui/shell/MainFrame.h
+  ui/shell/PadOrDebugWindows.cpp ui/shell/PadOrDebugWindows.h
+  ui/shell/SimulatorApp.cpp ui/shell/SimulatorApp.h
+  ui/shell/ZoomCommands.cpp ui/shell/ZoomCommands.h
 )
 set_target_properties(tarnek_gui PROPERTIES AUTOMOC ON)
 target_link_libraries(tarnek_gui PUBLIC tarnek_core Qt6::Widgets Qt6::PrintSupport)
 tarnek_warnings(tarnek_gui)
 
-add_executable(tarnek shell/main.cpp)
+add_executable(tarnek ui/shell/main.cpp)
 target_link_libraries(tarnek PRIVATE tarnek_gui)
 tarnek_warnings(tarnek)

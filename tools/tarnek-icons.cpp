@@ -10,7 +10,7 @@
 #include <QSvgGenerator>
 #include <cstdio>
 
-#include "resources/ToolbarImages.h"
+#include "ui/resources/ToolbarImages.h"
 
 int main(int argc, char* argv[]) {
     // Fonts and painting need a platform, never a screen.

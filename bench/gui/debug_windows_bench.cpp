@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "debugwin/DebugViewState.h"
-#include "debugwin/DebugWindows.h"
-#include "listing/SimulatorView.h"
 #include "machine/MachineState.h"
-#include "shell/ChildFrame.h"
-#include "shell/MainFrame.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/listing/SimulatorView.h"
+#include "ui/shell/ChildFrame.h"
+#include "ui/shell/MainFrame.h"
 
 namespace {
 

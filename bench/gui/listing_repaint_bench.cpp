@@ -9,13 +9,13 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
-#include "program/ProgramReset.h"
 #include "listing/ProgramListing.h"
-#include "listing/SimulatorView.h"
-#include "platform/ScriptedUser.h"
-#include "shell/ChildFrame.h"
-#include "shell/MainFrame.h"
-#include "shell/SimulatorApp.h"
+#include "program/ProgramReset.h"
+#include "ui/listing/SimulatorView.h"
+#include "ui/platform/ScriptedUser.h"
+#include "ui/shell/ChildFrame.h"
+#include "ui/shell/MainFrame.h"
+#include "ui/shell/SimulatorApp.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "program/ProgramReset.h"
+#include "display/DisplaySettings.h"
 #include "listing/ListingGeometry.h"
-#include "shell/DisplaySettings.h"
+#include "program/ProgramReset.h"
 
 namespace tarnek {
 namespace {

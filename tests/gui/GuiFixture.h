@@ -12,12 +12,12 @@
 
 #include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"
-#include "listing/SimulatorView.h"
-#include "platform/ScriptedUser.h"
 #include "program/ProgramReset.h"
-#include "shell/ChildFrame.h"
-#include "shell/MainFrame.h"
-#include "shell/SimulatorApp.h"
+#include "ui/listing/SimulatorView.h"
+#include "ui/platform/ScriptedUser.h"
+#include "ui/shell/ChildFrame.h"
+#include "ui/shell/MainFrame.h"
+#include "ui/shell/SimulatorApp.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

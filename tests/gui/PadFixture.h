@@ -9,10 +9,10 @@
 
 #include "GuiFixture.h"
 #include "entry/InstructionSet.h"
-#include "entry/MnemonicPadDlg.h"
-#include "listing/EditingDialogs.h"
-#include "platform/Commands.h"
-#include "platform/DialogTemplate.h"
+#include "ui/entry/MnemonicPadDlg.h"
+#include "ui/listing/EditingDialogs.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
 
 namespace tarnek::test {
 

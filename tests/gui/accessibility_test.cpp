@@ -17,13 +17,13 @@
 
 #include "PadFixture.h"
 #include "execution/ExecutionState.h"
-#include "platform/Commands.h"
-#include "platform/DialogTemplate.h"
-#include "platform/WindowPlacement.h"
-#include "resources/CommandIds.h"
-#include "resources/DebugTemplates.h"
-#include "resources/DialogTemplates.h"
-#include "shell/ChildTopBarView.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
+#include "ui/platform/WindowPlacement.h"
+#include "ui/resources/CommandIds.h"
+#include "ui/resources/DebugTemplates.h"
+#include "ui/resources/DialogTemplates.h"
+#include "ui/shell/ChildTopBarView.h"
 
 namespace tarnek::test {
 namespace {

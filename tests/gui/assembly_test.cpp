@@ -13,8 +13,8 @@
 #include "entry/InstructionSet.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ProgramFile.h"
-#include "platform/Commands.h"
-#include "resources/CommandIds.h"
+#include "ui/platform/Commands.h"
+#include "ui/resources/CommandIds.h"
 
 namespace tarnek::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/DialogTemplate.h"
-#include "resources/DialogTemplates.h"
+#include "ui/platform/DialogTemplate.h"
+#include "ui/resources/DialogTemplates.h"
 
 namespace tarnek {
 namespace {

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "GuiFixture.h"
-#include "platform/Commands.h"
+#include "ui/platform/Commands.h"
 
 namespace tarnek::test {
 namespace {

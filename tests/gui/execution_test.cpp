@@ -11,15 +11,15 @@
 #include <mutex>
 
 #include "GuiFixture.h"
-#include "execution/ExecutionCommands.h"
+#include "display/DisplaySettings.h"
 #include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
-#include "platform/Commands.h"
-#include "platform/DialogTemplate.h"
-#include "shell/DisplaySettings.h"
+#include "ui/execution/ExecutionCommands.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
 
 namespace tarnek::test {
 namespace {

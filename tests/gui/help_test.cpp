@@ -8,8 +8,8 @@
 
 #include "GuiFixture.h"
 #include "entry/InstructionSet.h"
-#include "platform/Commands.h"
-#include "shell/HelpWindow.h"
+#include "ui/platform/Commands.h"
+#include "ui/shell/HelpWindow.h"
 
 namespace tarnek {
 namespace {

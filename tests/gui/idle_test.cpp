@@ -6,14 +6,14 @@
 #include <mutex>
 
 #include "GuiFixture.h"
-#include "debugwin/DebugWindows.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ListingGeometry.h"
 #include "machine/MachineLock.h"
-#include "platform/Commands.h"
-#include "platform/DialogTemplate.h"
-#include "platform/WindowTimer.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
+#include "ui/platform/WindowTimer.h"
 
 namespace tarnek {
 namespace {

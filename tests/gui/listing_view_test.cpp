@@ -4,13 +4,13 @@
 #include <QScrollBar>
 
 #include "GuiFixture.h"
-#include "listing/EditingDialogs.h"
 #include "listing/ListingGeometry.h"
-#include "listing/ListingPainter.h"
-#include "platform/Commands.h"
-#include "platform/DialogTemplate.h"
-#include "platform/ScriptedUser.h"
-#include "shell/ChildTopBarView.h"
+#include "ui/listing/EditingDialogs.h"
+#include "ui/listing/ListingPainter.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
+#include "ui/platform/ScriptedUser.h"
+#include "ui/shell/ChildTopBarView.h"
 
 namespace tarnek::test {
 namespace {

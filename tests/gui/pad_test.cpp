@@ -6,8 +6,8 @@
 
 #include "PadFixture.h"
 #include "debugwin/DebugViewState.h"
-#include "platform/Fonts.h"
-#include "shell/DisplaySettings.h"
+#include "display/DisplaySettings.h"
+#include "ui/platform/Fonts.h"
 
 namespace tarnek::test {
 namespace {

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 
 #include "GuiFixture.h"
-#include "listing/ListingPrint.h"
-#include "platform/Commands.h"
+#include "ui/listing/ListingPrint.h"
+#include "ui/platform/Commands.h"
 
 namespace tarnek {
 namespace {

@@ -8,8 +8,8 @@
 #include <QToolBar>
 
 #include "GuiFixture.h"
-#include "resources/CommandIds.h"
-#include "resources/ToolbarImages.h"
+#include "ui/resources/CommandIds.h"
+#include "ui/resources/ToolbarImages.h"
 
 namespace tarnek {
 namespace {

@@ -9,11 +9,11 @@
 #include <QToolBar>
 
 #include "GuiFixture.h"
-#include "platform/Commands.h"
-#include "platform/DialogTemplate.h"
-#include "platform/Fonts.h"
-#include "shell/ChildTopBarView.h"
-#include "shell/HelpWindow.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
+#include "ui/platform/Fonts.h"
+#include "ui/shell/ChildTopBarView.h"
+#include "ui/shell/HelpWindow.h"
 
 namespace tarnek::test {
 namespace {

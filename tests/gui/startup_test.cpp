@@ -11,14 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/WindowTimer.h"
+#include "ui/platform/WindowTimer.h"
 
-#include "listing/SimulatorView.h"
-#include "platform/ScriptedUser.h"
-#include "shell/ChildFrame.h"
-#include "shell/DisplaySettings.h"
-#include "shell/MainFrame.h"
-#include "shell/SimulatorApp.h"
+#include "display/DisplaySettings.h"
+#include "ui/listing/SimulatorView.h"
+#include "ui/platform/ScriptedUser.h"
+#include "ui/shell/ChildFrame.h"
+#include "ui/shell/MainFrame.h"
+#include "ui/shell/SimulatorApp.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -9,16 +9,16 @@
 #include <mutex>
 
 #include "GuiFixture.h"
-#include "debugwin/DebugWindows.h"
-#include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
-#include "shell/MainFrame.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
-#include "platform/Commands.h"
-#include "platform/DialogTemplate.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/execution/ExecutionCommands.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
+#include "ui/shell/MainFrame.h"
 
 namespace tarnek::test {
 namespace {

@@ -8,14 +8,14 @@
 #include <mutex>
 
 #include "GuiFixture.h"
-#include "debugwin/DebugWindows.h"
-#include "machine/MachineLock.h"
 #include "machine/Interpreter.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
-#include "platform/Commands.h"
-#include "resources/CommandIds.h"
-#include "trainer/MachineOptionsCommands.h"
-#include "trainer/TrainerWindow.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/platform/Commands.h"
+#include "ui/resources/CommandIds.h"
+#include "ui/trainer/MachineOptionsCommands.h"
+#include "ui/trainer/TrainerWindow.h"
 
 namespace tarnek::test {
 namespace {

@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 
 #include "PadFixture.h"
-#include "debugwin/DebugWindows.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
-#include "resources/DebugTemplates.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/resources/DebugTemplates.h"
 
 namespace tarnek::test {
 namespace {

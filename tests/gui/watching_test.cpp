@@ -15,18 +15,18 @@
 #include <mutex>
 
 #include "GuiFixture.h"
-#include "listing/ListingGeometry.h"
 #include "debugwin/DebugViewState.h"
-#include "debugwin/DebugWindows.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "listing/ListingGeometry.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
-#include "platform/Commands.h"
-#include "platform/DialogTemplate.h"
-#include "platform/ScriptedUser.h"
-#include "resources/DebugTemplates.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
+#include "ui/platform/ScriptedUser.h"
+#include "ui/resources/DebugTemplates.h"
 
 namespace tarnek::test {
 namespace {

@@ -12,15 +12,15 @@
 #include <memory>
 
 #include "GuiFixture.h"
-#include "debugwin/DebugWindows.h"
-#include "entry/MnemonicPadDlg.h"
-#include "listing/SimulatorView.h"
-#include "platform/Commands.h"
-#include "platform/ScriptedUser.h"
 #include "program/ProgramReset.h"
-#include "shell/ChildFrame.h"
-#include "shell/MainFrame.h"
-#include "shell/SimulatorApp.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/entry/MnemonicPadDlg.h"
+#include "ui/listing/SimulatorView.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/ScriptedUser.h"
+#include "ui/shell/ChildFrame.h"
+#include "ui/shell/MainFrame.h"
+#include "ui/shell/SimulatorApp.h"
 
 namespace tarnek {
 namespace {
@@ -130,7 +130,7 @@ TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
 }  // namespace
 }  // namespace tarnek
 
-#include "platform/WindowPlacement.h"
+#include "ui/platform/WindowPlacement.h"
 
 namespace tarnek {
 namespace {

@@ -9,13 +9,13 @@
 #include <QToolBar>
 
 #include "GuiFixture.h"
-#include "debugwin/DebugWindows.h"
-#include "entry/MnemonicPadDlg.h"
 #include "listing/ListingGeometry.h"
-#include "platform/Commands.h"
-#include "platform/Zoom.h"
-#include "shell/ChildTopBarView.h"
-#include "shell/ZoomCommands.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/entry/MnemonicPadDlg.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/Zoom.h"
+#include "ui/shell/ChildTopBarView.h"
+#include "ui/shell/ZoomCommands.h"
 
 namespace tarnek {
 namespace {

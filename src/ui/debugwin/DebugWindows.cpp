@@ -1,0 +1,653 @@
+#include "ui/debugwin/DebugWindows.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <mutex>
+
+#include "debugwin/ChangeMarks.h"
+#include "debugwin/ModifyOperations.h"
+#include "display/DisplaySettings.h"
+#include "machine/MachineLock.h"
+#include "machine/MachineState.h"
+#include "ui/debugwin/DebugDialogs.h"
+#include "ui/listing/EditingDialogs.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/Fonts.h"
+#include "ui/platform/WindowPlacement.h"
+#include "ui/resources/CommandIds.h"
+#include "ui/resources/DebugTemplates.h"
+#include "ui/trainer/TrainerWindow.h"
+
+namespace tarnek {
+
+using platform::CTemplateDialog;
+
+namespace {
+
+// The colour of a changed value, readable on the palette's own base (light or dark); it
+// always comes with the bold face, never alone.
+QColor ChangedColour(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() > 128 ? QColor(0, 70, 170) : QColor(120, 180, 255);
+}
+
+// Item data that says a dump row carries the mark.
+constexpr int kChangedRole = Qt::UserRole + 19;
+
+void MarkField(QWidget* field, bool changed, const QString& name) {
+    if (!field) return;
+    QFont font = field->font();
+    if (font.bold() != changed) {
+        font.setBold(changed);
+        field->setFont(font);
+    }
+    QPalette palette = field->palette();
+    const QColor text = changed ? ChangedColour(palette) : QApplication::palette(field).color(QPalette::Text);
+    if (palette.color(QPalette::Text) != text) {
+        palette.setColor(QPalette::Text, text);
+        field->setPalette(palette);
+    }
+    // Unmarked, the field is named by its label again.
+    const QString accessible = changed ? name : QString();
+    if (field->accessibleName() != accessible) field->setAccessibleName(accessible);
+}
+
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+void ConnectButton(CTemplateDialog* dialog, int id, QObject* receiver, std::function<void()> action) {
+    if (auto* button = dialog->ControlAs<QPushButton>(id)) {
+        QObject::connect(button, &QPushButton::clicked, receiver, std::move(action));
+    }
+}
+
+// The main window's client area, where the window positions are measured from: under its
+// menu bar, as on the platform the templates were laid out for.
+QPoint ClientOrigin(const QWidget* frame) {
+    if (!frame) return {};
+    int menuHeight = 0;
+    if (auto* mainWindow = qobject_cast<const QMainWindow*>(frame)) {
+        if (mainWindow->menuWidget() && mainWindow->menuWidget()->isVisible()) {
+            menuHeight = mainWindow->menuWidget()->height();
+        }
+    }
+    return frame->mapToGlobal(QPoint(0, menuHeight));
+}
+
+// The dump's widest rows, one per style: "D" is the widest hex digit here.
+QStringList WidestRows(DumpKind kind) {
+    const DumpGeometry g = GeometryOf(kind);
+    const QString address = QStringLiteral(" 0x") + QString(g.addressDigits, u'D');
+    return {address + QStringLiteral("  ") + QStringLiteral("  0xDD").repeated(g.cellsPerRow),
+            address + QStringLiteral("    255").repeated(g.cellsPerRow)};
+}
+
+// Keeps a window on the screen it opens on, however large the font made it.
+QPoint OnScreen(QPoint position, QSize size, const QWidget* near) {
+    const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return position;
+    const QRect area = screen->availableGeometry();
+    const int x = std::max(area.left(), std::min(position.x(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(position.y(), area.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+// Draws a dump row with its cells in columns. The item keeps the row's text as it is; only
+// the placing of its words changes, since the stand-in faces give "D" and "1" different widths.
+class DumpRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        const QString text = background.text;
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        // The item's own font and colour: a changed row is bold and coloured.
+        const QFontMetrics metrics(background.font);
+        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty()) return;
+        const bool hex = words.size() > 1 && words[1].startsWith(QStringLiteral("0x"));
+        const int addressWidth = metrics.horizontalAdvance(QStringLiteral(" 0x") + QString(words[0].size() - 2, u'D') +
+                                                           (hex ? QStringLiteral("  ") : QString()));
+        const int cellWidth = metrics.horizontalAdvance(hex ? QStringLiteral("  0xDD") : QStringLiteral("    255"));
+        const int gap = metrics.horizontalAdvance(hex ? QStringLiteral("  ") : QStringLiteral("    "));
+        painter->save();
+        painter->setFont(background.font);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(!selected && foreground.canConvert<QBrush>()
+                            ? foreground.value<QBrush>().color()
+                            : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        QRect r = option.rect;
+        r.setLeft(r.left() + metrics.horizontalAdvance(u' '));
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, words[0]);
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            QRect cell = option.rect;
+            cell.setLeft(option.rect.left() + addressWidth + static_cast<int>(i - 1) * cellWidth + gap);
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, words[i]);
+        }
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+QFont DebugWindowFont() {
+    QFont font = platform::PointFont(Display().dialogFontFace, Display().dialogFontSize * 10);
+    // The faces standing in for the Windows ones are wider than those the templates were
+    // laid out in; their condensed cut has the dialog units of "MS Sans Serif" 8 (6 x 13),
+    // so the windows keep their sizes and places on the screens they were made for.
+    const QString condensed = font.family() + QStringLiteral(" Condensed");
+    if (QFontDatabase::hasFamily(condensed)) font.setFamily(condensed);
+    return font;
+}
+
+// ---------------------------------------------------------------- CDebugWindow
+
+CDebugWindow::CDebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position)
+    : frame_(frame), templateId_(templateId), visible_(visible), position_(position) {}
+
+CDebugWindow::~CDebugWindow() { delete dialog_; }
+
+void CDebugWindow::Open() {
+    if (dialog_) return;
+    const QFont font = DebugWindowFont();
+    // Owned by the main window, so it stays above it, but a window of its own.
+    auto* dialog = new CTemplateDialog(templateId_, frame_, font);
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowContextHelpButtonHint);
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    dialog->setModal(false);
+    const QPoint offset = platform::DialogUnitsToPixels(QRect(position_, QSize()), platform::DialogBaseUnits(font))
+                              .topLeft();
+    // Not shown yet, the window has no frame: it will get one like the main window's.
+    QSize outer = dialog->size();
+    if (const QWidget* frame = frame_) outer += frame->frameGeometry().size() - frame->geometry().size();
+    dialog->move(OnScreen(ClientOrigin(frame_) + offset, outer, frame_));
+    platform::PlaceApart(dialog);  // two windows share a place (Stack, I/O): the second moves
+    platform::KeepAboveOwner(dialog);
+    connect(dialog, &QDialog::finished, this, [this] { Closed(); });
+    dialog_ = dialog;
+    Populate();
+    dialog->show();
+    DebugView().*visible_ = true;
+}
+
+void CDebugWindow::Close() {
+    DebugView().*visible_ = false;
+    if (!dialog_) return;
+    CTemplateDialog* dialog = dialog_;
+    dialog_ = nullptr;
+    dialog->disconnect(this);
+    dialog->hide();
+    // The toggle key may arrive through the window itself: it goes once its event is done.
+    dialog->deleteLater();
+}
+
+void CDebugWindow::Closed() {
+    Close();
+    platform::Commands().UpdatePass();
+}
+
+// ---------------------------------------------------------------- Registers, Cycles
+
+CRegistersDlg::CRegistersDlg(QWidget* frame)
+    : CDebugWindow(frame, res::kIddRegisters, &DebugViewState::registersVisible, QPoint(265, 18)) {}
+
+void CRegistersDlg::Populate() {
+    for (QLineEdit* field : Dialog()->findChildren<QLineEdit*>()) field->setReadOnly(true);
+    // The bit letters stand over the bits: both in one fixed pitch.
+    QFont fixed = Dialog()->font();
+    fixed.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    fixed.setStyleHint(QFont::Monospace);
+    if (QWidget* bits = Control(res::kIdcRegFlagBits)) bits->setFont(fixed);
+    if (auto* caption = qobject_cast<QLabel*>(Control(res::kIdcRegFlagCaption))) {
+        caption->setFont(fixed);
+        // Where the field starts its text: inside its frame and the line edit's own margin.
+        caption->setIndent(caption->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2);
+    }
+    PutTexts();  // what it showed when it was last open
+}
+
+void CRegistersDlg::Show(const RegisterTexts& texts) {
+    texts_ = texts;
+    PutTexts();
+}
+
+void CRegistersDlg::PutTexts() {
+    CTemplateDialog* dialog = Dialog();
+    if (!dialog) return;
+    const std::pair<int, const std::string*> fields[] = {
+        {res::kIdcRegA, &texts_.A},  {res::kIdcRegFlags, &texts_.F}, {res::kIdcRegB, &texts_.B},
+        {res::kIdcRegC, &texts_.C},  {res::kIdcRegD, &texts_.D},     {res::kIdcRegE, &texts_.E},
+        {res::kIdcRegH, &texts_.H},  {res::kIdcRegL, &texts_.L},     {res::kIdcRegPC, &texts_.PC},
+        {res::kIdcRegSP, &texts_.SP}, {res::kIdcRegFlagBits, &texts_.flagBits},
+    };
+    for (const auto& [id, text] : fields) dialog->SetControlText(id, Q(*text));
+    RegisterMarks marks;
+    {
+        std::lock_guard hold(MachineLock());
+        marks = RegistersWindowMarks(Changes().Last());
+    }
+    const struct {
+        int id;
+        bool changed;
+        const char* label;
+        const std::string* text;
+    } marked[] = {
+        {res::kIdcRegA, marks.A, "A", &texts_.A},        {res::kIdcRegFlags, marks.F, "Flags", &texts_.F},
+        {res::kIdcRegB, marks.B, "B", &texts_.B},        {res::kIdcRegC, marks.C, "C", &texts_.C},
+        {res::kIdcRegD, marks.D, "D", &texts_.D},        {res::kIdcRegE, marks.E, "E", &texts_.E},
+        {res::kIdcRegH, marks.H, "H", &texts_.H},        {res::kIdcRegL, marks.L, "L", &texts_.L},
+        {res::kIdcRegPC, marks.PC, "PC", &texts_.PC},    {res::kIdcRegSP, marks.SP, "SP", &texts_.SP},
+        {res::kIdcRegFlagBits, marks.flagBits, "Flags", &texts_.flagBits},
+    };
+    for (const auto& field : marked) {
+        const bool flags = field.id == res::kIdcRegFlags || field.id == res::kIdcRegFlagBits;
+        MarkField(dialog->Control(field.id), field.changed,
+                  Q(ChangedFieldName(field.label, *field.text, flags ? marks.flags : std::string())));
+    }
+}
+
+CCyclesDlg::CCyclesDlg(QWidget* frame)
+    : CDebugWindow(frame, res::kIddCycles, &DebugViewState::cyclesVisible, QPoint(422, 18)) {}
+
+void CCyclesDlg::Populate() {
+    for (QLineEdit* field : Dialog()->findChildren<QLineEdit*>()) field->setReadOnly(true);
+    PutTexts();
+}
+
+void CCyclesDlg::Show(const CyclesTexts& texts) {
+    texts_ = texts;
+    PutTexts();
+}
+
+void CCyclesDlg::PutTexts() {
+    if (CTemplateDialog* dialog = Dialog()) {
+        dialog->SetControlText(res::kIdcMachineCycles, Q(texts_.machineCycles));
+        dialog->SetControlText(res::kIdcTStates, Q(texts_.tStates));
+        dialog->SetControlText(res::kIdcSimulatedTime, Q(texts_.simulatedTime));
+    }
+}
+
+// ---------------------------------------------------------------- dump windows
+
+CDumpWindow::CDumpWindow(QWidget* frame, DumpKind kind, int templateId, bool DebugViewState::*visible,
+                         QPoint position, int listId)
+    : CDebugWindow(frame, templateId, visible, position), kind_(kind), listId_(listId) {}
+
+QListWidget* CDumpWindow::List() const { return qobject_cast<QListWidget*>(Control(listId_)); }
+
+void CDumpWindow::Populate() {
+    QListWidget* list = List();
+    // A row reads best on one line: the window's font, made smaller only as far as the
+    // widest row needs to fit beside the scroll bar.
+    QFont font = list->font();
+    const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    const QStringList widest = WidestRows(kind_);
+    const auto widthOf = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        return std::max(metrics.horizontalAdvance(widest[0]), metrics.horizontalAdvance(widest[1]));
+    };
+    while (font.pointSizeF() > 5.0 && widthOf(font) > room) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    list->setFont(font);
+    list->setItemDelegate(new DumpRowDelegate(list));
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RebuildFull();
+}
+
+void CDumpWindow::ShowRows(const std::vector<std::string>& rows) {
+    QListWidget* list = List();
+    if (!list) return;
+    // A dump that starts somewhere new (Address Range, a stack pointer just loaded) is read
+    // from its first row; one rebuilt in place stays where the student scrolled it, and
+    // only the rows whose text changed are touched, so a pass at every stop stays cheap.
+    const QString firstAddress = rows.empty() ? QString() : Q(rows.front()).left(7);
+    const bool sameStart = list->count() > 0 && list->item(0)->text().left(7) == firstAddress;
+    if (sameStart && list->count() == static_cast<int>(rows.size())) {
+        for (int k = 0; k < list->count(); ++k) {
+            const QString text = Q(rows[static_cast<std::size_t>(k)]);
+            QListWidgetItem* item = list->item(k);
+            if (item->text() != text) item->setText(text);
+        }
+        return;
+    }
+    const int scroll = sameStart ? list->verticalScrollBar()->value() : 0;
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const std::string& row : rows) texts << Q(row);
+    list->addItems(texts);
+    list->verticalScrollBar()->setValue(scroll);
+    list->setUpdatesEnabled(true);
+}
+
+VisibleRows CDumpWindow::ShownRows() const {
+    QListWidget* list = List();
+    if (!list || list->count() == 0) return {};
+    const QRect port = list->viewport()->rect();
+    const int first = std::max(0, list->indexAt(QPoint(2, 1)).row());
+    int last = list->indexAt(QPoint(2, port.bottom())).row();
+    if (last < 0) last = list->count() - 1;
+    return {first, last - first + 1};
+}
+
+void CDumpWindow::ShowRow(int row, const std::string& text) {
+    QListWidget* list = List();
+    if (!list || row < 0 || row >= list->count()) return;
+    // Same text in the same place as deleting and inserting the item, without the list
+    // losing its scroll position or selection.
+    list->item(row)->setText(Q(text));
+}
+
+void CDumpWindow::MarkChanges(const ChangeRecord& changes) {
+    QListWidget* list = List();
+    if (!list) return;
+    const DumpGeometry geometry = GeometryOf(kind_);
+    const bool ports = kind_ == DumpKind::Io;
+    const bool downwards = kind_ == DumpKind::Stack;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        const bool was = item->data(kChangedRole).toBool();
+        const std::uint16_t start = DumpRowStart(DebugView(), kind_, row);
+        const bool now = RowChanged(changes, start, geometry.cellsPerRow, downwards, ports);
+        if (!now && !was) continue;
+        if (now) {
+            // The row may lie far from PC, where the refresh pass rebuilds nothing.
+            std::string text;
+            {
+                std::lock_guard hold(MachineLock());
+                text = DumpRowText(Machine(), DebugView(), kind_, row);
+            }
+            item->setText(Q(text));
+            item->setData(Qt::AccessibleTextRole,
+                          Q(ChangedRowName(text, changes, start, geometry.cellsPerRow, downwards, ports)));
+        } else {
+            item->setData(Qt::AccessibleTextRole, QVariant());
+        }
+        if (now) {
+            QFont font = list->font();
+            font.setBold(true);
+            item->setFont(font);
+            item->setForeground(QBrush(ChangedColour(list->palette())));
+        } else {
+            item->setData(Qt::FontRole, QVariant());
+            item->setData(Qt::ForegroundRole, QVariant());
+        }
+        item->setData(kChangedRole, now);
+    }
+}
+
+void CDumpWindow::RebuildFull() {
+    std::vector<std::string> rows;
+    {
+        std::lock_guard hold(MachineLock());
+        rows = DumpTexts(Machine(), DebugView(), kind_);
+    }
+    ShowRows(rows);
+}
+
+void CDumpWindow::OnDisplayStyle() {
+    const std::optional<int> style = CDisplayStyleDlg::Ask(DumpStyle(DebugView(), kind_), Dialog());
+    if (!style) return;
+    SetDumpStyle(DebugView(), kind_, *style);
+    RebuildFull();
+}
+
+void CDumpWindow::OnAddressRange() {
+    std::uint16_t start;
+    {
+        std::lock_guard hold(MachineLock());
+        start = DumpStart(DebugView(), kind_);
+    }
+    const std::optional<std::string> field = CStartAddressDlg::Ask(AddressRangePreset(start), Dialog());
+    if (!field) return;
+    {
+        // The run thread moves stackStart on LXI SP.
+        std::lock_guard hold(MachineLock());
+        ApplyAddressRange(DebugView(), kind_, *field);
+    }
+    RebuildFull();
+}
+
+CMemoryDumpDlg::CMemoryDumpDlg(QWidget* frame)
+    : CDumpWindow(frame, DumpKind::Memory, res::kIddMemoryDump, &DebugViewState::memoryVisible, QPoint(265, 235),
+                  res::kIdcMemList) {}
+
+void CMemoryDumpDlg::Populate() {
+    CTemplateDialog* d = Dialog();
+    ConnectButton(d, res::kIdcMemDisplayStyle, this, [this] { OnDisplayStyle(); });
+    ConnectButton(d, res::kIdcMemAddressRange, this, [this] { OnAddressRange(); });
+    ConnectButton(d, res::kIdcMemFill, this, [this] { OnFillMemory(); });
+    ConnectButton(d, res::kIdcMemFillSingle, this, [this] { OnFillSingleMemory(); });
+    ConnectButton(d, res::kIdcMemCopy, this, [this] { OnCopyBlock(); });
+    ConnectButton(d, res::kIdcMemRefresh, this, [this] { RebuildFull(); });
+    CDumpWindow::Populate();
+}
+
+void CMemoryDumpDlg::OnFillMemory() {
+    const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(Dialog());
+    if (!fields) return;
+    {
+        std::lock_guard hold(MachineLock());
+        FillMemoryFromWindow(Machine(), DebugView(), *fields);
+    }
+    RebuildFull();
+}
+
+void CMemoryDumpDlg::OnFillSingleMemory() {
+    ModifyMemoryEntry entry(EntrySource::MemoryWindow);
+    CModifyMemoryDlg dialog(Dialog());
+    for (;;) {
+        const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);
+        if (!result) return;
+        ModifyMemoryEntry::Outcome outcome;
+        {
+            std::lock_guard hold(MachineLock());
+            outcome = *result == CModifyMemoryDlg::Button::NextAddress ? entry.PressNextAddress(Machine(), DebugView())
+                                                        : entry.PressOk(Machine(), DebugView());
+        }
+        if (outcome.rebuildDump) RebuildFull();
+        if (!outcome.reopen) return;
+        // The window may have been closed meanwhile (its command keys still work).
+        if (!Dialog()) return;
+    }
+}
+
+void CMemoryDumpDlg::OnCopyBlock() {
+    const std::optional<CopyBlockFields> fields = CCopyLocationDlg::Ask(Dialog());
+    if (!fields) return;
+    {
+        std::lock_guard hold(MachineLock());
+        CopyBlockFromWindow(Machine(), *fields);
+    }
+    RebuildFull();
+}
+
+CStackDlg::CStackDlg(QWidget* frame)
+    : CDumpWindow(frame, DumpKind::Stack, res::kIddStack, &DebugViewState::stackVisible, QPoint(422, 80),
+                  res::kIdcStackList) {}
+
+void CStackDlg::Populate() {
+    CTemplateDialog* d = Dialog();
+    ConnectButton(d, res::kIdcStackDisplayStyle, this, [this] { OnDisplayStyle(); });
+    ConnectButton(d, res::kIdcStackAddressRange, this, [this] { OnAddressRange(); });
+    ConnectButton(d, res::kIdcStackRefresh, this, [this] { RebuildFull(); });
+    CDumpWindow::Populate();
+}
+
+CInputOutputDlg::CInputOutputDlg(QWidget* frame)
+    : CDumpWindow(frame, DumpKind::Io, res::kIddInputOutput, &DebugViewState::ioVisible, QPoint(422, 80),
+                  res::kIdcIoList) {}
+
+void CInputOutputDlg::Populate() {
+    CTemplateDialog* d = Dialog();
+    ConnectButton(d, res::kIdcIoDisplayStyle, this, [this] { OnDisplayStyle(); });
+    ConnectButton(d, res::kIdcIoRefresh, this, [this] { RebuildFull(); });
+    ConnectButton(d, res::kIdcIoModify, this, [this] { OnModify(); });
+    CDumpWindow::Populate();
+}
+
+void CInputOutputDlg::OnModify() {
+    const std::optional<FillIoFields> fields = CFillIODlg::Ask(Dialog());
+    if (!fields) return;
+    {
+        std::lock_guard hold(MachineLock());
+        FillIo(Machine(), *fields);
+    }
+    RebuildFull();
+}
+
+// ---------------------------------------------------------------- the five together
+
+CDebugWindows::CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& screens)
+    : view_(view),
+      screens_(screens),
+      registers_(frame),
+      memory_(frame),
+      cycles_(frame),
+      stack_(frame),
+      io_(frame),
+      trainer_(new TrainerWindow(view, frame, screens, this)) {
+    RegisterCommands();
+    screens_.AddDebugWindows(*this);
+}
+
+CDebugWindows::~CDebugWindows() {
+    screens_.RemoveDebugWindows(*this);
+    // The flags describe the screen; a view going away takes its windows with it.
+    for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
+}
+
+std::array<CDebugWindow*, 5> CDebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
+
+CDumpWindow& CDebugWindows::Dump(DumpKind kind) {
+    switch (kind) {
+        case DumpKind::Memory: return memory_;
+        case DumpKind::Stack: return stack_;
+        case DumpKind::Io: return io_;
+    }
+    return memory_;
+}
+
+void CDebugWindows::RegisterCommands() {
+    using platform::CommandState;
+    using platform::RouteLevel;
+    auto& table = platform::Commands();
+    const std::pair<int, CDebugWindow*> toggles[] = {
+        {cmd::kRegistersWindow, &registers_}, {cmd::kMemoryWindow, &memory_}, {cmd::kCyclesWindow, &cycles_},
+        {cmd::kStackWindow, &stack_},         {cmd::kIoWindow, &io_},
+    };
+    for (const auto& [id, window] : toggles) {
+        CDebugWindow* w = window;
+        table.Register(
+            id, view_, RouteLevel::View, [this, w] { Toggle(*w); },
+            [w](CommandState& s) { s.checked = w->IsOpen(); });
+    }
+    table.Register(cmd::kModifyRegisters, view_, RouteLevel::View, [this] { OnModifyRegisters(); });
+    table.Register(cmd::kFillMemory, view_, RouteLevel::View, [this] { OnFillMemoryLocations(); });
+    table.Register(cmd::kFillSingle, view_, RouteLevel::View, [this] { OnFillSingleLocation(); });
+}
+
+void CDebugWindows::Toggle(CDebugWindow& window) {
+    if (window.IsOpen()) {
+        window.Close();
+    } else {
+        Open(window);
+    }
+}
+
+void CDebugWindows::Open(CDebugWindow& window) {
+    if (window.IsOpen()) return;
+    window.Open();
+    if (DebugView().padVisible) screens_.HidePad();
+    // A window opens showing the machine as it is, not the texts of its last time open.
+    Refresh(scopeSource_());
+}
+
+void CDebugWindows::OpenStartDebugWindows() {
+    if (DebugView().padVisible) screens_.HidePad();
+    for (CDebugWindow* window : {static_cast<CDebugWindow*>(&memory_), static_cast<CDebugWindow*>(&stack_),
+                                 static_cast<CDebugWindow*>(&registers_), static_cast<CDebugWindow*>(&cycles_)}) {
+        Open(*window);
+    }
+}
+
+VisibleRows CDebugWindows::VisibleDumpRows(DumpKind kind) const {
+    const CDumpWindow& window = const_cast<CDebugWindows*>(this)->Dump(kind);
+    return window.IsOpen() ? window.ShownRows() : VisibleRows{};
+}
+
+void CDebugWindows::CloseAll() {
+    for (CDebugWindow* window : All()) window->Close();
+    trainer_->Close();
+}
+
+// The trainer first: the switches it drives onto the input port show in this pass's dump.
+// The change marks go on after the texts, over the rows this pass rebuilt.
+void CDebugWindows::Refresh(RefreshScope scope) {
+    trainer_->Refresh();
+    UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock(), scope);
+    ChangeRecord changes;
+    {
+        std::lock_guard hold(MachineLock());
+        changes = Changes().Last();
+    }
+    for (CDumpWindow* dump : {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_),
+                              static_cast<CDumpWindow*>(&io_)})
+        dump->MarkChanges(changes);
+}
+
+void CDebugWindows::OnModifyRegisters() {
+    ModifyRegistersFields preset;
+    {
+        std::lock_guard hold(MachineLock());
+        preset = ModifyRegistersPreset(Machine());
+    }
+    const std::optional<ModifyRegistersFields> typed = CModifyRegistersDlg::Ask(preset, view_);
+    if (!typed) return;
+    // No window is refreshed: the next pass shows the new values.
+    std::lock_guard hold(MachineLock());
+    ApplyModifyRegisters(Machine(), *typed);
+}
+
+void CDebugWindows::OnFillMemoryLocations() {
+    const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(view_);
+    if (!fields) return;
+    std::lock_guard hold(MachineLock());
+    FillMemoryFromMenu(Machine(), *fields);
+}
+
+void CDebugWindows::OnFillSingleLocation() {
+    ModifyMemoryEntry entry(EntrySource::ModifyMenu);
+    CModifyMemoryDlg dialog(view_);
+    const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);
+    if (result != CModifyMemoryDlg::Button::Ok) return;  // "Next Address" ends it without a write
+    std::lock_guard hold(MachineLock());
+    entry.PressOk(Machine(), DebugView());
+}
+
+}  // namespace tarnek

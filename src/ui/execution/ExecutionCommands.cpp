@@ -1,0 +1,112 @@
+#include "ui/execution/ExecutionCommands.h"
+
+#include <QDialog>
+#include <QMenu>
+
+#include "execution/CommandEnabling.h"
+#include "execution/ExecutionControl.h"
+#include "execution/RunDisplay.h"
+#include "execution/RunThread.h"
+#include "listing/ProgramListing.h"
+#include "ui/execution/ExecutionDialogs.h"
+#include "ui/listing/ListingSurface.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/ModalRunner.h"
+#include "ui/resources/CommandIds.h"
+
+namespace tarnek {
+
+using platform::CommandState;
+using platform::RouteLevel;
+
+CExecutionCommands::CExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing,
+                                       int& speedPosition, QWidget* dialogParent)
+    : host_(host), listing_(listing), speedPosition_(speedPosition), dialogParent_(dialogParent) {
+    RegisterCommands(commandOwner);
+}
+
+void CExecutionCommands::RegisterCommands(QObject* owner) {
+    auto& table = platform::Commands();
+    const auto when = [](bool (*rule)()) { return [rule](CommandState& s) { s.enabled = rule(); }; };
+    table.Register(cmd::kStepExecute, owner, RouteLevel::View, [this] { OnStepExecute(); },
+                   when([] { return CanStepExecute(); }));
+    table.Register(cmd::kStepBack, owner, RouteLevel::View, [this] { OnStepBack(); },
+                   when([] { return CanStepBack(); }));
+    table.Register(cmd::kRunToLine, owner, RouteLevel::View, [this] { OnRunToLine(); },
+                   [this](CommandState& s) { s.enabled = chosenLine_.has_value() && CanRunToLine(); });
+    table.Register(cmd::kExecute, owner, RouteLevel::View, [this] { OnExecute(); }, when([] { return CanExecute(); }));
+    table.Register(cmd::kStepThrough, owner, RouteLevel::View, [this] { OnStepThrough(); },
+                   when([] { return CanStepThrough(); }));
+    table.Register(cmd::kPause, owner, RouteLevel::View, [this] { OnPause(); }, when([] { return CanPause(); }));
+    table.Register(cmd::kReset, owner, RouteLevel::View, [this] { OnReset(); }, when([] { return CanReset(); }));
+    table.Register(cmd::kRemoveBreakpoints, owner, RouteLevel::View, [this] { OnRemoveAllBreakpoints(); },
+                   when([] { return CanRemoveAllBreakpoints(); }));
+    table.Register(cmd::kSetSpeed, owner, RouteLevel::View, [this] { OnSetExecutionSpeed(); });
+    table.Register(cmd::kDecreaseSpeed, owner, RouteLevel::View, [this] { OnDecreaseSpeed(); });
+    table.Register(cmd::kIncreaseSpeed, owner, RouteLevel::View, [this] { OnIncreaseSpeed(); });
+    table.Register(cmd::kRealTimeSpeed, owner, RouteLevel::View, [] { ToggleRealTime(); },
+                   [](CommandState& s) { s.checked = RunDisplay().realTime.load(); });
+    table.Register(cmd::kFreeze, owner, RouteLevel::View, [this] { OnFreeze(); },
+                   [](CommandState& s) { s.text = platform::ToQString(FreezeMenuText()); });
+}
+
+void CExecutionCommands::OnStepExecute() { StepExecute(host_); }
+void CExecutionCommands::OnStepBack() { StepBack(host_); }
+
+void CExecutionCommands::OnRunToLine() {
+    if (!chosenLine_) return;
+    const ProgramListing& listing = Listing();
+    // The program may have shrunk since the line was chosen.
+    if (*chosenLine_ >= listing.codeCount) return;
+    RunToLine(host_, listing.codeLines[*chosenLine_].address);
+}
+
+void CExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent) {
+    chosenLine_ = line;
+    QMenu menu(parent);
+    menu.setObjectName(QStringLiteral("ListingContextMenu"));
+    QAction* run = menu.addAction(QStringLiteral("Run to &Line\tCtrl+F8"));
+    run->setEnabled(CanRunToLine());
+    QAction* back = menu.addAction(QStringLiteral("Step &Back\tCtrl+F10"));
+    back->setEnabled(CanStepBack());
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == run) OnRunToLine();
+    else if (chosen == back) OnStepBack();
+}
+void CExecutionCommands::OnExecute() { Execute(host_); }
+void CExecutionCommands::OnStepThrough() { StepThrough(host_); }
+void CExecutionCommands::OnPause() { PauseExecution(); }
+void CExecutionCommands::OnReset() { ResetExecution(host_); }
+void CExecutionCommands::OnRemoveAllBreakpoints() { RemoveAllBreakpoints(host_); }
+
+void CExecutionCommands::OnSetExecutionSpeed() {
+    if (const auto choice = CExecutionSpeedDlg::Ask(speedPosition_, RunDisplay().realTime, dialogParent_)) {
+        SetExecutionSpeed(speedPosition_, choice->position);
+        RunDisplay().realTime = choice->realTime;
+    }
+}
+
+void CExecutionCommands::OnDecreaseSpeed() { DecreaseExecutionSpeed(speedPosition_); }
+void CExecutionCommands::OnIncreaseSpeed() { IncreaseExecutionSpeed(speedPosition_); }
+void CExecutionCommands::OnFreeze() { ToggleFreeze(); }
+
+void CExecutionCommands::TimerStep() {
+    ExecutionState& ex = Execution();
+    // A run told to pause may still be finishing its instruction; the pause gets its one
+    // refresh once the run has ended, so it shows where the run really stopped.
+    if (ex.paused && RunThread().Running()) return;
+    const bool stopped = ex.paused || ex.halted;
+    const TimerActions actions = tarnek::TimerStep();
+    if (actions.updateDebugWindows) {
+        // The one refresh of a run that paused, halted or met a breakpoint brings the line at
+        // PC into sight (unless frozen): the run may have left it out of view since the last
+        // refresh that scrolled. A step has had its own scroll.
+        const bool reveal = stopped && !ex.stepActive && !ex.scrollOnce;
+        if (reveal) ex.scrollOnce = true;
+        host_.UpdateDebugWindows();
+        if (reveal) ex.scrollOnce = false;
+    }
+    if (actions.repaintListing) listing_.Repaint(true);
+}
+
+}  // namespace tarnek

@@ -1,0 +1,64 @@
+#include "ui/execution/ExecutionDialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
+
+#include "execution/RunDisplay.h"
+#include "ui/platform/ModalRunner.h"
+
+namespace tarnek {
+
+CGetExecutionAddressDlg::CGetExecutionAddressDlg(QWidget* parent) : CTemplateDialog(kIddGetExecutionAddress, parent) {}
+
+std::optional<std::string> CGetExecutionAddressDlg::Ask(const std::string& preset, QWidget* parent) {
+    CGetExecutionAddressDlg dialog(parent);
+    dialog.SetAddress(QString::fromStdString(preset));
+    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.Address().toStdString();
+}
+
+void CGetExecutionAddressDlg::SetAddress(const QString& text) { SetControlText(kIdcExecutionAddress, text); }
+
+QString CGetExecutionAddressDlg::Address() const { return ControlText(kIdcExecutionAddress); }
+
+void CGetExecutionAddressDlg::showEvent(QShowEvent* event) {
+    CTemplateDialog::showEvent(event);
+    // The preset is selected, so typing replaces it: the field holds only four characters.
+    if (auto* field = ControlAs<QLineEdit>(kIdcExecutionAddress)) {
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+    }
+}
+
+CExecutionSpeedDlg::CExecutionSpeedDlg(QWidget* parent) : CTemplateDialog(kIddExecutionSpeed, parent) {
+    QSlider* bar = Trackbar();
+    // A trackbar's own range, which a slider does not have by default.
+    bar->setRange(kSpeedTrackbarMin, kSpeedTrackbarMax);
+    bar->setSingleStep(1);
+    bar->setPageStep(20);
+    bar->setTickPosition(QSlider::TicksBelow);
+    bar->setTickInterval(10);
+}
+
+std::optional<CExecutionSpeedDlg::Choice> CExecutionSpeedDlg::Ask(int speedPosition, bool realTime, QWidget* parent) {
+    CExecutionSpeedDlg dialog(parent);
+    dialog.SetPosition(speedPosition);
+    auto* box = dialog.ControlAs<QCheckBox>(kIdcSpeedRealTime);
+    if (box) box->setChecked(realTime);
+    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    return Choice{dialog.Position(), box ? box->isChecked() : realTime};
+}
+
+QSlider* CExecutionSpeedDlg::Trackbar() const { return ControlAs<QSlider>(kIdcSpeedTrackbar); }
+
+void CExecutionSpeedDlg::SetPosition(int position) { Trackbar()->setValue(SpeedDialogPosition(position)); }
+
+int CExecutionSpeedDlg::Position() const { return Trackbar()->value(); }
+
+void CExecutionSpeedDlg::showEvent(QShowEvent* event) {
+    CTemplateDialog::showEvent(event);
+    Trackbar()->setFocus(Qt::TabFocusReason);  // the arrow keys move it at once
+}
+
+}  // namespace tarnek

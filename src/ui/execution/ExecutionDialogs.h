@@ -1,0 +1,56 @@
+// The two modal dialogs of the Build and speed commands: the start address of a run and the
+// execution speed slider.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "ui/platform/DialogTemplate.h"
+#include "ui/resources/DialogTemplates.h"
+
+class QSlider;
+
+namespace tarnek {
+
+using res::kIdcExecutionAddress;
+using res::kIdcSpeedTrackbar;
+using res::kIdcSpeedRealTime;
+using res::kIddExecutionSpeed;
+using res::kIddGetExecutionAddress;
+
+// "Get Execution Address": a four-character upper-case field after "0x".
+class CGetExecutionAddressDlg : public platform::CTemplateDialog {
+    Q_OBJECT
+public:
+    explicit CGetExecutionAddressDlg(QWidget* parent = nullptr);
+    // The field preset to `preset`: the typed text on OK, nothing on Cancel.
+    static std::optional<std::string> Ask(const std::string& preset, QWidget* parent);
+    void SetAddress(const QString& text);
+    QString Address() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// "Set Execution Speed": the trackbar from slow (0) to fast (100).
+class CExecutionSpeedDlg : public platform::CTemplateDialog {
+    Q_OBJECT
+public:
+    explicit CExecutionSpeedDlg(QWidget* parent = nullptr);
+    struct Choice {
+        int position;
+        bool realTime;
+    };
+    // The trackbar at `speedPosition`, the box ticked for real time: both on OK, nothing on
+    // Cancel.
+    static std::optional<Choice> Ask(int speedPosition, bool realTime, QWidget* parent);
+    QSlider* Trackbar() const;
+    void SetPosition(int position);
+    int Position() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace tarnek

@@ -1,0 +1,60 @@
+#include "ui/listing/EditingDialogs.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "entry/PadModel.h"
+#include "listing/ProgramListing.h"
+#include "ui/platform/MessageBox.h"
+#include "ui/platform/ModalRunner.h"
+
+namespace tarnek {
+
+CLabelEntryDlg::CLabelEntryDlg(QWidget* parent)
+    : CTemplateDialog(kIddLabelEntry, parent) {}
+
+std::optional<std::string> CLabelEntryDlg::Ask(QWidget* parent) {
+    CLabelEntryDlg dialog(parent);
+    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.ControlText(kIdcLabelText).toStdString();
+}
+
+void CLabelEntryDlg::accept() {
+    if (!IsStorableLabel(ControlText(kIdcLabelText).toStdString())) {
+        // Said here, while the text can still be corrected, rather than after the dialog.
+        platform::MessageBox(RefusalMessage(EditRefusal::LabelHasSeparator), platform::Buttons::Ok, this);
+        if (auto* edit = ControlAs<QLineEdit>(kIdcLabelText)) {
+            edit->selectAll();
+            edit->setFocus();
+        }
+        return;
+    }
+    CTemplateDialog::accept();
+}
+
+CStartAddressDlg::CStartAddressDlg(QWidget* parent)
+    : CTemplateDialog(kIddStartAddress, parent) {}
+
+std::optional<std::string> CStartAddressDlg::Ask(const std::string& preset, QWidget* parent) {
+    CStartAddressDlg dialog(parent);
+    dialog.SetControlText(kIdcStartAddressText, QString::fromStdString(preset));
+    if (auto* edit = dialog.ControlAs<QLineEdit>(kIdcStartAddressText)) edit->selectAll();
+    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.ControlText(kIdcStartAddressText).toStdString();
+}
+
+CAddDeleteDlg::CAddDeleteDlg(QWidget* parent)
+    : CTemplateDialog(kIddAddDelete, parent) {
+    if (auto* remove = ControlAs<QRadioButton>(kIdcDeleteThis)) remove->setChecked(true);
+}
+
+std::optional<CAddDeleteDlg::Choice> CAddDeleteDlg::Ask(const std::string& lineText, bool canAdd, QWidget* parent) {
+    CAddDeleteDlg dialog(parent);
+    dialog.SetControlText(kIdcAddDeleteLine, QString::fromStdString(lineText));
+    if (QWidget* add = dialog.Control(kIdcAddBefore)) add->setEnabled(canAdd);
+    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    const auto* add = dialog.ControlAs<QRadioButton>(kIdcAddBefore);
+    return add && add->isChecked() && add->isEnabled() ? Choice::AddBefore : Choice::Delete;
+}
+
+}  // namespace tarnek

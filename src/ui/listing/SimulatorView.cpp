@@ -1,0 +1,408 @@
+#include "ui/listing/SimulatorView.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <mutex>
+
+#include "debugwin/DebugViewState.h"
+#include "execution/ExecutionState.h"
+#include "execution/RunDisplay.h"
+#include "execution/RunThread.h"
+#include "execution/TimerWork.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
+#include "listing/ProgramListing.h"
+#include "machine/MachineLock.h"
+#include "machine/MachineState.h"
+#include "program/ProgramReset.h"
+#include "ui/assembly/AssemblyCommands.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/execution/ExecutionDialogs.h"
+#include "ui/listing/ListingAccessible.h"
+#include "ui/listing/ListingPainter.h"
+#include "ui/listing/ListingPrint.h"
+#include "ui/platform/Commands.h"
+#include "ui/platform/MessageBox.h"
+#include "ui/platform/ModalRunner.h"
+#include "ui/platform/WindowTimer.h"
+#include "ui/platform/Zoom.h"
+#include "ui/resources/CommandIds.h"
+#include "ui/resources/StringTable.h"
+#include "ui/shell/ChildFrame.h"
+#include "ui/shell/MainFrame.h"
+#include "ui/shell/PadOrDebugWindows.h"
+#include "ui/shell/SimulatorApp.h"
+
+namespace tarnek {
+
+using platform::Buttons;
+using platform::Reply;
+
+CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      mainFrame_(mainFrame),
+      screens_(mainFrame->Screens()),
+      font_(tarnek::ListingFont()),
+      marker_(*this),
+      debugWindows_(this, mainFrame, screens_),
+      runControl_(this, *this, *this, speedPosition, mainFrame),
+      editing_(this, *this, screens_, *this) {
+    setObjectName(QStringLiteral("SimulatorView"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Window, Qt::white);
+    viewport()->setPalette(palette);
+    viewport()->setBackgroundRole(QPalette::Base);
+    verticalScrollBar()->setSingleStep(platform::Zoomed(kRowHeight));
+    // The listing keeps its measures in listing units (rows 20 high); the zoom only scales
+    // the painting and the scroll bar's pixels.
+    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this, [this] {
+        const int position = ScrollPosition();
+        verticalScrollBar()->setSingleStep(platform::Zoomed(kRowHeight));
+        ScrollToPosition(position);
+        viewport()->update();
+    });
+    columns_ = MeasureColumns(font_, 0);
+    RegisterCommands();
+    MakeListingAccessible(this);
+    debugWindows_.SetScopeSource([] { return CurrentRefreshScope(); });
+}
+
+CSimulatorView::~CSimulatorView() {
+    // A run reporting to this view ends here, without its message.
+    RunThread().ReleaseHost(*this);
+}
+
+void CSimulatorView::RegisterCommands() {
+    using platform::RouteLevel;
+    auto& table = platform::Commands();
+    table.Register(cmd::kNew, this, RouteLevel::View, [this] { OnFileNew(); });
+    table.Register(cmd::kOpen, this, RouteLevel::View, [this] { OnFileOpen(); });
+    table.Register(cmd::kClose, this, RouteLevel::View, [this] { OnFileClose(); });
+    table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
+    table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
+    new CListingPrinting(this);
+    new AssemblyCommands(this);
+}
+
+void CSimulatorView::InitialUpdate() {
+    UpdateScrollSizes();
+    mainFrame_->setWindowTitle(platform::ToQString(res::kMainCaption));
+    ResetProgram();
+    ResetPadToIdle();
+    if (!timer_) {
+        timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+        platform::WakeOnActivity(timer_);
+    }
+    Repaint();
+}
+
+void CSimulatorView::TimerStep() {
+    runControl_.TimerStep();
+    ShowRunState();
+    if (Listing().redrawRequested) {
+        Listing().redrawRequested = false;
+        Repaint();
+    }
+    platform::Commands().UpdatePass();
+    // Idle means idle: the next command or click wakes the timer again.
+    if (!TimerHasWork(Execution(), RunDisplay(), Listing(), RunThread().Running())) timer_->Stop();
+}
+
+int CSimulatorView::RowCount() const {
+    const ListingRows& rows = ListingRowCounts();
+    return Listing().codeEntry ? rows.code : rows.data;
+}
+
+int CSimulatorView::ScrollableHeight() const { return tarnek::ScrollableHeight(RowCount()); }
+
+void CSimulatorView::UpdateScrollSizes() {
+    QScrollBar* bar = verticalScrollBar();
+    const int page = viewport()->height();
+    bar->setPageStep(std::max(page, platform::Zoomed(kRowHeight)));
+    bar->setRange(0, std::max(0, platform::Zoomed(ScrollableHeight()) - page));
+}
+
+int CSimulatorView::PageHeight() const {
+    return static_cast<int>(viewport()->height() / platform::ZoomFactor());
+}
+
+
+void CSimulatorView::Repaint(bool) {
+    viewport()->update();
+    UpdateCaption();
+}
+
+void CSimulatorView::RepaintRow(int row, bool now) {
+    QWidget* port = viewport();
+    // Row `row` in the viewport's pixels, with a pixel to spare round it at any zoom.
+    const double z = platform::ZoomFactor();
+    const int top = static_cast<int>((row * kRowHeight - ScrollPosition()) * z);
+    const QRect rect(0, top - 1, port->width(), static_cast<int>(kRowHeight * z) + 3);
+    if (!now) {
+        port->update(rect);
+    } else if (rect.intersects(port->rect())) {
+        port->repaint(rect);
+    }
+}
+
+void CSimulatorView::ScrollToTop() { ScrollToPosition(0); }
+void CSimulatorView::ScrollToPosition(int y) {
+    UpdateScrollSizes();
+    verticalScrollBar()->setValue(platform::Zoomed(y));
+}
+int CSimulatorView::ScrollPosition() const {
+    return static_cast<int>(verticalScrollBar()->value() / platform::ZoomFactor() + 0.5);
+}
+
+void CSimulatorView::UpdateCaption() {
+    const QString caption = QString::fromStdString(ChildCaption(Listing(), file_));
+    if (caption == caption_) return;
+    caption_ = caption;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(w)) {
+            frame->SetCaption(caption);
+            break;
+        }
+    }
+}
+
+void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
+    ProgramListing& listing = Listing();
+    ListingRows& rows = ListingRowCounts();
+    int& rowCount = listing.codeEntry ? rows.code : rows.data;
+    const int lineCount = listing.codeEntry ? listing.codeCount : listing.dataCount;
+    rowCount = GrownRowCount(rowCount, lineCount);
+    columns_ = MeasureColumns(font_, 0);
+    const int scroll = ScrollPosition();
+    const double z = platform::ZoomFactor();
+    painter.save();
+    painter.setFont(font_);
+    painter.scale(z, z);
+    painter.translate(0, -scroll);
+    const int firstRow = static_cast<int>(rect.top() / z + scroll) / kRowHeight;
+    const int lastRow = static_cast<int>(rect.bottom() / z + scroll) / kRowHeight;
+    const bool loaded = Execution().imageLoaded;
+    const int current = loaded && listing.codeEntry && markedLine > 0 ? markedLine - 1 : -1;
+    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current);
+    if (loaded) marker_.Paint(painter, columns_);
+    painter.restore();
+}
+
+void CSimulatorView::paintEvent(QPaintEvent* event) {
+    const int before = RowCount();
+    QPainter painter(viewport());
+    DrawVisible(painter, event->rect());
+    if (RowCount() != before) UpdateScrollSizes();
+    UpdateCaption();
+}
+
+void CSimulatorView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollSizes();
+}
+
+void CSimulatorView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const double z = platform::ZoomFactor();
+    const QPoint listingPoint(static_cast<int>(event->position().x() / z),
+                              static_cast<int>(event->position().y() / z) + ScrollPosition());
+    // A click also chooses the line Run to Line goes to; the click's own meaning is unchanged.
+    if (const std::optional<int> line = CodeLineAt(event->position())) runControl_.ChooseLine(line);
+    editing_.OnClick(listingPoint);
+}
+
+std::optional<int> CSimulatorView::CodeLineAt(QPointF viewportPoint) const {
+    const ProgramListing& listing = Listing();
+    if (!listing.codeEntry) return std::nullopt;
+    const int line = RowAt(static_cast<int>(viewportPoint.y() / platform::ZoomFactor()) + ScrollPosition());
+    if (line < 0 || line >= listing.codeCount) return std::nullopt;
+    return line;
+}
+
+void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
+    // From the viewport or from the Menu key on the view: the global point says where.
+    const std::optional<int> line = CodeLineAt(viewport()->mapFromGlobal(QPointF(event->globalPos())));
+    if (!line) {
+        event->ignore();
+        return;
+    }
+    runControl_.ShowLineMenu(*line, event->globalPos(), this);
+}
+
+// File commands: the order of their steps is DocumentCommands'.
+
+void CSimulatorView::OnFileNew() {
+    DocumentNew(file_, *this);
+    RefreshAfterDocumentCommand();
+}
+
+void CSimulatorView::OnFileOpen() {
+    if (DocumentOpen(file_, *this)) AddRecentFile(QString::fromStdString(file_.filePath));
+    RefreshAfterDocumentCommand();
+}
+
+bool CSimulatorView::OpenPath(const QString& path) {
+    const bool loaded = DocumentOpenPath(file_, *this, path.toStdString());
+    if (loaded) AddRecentFile(path);
+    RefreshAfterDocumentCommand();
+    return loaded;
+}
+
+void CSimulatorView::OnFileClose() {
+    DocumentClose(file_, *this);
+    RefreshAfterDocumentCommand();
+}
+
+SaveResult CSimulatorView::OnFileSave() {
+    const bool wasUntitled = file_.untitled;
+    const SaveResult result = DocumentSave(file_, *this);
+    if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    return result;
+}
+
+void CSimulatorView::OnFileSaveAs() {
+    DocumentSaveAs(file_, *this);
+    if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+}
+
+// A save that failed has said so; the run goes on, since nothing of the program is lost.
+bool CSimulatorView::SaveProgram() { return OnFileSave() != SaveResult::Cancelled; }
+
+// DocumentHost: questions through the modal runner, the pad through the main frame.
+
+Answer CSimulatorView::AskYesNoCancel(std::string_view text) {
+    switch (platform::MessageBox(text, Buttons::YesNoCancel, this)) {
+        case Reply::Yes: return Answer::Yes;
+        case Reply::No: return Answer::No;
+        default: return Answer::Cancel;
+    }
+}
+
+bool CSimulatorView::AskYesNo(std::string_view text) {
+    return platform::MessageBox(text, Buttons::YesNo, this) == Reply::Yes;
+}
+
+void CSimulatorView::ShowMessage(std::string_view text) { platform::MessageBox(text, Buttons::Ok, this); }
+
+void CSimulatorView::ShowMessageWithDetail(std::string_view text, std::string_view detail) {
+    platform::MessageBoxWithDetail(text, detail, this);
+}
+
+namespace {
+
+platform::FileDialogRequest SimFileRequest(platform::FileDialogRequest::Kind kind, const QString& initialName) {
+    platform::FileDialogRequest request;
+    request.kind = kind;
+    request.caption = kind == platform::FileDialogRequest::Kind::Open ? QStringLiteral("Open") : QStringLiteral("Save As");
+    request.initialName = initialName;
+    request.defaultSuffix = platform::ToQString(kDefaultExtension);
+    request.nameFilters = platform::NameFiltersOf(res::kFileFilter);
+    return request;
+}
+
+}  // namespace
+
+std::optional<std::string> CSimulatorView::AskOpenPath() {
+    const auto path = platform::AskFile(SimFileRequest(platform::FileDialogRequest::Kind::Open, {}), this);
+    if (!path) return std::nullopt;
+    return path->toStdString();
+}
+
+std::optional<std::string> CSimulatorView::AskSavePath(std::string_view initialName) {
+    const auto path = platform::AskFile(
+        SimFileRequest(platform::FileDialogRequest::Kind::Save, platform::ToQString(initialName)), this);
+    if (!path) return std::nullopt;
+    return path->toStdString();
+}
+
+void CSimulatorView::ShowPadForNewProgram() { screens_.ShowPadForNewProgram(); }
+
+void CSimulatorView::ResetPadToIdle() { screens_.ResetPadToIdle(); }
+
+// ExecutionHost
+
+void CSimulatorView::UpdateDebugWindows() {
+    debugWindows_.Refresh(CurrentRefreshScope());
+    marker_.Update();
+    ShowRunState();
+    ShowExplanation();
+}
+
+void CSimulatorView::ShowRunState() {
+    if (!mainFrame_ || mainFrame_->ActiveView() != this) return;
+    std::uint16_t pc;
+    bool breakpoint;
+    {
+        std::lock_guard guard(MachineLock());
+        pc = Machine().PC;
+        breakpoint = HasBreakpoint(Machine(), pc);
+    }
+    const RunStatus status = CurrentRunStatus(Execution(), RunThread().Running(), pc, breakpoint);
+    if (status.phase != RunPhase::Running) rate_.Restart();
+    RunSpeed speed;
+    speed.realTime = RunDisplay().realTime;
+    speed.delayMs = RunDisplay().instructionDelay;
+    speed.instructionsPerSecond = status.phase == RunPhase::Running
+                                      ? rate_.Update(RunDisplay().instructionsRun, RateMeter::Clock::now())
+                                      : 0.0;
+    mainFrame_->ShowRunState(QString::fromStdString(RunStatusText(status, speed)));
+}
+
+RefreshScope CSimulatorView::CurrentRefreshScope() {
+    return RunThread().Running() ? RefreshScope::Running : RefreshScope::Stopped;
+}
+
+void CSimulatorView::RefreshAfterDocumentCommand() {
+    // Open windows show the program now in memory, not the one before.
+    debugWindows_.Refresh(CurrentRefreshScope());
+}
+
+void CSimulatorView::ShowExplanation() {
+    if (!mainFrame_) return;
+    std::string text;
+    {
+        std::lock_guard guard(MachineLock());
+        text = Changes().Last().explanation;
+        if (History().Truncated() && !text.empty())
+            text += "  (Step Back history full: the oldest instructions were dropped)";
+    }
+    mainFrame_->ShowExplanation(QString::fromStdString(text));
+}
+
+void CSimulatorView::HidePad() { screens_.HidePad(); }
+
+void CSimulatorView::PostRunMessage(std::string text) {
+    // From the run thread: the box goes up on the user-interface thread, this returns at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = std::move(text)] {
+            // The run posts its message as it ends: once it has, the windows, the arrow and
+            // the status bar show the stop before its box asks for attention.
+            if (RunThread().WaitUntilEnded(std::chrono::milliseconds(100))) runControl_.TimerStep();
+            ShowRunState();
+            platform::MessageBox(text, Buttons::Ok, this);
+            platform::Commands().UpdatePass();
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<std::string> CSimulatorView::AskExecutionAddress(std::string preset) {
+    return CGetExecutionAddressDlg::Ask(preset, mainFrame_);
+}
+
+void CSimulatorView::ActivateMainWindow() {
+    if (mainFrame_) mainFrame_->activateWindow();
+}
+
+}  // namespace tarnek

@@ -1,0 +1,148 @@
+// The listing view: draws the code or data listing under the header bar, scrolls it, and
+// is the command target of its program window. It owns the helpers that carry the Edit,
+// Build and debug-window commands and hands each only the part of itself it needs: the
+// listing surface, or the host the core operations ask their questions through.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QPointF>
+#include <optional>
+
+#include "execution/ExecutionHost.h"
+#include "execution/RunState.h"
+#include "listing/ListingGeometry.h"
+#include "program/DocumentCommands.h"
+#include "ui/debugwin/DebugWindows.h"
+#include "ui/execution/CurrentLineMarker.h"
+#include "ui/execution/ExecutionCommands.h"
+#include "ui/listing/ListingEditing.h"
+#include "ui/listing/ListingSurface.h"
+
+class QPainter;
+
+namespace tarnek {
+
+class CMainFrame;
+class PadOrDebugWindows;
+namespace platform {
+class WindowTimer;
+}
+
+class CSimulatorView : public QAbstractScrollArea,
+                       public ListingSurface,
+                       public ExecutionHost,
+                       private DocumentHost {
+    Q_OBJECT
+public:
+    static constexpr int kTimerId = 1;
+    static constexpr int kTimerPeriodMs = 100;
+
+    explicit CSimulatorView(CMainFrame* mainFrame, QWidget* parent = nullptr);
+    ~CSimulatorView() override;
+
+    // The first update: scroll sizes, main caption, program reset, pad idle, timer.
+    void InitialUpdate();
+
+    // ListingSurface
+    void Repaint(bool erase = true) override;
+    void RepaintRow(int row, bool now = false) override;
+    int ScrollPosition() const override;
+    void ScrollToPosition(int y) override;
+    int PageHeight() const override;
+    const ColumnLayout& Columns() const override { return columns_; }
+    int& MarkedLine() override { return markedLine; }
+
+    void ScrollToTop() override;
+    const QFont& ListingFont() const { return font_; }
+    int RowCount() const;
+    int ScrollableHeight() const;
+    DocumentState& FileState() { return file_; }
+    // The view's answers to the document commands, for the commands kept in files of their own.
+    DocumentHost& Documents() { return *this; }
+    CMainFrame* MainFrame() const { return mainFrame_; }
+    platform::WindowTimer* Timer() const { return timer_; }
+
+    // The helpers, for the tests that read what they show.
+    CDebugWindows& DebugWindows() { return debugWindows_; }
+    const CurrentLineMarker& LineMarker() const { return marker_; }
+    CExecutionCommands& RunControl() { return runControl_; }
+
+    // The refresh pass: the debug windows, then the arrow.
+    void UpdateDebugWindows() override;
+    // Every row true while the machine stands still; during a run what can change and is seen.
+    static RefreshScope CurrentRefreshScope();
+
+    int markedLine = 1;
+    int speedPosition = 0;
+
+    // The File commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileClose();
+    SaveResult OnFileSave();
+    void OnFileSaveAs();
+    // Reads a file as File > Open does after its dialog.
+    bool OpenPath(const QString& path);
+    // After a command that replaced the program (Open, New, Close, Import): open debug
+    // windows show the program now in memory.
+    void RefreshAfterDocumentCommand();
+
+    // Draws the visible part as a paint would, into any painter (the benchmark uses it).
+    void DrawVisible(QPainter& painter, const QRect& viewportRect);
+
+    // ExecutionHost (and the questions DocumentHost shares with it)
+    void PostRunMessage(std::string text) override;
+    void ShowMessage(std::string_view text) override;
+    bool AskYesNo(std::string_view text) override;
+    std::optional<std::string> AskExecutionAddress(std::string preset) override;
+    bool SaveProgram() override;
+    void OpenStartDebugWindows() override { debugWindows_.OpenStartDebugWindows(); }
+    void HidePad() override;
+    void RepaintListing(bool erase) override { Repaint(erase); }
+    void ActivateMainWindow() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // On a code line: Run to Line and Step Back.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void TimerStep();
+    // The status bar's line for the last instruction.
+    void ShowExplanation();
+    // The code line under a point of the viewport, while code is shown.
+    std::optional<int> CodeLineAt(QPointF viewportPoint) const;
+    void UpdateScrollSizes();
+    void UpdateCaption();
+    void RegisterCommands();
+    // The status bar's run state, for the active program window.
+    void ShowRunState();
+
+    // DocumentHost
+    Answer AskYesNoCancel(std::string_view text) override;
+    void ShowMessageWithDetail(std::string_view text, std::string_view detail) override;
+    std::optional<std::string> AskOpenPath() override;
+    std::optional<std::string> AskSavePath(std::string_view initialName) override;
+    void RepaintListing() override { Repaint(true); }
+    void ShowPadForNewProgram() override;
+    void ResetPadToIdle() override;
+
+    CMainFrame* mainFrame_;
+    PadOrDebugWindows& screens_;
+    DocumentState file_;
+    QFont font_;
+    ColumnLayout columns_;
+    platform::WindowTimer* timer_ = nullptr;
+    QString caption_;
+    CurrentLineMarker marker_;
+    RateMeter rate_;
+    CDebugWindows debugWindows_;
+    CExecutionCommands runControl_;
+    CListingEditing editing_;
+};
+
+}  // namespace tarnek

@@ -1,0 +1,213 @@
+#include "ui/resources/DebugTemplates.h"
+
+#include "ui/resources/TemplateParts.h"
+
+namespace tarnek::res {
+namespace {
+
+ControlTemplate Label(int id, std::string_view text, QRect rect) { return {ControlKind::Static, id, text, rect}; }
+ControlTemplate Button(int id, std::string_view text, QRect rect) { return {ControlKind::Button, id, text, rect}; }
+ControlTemplate DefaultButton(int id, std::string_view text, QRect rect) {
+    return {ControlKind::DefaultButton, id, text, rect};
+}
+// Every field of these windows holds upper-case hexadecimal (or a counter).
+ControlTemplate Field(int id, QRect rect, int limit = 0) { return {ControlKind::Edit, id, "", rect, limit, true}; }
+// A field the student types a hexadecimal number into.
+ControlTemplate HexField(int id, QRect rect, int limit) {
+    return {ControlKind::Edit, id, "", rect, limit, true, 0, true};
+}
+
+// One line of a modify dialog: the label, the "0x" before the field, the field.
+void AddHexRow(std::vector<ControlTemplate>& controls, int labelId, std::string_view label, int prefixId, int fieldId,
+               int limit, int x, int y, int labelWidth) {
+    controls.push_back(Label(labelId, label, QRect(x, y + 2, labelWidth, 8)));
+    controls.push_back(Label(prefixId, "0x", QRect(x + labelWidth + 2, y + 2, 10, 8)));
+    controls.push_back(HexField(fieldId, QRect(x + labelWidth + 13, y, limit == 4 ? 32 : 20, 12), limit));
+}
+
+void AddWindows(std::vector<DialogTemplate>& out) {
+    // Registers: two columns of fields inside the group, the flag bits under them.
+    {
+        std::vector<ControlTemplate> c;
+        c.push_back({ControlKind::GroupBox, 1001, "Registers", QRect(7, 4, 108, 130)});
+        struct Pair {
+            int leftLabel;
+            std::string_view left;
+            int leftField;
+            int rightLabel;
+            std::string_view right;
+            int rightField;
+        };
+        const Pair pairs[] = {
+            {1003, "A", kIdcRegA, 1023, "Flags", kIdcRegFlags}, {1004, "B", kIdcRegB, 1005, "C", kIdcRegC},
+            {1006, "D", kIdcRegD, 1007, "E", kIdcRegE},         {1008, "H", kIdcRegH, 1009, "L", kIdcRegL},
+            {1011, "PC", kIdcRegPC, 1010, "SP", kIdcRegSP},
+        };
+        int y = 18;
+        for (const Pair& p : pairs) {
+            c.push_back(Label(p.leftLabel, p.left, QRect(15, y + 2, 16, 8)));
+            c.push_back(Field(p.leftField, QRect(33, y, 26, 12)));
+            c.push_back(Label(p.rightLabel, p.right, QRect(64, y + 2, 20, 8)));
+            c.push_back(Field(p.rightField, QRect(85, y, 26, 12)));
+            y += 18;
+        }
+        c.push_back(Label(1012, "Flags", QRect(15, y + 2, 22, 8)));
+        c.push_back(Field(kIdcRegFlagBits, QRect(40, y, 56, 12)));
+        c.push_back(Label(kIdcRegFlagCaption, "SZ_A_P_C", QRect(40, y + 13, 56, 10)));
+        out.push_back(DialogTemplate{kIddRegisters, "Registers", "MS Sans Serif", 8, QSize(122, 140), c});
+    }
+    out.push_back(DialogTemplate{
+        kIddMemoryDump,
+        "Memory Dump",
+        "MS Sans Serif",
+        8,
+        QSize(355, 151),
+        {
+            Button(kIdcMemDisplayStyle, "Display Style", QRect(4, 4, 54, 14)),
+            Button(kIdcMemAddressRange, "Address Range", QRect(61, 4, 58, 14)),
+            Button(kIdcMemFill, "Fill Memory", QRect(122, 4, 50, 14)),
+            Button(kIdcMemFillSingle, "Fill Single Memory", QRect(175, 4, 70, 14)),
+            Button(kIdcMemCopy, "Copy Block", QRect(248, 4, 50, 14)),
+            Button(kIdcMemRefresh, "Refresh", QRect(301, 4, 50, 14)),
+            {ControlKind::List, kIdcMemList, "", QRect(4, 22, 347, 125)},
+        },
+    });
+    out.push_back(DialogTemplate{
+        kIddCycles,
+        "M/c Cycles & T-States",
+        "MS Sans Serif",
+        8,
+        QSize(224, 56),
+        {
+            Label(1002, "Machine Cycles", QRect(7, 17, 54, 8)),
+            Field(kIdcMachineCycles, QRect(62, 15, 50, 12)),
+            Label(1003, "T-States", QRect(122, 17, 32, 8)),
+            Field(kIdcTStates, QRect(156, 15, 60, 12)),
+            Label(kIdcSimulatedTimeLabel, "Time at 3.072 MHz", QRect(7, 35, 80, 8)),
+            // Units in lower case ("ms", "µs"): not an upper-case field.
+            ControlTemplate{ControlKind::Edit, kIdcSimulatedTime, "", QRect(156, 33, 60, 12)},
+        },
+    });
+    out.push_back(DialogTemplate{
+        kIddStack,
+        "Stack",
+        "MS Sans Serif",
+        8,
+        QSize(223, 125),
+        {
+            Button(kIdcStackDisplayStyle, "Display Style", QRect(4, 4, 54, 14)),
+            Button(kIdcStackAddressRange, "Address Range", QRect(61, 4, 58, 14)),
+            Button(kIdcStackRefresh, "Refresh", QRect(122, 4, 50, 14)),
+            {ControlKind::List, kIdcStackList, "", QRect(4, 22, 215, 99)},
+        },
+    });
+    out.push_back(DialogTemplate{
+        kIddInputOutput,
+        "Input/Output",
+        "MS Sans Serif",
+        8,
+        QSize(144, 158),
+        {
+            Button(kIdcIoDisplayStyle, "Display Style", QRect(4, 4, 54, 14)),
+            Button(kIdcIoRefresh, "Refresh", QRect(61, 4, 38, 14)),
+            Button(kIdcIoModify, "Modify", QRect(102, 4, 38, 14)),
+            {ControlKind::List, kIdcIoList, "", QRect(4, 22, 136, 132)},
+        },
+    });
+}
+
+void AddDialogs(std::vector<DialogTemplate>& out) {
+    out.push_back(DialogTemplate{
+        kIddDisplayStyle,
+        "Display Style",
+        "MS Sans Serif",
+        8,
+        QSize(150, 54),
+        {
+            Label(kIdStatic, "Select Your Option :", QRect(7, 7, 80, 8)),
+            {ControlKind::Radio, kIdcHexadecimal, "Hexadecimal", QRect(14, 20, 66, 10)},
+            {ControlKind::Radio, kIdcDecimal, "Decimal", QRect(14, 34, 66, 10)},
+            DefaultButton(kIdOk, "OK", QRect(95, 7, 48, 14)),
+            Button(kIdCancel, "Cancel", QRect(95, 26, 48, 14)),
+        },
+    });
+    {
+        std::vector<ControlTemplate> c;
+        c.push_back({ControlKind::GroupBox, 1065, "Registers", QRect(7, 4, 124, 102)});
+        struct Row {
+            int label;
+            std::string_view text;
+            int field;
+            int limit;
+        };
+        const Row rows[] = {
+            {1055, "A", kIdcModA, 2},   {1064, "Flags", kIdcModFlags, 2}, {1056, "B", kIdcModB, 2},
+            {1063, "C", kIdcModC, 2},   {1057, "D", kIdcModD, 2},         {1062, "E", kIdcModE, 2},
+            {1058, "H", kIdcModH, 2},   {1061, "L", kIdcModL, 2},         {1059, "PC", kIdcModPC, 4},
+            {1060, "SP", kIdcModSP, 4},
+        };
+        // Two columns, in the order the fields are tabbed through.
+        for (int i = 0; i < 10; ++i) {
+            const Row& r = rows[i];
+            const int x = i % 2 == 0 ? 14 : 72;
+            const int y = 18 + (i / 2) * 17;
+            c.push_back(Label(r.label, r.text, QRect(x, y + 2, 20, 8)));
+            c.push_back(HexField(r.field, QRect(x + 22, y, 28, 12), r.limit));
+        }
+        c.push_back(DefaultButton(kIdOk, "OK", QRect(14, 112, 50, 14)));
+        c.push_back(Button(kIdCancel, "Cancel", QRect(74, 112, 50, 14)));
+        out.push_back(
+            DialogTemplate{kIddModifyRegisters, "Registers", "MS Sans Serif", 8, QSize(138, 132), c});
+    }
+    {
+        std::vector<ControlTemplate> c;
+        AddHexRow(c, 1027, "Address", 1036, kIdcCellAddress, 4, 7, 7, 32);
+        AddHexRow(c, 1028, "Contents", 1037, kIdcCellContents, 2, 7, 25, 32);
+        c.push_back(DefaultButton(kIdcNextAddress, "Next Address", QRect(104, 6, 60, 14)));
+        c.push_back(Button(kIdOk, "OK", QRect(104, 24, 60, 14)));
+        c.push_back(Button(kIdCancel, "Cancel", QRect(104, 42, 60, 14)));
+        out.push_back(
+            DialogTemplate{kIddModifyMemory, "Modify Memory Location ", "MS Sans Serif", 8, QSize(172, 62), c});
+    }
+    {
+        std::vector<ControlTemplate> c;
+        AddHexRow(c, 1033, "Address From", 1036, kIdcFillFrom, 4, 7, 7, 46);
+        AddHexRow(c, 1031, "Address To", 1039, kIdcFillTo, 4, 7, 25, 46);
+        AddHexRow(c, 1028, "Contents", 1040, kIdcFillContents, 2, 7, 43, 46);
+        c.push_back(DefaultButton(kIdOk, "OK", QRect(116, 7, 50, 14)));
+        c.push_back(Button(kIdCancel, "Cancel", QRect(116, 25, 50, 14)));
+        out.push_back(
+            DialogTemplate{kIddFillMemory, "Fill Memory Locations", "MS Sans Serif", 8, QSize(174, 62), c});
+    }
+    {
+        std::vector<ControlTemplate> c;
+        AddHexRow(c, 1041, "Address", 1044, kIdcCellAddress, 2, 7, 7, 32);
+        AddHexRow(c, 1042, "Contents", 1043, kIdcCellContents, 2, 7, 25, 32);
+        c.push_back(DefaultButton(kIdOk, "OK", QRect(90, 7, 50, 14)));
+        c.push_back(Button(kIdCancel, "Cancel", QRect(90, 25, 50, 14)));
+        out.push_back(DialogTemplate{kIddFillIo, "Fill I/O", "MS Sans Serif", 8, QSize(148, 46), c});
+    }
+    {
+        std::vector<ControlTemplate> c;
+        c.push_back({ControlKind::GroupBox, 1081, "Source Block Parameters", QRect(7, 4, 116, 48)});
+        AddHexRow(c, 1069, "Address From", 1071, kIdcCopyFrom, 4, 14, 16, 46);
+        AddHexRow(c, 1070, "Address To", 1072, kIdcCopyTo, 4, 14, 33, 46);
+        c.push_back({ControlKind::GroupBox, 1080, "Destination Block Parameters", QRect(7, 56, 116, 32)});
+        AddHexRow(c, 1075, "Start Address ", 1076, kIdcCopyDest, 4, 14, 69, 46);
+        c.push_back(DefaultButton(kIdOk, "OK", QRect(130, 8, 50, 14)));
+        c.push_back(Button(kIdCancel, "Cancel", QRect(130, 26, 50, 14)));
+        out.push_back(
+            DialogTemplate{kIddCopyLocation, "Copy Location", "MS Sans Serif", 8, QSize(188, 94), c});
+    }
+}
+
+}  // namespace
+
+std::vector<DialogTemplate> DebugDialogTemplates() {
+    std::vector<DialogTemplate> out;
+    AddWindows(out);
+    AddDialogs(out);
+    return out;
+}
+
+}  // namespace tarnek::res

@@ -1,0 +1,17 @@
+// tarnek: the desktop application.
+#include <QApplication>
+
+#include "ui/resources/ToolbarImages.h"
+#include "ui/shell/SimulatorApp.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarnek"));
+    QApplication::setOrganizationName(QStringLiteral("Quillon Works"));
+    QApplication::setWindowIcon(tarnek::res::ApplicationIcon());
+    tarnek::CSimulatorApp simulator;
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (!simulator.InitInstance(arguments)) return 1;
+    return QApplication::exec();
+}

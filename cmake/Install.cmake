@@ -1,15 +1,19 @@
 # Installing as a desktop program: the two programs, the desktop entry, the icon in the
 # hicolor theme (SVG and PNGs drawn by tarnek-icons from the program's own drawing), the
-# AppStream metainfo, the .sim file type, the runner's manual page and the examples; and a
-# Debian package of all of it (cpack -G DEB).
+# AppStream metainfo, the .sim file type, the runner's manual page, the examples and the
+# licence; and a Debian package of all of it (cpack -G DEB).
 include(GNUInstallDirs)
 
 set(TARNEK_APP_ID org.quillonworks.Tarnek)
 
 install(TARGETS tarnek-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tarnek-run.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Every example: the programs as .sim and as assembly text, and the grading example (its
+# cases file and its small class of submissions).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnek/examples
-        FILES_MATCHING PATTERN "*.sim")
+        FILES_MATCHING PATTERN "*.sim" PATTERN "*.asm" PATTERN "*.toml")
+# The licence, where Debian keeps it (a machine-readable copyright file).
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnek)
 
 if(TARNEK_GUI)
   install(TARGETS tarnek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -50,4 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillonworks.org/tarnek")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_STRIP_FILES ON)
+# dpkg runs these after installing and removing, so the .sim type and the desktop entry are
+# known at once (a plain cmake --install leaves that to the two commands the README names).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${PROJECT_SOURCE_DIR}/cmake/debian/postinst;${PROJECT_SOURCE_DIR}/cmake/debian/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

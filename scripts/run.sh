@@ -5,7 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+# Only the programs it starts: the tests and benchmarks are scripts/test.sh's.
+if grep -q '^TARNEK_GUI:BOOL=ON' build/CMakeCache.txt; then
+  cmake --build build --target tarnek tarnek-run
+else
+  cmake --build build --target tarnek-run
+fi
 if [ -x build/tarnek ]; then
   exec build/tarnek "$@"
 fi

@@ -179,10 +179,13 @@ TEST_F(DebugWindowsGui, EveryWindowOpensInsideTheScreen) {
     // The test screen is narrower than the windows' places assume: they move in, not off.
     for (const bool lowResolution : {false, true}) {
         Display() = *ChooseDisplaySettings(lowResolution ? 800 : 1024, lowResolution ? 600 : 768);
+        // The first run's windows at their places, then every other window of the table (a
+        // window added to the table is opened here too, not only read).
         windows->OpenStartDebugWindows();
-        windows->Open(windows->InputOutput());
+        for (const WindowCase& c : kWindows) windows->Open(c.window(*windows));
         const QRect screen = frame->screen()->availableGeometry();
         for (const WindowCase& c : kWindows) {
+            ASSERT_NE(c.window(*windows).Dialog(), nullptr) << c.name;
             const QRect shown = c.window(*windows).Dialog()->frameGeometry();
             EXPECT_TRUE(screen.contains(shown)) << c.name << (lowResolution ? " at 800x600 " : " ") << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in " << screen.width() << "x" << screen.height();
         }

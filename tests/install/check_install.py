@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks what `cmake --install` and `cpack -G DEB` give a desktop: the programs, the desktop
-entry, the icons, the AppStream metainfo, the .sim file type and the manual page, each
-validated by the desktop's own tool where it is installed.
+entry, the icons, the AppStream metainfo, the .sim file type, the manual page, every example
+and the licence, each validated by the desktop's own tool where it is installed; and that the
+package's scripts update the MIME and desktop caches.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (the package tools are missing, for --deb).
 
@@ -21,6 +22,17 @@ APP_ID = "org.quillonworks.Tarnek"
 MIME_TYPE = "application/x-tarnek-sim"
 PNG_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 failures = []
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+
+
+def example_files():
+    """Every example of the checkout, as a path relative to examples/ (the grading one too)."""
+    names = []
+    for folder, _, files in os.walk(EXAMPLES):
+        for name in files:
+            if name.endswith((".sim", ".asm", ".toml")):
+                names.append(os.path.relpath(os.path.join(folder, name), EXAMPLES))
+    return sorted(names)
 
 
 def check(condition, what):
@@ -61,8 +73,24 @@ def check_tree(root):
         with open(svg, encoding="utf-8") as f:
             text = f.read()
         check("<svg" in text and 'viewBox="0 0 32 32"' in text, "the SVG icon is an SVG drawing")
-    examples = os.path.join(share, "doc", "tarnek", "examples", "mvi_hlt.sim")
-    check(os.path.isfile(examples), "the examples the manual page names")
+    examples = os.path.join(share, "doc", "tarnek", "examples")
+    check(os.path.isfile(os.path.join(examples, "mvi_hlt.sim")), "the example the manual page names")
+    for name in example_files():
+        installed = os.path.join(examples, name)
+        with open(os.path.join(EXAMPLES, name), "rb") as f:
+            same = os.path.isfile(installed) and open(installed, "rb").read() == f.read()
+        check(same, "the example %s installed as it is" % name)
+    copyright_file = os.path.join(share, "doc", "tarnek", "copyright")
+    check(os.path.isfile(copyright_file), "share/doc/tarnek/copyright installed")
+    if os.path.isfile(copyright_file):
+        with open(copyright_file, encoding="utf-8") as f:
+            text = f.read()
+        check(text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+              and "License: MIT" in text and "Copyright: 2027 the Tarnek developers" in text,
+              "the copyright file names the MIT licence in Debian's format")
+    if os.path.isfile(metainfo):
+        with open(metainfo, encoding="utf-8") as f:
+            check("<project_license>MIT</project_license>" in f.read(), "the metainfo names the licence")
 
     if os.path.isfile(desktop):
         with open(desktop, encoding="utf-8") as f:
@@ -130,6 +158,15 @@ def check_deb(build):
         for package in ("libqt6widgets6", "libqt6printsupport6", "qt6-qpa-plugins", "fonts-dejavu-core", "libc6"):
             check(package in depends, "the package depends on " + package + " (" + depends.strip() + ")")
         check(run(["dpkg-deb", "-f", deb, "Package"]).stdout.strip() == "tarnek", "the package is called tarnek")
+        control = os.path.join(scratch, "control")
+        check(run(["dpkg-deb", "-e", deb, control]).returncode == 0, "dpkg-deb -e")
+        for script, when in (("postinst", "configure"), ("postrm", "remove")):
+            path = os.path.join(control, script)
+            text = open(path, encoding="utf-8").read() if os.path.isfile(path) else ""
+            check(os.access(path, os.X_OK) and '"$1" = %s' % when in text
+                  and "update-mime-database /usr/share/mime" in text
+                  and "update-desktop-database -q /usr/share/applications" in text,
+                  "the package's %s updates the MIME and desktop caches" % script)
         unpacked = os.path.join(scratch, "root")
         check(run(["dpkg-deb", "-x", deb, unpacked]).returncode == 0, "dpkg-deb -x")
         check_tree(os.path.join(unpacked, "usr"))

@@ -329,9 +329,9 @@ TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
         {9137, 1151, "Note"},
     };
     for (const auto& c : cases) {
-        const auto made = c.templateId == 9137 ? std::make_unique<platform::CTemplateDialog>(ExplicitLabelTemplate())
-                                               : std::make_unique<platform::CTemplateDialog>(c.templateId);
-        platform::CTemplateDialog& dialog = *made;
+        const auto made = c.templateId == 9137 ? std::make_unique<platform::TemplateDialog>(ExplicitLabelTemplate())
+                                               : std::make_unique<platform::TemplateDialog>(c.templateId);
+        platform::TemplateDialog& dialog = *made;
         QWidget* field = dialog.Control(c.field);
         ASSERT_NE(field, nullptr) << c.field;
         EXPECT_EQ(NameOf(field), c.name) << c.templateId << " " << c.field;
@@ -347,7 +347,7 @@ TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
 
 TEST_F(TemplateAccessibility, ControlsInAFrameBelongToItAndKeepTheirPlaceAndTabOrder) {
     // The pad's three "B" keys are told apart by their frames.
-    platform::CTemplateDialog dialog(res::kIddMnemonicPad);
+    platform::TemplateDialog dialog(res::kIddMnemonicPad);
     const QSize base = platform::DialogBaseUnits(dialog.font());
     const struct {
         int id;
@@ -388,7 +388,7 @@ TEST_F(TemplateAccessibility, ControlsInAFrameBelongToItAndKeepTheirPlaceAndTabO
 }
 
 TEST_F(TemplateAccessibility, AListIsNamedAfterItsWindowAndStaticsAndButtonsByTheirTexts) {
-    platform::CTemplateDialog dialog(res::kIddMemoryDump);
+    platform::TemplateDialog dialog(res::kIddMemoryDump);
     auto* list = dialog.ControlAs<QListWidget>(res::kIdcMemList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(NameOf(list), "Memory Dump");
@@ -397,7 +397,7 @@ TEST_F(TemplateAccessibility, AListIsNamedAfterItsWindowAndStaticsAndButtonsByTh
     EXPECT_EQ(NameOf(dialog.Control(res::kIdcMemDisplayStyle)), "Display Style");
 
     // A label that shows a value is read with the value it shows.
-    platform::CTemplateDialog about(res::kIddAbout);
+    platform::TemplateDialog about(res::kIddAbout);
     about.SetControlText(res::kIdcAboutTitle, QStringLiteral("Tarnek 1.20"));
     EXPECT_EQ(NameOf(about.Control(res::kIdcAboutTitle)), "Tarnek 1.20");
     EXPECT_TRUE(about.Control(res::kIdcAboutTitle)->accessibleName().isEmpty());
@@ -418,7 +418,7 @@ TEST_F(AccessibilityTest, DialogsAndMessageBoxesAreCaptionedWindowsInsideTheScre
 
     // A window placed for a larger screen is brought inside this one as it is shown.
     for (const QPoint& at : {QPoint(5000, 5000), QPoint(-300, -200), QPoint(700, 10)}) {
-        platform::CTemplateDialog dialog(res::kIddGetExecutionAddress, Frame());
+        platform::TemplateDialog dialog(res::kIddGetExecutionAddress, Frame());
         dialog.move(at);
         dialog.show();
         const QRect screen = dialog.screen()->availableGeometry();

@@ -32,7 +32,7 @@ TEST(DialogTemplates, EachControlNumberNamesOneControlOfItsDialog) {
             EXPECT_TRUE(seen.insert(c.id).second) << "dialog " << id << ": control " << c.id << " twice";
         }
         // Built, every numbered control is found by its number.
-        platform::CTemplateDialog dialog(id);
+        platform::TemplateDialog dialog(id);
         for (int control : seen) EXPECT_NE(dialog.Control(control), nullptr) << id << " " << control;
     }
 }

@@ -78,7 +78,7 @@ class HelpWindowTest : public test::GuiTest {};
 TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWCloseIt) {
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_F1);
-    CHelpWindow* help = Frame()->Help();
+    HelpWindow* help = Frame()->Help();
     ASSERT_TRUE(help->isVisible());
     const QRect menu(Frame()->menuBar()->mapToGlobal(QPoint(0, 0)), Frame()->menuBar()->size());
     const QRect toolbar(Frame()->ToolBar()->mapToGlobal(QPoint(0, 0)), Frame()->ToolBar()->size());

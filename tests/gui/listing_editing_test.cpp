@@ -101,7 +101,7 @@ TEST_F(ListingEditingTest, AFullLabelTableRefusesTheLabelWithAMessage) {
 
 TEST_F(ListingEditingTest, TheStartAddressChangesOnlyWhileTheListingIsEmpty) {
     user->ExpectDialog(kIddStartAddress, [](QDialog& d) {
-        auto& dialog = static_cast<platform::CTemplateDialog&>(d);
+        auto& dialog = static_cast<platform::TemplateDialog&>(d);
         EXPECT_EQ(dialog.windowTitle(), "Starting Address");
         EXPECT_EQ(dialog.ControlText(kIdcStartAddressText), "3000");
         EXPECT_EQ(dialog.ControlText(kIdcStartAddressPrefix), "0x");
@@ -125,7 +125,7 @@ TEST_F(ListingEditingTest, TheStartAddressChangesOnlyWhileTheListingIsEmpty) {
     // The data listing has its own start.
     Dispatch(32802);
     user->ExpectDialog(kIddStartAddress, [](QDialog& d) {
-        EXPECT_EQ(static_cast<platform::CTemplateDialog&>(d).ControlText(kIdcStartAddressText), "6000");
+        EXPECT_EQ(static_cast<platform::TemplateDialog&>(d).ControlText(kIdcStartAddressText), "6000");
         platform::TypeInto(&d, kIdcStartAddressText, QStringLiteral("7000"));
         platform::PressButton(&d, platform::kIdOk);
     });
@@ -216,7 +216,7 @@ TEST_F(ListingEditingTest, AHalfEnteredInstructionCannotBeOverwrittenByAnInserti
     Mnemonic("MVI");
     Register("B");
     user->ExpectDialog(kIddAddDelete, [](QDialog& d) {
-        QWidget* add = static_cast<platform::CTemplateDialog&>(d).Control(kIdcAddBefore);
+        QWidget* add = static_cast<platform::TemplateDialog&>(d).Control(kIdcAddBefore);
         EXPECT_FALSE(add->isEnabled());
         platform::PressButton(&d, kIdcAddBefore);  // greyed: stays on Delete
         platform::PressButton(&d, platform::kIdOk);

@@ -303,7 +303,7 @@ TEST_F(PadTest, AnOpenedLineBeforeATwoByteFirstLineTakesItsAddress) {
     Digits("05");
     Mnemonic("HLT");
     user->ExpectDialog(kIddAddDelete, [](QDialog& d) {
-        auto* c = static_cast<platform::CTemplateDialog*>(&d);
+        auto* c = static_cast<platform::TemplateDialog*>(&d);
         EXPECT_EQ(c->ControlText(kIdcAddDeleteLine), "3000 MVI A 05");
         EXPECT_TRUE(c->ControlAs<QRadioButton>(kIdcDeleteThis)->isChecked());
         platform::PressButton(&d, kIdcAddBefore);

@@ -207,7 +207,7 @@ TEST_F(GuiTest, DialogUnitsFollowTheFontMetrics) {
 TEST_F(GuiTest, HelpOpensFromF1AndTopicsWithTheGuideAndTheReference) {
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_F1);
-    CHelpWindow* help = Frame()->Help();
+    HelpWindow* help = Frame()->Help();
     EXPECT_TRUE(help->isVisible());
     const QString text = help->toPlainText();
     for (const char* part : {"Mnemonic Pad", "Breakpoints", "Debug windows", "Instruction reference",

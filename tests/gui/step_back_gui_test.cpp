@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs));
     }
     QLineEdit* RegisterField(int id) {
-        platform::CTemplateDialog* dialog = View()->DebugWindows().Registers().Dialog();
+        platform::TemplateDialog* dialog = View()->DebugWindows().Registers().Dialog();
         return dialog ? qobject_cast<QLineEdit*>(dialog->Control(id)) : nullptr;
     }
     QString Explanation() { return Frame()->ExplanationPane()->text(); }

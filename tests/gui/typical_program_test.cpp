@@ -22,7 +22,7 @@ protected:
         PadTest::TearDown();
         RunDisplay().instructionDelay = 100.0;
     }
-    static QString Field(const CDebugWindow& window, int id) {
+    static QString Field(const DebugWindow& window, int id) {
         auto* edit = qobject_cast<QLineEdit*>(window.Control(id));
         return edit ? edit->text() : QStringLiteral("<no field %1>").arg(id);
     }
@@ -51,7 +51,7 @@ TEST_F(TypicalProgramTest, MviHaltFromThePadToTheRegistersWindow) {
     ASSERT_TRUE(DebugView().cyclesVisible);
 
     // The timer's refresh after the halt fills the windows once.
-    CDebugWindows& windows = View()->DebugWindows();
+    DebugWindows& windows = View()->DebugWindows();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Field(windows.Registers(), kIdcRegA) == "05"; }, 2000))
         << Field(windows.Registers(), kIdcRegA).toStdString();
     EXPECT_EQ(Field(windows.Registers(), kIdcRegPC), "3003");

@@ -36,8 +36,8 @@ constexpr const char* kCompleted = "Execution Completed";
 
 class WatchTest : public FullSpeedGuiTest {
 protected:
-    CDebugWindows& Windows() { return View()->DebugWindows(); }
-    static QString Field(CDebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
+    DebugWindows& Windows() { return View()->DebugWindows(); }
+    static QString Field(DebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
     bool Answered() { return QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs); }
     static bool RunEnded() { return QTest::qWaitFor([] { return !RunThread().Running(); }, kWaitMs); }
     static std::uint16_t PC() {
@@ -226,7 +226,7 @@ TEST_F(WatchTest, HexadecimalFieldsTakeOnlyHexadecimalDigits) {
         {149, 1073, 4}, {149, 1074, 4}, {149, 1077, 4},      // Copy Location
     };
     for (const FieldCase& c : cases) {
-        platform::CTemplateDialog dialog(c.dialog, Frame());
+        platform::TemplateDialog dialog(c.dialog, Frame());
         auto* field = qobject_cast<QLineEdit*>(dialog.Control(c.field));
         ASSERT_NE(field, nullptr) << c.dialog << " " << c.field;
         field->clear();
@@ -239,7 +239,7 @@ TEST_F(WatchTest, HexadecimalFieldsTakeOnlyHexadecimalDigits) {
         field->insert(QStringLiteral("Z1"));
         EXPECT_EQ(field->text(), "") << c.dialog << " " << c.field;
     }
-    platform::CTemplateDialog label(137, Frame());
+    platform::TemplateDialog label(137, Frame());
     auto* name = qobject_cast<QLineEdit*>(label.Control(1001));
     QTest::keyClicks(name, "Loop");
     EXPECT_EQ(name->text(), "Loop");
@@ -314,7 +314,7 @@ TEST_F(WatchTest, TheStatusBarNamesTheStopAndTheRowOfPcStandsOut) {
 }
 
 TEST_F(WatchTest, LabelEntrySaysItsLimitAndTheReportHintsAtTheCase) {
-    platform::CTemplateDialog label(137, Frame());
+    platform::TemplateDialog label(137, Frame());
     QStringList statics;
     for (QLabel* text : label.findChildren<QLabel*>()) statics << text->text();
     EXPECT_TRUE(statics.contains("At most 5 characters; case-sensitive")) << statics.join(u'|').toStdString();

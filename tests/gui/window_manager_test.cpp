@@ -100,12 +100,12 @@ TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
     // Memory, Stack, Registers, Cycles (what a first run opens), then I/O, which would sit
     // exactly on Stack.
     for (int id : {32775, 32796, 32774, 32788, 32800}) platform::Commands().Dispatch(id);
-    CDebugWindows& windows = Frame()->ActiveView()->DebugWindows();
+    DebugWindows& windows = Frame()->ActiveView()->DebugWindows();
     QList<QWidget*> open;
-    for (CDebugWindow* w :
-         {static_cast<CDebugWindow*>(&windows.Memory()), static_cast<CDebugWindow*>(&windows.Stack()),
-          static_cast<CDebugWindow*>(&windows.Registers()), static_cast<CDebugWindow*>(&windows.Cycles()),
-          static_cast<CDebugWindow*>(&windows.InputOutput())}) {
+    for (DebugWindow* w :
+         {static_cast<DebugWindow*>(&windows.Memory()), static_cast<DebugWindow*>(&windows.Stack()),
+          static_cast<DebugWindow*>(&windows.Registers()), static_cast<DebugWindow*>(&windows.Cycles()),
+          static_cast<DebugWindow*>(&windows.InputOutput())}) {
         ASSERT_TRUE(w->IsOpen());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->Dialog()));
         open << w->Dialog();
@@ -158,7 +158,7 @@ class PlacementOffscreen : public test::GuiTest {};
 TEST_F(PlacementOffscreen, TheInputOutputWindowDoesNotOpenOverTheStackWindow) {
     platform::Commands().Dispatch(32796);  // Stack
     platform::Commands().Dispatch(32800);  // I/O, which has the same place
-    CDebugWindows& windows = View()->DebugWindows();
+    DebugWindows& windows = View()->DebugWindows();
     ASSERT_TRUE(windows.Stack().IsOpen() && windows.InputOutput().IsOpen());
     EXPECT_FALSE(windows.Stack().Dialog()->frameGeometry().intersects(windows.InputOutput().Dialog()->frameGeometry()));
 }

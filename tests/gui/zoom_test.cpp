@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ZoomTest, CtrlPlusScalesEveryWindowTogetherAndCtrlZeroRestoresThem) {
     platform::Commands().Dispatch(32774);  // Registers, a debug window built from its template
-    CDebugWindow& registers = View()->DebugWindows().Registers();
+    DebugWindow& registers = View()->DebugWindows().Registers();
     ASSERT_TRUE(registers.IsOpen());
     platform::Commands().Dispatch(32771);  // back to the pad (closes the debug window)
     ASSERT_TRUE(Pad()->isVisible());

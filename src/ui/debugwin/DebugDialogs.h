@@ -44,7 +44,7 @@ public:
 
 // Modify Memory Location (134). One object serves the whole cell-by-cell loop, so the texts
 // carry over from one round to the next.
-class CModifyMemoryDlg : public platform::CTemplateDialog {
+class CModifyMemoryDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     enum class Button { Ok, NextAddress };

@@ -20,7 +20,7 @@ namespace tarnek {
 
 using res::kIddMnemonicPad;
 
-class CMnemonicPadDlg : public platform::CTemplateDialog, public PadWindow, private PadHost {
+class CMnemonicPadDlg : public platform::TemplateDialog, public PadWindow, private PadHost {
     Q_OBJECT
 public:
     // A tool window of the main frame, placed at (270, 30) dialog units from its client

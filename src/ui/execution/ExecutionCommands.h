@@ -16,11 +16,11 @@ namespace tarnek {
 
 class ListingSurface;
 
-class CExecutionCommands {
+class ExecutionCommands {
 public:
     // `commandOwner` is the view the commands act on; `speedPosition` the view's speed.
-    CExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing, int& speedPosition,
-                       QWidget* dialogParent);
+    ExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing, int& speedPosition,
+                      QWidget* dialogParent);
 
     void OnStepExecute();
     void OnStepBack();

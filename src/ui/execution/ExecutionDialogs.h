@@ -20,7 +20,7 @@ using res::kIddExecutionSpeed;
 using res::kIddGetExecutionAddress;
 
 // "Get Execution Address": a four-character upper-case field after "0x".
-class CGetExecutionAddressDlg : public platform::CTemplateDialog {
+class CGetExecutionAddressDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CGetExecutionAddressDlg(QWidget* parent = nullptr);
@@ -34,7 +34,7 @@ protected:
 };
 
 // "Set Execution Speed": the trackbar from slow (0) to fast (100).
-class CExecutionSpeedDlg : public platform::CTemplateDialog {
+class CExecutionSpeedDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CExecutionSpeedDlg(QWidget* parent = nullptr);

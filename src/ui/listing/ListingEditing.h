@@ -14,11 +14,11 @@ namespace tarnek {
 class ListingSurface;
 class PadOrDebugWindows;
 
-class CListingEditing : private EditingHost {
+class ListingEditing : private EditingHost {
 public:
     // Registers the commands on `view`, which forwards its clicks here and parents the
     // dialogs; `execution` stops a run before the pad command toggles the pad.
-    CListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens, ExecutionHost& execution);
+    ListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens, ExecutionHost& execution);
 
     // A left-button release at a point in listing coordinates.
     void OnClick(QPoint point);

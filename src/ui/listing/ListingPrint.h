@@ -48,10 +48,10 @@ bool ExportProgramPdf(const QString& path, const ProgramListing& listing, const 
 QPageSize::PageSizeId DefaultPaper();
 
 // File > Print..., Print Preview and Export PDF... of one listing view.
-class CListingPrinting : public QObject {
+class ListingPrinting : public QObject {
     Q_OBJECT
 public:
-    explicit CListingPrinting(CSimulatorView* view);
+    explicit ListingPrinting(CSimulatorView* view);
 
     void OnPrint();
     void OnPrintPreview();

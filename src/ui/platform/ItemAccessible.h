@@ -10,9 +10,9 @@
 namespace tarnek::platform {
 
 template <typename Owner>
-class CItemAccessible : public QAccessibleInterface {
+class ItemAccessible : public QAccessibleInterface {
 public:
-    explicit CItemAccessible(Owner* owner) : owner_(owner) {}
+    explicit ItemAccessible(Owner* owner) : owner_(owner) {}
 
     // Valid while its owner lives.
     bool isValid() const override { return !owner_.isNull(); }

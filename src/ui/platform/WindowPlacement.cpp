@@ -26,7 +26,7 @@ bool IsPlacedWindow(const QWidget* w) {
     }
 }
 
-class CWindowPlacer : public QObject {
+class WindowPlacer : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -220,9 +220,9 @@ void KeepOnScreen(QWidget* window) {
 }
 
 void KeepWindowsOnScreen() {
-    static CWindowPlacer* placer = nullptr;
+    static WindowPlacer* placer = nullptr;
     if (placer || !qApp) return;
-    placer = new CWindowPlacer(qApp);
+    placer = new WindowPlacer(qApp);
     qApp->installEventFilter(placer);
 }
 

@@ -10,7 +10,7 @@
 
 namespace tarnek {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog(res::kIddAbout, parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : TemplateDialog(res::kIddAbout, parent) {
     SetControlText(res::kIdcAboutTitle, platform::ToQString(res::kAboutTitleLine));
     if (auto* title = ControlAs<QLabel>(res::kIdcAboutTitle)) title->setWordWrap(true);
     for (QLabel* label : findChildren<QLabel*>()) {

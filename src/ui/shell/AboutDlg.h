@@ -5,7 +5,7 @@
 
 namespace tarnek {
 
-class CAboutDlg : public platform::CTemplateDialog {
+class CAboutDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);

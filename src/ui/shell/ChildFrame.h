@@ -14,10 +14,10 @@ class CMainFrame;
 class CSimulatorView;
 
 // The split bar can neither be dragged nor shows a resize cursor: the header stays 20 high.
-class CFixedSplitterHandle : public QSplitterHandle {
+class FixedSplitterHandle : public QSplitterHandle {
     Q_OBJECT
 public:
-    CFixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent);
+    FixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -291,7 +291,7 @@ TRAP. HLT with interrupts enabled and a line unmasked waits for an interrupt ins
     return html;
 }
 
-CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
+HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Tarnek Help"));
     setObjectName(QStringLiteral("HelpWindow"));
@@ -305,19 +305,19 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     }
 }
 
-void CHelpWindow::PlaceBeside(const QWidget* mainWindow, const QRect& keepClear) {
+void HelpWindow::PlaceBeside(const QWidget* mainWindow, const QRect& keepClear) {
     mainWindow_ = mainWindow;
     keepClear_ = keepClear;
     placed_ = false;
 }
 
-void CHelpWindow::Place() {
+void HelpWindow::Place() {
     const QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     setGeometry(HelpPlace(screen->availableGeometry(), keepClear_, frameGeometry().size() - geometry().size()));
 }
 
-void CHelpWindow::ShowTopic(const QString& anchor) {
+void HelpWindow::ShowTopic(const QString& anchor) {
     show();
     if (!placed_) {
         // Placed once it is shown, when its frame is known; after that where the student left it.

@@ -16,7 +16,7 @@ namespace tarnek {
 
 class CChildFrame;
 class CSimulatorView;
-class CHelpWindow;
+class HelpWindow;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -47,7 +47,7 @@ public:
     PadOrDebugWindows& Screens() { return screens_; }
     PadWindow* MnemonicPad() const { return screens_.Pad(); }
 
-    CHelpWindow* Help();
+    HelpWindow* Help();
     // Menu 129 while a program window exists, else 128.
     void UpdateMenuBar();
     // Sizes the program windows for the zoom and the MDI area's room, and the lines the
@@ -73,7 +73,7 @@ private:
     QLabel* explanationPane_ = nullptr;
     QList<QLabel*> indicators_;
     PadOrDebugWindows screens_;
-    QPointer<CHelpWindow> help_;
+    QPointer<HelpWindow> help_;
     int shownMenu_ = 0;
     bool closing_ = false;
 };

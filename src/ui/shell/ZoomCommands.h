@@ -15,12 +15,12 @@ class CMainFrame;
 int SavedZoomPercent();
 void SaveZoomPercent(int percent);
 
-class CZoomCommands : public QObject {
+class ZoomCommands : public QObject {
     Q_OBJECT
 public:
     // Registers the three commands on the frame and follows every zoom change there: the
     // application font, the toolbar images and the program windows' sizes.
-    explicit CZoomCommands(CMainFrame* frame);
+    explicit ZoomCommands(CMainFrame* frame);
 
     void OnZoomIn();
     void OnZoomOut();

@@ -64,6 +64,7 @@ struct FillCase {
 };
 
 TEST_F(ModifyTest, FillWritesTheInclusiveRangeOnly) {
+    // clang-format off
     const FillCase cases[] = {
         {"3000", "300F", "FF", 0x3000, 0x300F, 0xFF},
         {"3000", "3000", "5", 0x3000, 0x3000, 0x05},
@@ -71,6 +72,7 @@ TEST_F(ModifyTest, FillWritesTheInclusiveRangeOnly) {
         {"3010", "3000", "FF", 1, 0, 0},  // reversed: ignored silently
         {"0", "FFFF", "AA", 0x0000, 0xFFFF, 0xAA},
     };
+    // clang-format on
     for (const FillCase& c : cases) {
         ClearMachine(m, 0x3000);
         WriteMemory(m, 0x2FFF, 0x11);

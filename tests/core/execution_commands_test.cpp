@@ -44,6 +44,7 @@ TEST_P(ClosingHalt, IsAppendedOnceWhenTheProgramDoesNotEndInHlt) {
     EXPECT_EQ(host.Count("save"), 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Programs, ClosingHalt,
     ::testing::Values(HaltCase{"Empty", {}, 1, 0x3000},
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HaltCase{"EndingInHlt", {{0x3E, 0x05}, {0x76}}, 2, 0x3002},
                       HaltCase{"HltInTheMiddleOnly", {{0x76}, {0x00}}, 3, 0x3002}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
     AddCode({0x3E, 0x05}, "MVI A 05");
@@ -261,6 +263,7 @@ TEST_P(UnresolvedLabels, AreReportedAndNothingRuns) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Reports, UnresolvedLabels,
     ::testing::Values(LabelCase{"One", {"LOOP"},
@@ -270,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "2 Unresolved Labels Found!\n\nLabel: LOOP;\t Address: 3003\t "
                                 "\nLabel: DONE;\t Address: 3010\t \n\nCannot Continue Execution !"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 // A label operand that differs from an entered label only in case gets a hint under the
 // report in the application; the report itself (the runner's too) stays as it is.

@@ -46,6 +46,7 @@ TEST_P(SpeedButtons, MoveFiveAndRecomputeTheDelay) {
 void Decrease(int& p, RunDisplayState& d) { DecreaseExecutionSpeed(p, d); }
 void Increase(int& p, RunDisplayState& d) { IncreaseExecutionSpeed(p, d); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Positions, SpeedButtons,
     ::testing::Values(SpeedStep{"DecreaseFromZeroKeepsItButLeavesTheStartDelay", Decrease, 0, 0, 50},
@@ -57,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedStep{"IncreaseFromNinetyNine", Increase, 99, 104, 0},
                       SpeedStep{"IncreaseFromHundred", Increase, 100, 100, 0}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 TEST(SpeedDialog, StartsClampedAndOkSetsThePosition) {
     EXPECT_EQ(SpeedDialogPosition(-2), 0);

@@ -127,6 +127,7 @@ TEST_F(FileAccessTest, OnlyRegularFilesAreReadAndAnythingElseIsRefusedAtOnce) {
         FileProblemKind kind;
         const char* reason;
     };
+    // clang-format off
     const Case cases[] = {
         {dir / "absent.sim", FileProblemKind::NotFound, "not found"},
         {dir / "absent" / "x.sim", FileProblemKind::NotFound, "not found"},
@@ -135,6 +136,7 @@ TEST_F(FileAccessTest, OnlyRegularFilesAreReadAndAnythingElseIsRefusedAtOnce) {
         {fifo, FileProblemKind::NotRegularFile, "not a regular file: a named pipe"},  // no writer: would block
         {"/dev/zero", FileProblemKind::NotRegularFile, "not a regular file: a device"},  // would never end
     };
+    // clang-format on
     const Deadline deadline(5);
     for (const Case& c : cases) {
         ProgramListing target;

@@ -46,6 +46,7 @@ TEST_P(Explanation, NamesWhatTheInstructionChangedAndItsCounts) {
 }
 
 using F = MachineField;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Explanation,
     ::testing::Values(
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "3000 MVI A 05: no change; 2 M-cycles, 7 T", {F::PC}, {}, {}},
         ExplainCase{"Rst", 0x3000, {0xCF}, Regs{}, "3000 RST 1: no change; 0 M-cycles, 0 T", {F::PC}, {}, {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 TEST(ChangeTracker, StepBackRecordsWhatItPutBackAndTellsTheUndoneInstruction) {
     auto m = NewMachine();

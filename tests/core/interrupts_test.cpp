@@ -73,6 +73,7 @@ void StepWithRaises(MachineState& m, const std::vector<Raise>& raises, int steps
 
 TEST(Interrupts, TinyProgramsReachTheirVectorsWithTheRightStackAndCounts) {
     // The common prologue costs MVI 2/7 + SIM 1/4 + EI 1/4 + NOP 1/4 = 5/19 by step 3.
+    // clang-format off
     const std::vector<Case> cases = {
         // Raised after the EI delay: acknowledged before step 4 (PC 3005), then NOP at the vector.
         {"RST 5.5 goes to 002C", kUnmaskAndEnable, {{4, "RST5.5"}}, 5, 0x002D, 0x3FFE, 0x3005, 0, 5 + 3 + 1, 19 + 12 + 4},
@@ -103,6 +104,7 @@ TEST(Interrupts, TinyProgramsReachTheirVectorsWithTheRightStackAndCounts) {
          0x3005, 0, 9, 35},
         {"6.5 before 5.5", kUnmaskAndEnable, {{4, "RST5.5"}, {4, "RST6.5"}}, 5, 0x0035, 0x3FFE, 0x3005, 0, 9, 35},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto m = Fresh(c.code);

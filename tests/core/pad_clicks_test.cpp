@@ -56,6 +56,7 @@ TEST_F(Pad, EachMnemonicOffersItsFirstOperand) {
         const char* mnemonic;
         const char* offered;
     };
+    // clang-format off
     const Case cases[] = {
         {"MOV", "r:A B C D E H L M"},   {"MVI", "r:A B C D E H L M"},
         {"ADD", "r:A B C D E H L M"},   {"LXI", "r:B D H SP"},
@@ -65,6 +66,7 @@ TEST_F(Pad, EachMnemonicOffersItsFirstOperand) {
         {"Rx", "c:NZ NC PO P Z C PE M"}, {"RST", "d:01234567"},
         {"PUSH", "p:B D H PSW"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         pad.ResetToIdle();
         Type(c.mnemonic);

@@ -140,6 +140,7 @@ TEST(EntryRowScroll, ScrollsOnlyWhenTheEntryRowRunsPastTheBottom) {
         int visibleLines;
         std::optional<int> target;
     };
+    // clang-format off
     const Case cases[] = {
         {29, false, 0, 29, std::nullopt},  // the last visible row
         {30, false, 0, 29, 560},           // one past: it becomes the third row
@@ -151,6 +152,7 @@ TEST(EntryRowScroll, ScrollsOnlyWhenTheEntryRowRunsPastTheBottom) {
         {1, false, 0, 0, 0},               // never above the top
         {kMaxListingLines, false, 0, 29, 20 * (kMaxListingLines - 2)},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(EntryRowScrollTarget(c.n, c.insertMode, c.scrollY, c.visibleLines), c.target)
             << c.n << " " << c.insertMode << " " << c.scrollY << " " << c.visibleLines;

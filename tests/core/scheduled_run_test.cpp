@@ -109,6 +109,7 @@ struct HaltCase {
 };
 
 TEST(ScheduledRun, AHaltWaitsOnlyForAnEntryThatEndsIt) {
+    // clang-format off
     const HaltCase cases[] = {
         // EI, all masked (as after Reset): no RST entry ends the halt; nothing is raised.
         {"masked lines leave the halt a halt", {0xFB, 0x76, 0x06, 0x01, 0x76}, {{50, "RST7.5"}, {60, "RST5.5"}}, false,
@@ -122,6 +123,7 @@ TEST(ScheduledRun, AHaltWaitsOnlyForAnEntryThatEndsIt) {
          {{99, "RST6.5"}, {200, "RST5.5"}},
          true, 0x00},
     };
+    // clang-format on
     for (const HaltCase& c : cases) {
         auto m = NewMachine();
         std::vector<std::uint8_t> code = {0x31, 0x00, 0x40};

@@ -78,6 +78,7 @@ std::vector<PadLine> Join(std::initializer_list<std::vector<PadLine>> parts) {
 // routines do not return: the program only ever waits in HLT, so each drops its return
 // address and shows the new count on the LEDs of port 01.
 std::vector<PadLine> CounterProgram() {
+    // clang-format off
     return Join({
         {{nullptr, "MAIN", "JMP"}},                                            // 0000
         Nops(0x24 - 0x03),
@@ -102,6 +103,7 @@ std::vector<PadLine> CounterProgram() {
          {nullptr, nullptr, "EI"},
          {nullptr, nullptr, "HLT"}},
     });
+    // clang-format on
 }
 
 // Minutes and seconds on four common-cathode digits at ports 10 to 13 (a point after the
@@ -112,6 +114,7 @@ std::vector<PadLine> ClockProgram() {
                                          {nullptr, nullptr, "RRC"}, {nullptr, nullptr, "ANI 0 F"},
                                          {nullptr, "SEG", "CALL"}};
     const std::vector<PadLine> lowDigit = {{nullptr, nullptr, "ANI 0 F"}, {nullptr, "SEG", "CALL"}};
+    // clang-format off
     return Join({
         {{nullptr, nullptr, "LXI r:SP 8 0 0 0"}, {nullptr, nullptr, "MVI r:D 0 0"}, {nullptr, nullptr, "MVI r:E 0 0"},
          {"TICK", nullptr, "MOV r:A r:D"}},
@@ -156,6 +159,7 @@ std::vector<PadLine> ClockProgram() {
          {nullptr, nullptr, "RET"},
          {nullptr, nullptr, "HLT"}},
     });
+    // clang-format on
 }
 
 TEST_F(TrainerExamples, TheInterruptCounterIsTypedOnThePad) {

@@ -14,6 +14,7 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
         const char* name;
     };
     // Segment bits a=0 .. g=6, point 7; on a common anode a 0 lights the segment.
+    // clang-format off
     const Case cases[] = {
         {0x3F, false, "digit 1 shows 0"}, {0x06, false, "digit 1 shows 1"}, {0x5B, false, "digit 1 shows 2"},
         {0x4F, false, "digit 1 shows 3"}, {0x66, false, "digit 1 shows 4"}, {0x6D, false, "digit 1 shows 5"},
@@ -25,6 +26,7 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
         {0x09, false, "digit 1 shows segments a d"}, {0xC0, true, "digit 1 shows 0"}, {0xF9, true, "digit 1 shows 1"},
         {0xFF, true, "digit 1 blank"},   {0x00, true, "digit 1 shows 8 with point"},
     };
+    // clang-format on
     auto m = testing::NewMachine();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,6 +69,7 @@ protected:
 
     // The six Build commands that can act now, as menu and toolbar both show them.
     QString Enabled() {
+        // clang-format off
         static const std::pair<int, const char*> build[] = {
             {32781, "Step"}, {32782, "Execute"}, {32783, "Go"},
             {32789, "Pause"}, {32790, "Reset"}, {32799, "RemoveBreakpoints"}};
@@ -83,6 +84,7 @@ protected:
             }
             if (action->isEnabled()) on << name;
         }
+        // clang-format on
         return on.join(u' ');
     }
 

@@ -215,6 +215,7 @@ TEST_F(WatchTest, HexadecimalFieldsTakeOnlyHexadecimalDigits) {
     struct FieldCase {
         int dialog, field, width;
     };
+    // clang-format off
     const FieldCase cases[] = {
         {150, 1083, 4},                                      // Get Execution Address
         {139, 1007, 4},                                      // Starting Address, Address Range
@@ -225,6 +226,7 @@ TEST_F(WatchTest, HexadecimalFieldsTakeOnlyHexadecimalDigits) {
         {148, 1029, 2}, {148, 1030, 2},                      // Fill I/O
         {149, 1073, 4}, {149, 1074, 4}, {149, 1077, 4},      // Copy Location
     };
+    // clang-format on
     for (const FieldCase& c : cases) {
         platform::TemplateDialog dialog(c.dialog, Frame());
         auto* field = qobject_cast<QLineEdit*>(dialog.Control(c.field));

@@ -235,18 +235,21 @@ void CRegistersDlg::Show(const RegisterTexts& texts) {
 void CRegistersDlg::PutTexts() {
     TemplateDialog* dialog = Dialog();
     if (!dialog) return;
+    // clang-format off
     const std::pair<int, const std::string*> fields[] = {
         {res::kIdcRegA, &texts_.A},  {res::kIdcRegFlags, &texts_.F}, {res::kIdcRegB, &texts_.B},
         {res::kIdcRegC, &texts_.C},  {res::kIdcRegD, &texts_.D},     {res::kIdcRegE, &texts_.E},
         {res::kIdcRegH, &texts_.H},  {res::kIdcRegL, &texts_.L},     {res::kIdcRegPC, &texts_.PC},
         {res::kIdcRegSP, &texts_.SP}, {res::kIdcRegFlagBits, &texts_.flagBits},
     };
+    // clang-format on
     for (const auto& [id, text] : fields) dialog->SetControlText(id, Q(*text));
     RegisterMarks marks;
     {
         std::lock_guard hold(MachineLock());
         marks = RegistersWindowMarks(Changes().Last());
     }
+    // clang-format off
     const struct {
         int id;
         bool changed;
@@ -260,6 +263,7 @@ void CRegistersDlg::PutTexts() {
         {res::kIdcRegPC, marks.PC, "PC", &texts_.PC},    {res::kIdcRegSP, marks.SP, "SP", &texts_.SP},
         {res::kIdcRegFlagBits, marks.flagBits, "Flags", &texts_.flagBits},
     };
+    // clang-format on
     for (const auto& field : marked) {
         const bool flags = field.id == res::kIdcRegFlags || field.id == res::kIdcRegFlagBits;
         MarkField(dialog->Control(field.id), field.changed,

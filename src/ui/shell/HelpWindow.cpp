@@ -43,6 +43,7 @@ QString OperandsOf(OperandForm form) {
 
 // The flags each instruction changes, as the simulator computes them.
 QString FlagsOf(std::string_view mnemonic) {
+    // clang-format off
     static const std::map<std::string_view, const char*> flags = {
         {"ADD", "S Z AC P CY"}, {"ADI", "S Z AC P CY"}, {"ADC", "S Z AC P CY"}, {"ACI", "S Z AC P CY"},
         {"SUB", "S Z AC P CY"}, {"SUI", "S Z AC P CY"}, {"SBB", "S Z AC P CY"}, {"SBI", "S Z AC P CY"},
@@ -57,6 +58,7 @@ QString FlagsOf(std::string_view mnemonic) {
         {"CMC", "CY inverted"}, {"STC", "CY set"},
         {"POP", "none; POP PSW loads all flags from the stack"},
     };
+    // clang-format on
     const auto it = flags.find(mnemonic);
     return it == flags.end() ? QStringLiteral("none") : QString::fromLatin1(it->second);
 }

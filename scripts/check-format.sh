@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks C++ formatting against .clang-format and exits 1 where it differs. Nothing is
 # changed: `clang-format -i FILE` formats one.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the two stacks of src/: the core includes only downward and never Qt.
 
 Every .h, .cpp and .inc file under a core folder is read, listed in CMake or not (a

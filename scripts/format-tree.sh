@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Formats every C++ file of the tree in place with .clang-format: the files that
 # `scripts/check-format.sh` checks. The hand-laid tables (the interpreter's timing table,
 # the menus, the tests' rows of cases) are fenced with `// clang-format off` and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One refresh pass of the debug windows with all five on screen, offscreen: what every step
 // and every 100 ms timer tick of a run costs the user-interface thread, widgets included.
 // The pass should stay under 2 ms.

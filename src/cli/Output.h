@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the runner's results go, and how it learns that they did not get there: every
 // write is checked, so a full disk or a closed pipe is an error, never a quiet success.
 #pragma once

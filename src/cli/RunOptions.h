@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of tarnek-run: a single run, --grade, --check, --list or --export.
 #pragma once
 

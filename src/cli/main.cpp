@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnek-run: runs a .sim program headless, the way the first Execute would, and prints
 // the machine afterwards as one JSON object; grades a class of programs on a cases file;
 // checks files for listings that do not match their bytes.

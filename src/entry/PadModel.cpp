@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/PadModel.h"
 
 #include <algorithm>

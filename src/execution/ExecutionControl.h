@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Build commands of the listing view and the operations behind them: preparing a program
 // for its first run, stepping, running on the run thread, pausing, resetting, and the stop and
 // reset of the Mnemonic Pad command. Everything here runs on the user-interface thread.

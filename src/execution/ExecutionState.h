@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The execution flags shared by the user-interface thread and the run thread.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program run without a screen, as tarnek-run and grading do it: from PC until HLT or a
 // step limit, ignoring breakpoint marks, optionally writing one trace line per step.
 #pragma once

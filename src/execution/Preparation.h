@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing side of getting a program ready to run: the unresolved-label report and the
 // steps of the first run that touch the listing and memory.
 #pragma once

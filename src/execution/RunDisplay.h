@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run as the student watches it: the instruction delay and the speed commands, the Freeze
 // option, the decisions of the view's 100 ms timer, and where the current-line arrow goes.
 // Drawing is the view's; everything it has to decide is here.

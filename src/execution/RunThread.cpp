@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "execution/RunThread.h"
 
 #include "debugwin/DebugViewState.h"

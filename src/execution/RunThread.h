@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run thread behind Execute and Step Through (Go): at most one at a time, ended and joined
 // before anything else executes or resets the machine, and joined at exit.
 #pragma once

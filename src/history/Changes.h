@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the last instruction, the last run or the last Step Back changed, for the debug
 // windows' marks and the status bar's explanation line. Values count as changed only when
 // they differ: MVI A,05 with A already 05 changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/ExecutionHistory.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as the student builds it: the code and data listings, their label tables and
 // the label operands, with the operations that edit them. Labels name lines by index, so
 // they follow their lines through inserts and deletes; one resolution pass recomputes every

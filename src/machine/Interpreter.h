@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One 8085 instruction at a time, with its machine cycles and T-states, and the batches that
 // run many of them with the registers held in locals.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one simulated 8085: registers, flags, memory with breakpoint marks, ports and
 // the two cycle counters, with the operations that clear and reset it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/DocumentCommands.h"
 
 #include <sys/stat.h>

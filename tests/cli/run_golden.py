@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs tarnek-run on one golden case and compares exit status, stdout and stderr.
 
 A case folder holds program.sim, args (one argument per line) and expected.json, which

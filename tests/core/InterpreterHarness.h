@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the interpreter tests: a machine on the heap, register presets that name only
 // what a case cares about, and a whole-state comparison that names every field that differs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the pad does to the listing while a student enters a line, so that listing, file
 // and preparation tests can build programs the way the pad builds them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File > Import Assembly... as a document command: the save prompt before it, a refused
 // file that changes nothing, and an imported program that is untitled under its file's name.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assembly text into the listing: every form of the syntax, the lines the pad would make
 // for them, and a refusal with line, column and reason for each kind of mistake.
 #include <gtest/gtest.h>

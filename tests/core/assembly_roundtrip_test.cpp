@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs out as assembly and back in: the examples, listings made on the pad, and runs
 // of imported programs against the same programs as listings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editing by clicks in the listing and the Edit and View commands, with a host that records
 // every question and answers from a script: which click counts where, the label checks,
 // opening and deleting lines, breakpoints on a loaded program, the pad command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs in examples/ run to their expected results, the way tarnek-run runs them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted stand-in for the listing view and small program builders, shared by the
 // execution tests.
 #pragma once

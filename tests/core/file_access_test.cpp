@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program files on a real disk: what the reader refuses at once, and what a save keeps.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lint: a listing whose text and bytes disagree, addresses with gaps, labels that name
 // nothing and labels the pad could not have made; and the escaping of file text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The change record and the explanation line of one instruction, worked by hand.
 #include <gtest/gtest.h>
 

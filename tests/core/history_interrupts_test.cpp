@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back with interrupts: acknowledges inside recorded batches, lines raised and switches
 // driven from outside between them, and an acknowledge whose vector stops at a breakpoint.
 #include <gtest/gtest.h>

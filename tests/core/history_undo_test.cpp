@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back at the interpreter's level: every opcode undone from random states, runs undone
 // instruction by instruction, the bound on what is kept.
 #include <gtest/gtest.h>

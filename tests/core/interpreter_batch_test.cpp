@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ExecuteBatch must run exactly as ExecuteInstruction one step at a time, and stop where
 // the run thread needs it to: at HLT, before a marked instruction, at a stop request.
 #include <gtest/gtest.h>

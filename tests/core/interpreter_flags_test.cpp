@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flag rules, checked exhaustively against a reference written one rule at a time:
 // every accumulator and operand value with either carry for the immediate ALU forms, every
 // value for INR/DCR, every accumulator for the rotates; DAA against the decimal sums it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each instruction family as a tiny program: the bytes, the registers, flags and memory
 // before, and everything that must differ after one step. Whatever a case does not name
 // must come out unchanged, so a stray write anywhere in the machine fails the case.

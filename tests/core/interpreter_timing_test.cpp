@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every one of the 256 opcodes: how far PC moves, the machine cycles and T-states it adds
 // (taken and not taken for the conditional families), what it returns, which flags and
 // debug-view fields it may touch. The table is written family by family, as the 8085

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program waiting in HLT on the real run thread: it sleeps rather than ends, wakes when a
 // line is raised under the machine lock, and still stops when asked.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interrupt system as tiny programs: lines raised before given instructions, then the
 // registers, the stack and the counters after a number of steps. Every expected value is
 // worked out by hand from the 8085's rules (vectors 24/3C/34/2C, priority TRAP > 7.5 > 6.5

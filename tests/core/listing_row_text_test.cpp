@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts a screen reader reads for each listing row, against what the view draws there.
 #include <gtest/gtest.h>
 

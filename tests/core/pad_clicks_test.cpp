@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pad's click rules: which buttons each step offers, what each click writes into the
 // line being entered, the label operand and the refusals.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a finished instruction or data byte does to the listing: bytes, addresses, opened
 // lines of insert mode, label operands, and keeping the entry row on screen.
 #include "pad_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every instruction of the table typed on the pad, and the other way round: every path
 // through the enabled buttons ends on an instruction of the table.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs out of Tarnek: Intel HEX read back by a loader of its own (and by objcopy), the
 // binary's layout, what cannot be written and why, and files written whole or not at all.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide records as one program leaves them and the next finds them: ResetProgram
 // returns each to its start, whatever the last program, run or test did to it.
 #include <gtest/gtest.h>

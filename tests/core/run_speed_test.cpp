@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run at ordinary speed: any speed position up to 100 sleeps at least a millisecond
 // after each instruction, and that loop has its own halt, breakpoint, stop and resume checks
 // apart from the full-speed batch. Short delays keep the runs quick; nothing is timed.

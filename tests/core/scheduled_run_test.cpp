@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless run with scheduled interrupts (tarnek-run --interrupt): the batch, the traced
 // run and a run cut into pieces all end in the same machine, and a halt waits only for an
 // entry that would end it.

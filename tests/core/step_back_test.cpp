@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back and Run to Line as Build commands, with the run thread, breakpoints and HLT.
 #include <gtest/gtest.h>
 

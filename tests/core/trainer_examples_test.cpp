@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trainer's example programs: each is typed here on the Mnemonic Pad, button by button,
 // and must come out as the file in examples/ byte for byte, so the files hold nothing the
 // pad cannot make. Then they run as the trainer would drive them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trainer's devices read from the ports, and the names a screen reader gets for them.
 #include <gtest/gtest.h>
 

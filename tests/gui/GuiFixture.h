@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A started application with a scripted user, as each GUI test begins.
 #pragma once
 

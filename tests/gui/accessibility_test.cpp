@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds, read in-process through QAccessible: the listing's rows, the
 // header captions, the toolbar's names, labelled fields and framed buttons of templates,
 // windows inside the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The debug windows on screen: opened and closed by their commands and keys, excluding the
 // pad, drawing what the refresh pass decides, and the modify dialogs answered by a scripted
 // user as a student would answer them.

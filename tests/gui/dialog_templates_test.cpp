@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of dialog templates: every dialog of the program under its own number, each
 // control number used once in its dialog, and every template buildable.
 #include <gtest/gtest.h>

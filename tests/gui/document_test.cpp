@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The File commands as a student meets them: menus, file dialogs and message boxes.
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A .sim file dropped on the main window opens as File > Open opens it, after the same
 // save prompt.
 #include <QDropEvent>

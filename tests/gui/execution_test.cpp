@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Build commands on screen: runs on the run thread with the scripted user answering the
 // save, address and closing boxes, the enabling of menu and toolbar, the speed commands, the
 // current-line arrow with its scrolling, and quitting while a run goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: where it opens, how it closes, and what the reference says.
 #include <gtest/gtest.h>
 

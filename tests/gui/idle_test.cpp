@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With nothing running the program sleeps: no timer ticks until a command or a click.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editing by clicks in the listing, and the Edit, View and Options commands around it.
 #include "PadFixture.h"
 #include "debugwin/DebugViewState.h"

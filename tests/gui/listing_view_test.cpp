@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing view: columns under the header, rows, scrolling, printing.
 #include <QImage>
 #include <QPainter>

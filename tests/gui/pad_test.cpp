@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Mnemonic Pad on screen: built from template 136, driven by real clicks on its buttons.
 #include <QGroupBox>
 #include <QHelpEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printout, read back as a person reads it: poppler's pdftotext for the words and their
 // boxes, pdftoppm for the pages as pictures.
 #include <gtest/gtest.h>

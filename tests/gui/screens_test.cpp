@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures on high-density screens: drawn for the device pixel ratio, never scaled up.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command surface: menus, toolbar, accelerators, status bar, splitter, About and Help.
 #include <QAction>
 #include <QLabel>

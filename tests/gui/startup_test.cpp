@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up on the screen this run was given (one ctest entry per screen size).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back, Run to Line and the change marks on screen: the keys, the Registers window's
 // marked fields, a marked memory row and the status bar's explanation.
 #include <QCoreApplication>

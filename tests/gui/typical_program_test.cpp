@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program every student types first, start to end in the real application: MVI A 05 and
 // HLT on the pad, Execute with Save As and the address dialog, the run to "Execution
 // Completed", A = 05 and 4 machine cycles / 12 T-states in the debug windows, then Reset.

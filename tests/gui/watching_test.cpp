@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a program and watching it as a student does: the windows tell the truth at every
 // stop, a cancel cancels, the run's state is always readable, and the speed reaches both
 // full speed and the 8085's own clock.

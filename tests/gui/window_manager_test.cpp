@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Under a real window manager (openbox on a private Xvfb, see wm/under_openbox.py): the pad
 // and the debug windows stay above the main window, apart from each other and on screen.
 // Skipped in the offscreen runs, which have no window manager.

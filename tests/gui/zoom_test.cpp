@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // View > Zoom: every window scales together, clicks still land on their rows, and the zoom
 // is there again at the next start.
 #include <gtest/gtest.h>

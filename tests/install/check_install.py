@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks what `cmake --install` and `cpack -G DEB` give a desktop: the programs, the desktop
 entry, the icons, the AppStream metainfo, the .sim file type, the manual page, every example
 and the licence, each validated by the desktop's own tool where it is installed; and that the

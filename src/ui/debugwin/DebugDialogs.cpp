@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/debugwin/DebugDialogs.h"
 
 #include <QLineEdit>

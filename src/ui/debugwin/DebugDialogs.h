@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal dialogs of the debug windows and of the Modify menu. Each runs through the modal
 // runner and hands back the texts as typed; what they do to the machine is ModifyOperations'.
 #pragma once

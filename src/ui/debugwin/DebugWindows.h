@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five debug windows of a listing view. Each window object lives as long as the view and
 // keeps its texts; its on-screen dialog exists only while it is open. The windows draw what
 // the refresh pass of debugwin/RefreshPass decides and run the modify dialogs.

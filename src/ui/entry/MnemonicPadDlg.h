@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Mnemonic Pad window: about a hundred buttons over PadModel. It draws them, enables
 // them as the model's groups say, forwards every click by control number and shows what
 // the model asks for (the Label Entry dialog, the listing's scroll and repaint).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The green arrow at the line about to execute. The refresh pass moves it, as its last step;
 // a paint draws it where the last move left it, and nothing else.
 #pragma once

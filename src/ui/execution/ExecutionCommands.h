@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Build menu and the speed commands of one listing view, and the run's part of the view's
 // 100 ms timer. The operations are execution control's; this registers them, asks the speed
 // dialog and decides what a tick refreshes. It also keeps the code line Run to Line goes to,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/execution/ExecutionDialogs.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two modal dialogs of the Build and speed commands: the start address of a run and the
 // execution speed slider.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small modal dialogs of listing editing: Label Entry (also the pad's label operand),
 // Starting Address (also the memory and stack windows' start row) and Add or Delete
 // Instructions. Each holds only the text it exchanges with its controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/listing/ListingAccessible.h"
 
 #include <QAccessible>

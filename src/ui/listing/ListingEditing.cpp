@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/listing/ListingEditing.h"
 
 #include "debugwin/DebugViewState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Edit, View and Options commands of one listing view and its clicks, on the rules of
 // program/EditingCommands: this registers the commands and answers the rules' questions
 // with the editing dialogs, the listing surface and the pad's owner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the helpers of a listing view may do to the listing on screen: repaint it or one row,
 // scroll it and read its columns. CSimulatorView implements it; nothing else of the view is
 // theirs to reach.

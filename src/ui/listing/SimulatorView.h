@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing view: draws the code or data listing under the header bar, scrolls it, and
 // is the command target of its program window. It owns the helpers that carry the Edit,
 // Build and debug-window commands and hands each only the part of itself it needs: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs built from numbered templates whose sizes are in dialog units, converted with the
 // metrics of the (substituted) template font; each control is found by its number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An item its owner widget draws itself (a listing row, a header caption): no object and no
 // children of its own, reached through the owner's interface.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every dialog template of the program and the numbers of its dialogs and controls: a table
 // per dialog number with caption, font, size and controls in dialog units. The table is
 // built once, at the first lookup; ui/platform/DialogTemplate turns an entry into a QDialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/resources/Menus.h"
 
 #include "ui/resources/CommandIds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program window: the column-header bar above the listing, in a splitter that never moves.
 #pragma once
 

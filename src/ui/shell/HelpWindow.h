@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: a short guide for students and the instruction reference, generated
 // from the instruction table and the interpreter's counts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: toolbar, status bar, the MDI area with the program windows, and the
 // Mnemonic Pad it owns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // View > Zoom In, Zoom Out and Actual Size: the whole program at 100 % to 300 %, for a
 // projector or a large screen, remembered for the next start.
 #pragma once

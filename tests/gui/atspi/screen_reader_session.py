@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads the running application through AT-SPI, the way a screen reader does.
 
 The application runs for real on a private X server (Xvfb) and a private session bus with

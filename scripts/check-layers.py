@@ -9,7 +9,7 @@ Qt wing (ui/) includes Qt or ui/. Also checks that every tarnek_core unit lies i
 folder, every tarnek_gui file in the wing, and that tarnek-run links tarnek_core and
 nothing of Qt. Exit code 1 on a finding.
 
-    check-layers.py [--root TREE]    (the checkout this script is in by default)
+    check-layers.py [--root TREE] [--draw]    (TREE: the checkout this script is in)
 """
 import argparse
 import pathlib
@@ -83,11 +83,38 @@ def check(root):
     return problems
 
 
+def draw(root):
+    """The folders, highest first, each with the folders its files include."""
+    src = root / "src"
+    uses = {}
+    for path in (p for p in src.rglob("*") if p.suffix in SOURCE_SUFFIXES):
+        parts = path.relative_to(src).parts
+        folder = "/".join(parts[:2]) if parts[0] == WING and len(parts) > 2 else parts[0]
+        for kind, name in INCLUDE.findall(path.read_text(errors="replace")):
+            if kind != '"' or "/" not in name:
+                continue
+            named = name.split("/")
+            target = "/".join(named[:2]) if named[0] == WING else named[0]
+            if target != folder:
+                uses.setdefault(folder, set()).add(target)
+    floor = {name: n for n, name in enumerate(LAYERS)}
+    wing = sorted(f for f in uses if f.startswith(WING + "/"))
+    for folder in wing + [RUNNER] + LAYERS[::-1]:
+        below = sorted(uses.get(folder, ()), key=lambda f: (-floor.get(f, len(LAYERS)), f))
+        print(f"{folder:16} -> {' '.join(below) if below else '(nothing of ours)'}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path,
                         default=pathlib.Path(__file__).resolve().parent.parent)
-    root = parser.parse_args().root.resolve()
+    parser.add_argument("--draw", action="store_true",
+                        help="print every folder, highest first, with the folders it includes")
+    args = parser.parse_args()
+    root = args.root.resolve()
+    if args.draw:
+        draw(root)
+        return 0
     problems = check(root)
     for p in problems:
         print(p)

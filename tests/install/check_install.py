@@ -26,6 +26,11 @@ failures = []
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def example_files():
     """Every example of the checkout, as a path relative to examples/ (the grading one too)."""
     names = []
@@ -78,9 +83,8 @@ def check_tree(root):
     check(os.path.isfile(os.path.join(examples, "mvi_hlt.sim")), "the example the manual page names")
     for name in example_files():
         installed = os.path.join(examples, name)
-        with open(os.path.join(EXAMPLES, name), "rb") as f:
-            same = os.path.isfile(installed) and open(installed, "rb").read() == f.read()
-        check(same, "the example %s installed as it is" % name)
+        check(os.path.isfile(installed) and read_bytes(installed) == read_bytes(os.path.join(EXAMPLES, name)),
+              "the example %s installed as it is" % name)
     copyright_file = os.path.join(share, "doc", "tarnek", "copyright")
     check(os.path.isfile(copyright_file), "share/doc/tarnek/copyright installed")
     if os.path.isfile(copyright_file):
@@ -163,7 +167,7 @@ def check_deb(build):
         check(run(["dpkg-deb", "-e", deb, control]).returncode == 0, "dpkg-deb -e")
         for script, when in (("postinst", "configure"), ("postrm", "remove")):
             path = os.path.join(control, script)
-            text = open(path, encoding="utf-8").read() if os.path.isfile(path) else ""
+            text = read_bytes(path).decode() if os.path.isfile(path) else ""
             check(os.access(path, os.X_OK) and '"$1" = %s' % when in text
                   and "update-mime-database /usr/share/mime" in text
                   and "update-desktop-database -q /usr/share/applications" in text,

@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kLabelWidth = 96;  // the signal names on the left
 constexpr int kStateWidth = 60;
-constexpr int kRowHeight = 32;
-constexpr int kSwing = 9;  // a waveform's distance from the middle of its row
+constexpr int kRowHeight = 36;
+constexpr int kSwing = 8;  // a waveform's distance from the middle of its row
 constexpr int kHeadingHeight = 28;
 constexpr int kHeaderRows = 2;  // the cycle labels, then the T-state numbers
 constexpr int kBlockGap = 24;
@@ -119,6 +119,12 @@ void DrawBlock(std::string& out, const InstructionCycles& entry, int top) {
     auto mid = [&](int row) { return rowsTop + row * kRowHeight + kRowHeight / 2; };
     for (int r = 0; r < kSignalRows; ++r) out += Text(8, mid(kHeaderRows + r) + 4, kSignalNames[r], "signal");
 
+    // One drawer per line for the whole block, so an edge between two cycles is drawn too.
+    LineDrawer clk(out, mid(2)), ale(out, mid(3));
+    const Level TStateSignals::*lines[] = {&TStateSignals::ioM, &TStateSignals::s1, &TStateSignals::s0,
+                                           &TStateSignals::rd, &TStateSignals::wr};
+    std::vector<LineDrawer> drawers;
+    for (int r = 0; r < 5; ++r) drawers.emplace_back(out, mid(6 + r));
     int x = kLabelWidth;
     int index = 0;
     for (const MachineCycle& cycle : entry) {
@@ -135,24 +141,14 @@ void DrawBlock(std::string& out, const InstructionCycles& entry, int top) {
             const int half = x1 + kStateWidth / 2;
             out += Text(half, mid(1) + 4, "T" + Number(s.number), "tstate");
             out += Line(x1, mid(1) + kSwing + 4, x1, rowsTop + (kHeaderRows + kSignalRows) * kRowHeight, "grid");
-            LineDrawer clk(out, mid(2));
             clk.Segment(x1, half, Level::High);
             clk.Segment(half, x1 + kStateWidth, Level::Low);
-            LineDrawer ale(out, mid(3));
             ale.Segment(x1, half, s.ale);
             ale.Segment(half, x1 + kStateWidth, Level::Low);
+            for (int r = 0; r < 5; ++r) drawers[static_cast<std::size_t>(r)].Segment(x1, x1 + kStateWidth, s.*lines[r]);
         }
         DrawBus(out, states, x, mid(4), true);
         DrawBus(out, states, x, mid(5), false);
-        const Level TStateSignals::*lines[] = {&TStateSignals::ioM, &TStateSignals::s1, &TStateSignals::s0,
-                                               &TStateSignals::rd, &TStateSignals::wr};
-        for (int r = 0; r < 5; ++r) {
-            LineDrawer drawer(out, mid(6 + r));
-            for (const TStateSignals& s : states) {
-                const int x1 = x + (s.number - 1) * kStateWidth;
-                drawer.Segment(x1, x1 + kStateWidth, s.*lines[r]);
-            }
-        }
         x += width;
     }
     out += Line(x, rowsTop, x, rowsTop + (kHeaderRows + kSignalRows) * kRowHeight, "boundary");

@@ -29,6 +29,42 @@ EXPECTED = [
 ]
 
 
+def is_restart(op):
+    return op & 0xC7 == 0xC7
+
+
+def same_runs_with_cycles(binary):
+    """Every example runs to the same machine with --cycles as without, and its counters are
+    the sums of its cycles (less the RST n the machine runs inert: the manual's cycles are
+    listed, the machine counts none)."""
+    problems = []
+    examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+    for name in sorted(os.listdir(examples)):
+        if not name.endswith((".sim", ".asm")):
+            continue
+        path = os.path.join(examples, name)
+        base = [binary, "--max-steps", "5000", "--interrupt", "40:RST7.5", "--interrupt", "90:TRAP", path]
+        plain = subprocess.run(base, capture_output=True, text=True, timeout=60)
+        timed = subprocess.run(base[:1] + ["--cycles"] + base[1:], capture_output=True, text=True, timeout=60)
+        if plain.returncode != timed.returncode:
+            problems.append("%s: exit %d without --cycles, %d with" % (name, plain.returncode, timed.returncode))
+            continue
+        if plain.returncode > 1:
+            continue
+        a, b = json.loads(plain.stdout), json.loads(timed.stdout)
+        entries = b.pop("cycles")
+        if a != b:
+            problems.append("%s: the machine differs with --cycles" % name)
+        counted = [e for e in entries if not (e.get("op") is not None and is_restart(e["op"]))]
+        cycles = sum(len(e["m"]) for e in counted)
+        states = sum(c["t"] for e in counted for c in e["m"])
+        if (cycles, states) != (b["machineCycles"], b["tStates"]):
+            problems.append("%s: cycles %d/%d, counters %d/%d" % (name, cycles, states, b["machineCycles"], b["tStates"]))
+        if sum(1 for e in entries if "op" in e) != b["steps"]:
+            problems.append("%s: %d instructions listed for %d steps" % (name, len(entries), b["steps"]))
+    return problems
+
+
 def main():
     binary = sys.argv[1]
     program = os.path.join(os.path.dirname(os.path.abspath(__file__)), "program.asm")
@@ -73,6 +109,7 @@ def main():
         first = [t.text for t in blocks[0].iter(SVG + "text") if t.get("class") == "bus"]
         if first != ["30", "00", "3E", "30", "01", "32"]:
             problems.append("bus values of MVI A,32: %r" % first)
+    problems += same_runs_with_cycles(binary)
     for p in problems:
         print(p)
     print("%d problem(s)" % len(problems))

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assembly/ProgramExport.h"
+#include "cli/CycleRecording.h"
 #include "cli/Output.h"
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
@@ -78,11 +79,16 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     tarnek::InterruptSchedule interrupts = options.interrupts;
 
     tarnek::grading::RunStop stop;
-    if (options.trace) {
-        // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
-        const tarnek::TraceWriter toStderr = [](std::string_view lines) {
-            std::fwrite(lines.data(), 1, lines.size(), stderr);
-        };
+    // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
+    const tarnek::TraceWriter toStderr = [](std::string_view lines) {
+        std::fwrite(lines.data(), 1, lines.size(), stderr);
+    };
+    tarnek::cli::CycleRecording cycles(options);
+    if (tarnek::cli::WantsCycles(options)) {
+        if (const auto failure = cycles.Open()) return OutputFailed(*failure);
+        stop = cycles.Run(machine, view, interrupts, options.trace ? toStderr : tarnek::TraceWriter{});
+        Say(cycles.Notes(stop));
+    } else if (options.trace) {
         const tarnek::HeadlessRunResult run =
             tarnek::RunWithInterrupts(machine, view, options.maxSteps, interrupts, 0, toStderr);
         stop.steps = run.steps;
@@ -90,9 +96,16 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     } else {
         stop = tarnek::grading::RunMachine(machine, view, options.maxSteps, std::nullopt, &interrupts);
     }
-    if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options))
+    const auto cyclesTail = [&cycles](std::FILE* out) { return cycles.WriteJsonTail(out); };
+    if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options, cyclesTail))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    // The report is out either way; a diagram that cannot be written is an error of its own.
+    if (const auto failure = cycles.WriteDiagram()) {
+        std::fputs(tarnek::kErrorSavingFile.data(), stderr);
+        Say("\n" + options.timingSvg + ": " + *failure + "\n");
+        return kUsageOrFile;
+    }
     return stop.halted ? kHalted : kStepLimit;
 }
 

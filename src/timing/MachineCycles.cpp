@@ -305,8 +305,10 @@ InstructionCycles CyclesOfAcknowledge(const MachineState& before, InterruptLine 
     out.pc = before.PC;
     out.acknowledge = line;
     CycleList list(out);
-    // An opcode fetch without RD: PC goes out, the restart opcode is made inside.
-    list.Add({CycleType::BusIdle, 6, true, false, before.PC, 0});
+    // The acknowledge cycle: six T-states with the status of an acknowledge (IO/M, S1, S0
+    // all high) and PC on the bus, but no INTA or RD pulse, since the restart is made
+    // inside the processor.
+    list.Add({CycleType::InterruptAcknowledge, 6, true, false, before.PC, 0});
     list.Push(BusView{before, before.PC, before.SP}, before.PC);
     return out;
 }

@@ -20,8 +20,8 @@ enum class CycleType : std::uint8_t {
     MemoryWrite,           // MW
     IoRead,                // IOR
     IoWrite,               // IOW
-    BusIdle,               // BI: DAD's internal add, and the first cycle of a TRAP or RST n.5 acknowledge
-    InterruptAcknowledge,  // INA: an INTR acknowledge (the machine has no INTR line, see Signals)
+    BusIdle,               // BI: DAD's internal add, no address sent
+    InterruptAcknowledge,  // INA: the first cycle of a TRAP or RST n.5 acknowledge
     Halt,                  // HALT: the halt state after HLT's opcode fetch
 };
 

@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         BusCase{"Hlt", 0x3000, {0x76}, {}, {"OF 3000 76", "HALT - -"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST(Acknowledge, TrapPushesPcAfterAnIdleFetchOfSixStates) {
+TEST(Acknowledge, TrapPushesPcAfterAnAcknowledgeCycleOfSixStates) {
     auto m = NewMachine();
     testing::Apply(*m, Regs{.SP = 0x4000});
     Load(*m, 0x3006, {0x00});
@@ -206,11 +206,11 @@ TEST(Acknowledge, TrapPushesPcAfterAnIdleFetchOfSixStates) {
     ASSERT_TRUE(step.acknowledge.has_value());
     std::vector<std::string> got;
     for (const MachineCycle& cycle : *step.acknowledge) got.push_back(BusText(cycle));
-    EXPECT_EQ(got, (std::vector<std::string>{"BI 3006 -", "MW 3FFF 30", "MW 3FFE 06"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"INA 3006 -", "MW 3FFF 30", "MW 3FFE 06"}));
     EXPECT_EQ(step.acknowledge->TStates(), 12);
     EXPECT_EQ(step.instruction.pc, 0x0024);
     EXPECT_EQ(Shape(step.instruction), "OF4");
-    EXPECT_EQ(CyclesText(step), "4 M-cycles: BI MW MW OF, 16 T");
+    EXPECT_EQ(CyclesText(step), "4 M-cycles: INA MW MW OF, 16 T");
 
     // The interpreter counts the same step alike.
     MachineTouches touched;

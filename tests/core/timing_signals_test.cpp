@@ -72,9 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"BusIdleOfDad",
                                  {CycleType::BusIdle, 3, false, false, 0, 0},
                                  {"0 X X 0 1 0 1 1", "0 X X 0 1 0 1 1", "0 X X 0 1 0 1 1"}},
-                      // TRAP and RST n.5: an opcode fetch without RD, IO/M 1 S1 1 S0 1.
-                      SignalCase{"BusIdleOfAcknowledge",
-                                 {CycleType::BusIdle, 6, true, false, 0x3006, 0},
+                      // TRAP and RST n.5: the acknowledge's status (IO/M 1 S1 1 S0 1), PC
+                      // sent, no INTA and no RD, since no byte is read.
+                      SignalCase{"AcknowledgeOfTrapOrRstHalf",
+                                 {CycleType::InterruptAcknowledge, 6, true, false, 0x3006, 0},
                                  {"1 A:30 A:06 1 1 1 1 1", "0 A:30 Z 1 1 1 1 1", "0 A:30 Z 1 1 1 1 1",
                                   "0 X Z 1 1 1 1 1", "0 X Z 1 1 1 1 1", "0 X Z 1 1 1 1 1"}},
                       // INTR's acknowledge reads the device's byte with INTA, RD stays high.

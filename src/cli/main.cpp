@@ -97,8 +97,10 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
-    if (options.trace && !traceError && (std::fflush(stderr) != 0 || std::ferror(stderr))) traceError = errno ? errno : EIO;
-    if (traceError) return OutputFailed(std::string("cannot write the trace to standard error: ") + std::strerror(traceError));
+    if (options.trace && !traceError && (std::fflush(stderr) != 0 || std::ferror(stderr)))
+        traceError = errno ? errno : EIO;
+    if (traceError)
+        return OutputFailed(std::string("cannot write the trace to standard error: ") + std::strerror(traceError));
     return stop.halted ? kHalted : kStepLimit;
 }
 

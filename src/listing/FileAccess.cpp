@@ -488,7 +488,8 @@ FileProblem ReplaceFileContents(const fs::path& path, std::string_view text) {
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
-    struct stat first {}, second {};
+    struct stat first {};
+    struct stat second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }

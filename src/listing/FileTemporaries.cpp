@@ -130,8 +130,7 @@ void RemoveStrayTemporaries(const fs::path& folder) {
         const Verdict verdict = Judge(leaf.substr(kTemporaryPrefix.size()), host);
         if (verdict == Verdict::Keep) continue;
         struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
         if (verdict == Verdict::RemoveIfOld && now - st.st_mtime < kStrayAge) continue;
         ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }

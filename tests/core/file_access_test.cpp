@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -380,8 +380,8 @@ TEST_F(FileAccessTest, AFileThisUserMayWriteInAFolderItMayNotIsWrittenInPlace) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
     const std::string asNobody = InChild([&] {
         if (!BecomeNobody()) return std::string("skip: cannot become nobody");
-        return Outcome(SaveProgramFile(l, locked / "prog.sim")) + "|" + Outcome(SaveProgramFile(l, sticky / "prog.sim")) +
-               "|" + Outcome(SaveProgramFile(l, locked / "new.sim"));
+        return Outcome(SaveProgramFile(l, locked / "prog.sim")) + "|" +
+               Outcome(SaveProgramFile(l, sticky / "prog.sim")) + "|" + Outcome(SaveProgramFile(l, locked / "new.sim"));
     });
     if (asNobody.starts_with("skip")) GTEST_SKIP() << asNobody;
     EXPECT_EQ(asNobody, "saved|saved|permission denied: its folder may not be written");

@@ -41,6 +41,9 @@ int FileStreamBuf::sync() {
 
 namespace {
 
+// GuardStandardStreams found no standard output: what is written there reaches nobody.
+bool standardOutputClosed = false;
+
 // The named temporary being written, for the signal handler: an interrupted run removes it.
 // An unnamed one goes with the process by itself.
 char pendingTemporary[4096];
@@ -106,6 +109,11 @@ FileProblem OpenOutput(FileReplacement& file, const std::string& output, const s
         return clash;
     }
     if (FileProblem problem = file.Begin(output, FileReplacement::Streams::Straight)) return problem;
+    if (file.descriptor() == STDOUT_FILENO && standardOutputClosed) {
+        FileProblem closed = ProblemFromError(EBADF, output);
+        closed.reason = "standard output is closed";
+        return closed;
+    }
     WatchTemporary(file.namedTemporary().string());
     return {};
 }
@@ -115,10 +123,6 @@ FileProblem FinishOutput(FileReplacement& file) {
     ForgetTemporary();
     return problem;
 }
-
-namespace {
-bool standardOutputClosed = false;
-}  // namespace
 
 void GuardStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {

@@ -324,6 +324,7 @@ void FileReplacement::Discard() {
     if (!named_.empty()) ::unlink(named_.c_str());
     named_.clear();
     held_.clear();
+    descriptor_ = -1;
     way_ = Way::None;
 }
 
@@ -343,6 +344,7 @@ FileProblem FileReplacement::Begin(const fs::path& path, Streams streams) {
     if (const int descriptor = straight ? DescriptorNamed(target_) : -1; descriptor >= 0) {
         fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
         if (fd_ < 0) return ProblemFromError(errno, name_);
+        descriptor_ = descriptor;
         way_ = Way::Straight;
         return {};
     }

@@ -66,6 +66,8 @@ public:
     // stopped; empty when the temporary has no name or there is none.
     const std::filesystem::path& namedTemporary() const { return named_; }
     bool writesStraight() const { return way_ == Way::Straight; }
+    // The caller's descriptor that a name like /dev/stdout stood for; -1 for any other file.
+    int descriptor() const { return descriptor_; }
 
 private:
     enum class Way { None, Rename, InPlace, Straight };
@@ -80,6 +82,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path named_;
     int fd_ = -1;
+    int descriptor_ = -1;
     bool unnamed_ = false;
     bool existed_ = false;
     long long written_ = 0;

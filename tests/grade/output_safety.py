@@ -201,6 +201,12 @@ def streams(binary):
         if got.returncode != 0 or got.stdout != exported or not exported:
             problems.append("--export to /dev/stdout: exit %d, %r" % (got.returncode, got.stdout[:200]))
 
+        got = subprocess.run([binary, "--export", "hex", "--output", "/dev/stdout", "good.asm"], cwd=scratch.dir,
+                             stderr=subprocess.PIPE, preexec_fn=lambda: os.close(1), timeout=60)
+        err = got.stderr.decode(errors="replace").rstrip("\n")
+        if got.returncode != 2 or err != "Error Saving File\n/dev/stdout: standard output is closed":
+            problems.append("--export to a closed /dev/stdout: exit %d, %r" % (got.returncode, err))
+
         with open("/dev/full", "wb") as full:
             got = tarnek(binary, scratch, ["--trace", "class/good.sim"], stdout=subprocess.PIPE, stderr=full)
         if got.returncode != 2 or b'"halted":true' not in got.stdout:

@@ -85,6 +85,9 @@ def main():
             return SKIP
         shutil.copy(os.path.join(HERE, "cases.toml"), folder)
         shutil.copy(os.path.join(HERE, "class", "good.sim"), folder)
+        # A sanitizer build's leak check cannot run under a tracer; the order is what counts here.
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         runs = {
             "--export": (["--export", "hex", "--output", "out.hex", "good.sim"], "out.hex", 0),
             "--grade --output": (["--grade", "cases.toml", "--output", "grades.csv", "good.sim"], "grades.csv", 0),
@@ -94,7 +97,7 @@ def main():
             for attempt in ("new", "existing"):
                 log = os.path.join(folder, "trace.log")
                 got = subprocess.run([strace, "-f", "-qq", "-o", log, "-e", "trace=" + CALLS, binary] + args,
-                                     cwd=folder, capture_output=True, timeout=120)
+                                     cwd=folder, capture_output=True, timeout=120, env=env)
                 if got.returncode != code:
                     problems.append("%s (%s): exit %d, %r" % (label, attempt, got.returncode, got.stderr[:300]))
                     continue

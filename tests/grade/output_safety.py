@@ -231,6 +231,8 @@ def killed_run(binary):
                                 "class/good.sim", "class/loop.sim"], cwd=scratch.dir,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1.0)
+        if run.poll() is not None:
+            return ["the run to be killed ended by itself (exit %d)" % run.returncode]
         run.send_signal(signal.SIGKILL)
         run.wait(30)
         if fingerprint(scratch.path("grades.csv")) != old:

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "assembly/ProgramExport.h"
+#include "cli/Output.h"
 #include "machine/NumberText.h"
 #include "timing/TimingSvg.h"
 
@@ -119,7 +119,13 @@ bool CycleRecording::WriteJsonTail(std::FILE* out) {
 
 std::optional<std::string> CycleRecording::WriteDiagram() const {
     if (options_.timingSvg.empty()) return std::nullopt;
-    const FileProblem problem = WriteExportFile(options_.timingSvg, TimingDiagramSvg(diagram_));
+    // Written as a saved program is, and never over the program it comes from.
+    FileReplacement file;
+    FileProblem problem = OpenOutput(file, options_.timingSvg, {{"the program file", options_.file}});
+    if (!problem) {
+        file.Write(TimingDiagramSvg(diagram_));
+        problem = FinishOutput(file);
+    }
     if (problem) return problem.reason;
     return std::nullopt;
 }

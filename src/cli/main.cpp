@@ -28,6 +28,7 @@
 #include "grading/ProgramSource.h"
 #include "grading/Reports.h"
 #include "grading/TerminalText.h"
+#include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 #include "machine/Interpreter.h"
@@ -79,9 +80,12 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     tarnek::InterruptSchedule interrupts = options.interrupts;
 
     tarnek::grading::RunStop stop;
+    int traceError = 0;  // the first failed write of the trace: the run goes on, its exit says 2
     // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
-    const tarnek::TraceWriter toStderr = [](std::string_view lines) {
-        std::fwrite(lines.data(), 1, lines.size(), stderr);
+    const tarnek::TraceWriter toStderr = [&traceError](std::string_view lines) {
+        if (traceError) return;
+        errno = 0;
+        if (std::fwrite(lines.data(), 1, lines.size(), stderr) != lines.size()) traceError = errno ? errno : EIO;
     };
     tarnek::cli::CycleRecording cycles(options);
     if (tarnek::cli::WantsCycles(options)) {
@@ -100,6 +104,10 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options, cyclesTail))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    if (options.trace && !traceError && (std::fflush(stderr) != 0 || std::ferror(stderr)))
+        traceError = errno ? errno : EIO;
+    if (traceError)
+        return OutputFailed(std::string("cannot write the trace to standard error: ") + std::strerror(traceError));
     // The report is out either way; a diagram that cannot be written is an error of its own.
     if (const auto failure = cycles.WriteDiagram()) {
         std::fputs(tarnek::kErrorSavingFile.data(), stderr);
@@ -202,7 +210,14 @@ int Export(const std::string& file, tarnek::ExportFormat format, const std::stri
         Say("tarnek-run: " + file + " cannot be exported: " + exported.refusal + "\n");
         return kUsageOrFile;
     }
-    if (const tarnek::FileProblem problem = tarnek::WriteExportFile(output, exported.bytes)) {
+    // Written as a saved program is, and never over the program it comes from.
+    tarnek::FileReplacement outputFile;
+    tarnek::FileProblem problem = tarnek::cli::OpenOutput(outputFile, output, {{"the program file", file}});
+    if (!problem) {
+        outputFile.Write(exported.bytes);
+        problem = tarnek::cli::FinishOutput(outputFile);
+    }
+    if (problem) {
         std::fputs(tarnek::kErrorSavingFile.data(), stderr);
         Say("\n" + output + ": " + problem.reason + "\n");
         return kUsageOrFile;
@@ -261,14 +276,17 @@ int Grade(const tarnek::cli::GradeOptions& g) {
         return kUsageOrFile;
     }
 
-    tarnek::cli::AtomicOutputFile outputFile;
-    std::FILE* sinkFile = stdout;
+    // The report never takes the place of what it reports on.
+    tarnek::FileReplacement outputFile;
     if (!g.output.empty()) {
-        if (const auto failure = outputFile.Open(g.output)) return OutputFailed(*failure);
-        sinkFile = outputFile.file();
+        std::vector<tarnek::cli::RunInput> inputs{{"the cases file", g.casesFile}};
+        for (const auto& file : files) inputs.push_back({"the program file", file.shown});
+        if (const tarnek::FileProblem problem = tarnek::cli::OpenOutput(outputFile, g.output, inputs))
+            return OutputFailed(g.output + ": " + problem.reason);
     }
-    tarnek::cli::FileStreamBuf buffer(sinkFile);
-    std::ostream out(&buffer);
+    tarnek::cli::FileStreamBuf standardBuffer(stdout);
+    tarnek::cli::ReplacementStreamBuf fileBuffer(outputFile);
+    std::ostream out(g.output.empty() ? static_cast<std::streambuf*>(&standardBuffer) : &fileBuffer);
     const auto report = tarnek::grading::MakeReport(g.report.value_or(DefaultReport(g)), out);
 
     std::vector<std::string> shown;
@@ -291,12 +309,11 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     progress.Clear();
     report->End(summary);
     out.flush();
-    if (buffer.failed()) {
-        return OutputFailed((g.output.empty() ? std::string("cannot write to standard output") : g.output) + ": " +
-                            buffer.reason());
-    }
     if (!g.output.empty()) {
-        if (const auto failure = outputFile.Commit()) return OutputFailed(*failure);
+        if (const tarnek::FileProblem problem = tarnek::cli::FinishOutput(outputFile))
+            return OutputFailed(g.output + ": " + problem.reason);
+    } else if (standardBuffer.failed()) {
+        return OutputFailed("cannot write to standard output: " + standardBuffer.reason());
     } else if (const auto failure = tarnek::cli::FinishStandardOutput()) {
         return OutputFailed(*failure);
     }

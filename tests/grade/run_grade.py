@@ -84,7 +84,8 @@ def output_safety(binary):
         got = run(binary, ["--grade", "cases.toml", "--output", missing, "class/good.sim"])
         if got.returncode != 2 or os.path.exists(os.path.dirname(missing)):
             problems.append("--output into a missing folder: exit %d" % got.returncode)
-    return problems
+    import output_safety
+    return problems + output_safety.check(binary)
 
 
 def read_intel_hex(text):

@@ -113,12 +113,16 @@ CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCa
     m = prepared.machine;
     workspace.view = DebugViewState{};
     ApplySetup(gradeCase.setup, prepared.defaultStart, m);
-    const auto deadline = Clock::now() + limits.timeout;
-    const RunStop stop = RunMachine(m, workspace.view, gradeCase.maxSteps, deadline);
+    const auto wallLimit = limits.timeout * kWallClockBackstop;
+    const RunStop stop = RunMachine(m, workspace.view, gradeCase.maxSteps,
+                                    RunTimeLimit{limits.timeout, Clock::now() + wallLimit});
     if (stop.timedOut) {
         result.outcome = Outcome::Timeout;
-        // Not the steps run by then: they depend on the machine's load, and reports should not.
-        result.reason = "did not finish within " + Seconds(limits.timeout);
+        // Not the steps run by then: they depend on the machine's speed, and reports should not.
+        result.reason = stop.wallClock ? "did not finish within " + Seconds(wallLimit) +
+                                             " of wall-clock time: the machine was too busy to give it " +
+                                             Seconds(limits.timeout) + " of processor time"
+                                       : "did not finish within " + Seconds(limits.timeout) + " of processor time";
         return result;
     }
     result.reason = CompareWithExpectation(m, stop, gradeCase);

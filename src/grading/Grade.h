@@ -49,8 +49,13 @@ struct GradeWorkspace {
     DebugViewState view;
 };
 
+// A case's time limit is processor time (see RunTimeLimit). The wall clock ends a case only
+// when it has run this many times longer than its limit: then the machine, not the program,
+// is the reason, and the row says so.
+constexpr int kWallClockBackstop = 10;
+
 struct GradeLimits {
-    std::chrono::milliseconds timeout{10000};  // wall-clock per case
+    std::chrono::milliseconds timeout{10000};  // processor time per case
 };
 
 // Runs one case on a prepared program.

@@ -2,9 +2,11 @@
 // parallel batch that reports exactly what a serial one does.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "grading/CaseRun.h"
@@ -94,15 +96,40 @@ TEST(RunMachine, StopsALoopingProgramAtTheDeadline) {
     WriteMemory(m, 0x3001, 0x00);
     WriteMemory(m, 0x3002, 0x30);
     m.PC = 0x3000;
-    const RunStop stop = RunMachine(m, view, UINT64_MAX / 2, Clock::now() + std::chrono::milliseconds(30));
+    using std::chrono::hours;
+    using std::chrono::milliseconds;
+    // The processor time runs out first, then (a starved thread) the wall clock.
+    const RunStop stop = RunMachine(m, view, UINT64_MAX / 2, RunTimeLimit{milliseconds(30), Clock::now() + hours(1)});
     EXPECT_TRUE(stop.timedOut);
+    EXPECT_FALSE(stop.wallClock);
     EXPECT_FALSE(stop.halted);
     EXPECT_GT(stop.steps, 0u);
     EXPECT_EQ(m.PC, 0x3000);
+    const RunStop starved = RunMachine(m, view, UINT64_MAX / 2, RunTimeLimit{hours(1), Clock::now() + milliseconds(30)});
+    EXPECT_TRUE(starved.timedOut);
+    EXPECT_TRUE(starved.wallClock);
 
     const RunStop limited = RunMachine(m, view, 7);
     EXPECT_FALSE(limited.timedOut);
     EXPECT_EQ(limited.steps, 7u);
+}
+
+TEST(ThreadCpuTime, CountsOnlyThisThreadsWork) {
+    // Time spent waiting (a loaded machine gives the thread no processor) is not counted,
+    // nor is another thread's work.
+    const auto before = ThreadCpuTime();
+    std::thread busy([] {
+        const auto start = ThreadCpuTime();
+        while (ThreadCpuTime() - start < std::chrono::milliseconds(100)) {
+        }
+    });
+    busy.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LT(ThreadCpuTime() - before, std::chrono::milliseconds(50));
+    const auto spinStart = ThreadCpuTime();
+    while (ThreadCpuTime() - spinStart < std::chrono::milliseconds(20)) {
+    }
+    EXPECT_GE(ThreadCpuTime() - before, std::chrono::milliseconds(20));
 }
 
 TEST(GradeFile, EachResultKindWithItsReason) {
@@ -139,7 +166,7 @@ TEST(GradeFile, EachResultKindWithItsReason) {
     EXPECT_EQ(limited.cases[0].reason, "did not halt within 1000000 steps");
     const FileGrade looping = GradeFile(spin, "spin.sim", cases, limits, workspace);
     EXPECT_EQ(looping.cases[1].outcome, Outcome::Timeout);
-    EXPECT_EQ(looping.cases[1].reason, "did not finish within 50 ms");
+    EXPECT_EQ(looping.cases[1].reason, "did not finish within 50 ms of processor time");
     EXPECT_EQ(looping.points, 0);
 
     const FileGrade unresolved = GradeFile(away, "away.sim", cases, limits, workspace);

@@ -30,7 +30,7 @@ RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps
                    InterruptSchedule* interrupts) {
     const bool scheduled = interrupts != nullptr && !interrupts->entries.empty();
     // Without a limit the batches are long; with one, short enough to look at the clocks
-    // about every millisecond.
+    // many times a millisecond.
     const std::uint64_t chunkSize = limit ? (1u << 16) : (1u << 24);
     const std::chrono::nanoseconds cpuStart = limit ? ThreadCpuTime() : std::chrono::nanoseconds{0};
     RunStop stop;

@@ -1,4 +1,4 @@
-// Grading a program: the reasons a student reads, the wall-clock stop, the file list and a
+// Grading a program: the reasons a student reads, the time limit, the file list and a
 // parallel batch that reports exactly what a serial one does.
 #include <gtest/gtest.h>
 

@@ -7,7 +7,8 @@ usage: run_grade.py BINARY CASE_DIR      compare one golden case
        run_grade.py BINARY --export      --export asm|hex|bin against an independent reading
 
 A case folder holds args (one argument per line), expected.out (stdout, exact) and
-expected.json: {"exit": N} and optionally "stderr" (exact) or "stderr_starts".
+expected.json: {"exit": N} and optionally "stderr" (exact) or "stderr_starts"; with
+"under_load": {"time_of": PROGRAM} the case runs twice, quiet and loaded (see under_load).
 """
 import json
 import os
@@ -21,12 +22,54 @@ def run(binary, args):
     return subprocess.run([binary] + args, cwd=HERE, capture_output=True, timeout=120)
 
 
+def processor_seconds(binary, args):
+    """The processor time (user and system) one run of tarnek-run takes."""
+    import resource
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    run(binary, args)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+
+
+def under_load(binary, args, load):
+    """Runs args with --jobs 1 on a quiet machine, then with the default jobs at a lower
+    priority than one busy process per processor: each grading thread then gets a small
+    share of a processor, and its cases take many times longer by the wall clock than by
+    processor time. The --timeout is a few times one program's processor time, far below
+    that wall time and far above its processor time, so only a limit on processor time
+    gives the same report both ways. Both runs must match the golden."""
+    import time
+    seconds = processor_seconds(binary, ["--grade"] + args[1:2] + ["--jobs", "1", load["time_of"]])
+    timeout = ["--timeout", "%.3f" % max(0.05, 3 * seconds)]
+    quiet = run(binary, args + timeout + ["--jobs", "1"])
+    busy = [subprocess.Popen([sys.executable, "-c",
+                              "import time\nend = time.time() + 120\nwhile time.time() < end: pass"])
+            for _ in range(os.cpu_count() or 1)]
+    try:
+        time.sleep(0.3)
+        loaded = subprocess.run([binary] + args + timeout, cwd=HERE, capture_output=True, timeout=120,
+                                preexec_fn=lambda: os.nice(10))
+    finally:
+        for process in busy:
+            process.kill()
+            process.wait()
+    return [("--jobs 1", quiet), ("the default jobs under load", loaded)]
+
+
 def golden(binary, case_dir):
     with open(os.path.join(case_dir, "args")) as f:
         args = [line.rstrip("\n") for line in f if line.strip()]
     with open(os.path.join(case_dir, "expected.json")) as f:
         expected = json.load(f)
-    got = run(binary, args)
+    if "under_load" in expected:
+        problems = []
+        for label, got in under_load(binary, args, expected["under_load"]):
+            problems += ["%s: %s" % (label, p) for p in compare(case_dir, expected, got)]
+        return problems
+    return compare(case_dir, expected, run(binary, args))
+
+
+def compare(case_dir, expected, got):
     problems = []
     if got.returncode != expected["exit"]:
         problems.append("exit: expected %d, got %d" % (expected["exit"], got.returncode))

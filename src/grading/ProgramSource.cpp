@@ -22,6 +22,18 @@ std::string ImportErrorLines(const AssemblyImport& import) {
 
 }  // namespace
 
+bool LinksOutOfItsFolder(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return false;
+    // Both resolved, so a class folder reached through a link of its own still holds its files.
+    const fs::path folder = fs::weakly_canonical(path.has_parent_path() ? path.parent_path() : fs::path("."), ec);
+    if (ec) return false;  // the read that follows refuses what cannot be resolved
+    const fs::path target = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    return std::mismatch(folder.begin(), folder.end(), target.begin(), target.end()).first != folder.end();
+}
+
 bool IsAssemblyFile(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),

@@ -206,18 +206,21 @@ TEST(ExpandPaths, AFolderGivesItsSimFilesSortedAndNotItsSubfolders) {
     std::filesystem::create_directory(folder.path() / "sub.sim");
     std::filesystem::create_directory(folder.path() / "deeper");
     folder.Write("deeper/c.sim", "");
-    std::string error;
-    const auto files = ExpandPaths({folder.path().string(), "single.sim"}, error);
-    EXPECT_EQ(error, "");
+    const auto files = ExpandPaths({folder.path().string(), "single.sim"});
     ASSERT_EQ(files.size(), 3u);
+    for (const auto& file : files) EXPECT_EQ(file.problem, "");
     EXPECT_EQ(files[0].shown, (folder.path() / "a.sim").string());
     EXPECT_EQ(files[1].shown, (folder.path() / "b.sim").string());
     EXPECT_EQ(files[2].shown, "single.sim");  // graded, and reported if it is missing
 
     std::filesystem::remove(folder.path() / "a.sim");
     std::filesystem::remove(folder.path() / "b.sim");
-    EXPECT_TRUE(ExpandPaths({folder.path().string()}, error).empty());
-    EXPECT_NE(error.find("holds no .sim files"), std::string::npos);
+    // An empty folder is one entry that says so, and the PATHs after it still count.
+    const auto emptied = ExpandPaths({folder.path().string(), "single.sim"});
+    ASSERT_EQ(emptied.size(), 2u);
+    EXPECT_EQ(emptied[0].shown, folder.path().string());
+    EXPECT_EQ(emptied[0].problem, "the folder holds no .sim files");
+    EXPECT_EQ(emptied[1].shown, "single.sim");
 }
 
 TEST(GradeAll, ManyJobsReportExactlyWhatOneJobDoes) {
@@ -227,13 +230,13 @@ TEST(GradeAll, ManyJobsReportExactlyWhatOneJobDoes) {
         // MVI A i; HLT — every third one wrong, every fifth missing.
         const std::string name = "p" + std::to_string(100 + i) + ".sim";
         if (i % 5 == 4) {
-            files.push_back({folder.path() / name, name});
+            files.push_back({folder.path() / name, name, {}});
             continue;
         }
         const int value = i % 3 == 2 ? 0 : 7;
         const auto path = folder.Write(name, ProgramText("2::12288:MVI A 0" + std::to_string(value) + ":62:" +
                                                          std::to_string(value) + ":0:\n1::12290:HLT :118:0:0:\n"));
-        files.push_back({path, name});
+        files.push_back({path, name, {}});
     }
     GradeCase seven;
     seven.name = "seven";

@@ -198,6 +198,39 @@ TEST(ProgramSource, RefusesWhatIsNotARegularFileAtOnce) {
     ::alarm(0);
 }
 
+TEST(LinksOutOfItsFolder, OnlyALinkLeavingTheFolderThatHoldsIt) {
+    namespace fs = std::filesystem;
+    TempFolder root;
+    fs::create_directory(root.path() / "class");
+    fs::create_directory(root.path() / "class" / "sub");
+    const auto own = root.Write("class/own.sim", "");
+    root.Write("class/sub/deeper.sim", "");
+    root.Write("secrets.txt", "password");
+    fs::create_symlink("own.sim", root.path() / "class" / "alias.sim");
+    fs::create_symlink("sub/deeper.sim", root.path() / "class" / "down.sim");
+    fs::create_symlink("../secrets.txt", root.path() / "class" / "leak.sim");
+    fs::create_symlink(root.path() / "secrets.txt", root.path() / "class" / "absolute.sim");
+    fs::create_symlink("../nowhere.txt", root.path() / "class" / "dangling.sim");
+    fs::create_symlink("sub/../../secrets.txt", root.path() / "class" / "around.sim");
+    // The class folder reached through a link of its own still holds its files.
+    fs::create_symlink("class", root.path() / "linked");
+    const struct {
+        fs::path path;
+        bool leaves;
+    } table[] = {
+        {own, false},
+        {root.path() / "class" / "alias.sim", false},
+        {root.path() / "class" / "down.sim", false},
+        {root.path() / "class" / "leak.sim", true},
+        {root.path() / "class" / "absolute.sim", true},
+        {root.path() / "class" / "dangling.sim", true},
+        {root.path() / "class" / "around.sim", true},
+        {root.path() / "linked" / "alias.sim", false},
+        {root.path() / "linked" / "leak.sim", true},
+    };
+    for (const auto& row : table) EXPECT_EQ(LinksOutOfItsFolder(row.path), row.leaves) << row.path;
+}
+
 TEST(ExpandPaths, AFolderGivesItsSimFilesSortedAndNotItsSubfolders) {
     TempFolder folder;
     folder.Write("b.sim", "");

@@ -114,8 +114,8 @@ CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCa
     workspace.view = DebugViewState{};
     ApplySetup(gradeCase.setup, prepared.defaultStart, m);
     const auto wallLimit = limits.timeout * kWallClockBackstop;
-    const RunStop stop = RunMachine(m, workspace.view, gradeCase.maxSteps,
-                                    RunTimeLimit{limits.timeout, Clock::now() + wallLimit});
+    const RunStop stop =
+        RunMachine(m, workspace.view, gradeCase.maxSteps, RunTimeLimit{limits.timeout, Clock::now() + wallLimit});
     if (stop.timedOut) {
         result.outcome = Outcome::Timeout;
         // Not the steps run by then: they depend on the machine's speed, and reports should not.

@@ -192,7 +192,8 @@ public:
         }
         file["cases"] = std::move(rows);
         nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
-        for (const Finding& w : grade.warnings) warnings.push_back({{"line", w.line}, {"message", JsonString(w.message)}});
+        for (const Finding& w : grade.warnings)
+            warnings.push_back({{"line", w.line}, {"message", JsonString(w.message)}});
         file["warnings"] = std::move(warnings);
         out_ << (first_ ? "" : ",") << JsonText(file);
         first_ = false;

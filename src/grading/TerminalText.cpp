@@ -38,8 +38,10 @@ std::string Escape(std::string_view text, bool controls) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             // A backslash of the name itself is doubled, so "\x41" never reads as a byte.
-            if (c == '\\') out += "\\\\";
-            else if (controls && ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F)) AppendEscaped(out, c);
+            if (c == '\\')
+                out += "\\\\";
+            else if (controls && ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F))
+                AppendEscaped(out, c);
             else out += static_cast<char>(c);
             ++i;
             continue;

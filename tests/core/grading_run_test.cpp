@@ -2,12 +2,12 @@
 // parallel batch that reports exactly what a serial one does.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "grading/CaseRun.h"
 #include "grading/Grade.h"
@@ -105,7 +105,8 @@ TEST(RunMachine, StopsALoopingProgramAtTheDeadline) {
     EXPECT_FALSE(stop.halted);
     EXPECT_GT(stop.steps, 0u);
     EXPECT_EQ(m.PC, 0x3000);
-    const RunStop starved = RunMachine(m, view, UINT64_MAX / 2, RunTimeLimit{hours(1), Clock::now() + milliseconds(30)});
+    const RunStop starved =
+        RunMachine(m, view, UINT64_MAX / 2, RunTimeLimit{hours(1), Clock::now() + milliseconds(30)});
     EXPECT_TRUE(starved.timedOut);
     EXPECT_TRUE(starved.wallClock);
 
@@ -120,15 +121,13 @@ TEST(ThreadCpuTime, CountsOnlyThisThreadsWork) {
     const auto before = ThreadCpuTime();
     std::thread busy([] {
         const auto start = ThreadCpuTime();
-        while (ThreadCpuTime() - start < std::chrono::milliseconds(100)) {
-        }
+        while (ThreadCpuTime() - start < std::chrono::milliseconds(100)) {}
     });
     busy.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_LT(ThreadCpuTime() - before, std::chrono::milliseconds(50));
     const auto spinStart = ThreadCpuTime();
-    while (ThreadCpuTime() - spinStart < std::chrono::milliseconds(20)) {
-    }
+    while (ThreadCpuTime() - spinStart < std::chrono::milliseconds(20)) {}
     EXPECT_GE(ThreadCpuTime() - before, std::chrono::milliseconds(20));
 }
 

@@ -320,6 +320,16 @@ def escaping(binary):
             if shown(label) not in text:
                 problems.append("the label %r is not shown as %r in %r" % (label, shown(label), text))
 
+        # Named one by one from inside the folder, the file names start the cells themselves.
+        direct = subprocess.run([os.fsencode(os.path.abspath(binary)), b"--grade", b"../hostile.toml", b"--report",
+                                 b"csv", b"--"] + sorted(HOSTILE_NAMES), cwd=os.path.join(folder_b, b"class"),
+                                capture_output=True, timeout=120)
+        direct_rows = list(csv.reader(io.StringIO(direct.stdout.decode("utf-8"), newline="")))[1:]
+        want_files = [cell(shown(n)) for n in sorted(HOSTILE_NAMES) for _ in cases]
+        if direct.returncode != 0 or [r[0] for r in direct_rows] != want_files:
+            problems.append("csv of files named directly: exit %d, %r" % (direct.returncode,
+                                                                         [r[0] for r in direct_rows][:8]))
+
         text = outputs["text"]
         if any(ord(ch) < 0x20 and ch != "\n" and ch != "\t" for ch in text):
             problems.append("text report holds a raw control character")

@@ -44,7 +44,7 @@ const char* const kUsage =
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
     "  --output FILE         write the report to FILE (its format by extension: .csv .xml .json)\n"
     "  --jobs N              programs graded at once (default: one per core)\n"
-    "  --timeout SECONDS     wall-clock limit of each case (default 10)\n"
+    "  --timeout SECONDS     processor-time limit of each case (default 10)\n"
     "--check reports code lines whose bytes are not their text, addresses that are not\n"
     "contiguous and labels that name nothing; --list prints the listing.\n"
     "--export writes the program as assembly text, Intel HEX or raw bytes (lowest to highest\n"

@@ -158,13 +158,9 @@ void PrintListing(const tarnek::ProgramListing& listing) {
 }
 
 int ListOrCheck(const std::vector<std::string>& paths, bool check) {
-    // A folder stands for its .sim files, as with --grade.
-    std::string pathError;
-    const auto expanded = tarnek::grading::ExpandPaths(paths, pathError);
-    if (!pathError.empty()) {
-        Say("tarnek-run: " + pathError + "\n");
-        return kUsageOrFile;
-    }
+    // A folder stands for its .sim files, as with --grade; one that gives none is said and
+    // skipped.
+    const auto expanded = tarnek::grading::ExpandPaths(paths);
     std::vector<std::string> files;
     for (const auto& path : expanded) files.push_back(path.shown);
     auto listing = std::make_unique<tarnek::ProgramListing>();
@@ -172,6 +168,12 @@ int ListOrCheck(const std::vector<std::string>& paths, bool check) {
     bool unreadable = false, findings = false;
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::string& file = files[f];
+        if (!expanded[f].problem.empty()) {
+            std::fflush(stdout);
+            Say("tarnek-run: " + file + ": " + expanded[f].problem + "\n");
+            unreadable = true;
+            continue;
+        }
         if (const auto refusal = tarnek::grading::LoadProgram(file, *listing, text)) {
             std::fflush(stdout);
             SayCannotOpen(file, *refusal);
@@ -269,12 +271,8 @@ int Grade(const tarnek::cli::GradeOptions& g) {
         return kUsageOrFile;
     }
     const auto& cases = std::get<std::vector<tarnek::grading::GradeCase>>(read);
-    std::string pathError;
-    const auto files = tarnek::grading::ExpandPaths(g.paths, pathError);
-    if (!pathError.empty()) {
-        Say("tarnek-run: " + pathError + "\n");
-        return kUsageOrFile;
-    }
+    // A folder that gives no program is a row of the report, and the batch goes on.
+    const auto files = tarnek::grading::ExpandPaths(g.paths);
 
     // The report never takes the place of what it reports on.
     tarnek::FileReplacement outputFile;
@@ -317,7 +315,9 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     } else if (const auto failure = tarnek::cli::FinishStandardOutput()) {
         return OutputFailed(*failure);
     }
-    const bool allPassed = summary.passed == summary.cases;
+    // Only rows that all passed are a success: a batch of nothing but errors and timeouts
+    // (or of no rows at all) is not.
+    const bool allPassed = summary.cases > 0 && summary.passed == summary.cases;
     return allPassed ? 0 : 1;
 }
 

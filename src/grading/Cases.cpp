@@ -1,19 +1,18 @@
 #include "grading/Cases.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
-#include <sys/stat.h>
 
 #include <toml++/toml.h>
+
+#include "grading/CasesNesting.h"
+#include "listing/FileAccess.h"
+#include "listing/TextEncoding.h"
 
 namespace tarnek::grading {
 namespace {
 
-constexpr std::uintmax_t kMaxCasesFileBytes = 16u * 1024 * 1024;
+constexpr std::size_t kMaxCasesFileBytes = std::size_t{16} << 20;
 
 // The order registers and flags are compared and reported in.
 constexpr std::string_view kExpectOrder[] = {"A", "B", "C", "D", "E", "H", "L", "F", "SP", "PC",
@@ -153,7 +152,8 @@ GradeCase CaseOf(const toml::node& node, std::size_t index) {
             gradeCase.name = text->get();
         } else if (name == "points") {
             const auto* points = value.as_integer();
-            if (!points || points->get() < 0) Refuse(value.source(), "points must be a whole number, 0 or more");
+            if (!points || points->get() < 0 || points->get() > kMaxCasePoints)
+                Refuse(value.source(), "points must be a whole number from 0 to " + std::to_string(kMaxCasePoints));
             gradeCase.points = points->get();
         } else if (name == "max-steps") {
             gradeCase.maxSteps = CountOf(value, "max-steps");
@@ -175,6 +175,25 @@ GradeCase CaseOf(const toml::node& node, std::size_t index) {
     return gradeCase;
 }
 
+// The syntax refusal of a text that toml++ or the nesting check does not take; a text in
+// UTF-16 or UTF-32 is told as such rather than by its first odd byte.
+std::optional<CasesError> SyntaxRefusal(std::string_view text, std::string_view sourceName, toml::table& root) {
+    std::optional<CasesError> refusal = CheckCasesNesting(text);
+    if (!refusal) {
+        try {
+            root = toml::parse(text, sourceName);
+        } catch (const toml::parse_error& error) {
+            const auto& where = error.source().begin;
+            refusal = CasesError{static_cast<int>(where.line), static_cast<int>(where.column),
+                                 std::string(error.description())};
+        }
+    }
+    if (refusal) {
+        if (auto encoding = WrongTextEncoding(text)) return CasesError{0, 0, std::move(*encoding)};
+    }
+    return refusal;
+}
+
 }  // namespace
 
 std::string DescribeCasesError(std::string_view fileName, const CasesError& error) {
@@ -185,20 +204,23 @@ std::string DescribeCasesError(std::string_view fileName, const CasesError& erro
 
 CasesResult ParseCases(std::string_view text, std::string_view sourceName) {
     toml::table root;
-    try {
-        root = toml::parse(text, sourceName);
-    } catch (const toml::parse_error& error) {
-        const auto& where = error.source().begin;
-        return CasesError{static_cast<int>(where.line), static_cast<int>(where.column),
-                          std::string(error.description())};
-    }
+    if (auto refusal = SyntaxRefusal(text, sourceName, root)) return std::move(*refusal);
     try {
         std::vector<GradeCase> cases;
+        std::int64_t total = 0;
         for (const auto& [key, value] : root) {
             if (key.str() != "case") Refuse(key.source(), "unknown key " + Quoted(key.str()) + " (only [[case]] tables)");
             const auto* list = value.as_array();
             if (!list) Refuse(value.source(), "case must be written as [[case]] tables");
-            for (const auto& element : *list) cases.push_back(CaseOf(element, cases.size()));
+            for (const auto& element : *list) {
+                cases.push_back(CaseOf(element, cases.size()));
+                // Each case is within its own cap, so this sum cannot overflow before the check.
+                total += cases.back().points;
+                if (total > kMaxTotalPoints) {
+                    Refuse(element.source(), "the cases' points add up to more than " +
+                                                 std::to_string(kMaxTotalPoints) + ", the most a cases file may give");
+                }
+            }
         }
         if (cases.empty()) return CasesError{0, 0, "no [[case]] in the file"};
         std::set<std::string> names;
@@ -215,16 +237,11 @@ CasesResult ParseCases(std::string_view text, std::string_view sourceName) {
 }
 
 CasesResult ReadCasesFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return CasesError{0, 0, errno == ENOENT ? "not found" : std::strerror(errno)};
-    if (!S_ISREG(info.st_mode)) return CasesError{0, 0, "not a regular file"};
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxCasesFileBytes) return CasesError{0, 0, "too large for a cases file"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return CasesError{0, 0, std::strerror(errno)};
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return CasesError{0, 0, "could not be read"};
-    return ParseCases(content.str(), path);
+    // Read as program files are: regular files only, never blocking on a pipe, and a file
+    // larger than the bound is refused before it is read, with the same reasons.
+    const FileContent content = ReadRegularFile(path, kMaxCasesFileBytes);
+    if (content.problem) return CasesError{0, 0, content.problem.reason};
+    return ParseCases(content.text, path);
 }
 
 }  // namespace tarnek::grading

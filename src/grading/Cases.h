@@ -27,6 +27,11 @@ struct Expectation {
     std::optional<std::uint64_t> maxSteps;        // at most this many instructions
 };
 
+// The most one case may be worth, and all the cases of a file together: far above any
+// marking scheme, and low enough that no sum over a class's files can overflow.
+inline constexpr std::int64_t kMaxCasePoints = 1'000'000;
+inline constexpr std::int64_t kMaxTotalPoints = 1'000'000'000;
+
 struct GradeCase {
     std::string name;
     std::int64_t points = 1;

@@ -57,15 +57,16 @@ std::uint64_t CountOf(const toml::node& node, std::string_view what) {
     return static_cast<std::uint64_t>(value->get());
 }
 
-const toml::table& TableOf(const toml::node& node, std::string_view what) {
+// `example`: how such a table is written, for the refusal.
+const toml::table& TableOf(const toml::node& node, std::string_view what, std::string_view example) {
     const auto* table = node.as_table();
-    if (!table) Refuse(node.source(), std::string(what) + " must be a table, e.g. { \"6000\" = \"05 0A\" }");
+    if (!table) Refuse(node.source(), std::string(what) + " must be a table, e.g. " + std::string(example));
     return *table;
 }
 
 std::vector<MemorySetting> MemoryOf(const toml::node& node, std::string_view what) {
     std::vector<MemorySetting> out;
-    for (const auto& [key, value] : TableOf(node, what)) {
+    for (const auto& [key, value] : TableOf(node, what, "{ \"6000\" = \"05 0A\" }")) {
         const auto address = ParseHexValue(key.str(), 0xFFFF);
         if (!address) Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal address");
         const auto bytes = ParseHexBytes(StringOf(value, what), " \t");
@@ -81,7 +82,7 @@ std::vector<MemorySetting> MemoryOf(const toml::node& node, std::string_view wha
 
 std::vector<PortSetting> PortsOf(const toml::node& node, std::string_view what) {
     std::vector<PortSetting> out;
-    for (const auto& [key, value] : TableOf(node, what)) {
+    for (const auto& [key, value] : TableOf(node, what, "{ \"01\" = \"FF\" }")) {
         const auto port = ParseHexValue(key.str(), 0xFF);
         if (!port) Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal port (00 to FF)");
         out.push_back({static_cast<std::uint8_t>(*port),
@@ -93,7 +94,7 @@ std::vector<PortSetting> PortsOf(const toml::node& node, std::string_view what) 
 
 std::vector<RegisterSetting> RegistersOf(const toml::node& node) {
     std::vector<RegisterSetting> out;
-    for (const auto& [key, value] : TableOf(node, "set")) {
+    for (const auto& [key, value] : TableOf(node, "set", "{ A = \"05\", SP = \"4000\" }")) {
         const std::string name = Upper(key.str());
         bool isByte = false;
         if (!IsRegisterName(name, &isByte))
@@ -106,7 +107,7 @@ std::vector<RegisterSetting> RegistersOf(const toml::node& node) {
 Expectation ExpectationOf(const toml::node& node) {
     Expectation expect;
     std::vector<RegisterExpectation> registers;
-    for (const auto& [key, value] : TableOf(node, "expect")) {
+    for (const auto& [key, value] : TableOf(node, "expect", "{ A = \"05\", halted = true }")) {
         const std::string_view name = key.str();
         if (name == "halted") {
             const auto* flag = value.as_boolean();
@@ -141,7 +142,7 @@ Expectation ExpectationOf(const toml::node& node) {
 }
 
 GradeCase CaseOf(const toml::node& node, std::size_t index) {
-    const toml::table& table = TableOf(node, "[[case]]");
+    const toml::table& table = TableOf(node, "each case", "[[case]] and its keys on the lines below");
     GradeCase gradeCase;
     gradeCase.name = "case " + std::to_string(index + 1);
     for (const auto& [key, value] : table) {
@@ -175,6 +176,22 @@ GradeCase CaseOf(const toml::node& node, std::size_t index) {
     return gradeCase;
 }
 
+// The first byte of the character at a line and column as toml++ counts them (lines by line
+// feed, columns by character); 0 past the end.
+char CharacterAt(std::string_view text, std::uint32_t line, std::uint32_t column) {
+    std::size_t pos = 0;
+    for (std::uint32_t l = 1; l < line; ++l) {
+        pos = text.find('\n', pos);
+        if (pos == std::string_view::npos) return 0;
+        ++pos;
+    }
+    for (std::uint32_t c = 1; pos < text.size(); ++pos) {
+        if ((static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) continue;
+        if (c++ == column) return text[pos];
+    }
+    return 0;
+}
+
 // The syntax refusal of a text that toml++ or the nesting check does not take; a text in
 // UTF-16 or UTF-32 is told as such rather than by its first odd byte.
 std::optional<CasesError> SyntaxRefusal(std::string_view text, std::string_view sourceName, toml::table& root) {
@@ -186,6 +203,10 @@ std::optional<CasesError> SyntaxRefusal(std::string_view text, std::string_view 
             const auto& where = error.source().begin;
             refusal = CasesError{static_cast<int>(where.line), static_cast<int>(where.column),
                                  std::string(error.description())};
+            // toml++ calls the line feed inside an unclosed string a control character.
+            const char at = CharacterAt(text, where.line, where.column);
+            if (refusal->reason.find("unescaped control characters") != std::string::npos && (at == '\n' || at == '\r'))
+                refusal->reason = "Error while parsing string: the closing quote is missing before the end of the line";
         }
     }
     if (refusal) {

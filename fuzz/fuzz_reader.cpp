@@ -14,6 +14,7 @@
 #include "execution/Preparation.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
+#include "listing/TextEncoding.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
@@ -64,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (!outcome.loaded) {
+        // A text in UTF-16 or UTF-32 is refused as a whole, with how to save it instead.
+        if (outcome.problem.line == 0 && outcome.problem.reason == WrongTextEncoding(text)) {
+            ResetListing(*listing);
+            return 0;
+        }
         const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
         const std::string prefix = "line " + std::to_string(outcome.problem.line) + ": expected ";
         if (outcome.problem.kind != FileProblemKind::Format || outcome.problem.line < 1 ||

@@ -59,9 +59,7 @@ public:
                     break;
                 case '=':
                 case ',':
-                case '\n':
-                    EndKey();
-                    break;
+                case '\n': EndKey(); break;
                 case ' ':
                 case '\t':
                 case '\r': break;

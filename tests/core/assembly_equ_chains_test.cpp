@@ -62,8 +62,9 @@ TEST(AssemblyEquChains, SumsBeyondThirtyTwoBitsAreRefusedWhereTheyPassTheBound) 
               "takes a value that large");
     // At the bound itself the sum stands, and only the operand's width refuses it.
     std::string atBound = "B0 EQU 0FFFFH\n";  // 65535 * 65537 = FFFFFFFFH
-    for (int i = 1; i <= 16; ++i) atBound += "B" + std::to_string(i) + " EQU B" + std::to_string(i - 1) + "+B" +
-                                             std::to_string(i - 1) + "\n";  // B16 = 0FFFFH << 16
+    for (int i = 1; i <= 16; ++i)
+        atBound += "B" + std::to_string(i) + " EQU B" + std::to_string(i - 1) + "+B" + std::to_string(i - 1) +
+                   "\n";  // B16 = 0FFFFH << 16
     atBound += "T EQU B16+B0\n        LXI H, T\n";
     EXPECT_EQ(Errors(ImportAssembly(atBound, "t.asm")),
               "t.asm: line 19, column 16: 'T' is 4294967295, which does not fit in 16 bits (0 to 65535, or -32768 "

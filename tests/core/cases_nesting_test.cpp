@@ -77,7 +77,8 @@ TEST(CasesNesting, ParseCasesRefusesDeepTextsBeforeTheParserRecurses) {
 
 CasesResult WithPoints(const std::string& points, int cases = 1) {
     std::string text;
-    for (int i = 0; i < cases; ++i) text += "[[case]]\nname = \"c" + std::to_string(i) + "\"\npoints = " + points + "\n";
+    for (int i = 0; i < cases; ++i)
+        text += "[[case]]\nname = \"c" + std::to_string(i) + "\"\npoints = " + points + "\n";
     return ParseCases(text, "c.toml");
 }
 

@@ -45,7 +45,8 @@ TEST(TextEncoding, MarksAndZeroBytePatternsNameTheEncoding) {
         {"", std::nullopt},
         {std::string("A\0", 2), std::nullopt},  // one character says nothing
     };
-    for (const Row& row : rows) EXPECT_EQ(WrongTextEncoding(row.text), row.expected) << testing::PrintToString(row.text);
+    for (const Row& row : rows)
+        EXPECT_EQ(WrongTextEncoding(row.text), row.expected) << testing::PrintToString(row.text);
 }
 
 }  // namespace

@@ -57,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string plain = WithoutLineEndCarriageReturns(text);
     if (plain.size() != text.size()) {
         const ReadOutcome again = ParseProgramText(plain, *back);
+        // Whether a refused text looks like UTF-16 depends on its raw bytes, which taking
+        // carriage returns out shifts; only the refusal itself must stay.
+        const bool eitherEncoding = (outcome.problem.line == 0 && outcome.problem.reason == WrongTextEncoding(text)) ||
+                                    (again.problem.line == 0 && again.problem.reason == WrongTextEncoding(plain));
         if (again.loaded != outcome.loaded || again.reachedEndCheck != outcome.reachedEndCheck ||
-            again.problem.reason != outcome.problem.reason)
+            (again.problem.reason != outcome.problem.reason && !eitherEncoding))
             std::abort();
         if (again.loaded && WriteProgramText(*back) != WriteProgramText(*listing)) std::abort();
         ResetListing(*back);

@@ -7,6 +7,7 @@ seam ended in abort()) and refuses a malformed cases file, a bad program and bad
 with exit 2 and a message instead of dying by a signal.
 
 Usage: check_installed_runner.py --build BUILD-FOLDER
+       check_installed_runner.py --runner TARNEK-RUN     only that binary (the suite's check)
 Exit codes: 0 passed, 1 failed.
 """
 import argparse
@@ -66,8 +67,15 @@ def check_runner(runner, label):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    build = parser.parse_args().build
+    group = parser.add_mutually_exclusive_group(required=True)
+    group.add_argument("--build")
+    group.add_argument("--runner")
+    options = parser.parse_args()
+    if options.runner:
+        check_runner(os.path.abspath(options.runner), "built")
+        print("%d failed" % len(failures) if failures else "runner checks passed")
+        return 1 if failures else 0
+    build = options.build
     scratch = tempfile.mkdtemp()
     try:
         prefix = os.path.join(scratch, "prefix")

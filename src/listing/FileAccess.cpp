@@ -80,16 +80,18 @@ FileProblem NotRegular(mode_t mode, const std::string& path) {
     return Problem(FileProblemKind::NotRegularFile, path, std::string("not a regular file: ") + what);
 }
 
-std::string Megabytes(std::uintmax_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+// Exact, so that a file just over the bound does not read as being of the bound's size.
+std::string Bytes(std::uintmax_t bytes) {
+    std::string text = std::to_string(bytes) + " bytes";
+    constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) text += " (" + std::to_string(bytes / kMiB) + " MiB)";
     return text;
 }
 
 FileProblem TooLarge(std::uintmax_t size, std::size_t maxSize, const std::string& path) {
     std::string reason = "too large: ";
-    if (size > maxSize) reason += Megabytes(size) + ", ";
-    reason += "a program file has at most " + Megabytes(maxSize);
+    if (size > maxSize) reason += Bytes(size) + ", ";
+    reason += "at most " + Bytes(maxSize);
     return Problem(FileProblemKind::TooLarge, path, std::move(reason));
 }
 

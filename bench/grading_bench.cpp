@@ -81,8 +81,7 @@ std::vector<tarnek::grading::GradeCase> Cases() {
 }
 
 void BM_GradeClass(benchmark::State& state) {
-    std::string error;
-    const auto files = tarnek::grading::ExpandPaths({ClassFolder().string()}, error);
+    const auto files = tarnek::grading::ExpandPaths({ClassFolder().string()});
     const auto cases = Cases();
     const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     std::size_t passed = 0;

@@ -15,6 +15,7 @@
 #include "execution/Preparation.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
+#include "listing/TextEncoding.h"
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
@@ -57,14 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string plain = WithoutLineEndCarriageReturns(text);
     if (plain.size() != text.size()) {
         const ReadOutcome again = ParseProgramText(plain, *back);
+        // Whether a refused text looks like UTF-16 depends on its raw bytes, which taking
+        // carriage returns out shifts; only the refusal itself must stay.
+        const bool eitherEncoding = (outcome.problem.line == 0 && outcome.problem.reason == WrongTextEncoding(text)) ||
+                                    (again.problem.line == 0 && again.problem.reason == WrongTextEncoding(plain));
         if (again.loaded != outcome.loaded || again.reachedEndCheck != outcome.reachedEndCheck ||
-            again.problem.reason != outcome.problem.reason)
+            (again.problem.reason != outcome.problem.reason && !eitherEncoding))
             std::abort();
         if (again.loaded && WriteProgramText(*back) != WriteProgramText(*listing)) std::abort();
         ResetListing(*back);
     }
 
     if (!outcome.loaded) {
+        // A text in UTF-16 or UTF-32 is refused as a whole, with how to save it instead.
+        if (outcome.problem.line == 0 && outcome.problem.reason == WrongTextEncoding(text)) {
+            ResetListing(*listing);
+            return 0;
+        }
         const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
         const std::string prefix = "line " + std::to_string(outcome.problem.line) + ": expected ";
         if (outcome.problem.kind != FileProblemKind::Format || outcome.problem.line < 1 ||

@@ -17,12 +17,13 @@ import re
 import sys
 
 # Lowest first. display (the screen-size rules) depends on nothing; entry builds on the
-# listing; assembly enters text through the pad's model; the history keeps what
+# listing; timing works out each instruction's machine cycles and pins, named with the
+# disassembly; assembly enters text through the pad's model; the history keeps what
 # instructions overwrote and explains them with the disassembly; debugwin reads the
 # machine; the trainer's devices read and drive the ports; execution drives them all; the
 # program layer (document commands, program reset, listing editing) sits on top of those,
 # and grading runs whole classes over everything below.
-LAYERS = ["display", "machine", "listing", "entry", "assembly", "history", "debugwin", "trainer",
+LAYERS = ["display", "machine", "listing", "entry", "timing", "assembly", "history", "debugwin", "trainer",
           "execution", "program", "grading"]
 # Above the core: the headless runner and the Qt wing, which may include any core folder.
 RUNNER = "cli"

@@ -15,6 +15,7 @@ packages=(
   appstream desktop-file-utils dpkg-dev
   clang libclang-rt-14-dev clang-format
   simh  # altair: the yardstick of bench/yardstick/compare_simh.py
+  strace  # tests/grade/save_order.py watches the system calls of a save
 )
 
 missing=()

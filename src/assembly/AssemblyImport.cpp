@@ -9,12 +9,15 @@
 #include "entry/InstructionSet.h"
 #include "entry/PadModel.h"
 #include "listing/FileAccess.h"
+#include "listing/TextEncoding.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
 namespace {
 
 constexpr std::int64_t kAddressSpace = 0x10000;
+// Far beyond any value an operand takes (16 bits), far within 64-bit arithmetic.
+constexpr std::int64_t kLargestSum = 0xFFFFFFFF;
 
 std::string Hex(std::int64_t value, int width) {
     std::string text = FormatHex(static_cast<std::uint32_t>(value & 0xFFFF), width);
@@ -23,6 +26,13 @@ std::string Hex(std::int64_t value, int width) {
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// An operand quoted in a message, cut short when it is long (a sum may have 256 terms).
+std::string Shortened(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) return Quoted(text);
+    return "'" + std::string(text.substr(0, kShown)) + "...'";
+}
 
 std::string LowerCase(std::string_view text) {
     std::string out(text);
@@ -549,29 +559,128 @@ private:
         return false;
     }
 
+    // An expression being summed. An EQU's names may be EQUs further on, each with its own
+    // expression: they are summed on an explicit stack, not by recursion, so a chain of
+    // 100,000 EQUs (as many as a file may hold) needs no more than the heap.
+    struct SumFrame {
+        const Expression* expression = nullptr;
+        std::optional<std::int64_t> here;  // what $ stands for
+        bool layout = false;               // addresses are still being given: a label further on has none
+        Symbol* equ = nullptr;             // the EQU that gets this sum; none for an operand's own
+        std::size_t term = 0;              // the next term to add
+        std::int64_t sum = 0;
+        bool ok = true;
+        bool tooLarge = false;  // told once
+    };
+
     // The sum of an expression. `layout` is set while addresses are still being given:
     // a label further on has none yet.
     std::optional<std::int64_t> Value(const Expression& e, std::optional<std::int64_t> here, bool layout) {
-        std::int64_t sum = 0;
-        bool ok = true;
-        for (const Term& t : e.terms) {
+        SumFrame frame;
+        frame.expression = &e;
+        frame.here = here;
+        frame.layout = layout;
+        return Sum(frame);
+    }
+
+    std::optional<std::int64_t> EquValue(Symbol& symbol, SourcePos usedAt) {
+        if (symbol.state != Symbol::State::Unevaluated) return KnownEquValue(symbol, usedAt);
+        return Sum(EquFrame(symbol));
+    }
+
+    // The value of an EQU that is not to be summed now: known, failed, or being summed (then
+    // it depends on itself).
+    std::optional<std::int64_t> KnownEquValue(const Symbol& symbol, SourcePos usedAt) {
+        switch (symbol.state) {
+            case Symbol::State::Done: return symbol.value;
+            case Symbol::State::Evaluating:
+                Error(usedAt, "the value of " + Quoted(Statements()[symbol.statement].label) + " depends on itself");
+                return std::nullopt;
+            case Symbol::State::Failed:
+            case Symbol::State::Unevaluated: break;
+        }
+        return std::nullopt;
+    }
+
+    SumFrame EquFrame(Symbol& symbol) {
+        symbol.state = Symbol::State::Evaluating;
+        SumFrame frame;
+        frame.expression = &*Statements()[symbol.statement].operand;
+        frame.here = symbol.here;
+        frame.layout = !laidOut_;
+        frame.equ = &symbol;
+        return frame;
+    }
+
+    // Sums `outermost`, and on the way every EQU it needs that has no value yet, in the order
+    // a recursive evaluation would: so the errors come in the order of the text's terms.
+    std::optional<std::int64_t> Sum(SumFrame outermost) {
+        std::vector<SumFrame> stack;
+        stack.push_back(outermost);
+        for (;;) {
+            SumFrame& frame = stack.back();
+            if (frame.term == frame.expression->terms.size()) {
+                const std::optional<std::int64_t> value =
+                    frame.ok ? std::optional<std::int64_t>(frame.sum) : std::nullopt;
+                if (frame.equ) {
+                    frame.equ->state = value ? Symbol::State::Done : Symbol::State::Failed;
+                    if (value) frame.equ->value = *value;
+                }
+                stack.pop_back();
+                if (stack.empty()) return value;
+                Add(stack.back(), value);  // the name in the frame below was this EQU
+                continue;
+            }
+            const Term& t = frame.expression->terms[frame.term];
             std::optional<std::int64_t> v;
             switch (t.kind) {
                 case Term::Kind::Number: v = t.number; break;
                 case Term::Kind::Here:
-                    v = here;
+                    v = frame.here;
                     if (!v) Error(t.pos, "$ has no value here: this EQU is used before the line it stands on");
                     break;
-                case Term::Kind::Name: v = NameValue(t, layout); break;
+                case Term::Kind::Name:
+                    if (Symbol* equ = UnevaluatedEqu(t)) {
+                        stack.push_back(EquFrame(*equ));  // `frame` and `t` go stale here
+                        continue;
+                    }
+                    v = NameValue(t, frame.layout);
+                    break;
             }
-            if (!v) {
-                ok = false;
-                continue;
-            }
-            sum += t.negative ? -*v : *v;
+            Add(frame, v);
         }
-        if (!ok) return std::nullopt;
-        return sum;
+    }
+
+    // The EQU a name stands for when it has yet to be summed.
+    Symbol* UnevaluatedEqu(const Term& t) {
+        const auto it = symbols_.find(t.name);
+        if (it == symbols_.end() || it->second.faulty || it->second.kind != Symbol::Kind::Equ ||
+            it->second.state != Symbol::State::Unevaluated)
+            return nullptr;
+        return &it->second;
+    }
+
+    // Adds the value of the frame's next term (none: that term is refused, told already).
+    // Sums stay within kLargestSum either way, so no addition here can overflow: a chain of
+    // EQUs that each double the one before passes any width after a few dozen links.
+    void Add(SumFrame& frame, std::optional<std::int64_t> value) {
+        const Term& t = frame.expression->terms[frame.term++];
+        if (!value) {
+            frame.ok = false;
+            return;
+        }
+        if (frame.tooLarge) return;
+        const std::int64_t sum = frame.sum + (t.negative ? -*value : *value);
+        if (sum > kLargestSum || sum < -kLargestSum) {
+            Error(t.pos, Shortened(frame.expression->text) +
+                             (sum > 0 ? " adds up to more than " + std::to_string(kLargestSum) + " (FFFFFFFFH)"
+                                      : " adds up to less than -" + std::to_string(kLargestSum)) +
+                             "; no operand takes a value that large");
+            frame.tooLarge = true;
+            frame.ok = false;
+            return;
+        }
+        frame.sum = sum;
     }
 
     std::optional<std::int64_t> NameValue(const Term& t, bool layout) {
@@ -582,7 +691,7 @@ private:
         }
         Symbol& symbol = it->second;
         if (symbol.faulty) return std::nullopt;
-        if (symbol.kind == Symbol::Kind::Equ) return EquValue(symbol, t.pos);
+        if (symbol.kind == Symbol::Kind::Equ) return KnownEquValue(symbol, t.pos);
         if (symbol.placed) return symbol.address;
         if (layout) {
             Error(t.pos, Quoted(t.name) + " is a label further on (line " + std::to_string(symbol.pos.line) +
@@ -591,31 +700,15 @@ private:
         return std::nullopt;  // its line had an error, told there
     }
 
-    std::optional<std::int64_t> EquValue(Symbol& symbol, SourcePos usedAt) {
-        switch (symbol.state) {
-            case Symbol::State::Done: return symbol.value;
-            case Symbol::State::Failed: return std::nullopt;
-            case Symbol::State::Evaluating:
-                Error(usedAt, "the value of " + Quoted(Statements()[symbol.statement].label) + " depends on itself");
-                return std::nullopt;
-            case Symbol::State::Unevaluated: break;
-        }
-        symbol.state = Symbol::State::Evaluating;
-        const Statement& st = Statements()[symbol.statement];
-        const bool layout = !laidOut_;
-        const auto value = Value(*st.operand, symbol.here, layout);
-        symbol.state = value ? Symbol::State::Done : Symbol::State::Failed;
-        if (value) symbol.value = *value;
-        return value;
-    }
-
-    std::string UnknownName(const std::string& name) const {
+    std::string UnknownName(const std::string& name) {
         std::string message = "unknown name " + Quoted(name);
-        const std::string lower = LowerCase(name);
-        for (const auto& [other, symbol] : symbols_) {
-            if (LowerCase(other) == lower) {
-                return message + " (names are case-sensitive: did you mean " + Quoted(other) + "?)";
-            }
+        if (namesByLowerCase_.empty()) {
+            // Built once: a file of unknown names must not compare each with every name.
+            for (const auto& entry : symbols_) namesByLowerCase_.try_emplace(LowerCase(entry.first), entry.first);
+        }
+        const auto similar = namesByLowerCase_.find(LowerCase(name));
+        if (similar != namesByLowerCase_.end()) {
+            return message + " (names are case-sensitive: did you mean " + Quoted(similar->second) + "?)";
         }
         if (LooksLikeHexWithoutDigit(name)) {
             return message + " (a hexadecimal number starts with a digit: 0" + name + ")";
@@ -705,6 +798,7 @@ private:
     ProgramListing& listing_;
     std::vector<AssemblyError> errors_;
     std::map<std::string, Symbol, std::less<>> symbols_;
+    std::map<std::string, std::string> namesByLowerCase_;  // the first name of each spelling
     std::vector<Placement> placements_;
     std::vector<Values> values_;
     std::vector<LabelSpot> spots_;
@@ -736,7 +830,13 @@ private:
 }  // namespace
 
 std::vector<AssemblyError> AssembleInto(std::string_view text, ProgramListing& listing) {
-    return Assembler(text, listing).Run();
+    std::vector<AssemblyError> errors = Assembler(text, listing).Run();
+    // Text saved as UTF-16 or UTF-32 fails on its first byte; the one useful thing to say
+    // then is how to save it, not the hundred errors its zero bytes make.
+    if (!errors.empty()) {
+        if (auto encoding = WrongTextEncoding(text)) errors.assign(1, AssemblyError{0, 0, std::move(*encoding)});
+    }
+    return errors;
 }
 
 AssemblyImport ImportAssembly(std::string_view text, std::string fileName) {

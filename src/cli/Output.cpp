@@ -42,7 +42,11 @@ int FileStreamBuf::sync() {
 
 namespace {
 
-// The temporary report being written, for the signal handler: an interrupted run removes it.
+// GuardStandardStreams found no standard output: what is written there reaches nobody.
+bool standardOutputClosed = false;
+
+// The named temporary being written, for the signal handler: an interrupted run removes it.
+// An unnamed one goes with the process by itself.
 char pendingTemporary[4096];
 
 extern "C" void RemovePendingAndExit(int signal) {
@@ -51,7 +55,7 @@ extern "C" void RemovePendingAndExit(int signal) {
 }
 
 void WatchTemporary(const std::string& path) {
-    if (path.size() >= sizeof pendingTemporary) return;
+    if (path.empty() || path.size() >= sizeof pendingTemporary) return;
     std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemovePendingAndExit);
 }
@@ -61,65 +65,65 @@ void ForgetTemporary() {
     pendingTemporary[0] = '\0';
 }
 
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+
 }  // namespace
 
-AtomicOutputFile::~AtomicOutputFile() {
-    if (file_) {
-        std::fclose(file_);
-        ::unlink(temporary_.c_str());
-        ForgetTemporary();
-    }
+ReplacementStreamBuf::ReplacementStreamBuf(FileReplacement& file) : file_(file), buffer_(kBlock) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
-std::optional<std::string> AtomicOutputFile::Open(const std::filesystem::path& target) {
-    target_ = target;
-    // A short name in the same folder, so the rename stays on one file system.
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ".tarnek-report-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return target.string() + ": " + std::strerror(errno);
-    temporary_ = pattern;
-    WatchTemporary(temporary_);
-    // mkstemp makes the file private; a report is an ordinary file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    file_ = ::fdopen(fd, "w");
-    if (!file_) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary_.c_str());
-        return target.string() + ": " + std::strerror(error);
-    }
-    return std::nullopt;
+bool ReplacementStreamBuf::Drain() {
+    const std::size_t filled = static_cast<std::size_t>(pptr() - pbase());
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return filled == 0 || file_.Write(std::string_view(buffer_.data(), filled));
 }
 
-std::optional<std::string> AtomicOutputFile::Commit() {
-    std::FILE* file = file_;
-    file_ = nullptr;
+ReplacementStreamBuf::int_type ReplacementStreamBuf::overflow(int_type c) {
+    if (!Drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+}
+
+std::streamsize ReplacementStreamBuf::xsputn(const char* data, std::streamsize size) {
+    const auto room = epptr() - pptr();
+    if (size <= room) {
+        std::memcpy(pptr(), data, static_cast<std::size_t>(size));
+        pbump(static_cast<int>(size));
+        return size;
+    }
+    if (!Drain() || !file_.Write(std::string_view(data, static_cast<std::size_t>(size)))) return 0;
+    return size;
+}
+
+int ReplacementStreamBuf::sync() { return Drain() ? 0 : -1; }
+
+FileProblem OpenOutput(FileReplacement& file, const std::string& output, const std::vector<RunInput>& inputs) {
+    for (const RunInput& input : inputs) {
+        if (!SameFile(output, input.path)) continue;
+        FileProblem clash;
+        clash.kind = FileProblemKind::Other;
+        clash.path = output;
+        clash.reason = "the same file as " + input.what + " " + input.path + ": an input is never written over";
+        return clash;
+    }
+    if (FileProblem problem = file.Begin(output, FileReplacement::Streams::Straight)) return problem;
+    if (file.descriptor() == STDOUT_FILENO && standardOutputClosed) {
+        FileProblem closed = ProblemFromError(EBADF, output);
+        closed.reason = "standard output is closed";
+        return closed;
+    }
+    WatchTemporary(file.namedTemporary().string());
+    return {};
+}
+
+FileProblem FinishOutput(FileReplacement& file) {
+    FileProblem problem = file.Finish();
     ForgetTemporary();
-    int error = 0;
-    if (std::fflush(file) != 0 || std::ferror(file)) error = errno ? errno : EIO;
-    if (!error && ::fsync(::fileno(file)) != 0) error = errno;
-    if (std::fclose(file) != 0 && !error) error = errno;
-    if (!error && std::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temporary_.c_str());
-        return target_.string() + ": " + std::strerror(error);
-    }
-    // The rename itself reaches the disk with the folder.
-    const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return std::nullopt;
+    return problem;
 }
-
-namespace {
-bool standardOutputClosed = false;
-}  // namespace
 
 void GuardStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {

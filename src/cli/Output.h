@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
+
+#include "listing/FileAccess.h"
 
 namespace tarnek::cli {
 
@@ -34,22 +35,37 @@ private:
     int error_ = 0;
 };
 
-// A report file written beside its final name and renamed over it only when complete, so a
-// failed or interrupted run never leaves half a report under that name.
-class AtomicOutputFile {
+// A stream buffer that hands what is written to a careful file replacement in blocks.
+class ReplacementStreamBuf : public std::streambuf {
 public:
-    ~AtomicOutputFile();  // removes the temporary if Commit was not reached
-    // Creates the temporary file; the reason when it cannot.
-    std::optional<std::string> Open(const std::filesystem::path& target);
-    std::FILE* file() { return file_; }
-    // Flushes, syncs and renames; the reason when any of it failed (the old file then stays).
-    std::optional<std::string> Commit();
+    explicit ReplacementStreamBuf(FileReplacement& file);
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+    int sync() override;
 
 private:
-    std::filesystem::path target_;
-    std::string temporary_;
-    std::FILE* file_ = nullptr;
+    bool Drain();
+
+    FileReplacement& file_;
+    std::vector<char> buffer_;
 };
+
+// An input of the run, as a refusal names it: {"the cases file", "cases.toml"}.
+struct RunInput {
+    std::string what;
+    std::string path;
+};
+
+// Gets `output` ready for a report or an export: written the careful way (see
+// FileReplacement; a terminal, a pipe, /dev/null and /dev/stdout straight), and refused
+// when it is the same file as one of `inputs`, whatever name or link leads there. A named
+// temporary is removed should the run be stopped by a signal.
+FileProblem OpenOutput(FileReplacement& file, const std::string& output, const std::vector<RunInput>& inputs);
+
+// Puts the output in place; the problem when any of its writes or that failed.
+FileProblem FinishOutput(FileReplacement& file);
 
 // Puts /dev/null on standard input, output or error where the caller left one closed, and
 // remembers a closed output: FinishStandardOutput then reports it.

@@ -14,7 +14,7 @@ const char* const kUsage =
     "usage: tarnek-run [--start HHHH] [--set REG=HEX]... [--mem ADDR=BB[,BB...]]...\n"
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
-    "                  [--rst-calls] FILE.sim\n"
+    "                  [--rst-calls] [--cycles] [--timing-svg FILE] FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report text|csv|junit|json] [--output FILE]\n"
     "                  [--jobs N] [--timeout SECONDS] PATH...\n"
     "       tarnek-run --check PATH...\n"
@@ -36,12 +36,16 @@ const char* const kUsage =
     "                        STEP (decimal, from 0); RST6.5 and RST5.5 are held until\n"
     "                        acknowledged\n"
     "  --rst-calls           RST n pushes PC+1 and jumps to 8n instead of only moving on\n"
+    "  --cycles              add every executed instruction's and acknowledge's machine cycles\n"
+    "                        (type, T-states, address and byte on the bus) to the JSON\n"
+    "  --timing-svg FILE     write the timing diagram of the executed instructions (the first\n"
+    "                        200) to FILE as SVG\n"
     "Grading (--grade): runs every program file (a folder: its .sim files) on every case of\n"
     "the cases file and reports points and reasons.\n"
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
     "  --output FILE         write the report to FILE (its format by extension: .csv .xml .json)\n"
     "  --jobs N              programs graded at once (default: one per core)\n"
-    "  --timeout SECONDS     wall-clock limit of each case (default 10)\n"
+    "  --timeout SECONDS     processor-time limit of each case (default 10)\n"
     "--check reports code lines whose bytes are not their text, addresses that are not\n"
     "contiguous and labels that name nothing; --list prints the listing.\n"
     "--export writes the program as assembly text, Intel HEX or raw bytes (lowest to highest\n"
@@ -152,7 +156,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.allow_extras(true);  // unknown options are ours to name, see below
 
     std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
-    std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat;
+    std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat, timingSvg;
     bool help = false, version = false, check = false, list = false;
     CommandLine line;
     auto many = [&](const char* name, std::vector<std::string>& into) {
@@ -173,6 +177,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* hexFlag = app.add_flag("--hex", line.run.hex);
     CLI::Option* interruptOption = many("--interrupt", interrupts);
     CLI::Option* rstCallsFlag = app.add_flag("--rst-calls", line.run.rstCalls);
+    CLI::Option* cyclesFlag = app.add_flag("--cycles", line.run.cycles);
+    CLI::Option* timingSvgOption = one("--timing-svg", timingSvg);
     CLI::Option* gradeOption = one("--grade", grade);
     CLI::Option* reportOption = one("--report", report);
     CLI::Option* outputOption = one("--output", output);
@@ -210,9 +216,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const bool exporting = exportOption->count() > 0;
     const int modes = (gradeOption->count() > 0) + check + list + exporting;
     if (modes > 1) return refuse("use one of --grade, --check, --list and --export at a time");
-    const std::vector<CLI::Option*> runOnly = {startOption, setOption, memOption, portOption, stepsOption,
-                                              dumpOption, portsFlag, traceFlag, hexFlag,
-                                              interruptOption, rstCallsFlag};
+    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,      portOption, stepsOption,
+                                               dumpOption,   portsFlag,  traceFlag,      hexFlag,    interruptOption,
+                                               rstCallsFlag, cyclesFlag, timingSvgOption};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
         const char* mode = check ? "--check" : list ? "--list" : exporting ? "--export" : "--grade";
@@ -293,6 +299,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return refuse("bad value for --interrupt: " + value +
                           " (STEP:NAME, STEP a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)");
     }
+    if (timingSvgOption->count() > 0 && timingSvg.empty()) return refuse("bad value for --timing-svg: an empty name");
+    run.timingSvg = timingSvg;
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

@@ -28,6 +28,8 @@ struct RunOptions {
     bool hex = false;  // values in the JSON as hexadecimal strings
     InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
     bool rstCalls = false;         // RST n calls 8n
+    bool cycles = false;           // --cycles: every step's machine cycles in the JSON
+    std::string timingSvg;         // --timing-svg FILE: the diagram of the executed instructions
     std::string file;
 };
 

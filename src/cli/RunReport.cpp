@@ -43,7 +43,7 @@ void PutByteArray(std::FILE* out, const std::array<std::string, 256>& texts, con
 }  // namespace
 
 bool WriteMachineReport(std::FILE* out, const MachineState& m, bool halted, std::uint64_t steps,
-                        const RunOptions& options) {
+                        const RunOptions& options, const std::function<bool(std::FILE*)>& extra) {
     const bool hex = options.hex;
     Json head;
     head["halted"] = halted;
@@ -110,6 +110,7 @@ bool WriteMachineReport(std::FILE* out, const MachineState& m, bool halted, std:
         block["SDE"] = irq.SDE;
         Put(out, ",\"interrupts\":" + block.dump());
     }
+    if (extra && !extra(out)) return false;
     Put(out, "}\n");
     return std::ferror(out) == 0;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "assembly/ProgramExport.h"
+#include "cli/CycleRecording.h"
 #include "cli/Output.h"
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
@@ -28,6 +29,7 @@
 #include "grading/ProgramSource.h"
 #include "grading/Reports.h"
 #include "grading/TerminalText.h"
+#include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 #include "machine/Interpreter.h"
@@ -79,11 +81,19 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     tarnek::InterruptSchedule interrupts = options.interrupts;
 
     tarnek::grading::RunStop stop;
-    if (options.trace) {
-        // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
-        const tarnek::TraceWriter toStderr = [](std::string_view lines) {
-            std::fwrite(lines.data(), 1, lines.size(), stderr);
-        };
+    int traceError = 0;  // the first failed write of the trace: the run goes on, its exit says 2
+    // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
+    const tarnek::TraceWriter toStderr = [&traceError](std::string_view lines) {
+        if (traceError) return;
+        errno = 0;
+        if (std::fwrite(lines.data(), 1, lines.size(), stderr) != lines.size()) traceError = errno ? errno : EIO;
+    };
+    tarnek::cli::CycleRecording cycles(options);
+    if (tarnek::cli::WantsCycles(options)) {
+        if (const auto failure = cycles.Open()) return OutputFailed(*failure);
+        stop = cycles.Run(machine, view, interrupts, options.trace ? toStderr : tarnek::TraceWriter{});
+        Say(cycles.Notes(stop));
+    } else if (options.trace) {
         const tarnek::HeadlessRunResult run =
             tarnek::RunWithInterrupts(machine, view, options.maxSteps, interrupts, 0, toStderr);
         stop.steps = run.steps;
@@ -91,9 +101,20 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     } else {
         stop = tarnek::grading::RunMachine(machine, view, options.maxSteps, std::nullopt, &interrupts);
     }
-    if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options))
+    const auto cyclesTail = [&cycles](std::FILE* out) { return cycles.WriteJsonTail(out); };
+    if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options, cyclesTail))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    if (options.trace && !traceError && (std::fflush(stderr) != 0 || std::ferror(stderr)))
+        traceError = errno ? errno : EIO;
+    if (traceError)
+        return OutputFailed(std::string("cannot write the trace to standard error: ") + std::strerror(traceError));
+    // The report is out either way; a diagram that cannot be written is an error of its own.
+    if (const auto failure = cycles.WriteDiagram()) {
+        std::fputs(tarnek::kErrorSavingFile.data(), stderr);
+        Say("\n" + options.timingSvg + ": " + *failure + "\n");
+        return kUsageOrFile;
+    }
     return stop.halted ? kHalted : kStepLimit;
 }
 
@@ -138,13 +159,9 @@ void PrintListing(const tarnek::ProgramListing& listing) {
 }
 
 int ListOrCheck(const std::vector<std::string>& paths, bool check) {
-    // A folder stands for its .sim files, as with --grade.
-    std::string pathError;
-    const auto expanded = tarnek::grading::ExpandPaths(paths, pathError);
-    if (!pathError.empty()) {
-        Say("tarnek-run: " + pathError + "\n");
-        return kUsageOrFile;
-    }
+    // A folder stands for its .sim files, as with --grade; one that gives none is said and
+    // skipped.
+    const auto expanded = tarnek::grading::ExpandPaths(paths);
     std::vector<std::string> files;
     for (const auto& path : expanded) files.push_back(path.shown);
     auto listing = std::make_unique<tarnek::ProgramListing>();
@@ -152,6 +169,12 @@ int ListOrCheck(const std::vector<std::string>& paths, bool check) {
     bool unreadable = false, findings = false;
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::string& file = files[f];
+        if (!expanded[f].problem.empty()) {
+            std::fflush(stdout);
+            Say("tarnek-run: " + file + ": " + expanded[f].problem + "\n");
+            unreadable = true;
+            continue;
+        }
         if (const auto refusal = tarnek::grading::LoadProgram(file, *listing, text)) {
             std::fflush(stdout);
             SayCannotOpen(file, *refusal);
@@ -190,7 +213,14 @@ int Export(const std::string& file, tarnek::ExportFormat format, const std::stri
         Say("tarnek-run: " + file + " cannot be exported: " + exported.refusal + "\n");
         return kUsageOrFile;
     }
-    if (const tarnek::FileProblem problem = tarnek::WriteExportFile(output, exported.bytes)) {
+    // Written as a saved program is, and never over the program it comes from.
+    tarnek::FileReplacement outputFile;
+    tarnek::FileProblem problem = tarnek::cli::OpenOutput(outputFile, output, {{"the program file", file}});
+    if (!problem) {
+        outputFile.Write(exported.bytes);
+        problem = tarnek::cli::FinishOutput(outputFile);
+    }
+    if (problem) {
         std::fputs(tarnek::kErrorSavingFile.data(), stderr);
         Say("\n" + output + ": " + problem.reason + "\n");
         return kUsageOrFile;
@@ -242,21 +272,20 @@ int Grade(const tarnek::cli::GradeOptions& g) {
         return kUsageOrFile;
     }
     const auto& cases = std::get<std::vector<tarnek::grading::GradeCase>>(read);
-    std::string pathError;
-    const auto files = tarnek::grading::ExpandPaths(g.paths, pathError);
-    if (!pathError.empty()) {
-        Say("tarnek-run: " + pathError + "\n");
-        return kUsageOrFile;
-    }
+    // A folder that gives no program is a row of the report, and the batch goes on.
+    const auto files = tarnek::grading::ExpandPaths(g.paths);
 
-    tarnek::cli::AtomicOutputFile outputFile;
-    std::FILE* sinkFile = stdout;
+    // The report never takes the place of what it reports on.
+    tarnek::FileReplacement outputFile;
     if (!g.output.empty()) {
-        if (const auto failure = outputFile.Open(g.output)) return OutputFailed(*failure);
-        sinkFile = outputFile.file();
+        std::vector<tarnek::cli::RunInput> inputs{{"the cases file", g.casesFile}};
+        for (const auto& file : files) inputs.push_back({"the program file", file.shown});
+        if (const tarnek::FileProblem problem = tarnek::cli::OpenOutput(outputFile, g.output, inputs))
+            return OutputFailed(g.output + ": " + problem.reason);
     }
-    tarnek::cli::FileStreamBuf buffer(sinkFile);
-    std::ostream out(&buffer);
+    tarnek::cli::FileStreamBuf standardBuffer(stdout);
+    tarnek::cli::ReplacementStreamBuf fileBuffer(outputFile);
+    std::ostream out(g.output.empty() ? static_cast<std::streambuf*>(&standardBuffer) : &fileBuffer);
     const auto report = tarnek::grading::MakeReport(g.report.value_or(DefaultReport(g)), out);
 
     std::vector<std::string> shown;
@@ -279,16 +308,17 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     progress.Clear();
     report->End(summary);
     out.flush();
-    if (buffer.failed()) {
-        return OutputFailed((g.output.empty() ? std::string("cannot write to standard output") : g.output) + ": " +
-                            buffer.reason());
-    }
     if (!g.output.empty()) {
-        if (const auto failure = outputFile.Commit()) return OutputFailed(*failure);
+        if (const tarnek::FileProblem problem = tarnek::cli::FinishOutput(outputFile))
+            return OutputFailed(g.output + ": " + problem.reason);
+    } else if (standardBuffer.failed()) {
+        return OutputFailed("cannot write to standard output: " + standardBuffer.reason());
     } else if (const auto failure = tarnek::cli::FinishStandardOutput()) {
         return OutputFailed(*failure);
     }
-    const bool allPassed = summary.passed == summary.cases;
+    // Only rows that all passed are a success: a batch of nothing but errors and timeouts
+    // (or of no rows at all) is not.
+    const bool allPassed = summary.cases > 0 && summary.passed == summary.cases;
     return allPassed ? 0 : 1;
 }
 

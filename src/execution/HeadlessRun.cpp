@@ -56,6 +56,8 @@ void PadTo(std::string& out, std::size_t size) {
 
 }  // namespace
 
+bool WakeScheduledHalt(MachineState& m, InterruptSchedule& schedule) { return WakeFromHalt(m, schedule); }
+
 void AppendTraceLine(std::string& out, const MachineState& m, std::uint16_t address) {
     const std::size_t start = out.size();
     const std::uint8_t opcode = ReadMemory(m, address);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 #include "execution/HeadlessRun.h"
 #include "execution/Preparation.h"
 #include "machine/Interpreter.h"
@@ -17,16 +19,30 @@ std::optional<std::string> PrepareProgram(ProgramListing& listing, PreparedProgr
     return std::nullopt;
 }
 
-RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps,
-                   std::optional<Clock::time_point> deadline, InterruptSchedule* interrupts) {
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec now{};
+    // Linux always has this clock; should it fail, no processor time seems spent and the
+    // wall-clock backstop still ends the run.
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return std::chrono::nanoseconds{0};
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps, std::optional<RunTimeLimit> limit,
+                   InterruptSchedule* interrupts) {
     const bool scheduled = interrupts != nullptr && !interrupts->entries.empty();
-    // Without a deadline the batches are long; with one, short enough to look at the clock
-    // every fraction of a millisecond.
-    const std::uint64_t chunkSize = deadline ? (1u << 16) : (1u << 24);
+    // Without a limit the batches are long; with one, short enough to look at the clocks
+    // many times a millisecond.
+    const std::uint64_t chunkSize = limit ? (1u << 16) : (1u << 24);
+    const std::chrono::nanoseconds cpuStart = limit ? ThreadCpuTime() : std::chrono::nanoseconds{0};
     RunStop stop;
     while (!stop.halted && stop.steps < maxSteps) {
-        if (deadline && Clock::now() >= *deadline) {
+        if (limit && ThreadCpuTime() - cpuStart >= limit->cpu) {
             stop.timedOut = true;
+            break;
+        }
+        if (limit && Clock::now() >= limit->wallDeadline) {
+            stop.timedOut = true;
+            stop.wallClock = true;
             break;
         }
         // Breakpoints mean nothing here: a run goes until HLT or the step limit.

@@ -28,19 +28,31 @@ struct PreparedProgram {
 // some label operand names nothing (nothing is prepared then).
 std::optional<std::string> PrepareProgram(ProgramListing& listing, PreparedProgram& out);
 
+// How long one run may take. What counts is the processor time the running thread spent
+// on it: that is the same on an idle machine and a loaded one, for one job or sixty-four,
+// so a grade never depends on what else the machine was doing. The wall clock is only a
+// backstop, for a thread the machine starves of processor time altogether.
+struct RunTimeLimit {
+    std::chrono::nanoseconds cpu{0};
+    Clock::time_point wallDeadline;
+};
+
+// The processor time the calling thread has used so far (its own clock, not the process's).
+std::chrono::nanoseconds ThreadCpuTime();
+
 struct RunStop {
     std::uint64_t steps = 0;
     bool halted = false;    // the last instruction executed was HLT
-    bool timedOut = false;  // the deadline passed before HLT or the step limit
+    bool timedOut = false;  // a time limit passed before HLT or the step limit
+    bool wallClock = false;  // with timedOut: the wall-clock backstop, not the processor time
 };
 
-// Runs from the machine's PC until HLT, `maxSteps` instructions or the deadline, whichever
-// comes first. The deadline is tested between short batches, so a looping program is
-// stopped within a few milliseconds of it. With `interrupts` (entries counted from this
+// Runs from the machine's PC until HLT, `maxSteps` instructions or a time limit, whichever
+// comes first. The limits are tested between short batches, so a looping program is
+// stopped within a few milliseconds of one. With `interrupts` (entries counted from this
 // call's first instruction) each is raised before its step, as RunWithInterrupts does;
 // without, the batches test nothing but their count.
 RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps,
-                   std::optional<Clock::time_point> deadline = std::nullopt,
-                   InterruptSchedule* interrupts = nullptr);
+                   std::optional<RunTimeLimit> limit = std::nullopt, InterruptSchedule* interrupts = nullptr);
 
 }  // namespace tarnek::grading

@@ -2,19 +2,18 @@
 #include "grading/Cases.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
-#include <sys/stat.h>
 
 #include <toml++/toml.h>
+
+#include "grading/CasesNesting.h"
+#include "listing/FileAccess.h"
+#include "listing/TextEncoding.h"
 
 namespace tarnek::grading {
 namespace {
 
-constexpr std::uintmax_t kMaxCasesFileBytes = 16u * 1024 * 1024;
+constexpr std::size_t kMaxCasesFileBytes = std::size_t{16} << 20;
 
 // The order registers and flags are compared and reported in.
 constexpr std::string_view kExpectOrder[] = {"A", "B", "C", "D", "E", "H", "L", "F", "SP", "PC",
@@ -59,15 +58,16 @@ std::uint64_t CountOf(const toml::node& node, std::string_view what) {
     return static_cast<std::uint64_t>(value->get());
 }
 
-const toml::table& TableOf(const toml::node& node, std::string_view what) {
+// `example`: how such a table is written, for the refusal.
+const toml::table& TableOf(const toml::node& node, std::string_view what, std::string_view example) {
     const auto* table = node.as_table();
-    if (!table) Refuse(node.source(), std::string(what) + " must be a table, e.g. { \"6000\" = \"05 0A\" }");
+    if (!table) Refuse(node.source(), std::string(what) + " must be a table, e.g. " + std::string(example));
     return *table;
 }
 
 std::vector<MemorySetting> MemoryOf(const toml::node& node, std::string_view what) {
     std::vector<MemorySetting> out;
-    for (const auto& [key, value] : TableOf(node, what)) {
+    for (const auto& [key, value] : TableOf(node, what, "{ \"6000\" = \"05 0A\" }")) {
         const auto address = ParseHexValue(key.str(), 0xFFFF);
         if (!address) Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal address");
         const auto bytes = ParseHexBytes(StringOf(value, what), " \t");
@@ -83,7 +83,7 @@ std::vector<MemorySetting> MemoryOf(const toml::node& node, std::string_view wha
 
 std::vector<PortSetting> PortsOf(const toml::node& node, std::string_view what) {
     std::vector<PortSetting> out;
-    for (const auto& [key, value] : TableOf(node, what)) {
+    for (const auto& [key, value] : TableOf(node, what, "{ \"01\" = \"FF\" }")) {
         const auto port = ParseHexValue(key.str(), 0xFF);
         if (!port) Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal port (00 to FF)");
         out.push_back({static_cast<std::uint8_t>(*port),
@@ -95,7 +95,7 @@ std::vector<PortSetting> PortsOf(const toml::node& node, std::string_view what) 
 
 std::vector<RegisterSetting> RegistersOf(const toml::node& node) {
     std::vector<RegisterSetting> out;
-    for (const auto& [key, value] : TableOf(node, "set")) {
+    for (const auto& [key, value] : TableOf(node, "set", "{ A = \"05\", SP = \"4000\" }")) {
         const std::string name = Upper(key.str());
         bool isByte = false;
         if (!IsRegisterName(name, &isByte))
@@ -108,7 +108,7 @@ std::vector<RegisterSetting> RegistersOf(const toml::node& node) {
 Expectation ExpectationOf(const toml::node& node) {
     Expectation expect;
     std::vector<RegisterExpectation> registers;
-    for (const auto& [key, value] : TableOf(node, "expect")) {
+    for (const auto& [key, value] : TableOf(node, "expect", "{ A = \"05\", halted = true }")) {
         const std::string_view name = key.str();
         if (name == "halted") {
             const auto* flag = value.as_boolean();
@@ -143,7 +143,7 @@ Expectation ExpectationOf(const toml::node& node) {
 }
 
 GradeCase CaseOf(const toml::node& node, std::size_t index) {
-    const toml::table& table = TableOf(node, "[[case]]");
+    const toml::table& table = TableOf(node, "each case", "[[case]] and its keys on the lines below");
     GradeCase gradeCase;
     gradeCase.name = "case " + std::to_string(index + 1);
     for (const auto& [key, value] : table) {
@@ -154,7 +154,8 @@ GradeCase CaseOf(const toml::node& node, std::size_t index) {
             gradeCase.name = text->get();
         } else if (name == "points") {
             const auto* points = value.as_integer();
-            if (!points || points->get() < 0) Refuse(value.source(), "points must be a whole number, 0 or more");
+            if (!points || points->get() < 0 || points->get() > kMaxCasePoints)
+                Refuse(value.source(), "points must be a whole number from 0 to " + std::to_string(kMaxCasePoints));
             gradeCase.points = points->get();
         } else if (name == "max-steps") {
             gradeCase.maxSteps = CountOf(value, "max-steps");
@@ -176,6 +177,45 @@ GradeCase CaseOf(const toml::node& node, std::size_t index) {
     return gradeCase;
 }
 
+// The first byte of the character at a line and column as toml++ counts them (lines by line
+// feed, columns by character); 0 past the end.
+char CharacterAt(std::string_view text, std::uint32_t line, std::uint32_t column) {
+    std::size_t pos = 0;
+    for (std::uint32_t l = 1; l < line; ++l) {
+        pos = text.find('\n', pos);
+        if (pos == std::string_view::npos) return 0;
+        ++pos;
+    }
+    for (std::uint32_t c = 1; pos < text.size(); ++pos) {
+        if ((static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) continue;
+        if (c++ == column) return text[pos];
+    }
+    return 0;
+}
+
+// The syntax refusal of a text that toml++ or the nesting check does not take; a text in
+// UTF-16 or UTF-32 is told as such rather than by its first odd byte.
+std::optional<CasesError> SyntaxRefusal(std::string_view text, std::string_view sourceName, toml::table& root) {
+    std::optional<CasesError> refusal = CheckCasesNesting(text);
+    if (!refusal) {
+        try {
+            root = toml::parse(text, sourceName);
+        } catch (const toml::parse_error& error) {
+            const auto& where = error.source().begin;
+            refusal = CasesError{static_cast<int>(where.line), static_cast<int>(where.column),
+                                 std::string(error.description())};
+            // toml++ calls the line feed inside an unclosed string a control character.
+            const char at = CharacterAt(text, where.line, where.column);
+            if (refusal->reason.find("unescaped control characters") != std::string::npos && (at == '\n' || at == '\r'))
+                refusal->reason = "Error while parsing string: the closing quote is missing before the end of the line";
+        }
+    }
+    if (refusal) {
+        if (auto encoding = WrongTextEncoding(text)) return CasesError{0, 0, std::move(*encoding)};
+    }
+    return refusal;
+}
+
 }  // namespace
 
 std::string DescribeCasesError(std::string_view fileName, const CasesError& error) {
@@ -186,20 +226,23 @@ std::string DescribeCasesError(std::string_view fileName, const CasesError& erro
 
 CasesResult ParseCases(std::string_view text, std::string_view sourceName) {
     toml::table root;
-    try {
-        root = toml::parse(text, sourceName);
-    } catch (const toml::parse_error& error) {
-        const auto& where = error.source().begin;
-        return CasesError{static_cast<int>(where.line), static_cast<int>(where.column),
-                          std::string(error.description())};
-    }
+    if (auto refusal = SyntaxRefusal(text, sourceName, root)) return std::move(*refusal);
     try {
         std::vector<GradeCase> cases;
+        std::int64_t total = 0;
         for (const auto& [key, value] : root) {
             if (key.str() != "case") Refuse(key.source(), "unknown key " + Quoted(key.str()) + " (only [[case]] tables)");
             const auto* list = value.as_array();
             if (!list) Refuse(value.source(), "case must be written as [[case]] tables");
-            for (const auto& element : *list) cases.push_back(CaseOf(element, cases.size()));
+            for (const auto& element : *list) {
+                cases.push_back(CaseOf(element, cases.size()));
+                // Each case is within its own cap, so this sum cannot overflow before the check.
+                total += cases.back().points;
+                if (total > kMaxTotalPoints) {
+                    Refuse(element.source(), "the cases' points add up to more than " +
+                                                 std::to_string(kMaxTotalPoints) + ", the most a cases file may give");
+                }
+            }
         }
         if (cases.empty()) return CasesError{0, 0, "no [[case]] in the file"};
         std::set<std::string> names;
@@ -216,16 +259,11 @@ CasesResult ParseCases(std::string_view text, std::string_view sourceName) {
 }
 
 CasesResult ReadCasesFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return CasesError{0, 0, errno == ENOENT ? "not found" : std::strerror(errno)};
-    if (!S_ISREG(info.st_mode)) return CasesError{0, 0, "not a regular file"};
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxCasesFileBytes) return CasesError{0, 0, "too large for a cases file"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return CasesError{0, 0, std::strerror(errno)};
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return CasesError{0, 0, "could not be read"};
-    return ParseCases(content.str(), path);
+    // Read as program files are: regular files only, never blocking on a pipe, and a file
+    // larger than the bound is refused before it is read, with the same reasons.
+    const FileContent content = ReadRegularFile(path, kMaxCasesFileBytes);
+    if (content.problem) return CasesError{0, 0, content.problem.reason};
+    return ParseCases(content.text, path);
 }
 
 }  // namespace tarnek::grading

@@ -28,6 +28,11 @@ struct Expectation {
     std::optional<std::uint64_t> maxSteps;        // at most this many instructions
 };
 
+// The most one case may be worth, and all the cases of a file together: far above any
+// marking scheme, and low enough that no sum over a class's files can overflow.
+inline constexpr std::int64_t kMaxCasePoints = 1'000'000;
+inline constexpr std::int64_t kMaxTotalPoints = 1'000'000'000;
+
 struct GradeCase {
     std::string name;
     std::int64_t points = 1;
@@ -48,9 +53,12 @@ std::string DescribeCasesError(std::string_view fileName, const CasesError& erro
 using CasesResult = std::variant<std::vector<GradeCase>, CasesError>;
 
 // Parses the text of a cases file. `sourceName` is only for toml++'s own bookkeeping.
+// Nesting beyond kMaxKeyParts and kMaxValueNesting (CasesNesting.h) is refused before toml++
+// sees the text, and a text in UTF-16 or UTF-32 is refused as such at line 0.
 CasesResult ParseCases(std::string_view text, std::string_view sourceName);
 
-// Reads and parses the file (a file that cannot be read is an error at line 0).
+// Reads and parses the file: a regular file of at most 16 MiB, read as program files are; a
+// file that cannot be read is an error at line 0 with the same reasons.
 CasesResult ReadCasesFile(const std::string& path);
 
 }  // namespace tarnek::grading

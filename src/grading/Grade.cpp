@@ -114,12 +114,16 @@ CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCa
     m = prepared.machine;
     workspace.view = DebugViewState{};
     ApplySetup(gradeCase.setup, prepared.defaultStart, m);
-    const auto deadline = Clock::now() + limits.timeout;
-    const RunStop stop = RunMachine(m, workspace.view, gradeCase.maxSteps, deadline);
+    const auto wallLimit = limits.timeout * kWallClockBackstop;
+    const RunStop stop =
+        RunMachine(m, workspace.view, gradeCase.maxSteps, RunTimeLimit{limits.timeout, Clock::now() + wallLimit});
     if (stop.timedOut) {
         result.outcome = Outcome::Timeout;
-        // Not the steps run by then: they depend on the machine's load, and reports should not.
-        result.reason = "did not finish within " + Seconds(limits.timeout);
+        // Not the steps run by then: they depend on the machine's speed, and reports should not.
+        result.reason = stop.wallClock ? "did not finish within " + Seconds(wallLimit) +
+                                             " of wall-clock time: the machine was too busy to give it " +
+                                             Seconds(limits.timeout) + " of processor time"
+                                       : "did not finish within " + Seconds(limits.timeout) + " of processor time";
         return result;
     }
     result.reason = CompareWithExpectation(m, stop, gradeCase);
@@ -130,6 +134,8 @@ CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCa
 
 FileGrade GradeFile(const std::filesystem::path& path, const std::string& shownPath,
                     const std::vector<GradeCase>& cases, const GradeLimits& limits, GradeWorkspace& workspace) {
+    if (LinksOutOfItsFolder(path))
+        return RefusedGrade(shownPath, cases, "is a symbolic link to a file outside the class folder");
     FileGrade grade;
     grade.path = shownPath;
     for (const GradeCase& c : cases) grade.maxPoints += c.points;
@@ -154,13 +160,23 @@ FileGrade GradeFile(const std::filesystem::path& path, const std::string& shownP
     return grade;
 }
 
-std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths, std::string& error) {
+FileGrade RefusedGrade(const std::string& shownPath, const std::vector<GradeCase>& cases, const std::string& reason) {
+    FileGrade grade;
+    grade.path = shownPath;
+    for (const GradeCase& c : cases) {
+        grade.maxPoints += c.points;
+        grade.cases.push_back({c.name, Outcome::Error, 0, c.points, reason});
+    }
+    return grade;
+}
+
+std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths) {
     std::vector<ProgramPath> files;
     for (const std::string& given : paths) {
         std::error_code ec;
         const std::filesystem::path path(given);
         if (!std::filesystem::is_directory(path, ec)) {
-            files.push_back({path, given});
+            files.push_back({path, given, {}});
             continue;
         }
         std::vector<std::string> names;
@@ -172,15 +188,15 @@ std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths, std:
             names.push_back(entry.filename().string());
         }
         if (ec) {
-            error = given + ": the folder cannot be read: " + ec.message();
-            return {};
+            files.push_back({path, given, "the folder cannot be read: " + ec.message()});
+            continue;
         }
         if (names.empty()) {
-            error = given + ": the folder holds no .sim files";
-            return {};
+            files.push_back({path, given, "the folder holds no .sim files"});
+            continue;
         }
         std::sort(names.begin(), names.end());
-        for (const std::string& name : names) files.push_back({path / name, (path / name).string()});
+        for (const std::string& name : names) files.push_back({path / name, (path / name).string(), {}});
     }
     return files;
 }
@@ -195,7 +211,9 @@ void GradeAll(const std::vector<ProgramPath>& files, const std::vector<GradeCase
     auto work = [&] {
         auto workspace = std::make_unique<GradeWorkspace>();
         for (std::size_t i = next++; i < files.size(); i = next++) {
-            FileGrade grade = GradeFile(files[i].path, files[i].shown, cases, limits, *workspace);
+            FileGrade grade = files[i].problem.empty()
+                                  ? GradeFile(files[i].path, files[i].shown, cases, limits, *workspace)
+                                  : RefusedGrade(files[i].shown, cases, files[i].problem);
             std::lock_guard lock(mutex);
             done[i] = std::move(grade);
             ready.notify_one();

@@ -50,8 +50,13 @@ struct GradeWorkspace {
     DebugViewState view;
 };
 
+// A case's time limit is processor time (see RunTimeLimit). The wall clock ends a case only
+// when it has run this many times longer than its limit: then the machine, not the program,
+// is the reason, and the row says so.
+constexpr int kWallClockBackstop = 10;
+
 struct GradeLimits {
-    std::chrono::milliseconds timeout{10000};  // wall-clock per case
+    std::chrono::milliseconds timeout{10000};  // processor time per case
 };
 
 // Runs one case on a prepared program.
@@ -59,17 +64,24 @@ CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCa
                        GradeWorkspace& workspace);
 
 // Reads, checks and grades one program file on every case. A file that cannot be run gives
-// an error row for each case with its reason.
+// an error row for each case with its reason; so does a symbolic link to a file outside
+// the folder that holds the link, which is never read (a student's link to a file of the
+// teacher's would have pieces of it quoted back in the reasons).
 FileGrade GradeFile(const std::filesystem::path& path, const std::string& shownPath,
                     const std::vector<GradeCase>& cases, const GradeLimits& limits, GradeWorkspace& workspace);
 
 // The program files a PATH names: the file itself, or a folder's .sim files sorted by name
-// (not its subfolders). Empty with `error` set when a folder holds none or cannot be listed.
+// (not its subfolders). A folder that holds none or cannot be listed is one entry with its
+// `problem`, so that a batch reports it and goes on with the others.
 struct ProgramPath {
     std::filesystem::path path;
     std::string shown;
+    std::string problem;  // why this PATH gives no program ("the folder holds no .sim files")
 };
-std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths, std::string& error);
+std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths);
+
+// A file's grade when it gives no program to run: an error row with `reason` for each case.
+FileGrade RefusedGrade(const std::string& shownPath, const std::vector<GradeCase>& cases, const std::string& reason);
 
 // Grades every file on `jobs` threads and hands each result to `sink` in the order of
 // `files`, on the calling thread, as soon as it and every one before it are done.

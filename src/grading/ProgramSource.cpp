@@ -23,6 +23,25 @@ std::string ImportErrorLines(const AssemblyImport& import) {
 
 }  // namespace
 
+bool LinksOutOfItsFolder(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return false;
+    // Both resolved, so a class folder reached through a link of its own still holds its files.
+    const fs::path folder = fs::weakly_canonical(path.has_parent_path() ? path.parent_path() : fs::path("."), ec);
+    if (ec) return false;  // the read that follows refuses what cannot be resolved
+    // Followed link by link, so that one pointing nowhere still says where it points.
+    fs::path current = path;
+    for (int hops = 0; hops < 40 && fs::is_symlink(current, ec); ++hops) {
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) return false;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    const fs::path target = fs::weakly_canonical(current, ec);
+    if (ec) return false;
+    return std::mismatch(folder.begin(), folder.end(), target.begin(), target.end()).first != folder.end();
+}
+
 bool IsAssemblyFile(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),

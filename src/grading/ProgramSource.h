@@ -15,6 +15,10 @@ namespace tarnek::grading {
 // Assembly text (.asm or .s, in any case) rather than a program file.
 bool IsAssemblyFile(const std::filesystem::path& path);
 
+// A symbolic link (followed to its end) to a file outside the folder that holds the link,
+// or one that points nowhere outside it. Checked without reading the target.
+bool LinksOutOfItsFolder(const std::filesystem::path& path);
+
 // Reads the program at `path` into `listing`: a program file, or assembly text imported as
 // File > Import Assembly does. `text` gets the program-file text (the lint reads it; for an
 // import, what Save would write). Nothing when it loaded; else why it was refused, the

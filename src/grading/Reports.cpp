@@ -68,9 +68,13 @@ private:
 };
 
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+// A field a spreadsheet would take for a formula (it starts with = + - @, a tab or a
+// carriage return: a file named "=HYPERLINK(...).sim") gets a single quote before it and
+// is quoted, as OWASP recommends, so it is shown as text and never evaluated.
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
+    const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = formula ? "\"'" : "\"";
     for (char c : text) {
         if (c == '"') out += '"';
         out += c;
@@ -158,34 +162,39 @@ private:
 };
 
 std::string JsonText(const nlohmann::ordered_json& value) {
-    // File names need not be UTF-8; a broken sequence is replaced rather than refused.
+    // Every text went through JsonString; the handler is only a last guard.
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+// File names need not be UTF-8, and a JSON string must be: a byte that is not becomes
+// "\xNN" as in the other reports (and a backslash "\\"), so two names stay two.
+std::string JsonString(std::string_view text) { return EscapeInvalidBytes(text); }
 
 class JsonReport : public GradeReport {
 public:
     explicit JsonReport(std::ostream& out) : out_(out) {}
     void Begin(const std::vector<GradeCase>& cases, const std::vector<std::string>&) override {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const GradeCase& c : cases) list.push_back({{"name", c.name}, {"points", c.points}});
+        for (const GradeCase& c : cases) list.push_back({{"name", JsonString(c.name)}, {"points", c.points}});
         out_ << "{\"cases\":" << JsonText(list) << ",\"files\":[";
     }
     void File(const FileGrade& grade) override {
         nlohmann::ordered_json file;
-        file["file"] = grade.path;
+        file["file"] = JsonString(grade.path);
         file["points"] = grade.points;
         file["max_points"] = grade.maxPoints;
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
         for (const CaseResult& r : grade.cases) {
-            rows.push_back({{"case", r.caseName},
+            rows.push_back({{"case", JsonString(r.caseName)},
                             {"result", std::string(OutcomeName(r.outcome))},
                             {"points", r.points},
                             {"max_points", r.maxPoints},
-                            {"reason", r.reason}});
+                            {"reason", JsonString(r.reason)}});
         }
         file["cases"] = std::move(rows);
         nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
-        for (const Finding& w : grade.warnings) warnings.push_back({{"line", w.line}, {"message", w.message}});
+        for (const Finding& w : grade.warnings)
+            warnings.push_back({{"line", w.line}, {"message", JsonString(w.message)}});
         file["warnings"] = std::move(warnings);
         out_ << (first_ ? "" : ",") << JsonText(file);
         first_ = false;

@@ -30,15 +30,19 @@ std::size_t SequenceLength(std::string_view text, std::size_t at, unsigned& code
     return length;
 }
 
-}  // namespace
-
-std::string EscapeControls(std::string_view text) {
+// With `controls`, control characters and the XML non-characters are escaped as well as
+// the bytes that are not UTF-8; without, only those bytes (and the backslash).
+std::string Escape(std::string_view text, bool controls) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) AppendEscaped(out, c);
+            // A backslash of the name itself is doubled, so "\x41" never reads as a byte.
+            if (c == '\\')
+                out += "\\\\";
+            else if (controls && ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F))
+                AppendEscaped(out, c);
             else out += static_cast<char>(c);
             ++i;
             continue;
@@ -48,7 +52,8 @@ std::string EscapeControls(std::string_view text) {
         if (length == 0) {
             AppendEscaped(out, c);
             ++i;
-        } else if ((codePoint >= 0x80 && codePoint <= 0x9F) || codePoint == 0xFFFE || codePoint == 0xFFFF) {
+        } else if (controls &&
+                   ((codePoint >= 0x80 && codePoint <= 0x9F) || codePoint == 0xFFFE || codePoint == 0xFFFF)) {
             // C1 controls, and the two non-characters an XML report may not hold.
             for (std::size_t k = 0; k < length; ++k) AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
             i += length;
@@ -59,5 +64,11 @@ std::string EscapeControls(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string EscapeControls(std::string_view text) { return Escape(text, true); }
+
+std::string EscapeInvalidBytes(std::string_view text) { return Escape(text, false); }
 
 }  // namespace tarnek::grading

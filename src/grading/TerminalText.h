@@ -11,7 +11,13 @@ namespace tarnek::grading {
 
 // Every control character (C0 but tab and line feed, DEL, the C1 range), U+FFFE and U+FFFF
 // (which XML forbids) and every byte that is not part of valid UTF-8 becomes "\xNN" (each
-// byte of it); the rest is kept.
+// byte of it), and a backslash becomes "\\", so two different names never print the
+// same; the rest is kept.
 std::string EscapeControls(std::string_view text);
+
+// The same for text that may hold control characters but must be UTF-8 (a JSON string,
+// whose own escapes carry the controls): only the bytes that are not UTF-8 become "\xNN",
+// and a backslash "\\".
+std::string EscapeInvalidBytes(std::string_view text);
 
 }  // namespace tarnek::grading

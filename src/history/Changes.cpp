@@ -9,6 +9,7 @@
 #include "machine/Interpreter.h"
 #include "machine/Interrupts.h"
 #include "machine/NumberText.h"
+#include "timing/MachineCycles.h"
 
 namespace tarnek {
 namespace {
@@ -146,6 +147,10 @@ ChangeRecord Diff(const MachineState& before, const MachineState& after) {
 
 std::string ExplainInstruction(const MachineState& before, const MachineState& after) {
     return Heading(before) + ": " + ChangeList(before, after) + "; " + CountsText(before, after);
+}
+
+std::string ExplainInstructionCycles(const MachineState& before, const MachineState& after) {
+    return Heading(before) + ": " + ChangeList(before, after) + "; " + CyclesText(CyclesOfStep(before));
 }
 
 std::string ExplainUndo(const MachineState& beforeInstruction, const MachineState& afterInstruction) {

@@ -53,6 +53,10 @@ ChangeRecord Diff(const MachineState& before, const MachineState& after);
 // The explanation of one instruction executed from `before` to `after` (its address and
 // text are read from `before`, its counts are the difference of the counters).
 std::string ExplainInstruction(const MachineState& before, const MachineState& after);
+// The same with the machine cycles named instead of counted, as the timing diagram shows
+// them: "3000 STA 6010: [6010] 00→05; 4 M-cycles: OF MR MR MW, 13 T". The cycles are the
+// manual's, worked out from `before`.
+std::string ExplainInstructionCycles(const MachineState& before, const MachineState& after);
 // The same instruction told as undone: "Stepped back over 3002 DCR C: C 02→03, Z 1, P 1".
 std::string ExplainUndo(const MachineState& beforeInstruction, const MachineState& afterInstruction);
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "listing/FileAccess.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <system_error>
 
 namespace tarnek {
@@ -33,12 +32,6 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return fd_; }
-    // Closing can report a late write error (network file systems do); it is not to be lost.
-    bool Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0;
-    }
 
 private:
     int fd_;
@@ -88,16 +81,18 @@ FileProblem NotRegular(mode_t mode, const std::string& path) {
     return Problem(FileProblemKind::NotRegularFile, path, std::string("not a regular file: ") + what);
 }
 
-std::string Megabytes(std::uintmax_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+// Exact, so that a file just over the bound does not read as being of the bound's size.
+std::string Bytes(std::uintmax_t bytes) {
+    std::string text = std::to_string(bytes) + " bytes";
+    constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) text += " (" + std::to_string(bytes / kMiB) + " MiB)";
     return text;
 }
 
 FileProblem TooLarge(std::uintmax_t size, std::size_t maxSize, const std::string& path) {
     std::string reason = "too large: ";
-    if (size > maxSize) reason += Megabytes(size) + ", ";
-    reason += "a program file has at most " + Megabytes(maxSize);
+    if (size > maxSize) reason += Bytes(size) + ", ";
+    reason += "at most " + Bytes(maxSize);
     return Problem(FileProblemKind::TooLarge, path, std::move(reason));
 }
 
@@ -119,11 +114,55 @@ bool WriteAll(int fd, std::string_view text, off_t offset) {
     return true;
 }
 
+// Writes all of `text` to a pipe, a device or a descriptor the caller handed over, waiting
+// while a non-blocking one is full; false with errno set when the system refused.
+bool WriteStream(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd wait{fd, POLLOUT, 0};
+                if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N stands for.
+// Those names are links the kernel resolves by itself: read as ordinary links they lead to
+// "pipe:[1234]" or to the file the shell opened, whose replacement would undo an appending
+// redirection.
+int DescriptorNamed(const fs::path& path) {
+    const std::string name = path.lexically_normal().string();
+    if (name == "/dev/stdout") return STDOUT_FILENO;
+    if (name == "/dev/stderr") return STDERR_FILENO;
+    for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!name.starts_with(folder) || name.size() == folder.size() || name.size() > folder.size() + 6) continue;
+        int fd = 0;
+        for (char c : std::string_view(name).substr(folder.size())) {
+            if (c < '0' || c > '9') return -1;
+            fd = fd * 10 + (c - '0');
+        }
+        return fd;
+    }
+    return -1;
+}
+
 // The file a path names once the symbolic links at its end are followed; the path itself
-// when it is no link or names nothing yet.
-FileProblem FollowLinks(const fs::path& path, fs::path& target) {
+// when it is no link or names nothing yet. With `descriptors`, a descriptor's name (see
+// DescriptorNamed) ends the walk.
+FileProblem FollowLinks(const fs::path& path, fs::path& target, bool descriptors) {
     target = path;
     for (int hops = 0;; ++hops) {
+        if (descriptors && DescriptorNamed(target) >= 0) return {};
         struct stat st {};
         if (::lstat(target.c_str(), &st) != 0) {
             if (errno == ENOENT) return {};
@@ -154,52 +193,6 @@ FileProblem ReadOnlyProblem(const fs::path& target, const struct stat& st, const
 fs::path FolderOf(const fs::path& target) {
     fs::path folder = target.parent_path();
     return folder.empty() ? fs::path(".") : folder;
-}
-
-// ".tarnek-PID-XXXXXX": short whatever the file's name, and unique in the folder.
-int CreateTemporary(const fs::path& folder, mode_t mode, fs::path& name) {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
-                                        static_cast<std::uint64_t>(::getpid())};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string leaf{kTemporaryPrefix};
-        leaf += std::to_string(::getpid());
-        leaf += '-';
-        for (int i = 0; i < 6; ++i) leaf += kLetters[random() % (sizeof kLetters - 1)];
-        name = folder / leaf;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Temporaries whose process is gone were left by a save that was killed; they hold nothing
-// anybody needs (the file they were to replace is whole), so the next save clears them.
-void RemoveStrayTemporaries(const fs::path& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view leaf = entry->d_name;
-        if (!leaf.starts_with(kTemporaryPrefix)) continue;
-        const std::string_view rest = leaf.substr(kTemporaryPrefix.size());
-        const std::size_t dash = rest.find('-');
-        if (dash == 0 || dash == std::string_view::npos || dash > 9 || rest.size() != dash + 7) continue;
-        long pid = 0;
-        bool digits = true;
-        for (char c : rest.substr(0, dash)) {
-            if (c < '0' || c > '9') digits = false;
-            pid = pid * 10 + (c - '0');
-        }
-        if (!digits || pid <= 0 || pid == ::getpid()) continue;
-        // EPERM means the process lives under another user: not ours to judge.
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
 }
 
 // Extended attributes carry a file's access control list and its security label, which
@@ -234,37 +227,6 @@ FileProblem FolderProblem(int error, const std::string& path) {
     if (error == EACCES || error == EPERM) problem.reason = "permission denied: its folder may not be written";
     if (error == ENOENT || error == ENOTDIR) problem.reason = "not found: its folder does not exist";
     return problem;
-}
-
-FileProblem ReplaceByRename(const fs::path& target, const std::string& path, std::string_view text,
-                            const struct stat* old) {
-    const fs::path folder = FolderOf(target);
-    RemoveStrayTemporaries(folder);
-    fs::path temporary;
-    // An existing file's new text is private until it has the old file's mode.
-    Descriptor fd(CreateTemporary(folder, old ? S_IRUSR | S_IWUSR : 0666, temporary));
-    if (fd.get() < 0) return FolderProblem(errno, path);
-    auto fail = [&temporary, &path](int error) {
-        ::unlink(temporary.c_str());
-        return ProblemFromError(error, path);
-    };
-    if (old) {
-        mode_t mode = old->st_mode & 07777;
-        // Owner and group first: changing them clears the set-id bits the mode then restores.
-        if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0 &&
-            ::fchown(fd.get(), static_cast<uid_t>(-1), old->st_gid) != 0) {
-            // The file goes to this user's group: that group gets no more than everybody else.
-            mode = (mode & ~static_cast<mode_t>(S_IRWXG | S_ISGID)) | ((mode & S_IRWXO) << 3);
-        }
-        if (::fchmod(fd.get(), mode) != 0) return fail(errno);
-        CopyExtendedAttributes(target, fd.get());
-    }
-    if (!WriteAll(fd.get(), text, 0)) return fail(errno);
-    if (::fsync(fd.get()) != 0) return fail(errno);
-    if (!fd.Close()) return fail(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
-    SyncFolder(folder);
-    return {};
 }
 
 // One inode, several names: only writing into it keeps every name on the new text. The room
@@ -351,21 +313,184 @@ FileContent ReadRegularFile(const fs::path& path, std::size_t maxSize) {
     return out;
 }
 
-FileProblem ReplaceFileContents(const fs::path& path, std::string_view text) {
-    const std::string name = path.string();
-    if (name.empty()) return ProblemFromError(ENOENT, name);
-    fs::path target;
-    if (FileProblem problem = FollowLinks(path, target)) return problem;
-    struct stat st {};
-    const FileSizeSignalHeld held;
-    if (::stat(target.c_str(), &st) != 0) {
-        if (errno != ENOENT) return ProblemFromError(errno, name);
-        return ReplaceByRename(target, name, text, nullptr);
+FileReplacement::~FileReplacement() { Discard(); }
+
+void FileReplacement::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!named_.empty()) ::unlink(named_.c_str());
+    named_.clear();
+    held_.clear();
+    descriptor_ = -1;
+    way_ = Way::None;
+}
+
+FileProblem FileReplacement::Fail(int error) {
+    Discard();
+    return ProblemFromError(error, name_);
+}
+
+FileProblem FileReplacement::Begin(const fs::path& path, Streams streams) {
+    Discard();
+    name_ = path.string();
+    error_ = 0;
+    written_ = 0;
+    if (name_.empty()) return ProblemFromError(ENOENT, name_);
+    const bool straight = streams == Streams::Straight;
+    if (FileProblem problem = FollowLinks(path, target_, straight)) return problem;
+    if (const int descriptor = straight ? DescriptorNamed(target_) : -1; descriptor >= 0) {
+        fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0) return ProblemFromError(errno, name_);
+        descriptor_ = descriptor;
+        way_ = Way::Straight;
+        return {};
     }
-    if (!S_ISREG(st.st_mode)) return NotRegular(st.st_mode, name);
-    if (FileProblem problem = ReadOnlyProblem(target, st, name)) return problem;
-    if (st.st_nlink > 1) return WriteInPlace(target, name, text);
-    return ReplaceByRename(target, name, text, &st);
+    folder_ = FolderOf(target_);
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) != 0) {
+        if (errno != ENOENT) return ProblemFromError(errno, name_);
+        existed_ = false;
+        return StartRename(nullptr);
+    }
+    existed_ = true;
+    if (straight && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) return ProblemFromError(errno, name_);
+        // A regular file put there since the look above is not to be written over unchecked.
+        if (::fstat(fd_, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+            Discard();
+            return Problem(FileProblemKind::Other, name_, "changed while it was being opened");
+        }
+        way_ = Way::Straight;
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) return NotRegular(st.st_mode, name_);
+    if (FileProblem problem = ReadOnlyProblem(target_, st, name_)) return problem;
+    if (st.st_nlink > 1) {
+        way_ = Way::InPlace;
+        return {};
+    }
+    return StartRename(&st);
+}
+
+FileProblem FileReplacement::StartRename(const struct stat* old) {
+    const FileSizeSignalHeld held;
+    RemoveStrayTemporaries(folder_);
+    // An existing file's new text is private until it has the old file's mode.
+    const mode_t mode = old ? S_IRUSR | S_IWUSR : 0666;
+    fd_ = CreateUnnamedTemporary(folder_, mode);
+    unnamed_ = fd_ >= 0;
+    if (fd_ < 0) fd_ = CreateNamedTemporary(folder_, mode, named_);
+    if (fd_ < 0) {
+        const int error = errno;
+        named_.clear();
+        // The file may be written although its folder may not: then it is written in place.
+        if (old && (error == EACCES || error == EPERM)) {
+            way_ = Way::InPlace;
+            return {};
+        }
+        return FolderProblem(error, name_);
+    }
+    way_ = Way::Rename;
+    if (old) {
+        mode_t keep = old->st_mode & 07777;
+        // Owner and group first: changing them clears the set-id bits the mode then restores.
+        if (::fchown(fd_, old->st_uid, old->st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), old->st_gid) != 0) {
+            // The file goes to this user's group: that group gets no more than everybody else.
+            keep = (keep & ~static_cast<mode_t>(S_IRWXG | S_ISGID)) | ((keep & S_IRWXO) << 3);
+        }
+        if (::fchmod(fd_, keep) != 0) return Fail(errno);
+        CopyExtendedAttributes(target_, fd_);
+    }
+    return {};
+}
+
+bool FileReplacement::Write(std::string_view text) {
+    if (error_) return false;
+    if (way_ == Way::None) {
+        error_ = EBADF;
+        return false;
+    }
+    if (way_ == Way::InPlace) {
+        held_.append(text);
+        return true;
+    }
+    const FileSizeSignalHeld held;
+    if (way_ == Way::Rename) {
+        if (WriteAll(fd_, text, static_cast<off_t>(written_))) {
+            written_ += static_cast<long long>(text.size());
+            return true;
+        }
+    } else if (WriteStream(fd_, text)) {
+        return true;
+    }
+    error_ = errno ? errno : EIO;
+    return false;
+}
+
+FileProblem FileReplacement::Finish() {
+    if (error_) return Fail(error_);
+    const FileSizeSignalHeld held;
+    switch (way_) {
+        case Way::None: return ProblemFromError(EBADF, name_);
+        case Way::Straight: {
+            const int fd = fd_;
+            fd_ = -1;
+            way_ = Way::None;
+            if (::close(fd) != 0 && errno != EINTR) return ProblemFromError(errno, name_);
+            return {};
+        }
+        case Way::InPlace: {
+            std::string text = std::move(held_);
+            way_ = Way::None;
+            return WriteInPlace(target_, name_, text);
+        }
+        case Way::Rename: return FinishRename();
+    }
+    return {};
+}
+
+FileProblem FileReplacement::FinishRename() {
+    if (::fsync(fd_) != 0) return Fail(errno);
+    if (unnamed_ && !LinkUnnamedTemporary(fd_, folder_, named_)) {
+        const int error = errno;
+        named_.clear();
+        return Fail(error);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    // Closing can report a late write error (network file systems do); it is not to be lost.
+    if (::close(fd) != 0 && errno != EINTR) return Fail(errno);
+    if (::rename(named_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        // A folder with the sticky bit lets this user make files but not replace another
+        // user's: a file this user may write is then written in place.
+        if (existed_ && (error == EACCES || error == EPERM)) {
+            const FileContent made = ReadRegularFile(named_, static_cast<std::size_t>(written_));
+            Discard();
+            if (made.problem) return ProblemFromError(error, name_);
+            return WriteInPlace(target_, name_, made.text);
+        }
+        return Fail(error);
+    }
+    named_.clear();
+    way_ = Way::None;
+    SyncFolder(folder_);
+    return {};
+}
+
+FileProblem ReplaceFileContents(const fs::path& path, std::string_view text) {
+    FileReplacement replacement;
+    if (FileProblem problem = replacement.Begin(path)) return problem;
+    replacement.Write(text);
+    return replacement.Finish();
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 }  // namespace tarnek

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "listing/FileAccess.h"
+#include "listing/TextEncoding.h"
 
 namespace tarnek {
 namespace {
@@ -200,7 +201,16 @@ SaveOutcome SaveProgramFile(const ProgramListing& listing, const std::filesystem
 ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
     ReadOutcome outcome;
     FieldReader in(text);
-    if (!ExpectLine(in, kSignature, outcome) || !ExpectLine(in, "Code", outcome)) return outcome;
+    if (!ExpectLine(in, kSignature, outcome)) {
+        // A program saved again by an editor as UTF-16 ("Unicode") fails on its first line;
+        // saying so tells the student what to do.
+        if (auto encoding = WrongTextEncoding(text)) {
+            outcome.problem.line = 0;
+            outcome.problem.reason = std::move(*encoding);
+        }
+        return outcome;
+    }
+    if (!ExpectLine(in, "Code", outcome)) return outcome;
     ResetListing(listing);
 
     const std::string codeLimit = std::to_string(kMaxListingLines);

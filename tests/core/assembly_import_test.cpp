@@ -609,7 +609,7 @@ TEST(AssemblyImport, FilesThatCannotBeReadAreRefusedWithTheReason) {
     { std::ofstream(big) << "NOP\n"; }
     std::filesystem::resize_file(big, kMaxAssemblyFileSize + 1);
     EXPECT_EQ(ImportAssemblyFile(big).errors.at(0).message,
-              "cannot be read: too large: 16.8 MB, a program file has at most 16.8 MB");
+              "cannot be read: too large: 16777217 bytes, at most 16777216 bytes (16 MiB)");
     const std::filesystem::path good = dir / "good.asm";
     { std::ofstream(good, std::ios::binary) << "        MVI A, 5\r\n        HLT\r\n"; }
     const AssemblyImport result = ImportAssemblyFile(good);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -170,7 +171,7 @@ TEST_F(FileAccessTest, AFileLargerThanAnyProgramIsRefusedBeforeItIsRead) {
     ProgramListing target;
     const ReadOutcome tooLarge = ReadProgramFile(huge, target);
     EXPECT_EQ(tooLarge.problem.kind, FileProblemKind::TooLarge);
-    EXPECT_EQ(tooLarge.problem.reason, "too large: 200.0 MB, a program file has at most 34.6 MB");
+    EXPECT_EQ(tooLarge.problem.reason, "too large: 200000000 bytes, at most 34595452 bytes");
     // At the bound the file is read, and refused for what it holds.
     const ReadOutcome atLimit = ReadProgramFile(limit, target);
     EXPECT_EQ(atLimit.problem.kind, FileProblemKind::Format);
@@ -339,16 +340,142 @@ TEST_F(FileAccessTest, ALongNameCanBeSavedAndTemporariesOfKilledSavesAreCleared)
     ASSERT_TRUE(SaveProgramFile(l, dir / longName));
     EXPECT_EQ(Contents(dir / longName), NewText());
 
-    // One temporary of a process that is gone, one of a process that lives (the parent).
+    // A process that is gone, and one that lives (the parent). On another host the same
+    // numbers say nothing: there only the age of a temporary tells a killed save.
     const pid_t gone = ::fork();
     if (gone == 0) std::_Exit(0);
     ::waitpid(gone, nullptr, 0);
-    const std::string stray = std::string(kTemporaryPrefix) + std::to_string(gone) + "-AbC123";
-    const std::string alive = std::string(kTemporaryPrefix) + std::to_string(::getppid()) + "-AbC123";
-    WriteText(dir / stray, "half a program");
-    WriteText(dir / alive, "a save going on");
+    const std::string here = TemporaryStem();
+    const std::string elsewhere = std::string(kTemporaryPrefix) + "other-host.lab-";
+    const std::string stray = here + std::to_string(gone) + "-AbC123";
+    const std::string alive = here + std::to_string(::getppid()) + "-AbC123";
+    const std::string theirs = elsewhere + std::to_string(gone) + "-AbC123";
+    const std::string theirsOld = elsewhere + std::to_string(gone) + "-XyZ789";
+    const std::string olderVersion = std::string(kTemporaryPrefix) + std::to_string(gone) + "-AbC123";
+    const std::string olderVersionOld = std::string(kTemporaryPrefix) + "report-AbC123";
+    for (const std::string& name : {stray, alive, theirs, theirsOld, olderVersion, olderVersionOld})
+        WriteText(dir / name, "half a file");
+    const timespec twoDaysAgo[2] = {{std::time(nullptr) - 2 * 86400, 0}, {std::time(nullptr) - 2 * 86400, 0}};
+    for (const std::string& name : {theirsOld, olderVersionOld})
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), twoDaysAgo, 0), 0);
     ASSERT_TRUE(SaveProgramFile(l, dir / "prog.sim"));
-    EXPECT_EQ(Entries(dir), (std::vector<std::string>{alive, longName, "prog.sim"}));
+    std::vector<std::string> kept{alive, theirs, olderVersion, longName, "prog.sim"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Entries(dir), kept);
+}
+
+TEST_F(FileAccessTest, AFileThisUserMayWriteInAFolderItMayNotIsWrittenInPlace) {
+    // The rename needs the folder; writing into the file needs only the file. A folder
+    // with the sticky bit lets anyone make a temporary but not rename over another's file.
+    const fs::path locked = dir / "locked";
+    const fs::path sticky = dir / "sticky";
+    fs::create_directory(locked);
+    fs::create_directory(sticky);
+    ::chmod(dir.c_str(), 0755);
+    ::chmod(locked.c_str(), 0755);
+    ::chmod(sticky.c_str(), 01777);
+    for (const fs::path& file : {locked / "prog.sim", sticky / "prog.sim"}) {
+        WriteText(file, std::string(3000, 'o'));
+        ::chmod(file.c_str(), 0666);
+    }
+    const ino_t lockedInode = Stat(locked / "prog.sim").st_ino;
+    const ino_t stickyInode = Stat(sticky / "prog.sim").st_ino;
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+    const std::string asNobody = InChild([&] {
+        if (!BecomeNobody()) return std::string("skip: cannot become nobody");
+        return Outcome(SaveProgramFile(l, locked / "prog.sim")) + "|" +
+               Outcome(SaveProgramFile(l, sticky / "prog.sim")) + "|" + Outcome(SaveProgramFile(l, locked / "new.sim"));
+    });
+    if (asNobody.starts_with("skip")) GTEST_SKIP() << asNobody;
+    EXPECT_EQ(asNobody, "saved|saved|permission denied: its folder may not be written");
+    for (const fs::path& file : {locked / "prog.sim", sticky / "prog.sim"}) {
+        EXPECT_EQ(Contents(file), NewText()) << file;
+        EXPECT_EQ(Stat(file).st_uid, 0u) << file;
+        EXPECT_EQ(Stat(file).st_mode & 07777, 0666u) << file;
+    }
+    EXPECT_EQ(Stat(locked / "prog.sim").st_ino, lockedInode);
+    EXPECT_EQ(Stat(sticky / "prog.sim").st_ino, stickyInode);
+    EXPECT_EQ(Entries(sticky), std::vector<std::string>{"prog.sim"});
+}
+
+TEST_F(FileAccessTest, StreamsAreWrittenStraightOnlyWhenTheCallerLetsThem) {
+    // A named pipe with a reader, and a pipe's writing end by its descriptor's name: the
+    // text goes through as it is written and nothing is made beside them.
+    const fs::path fifo = dir / "pipe.out";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Deadline deadline(10);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        std::ifstream in(fifo, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        const std::string got = all.str();
+        std::_Exit(got == "first second" ? 0 : 1);
+    }
+    FileReplacement toFifo;
+    ASSERT_FALSE(toFifo.Begin(fifo, FileReplacement::Streams::Straight));
+    EXPECT_TRUE(toFifo.writesStraight());
+    EXPECT_TRUE(toFifo.Write("first "));
+    EXPECT_TRUE(toFifo.Write("second"));
+    EXPECT_FALSE(toFifo.Finish());
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const fs::path descriptorName = "/dev/fd/" + std::to_string(pipeFds[1]);
+    FileReplacement toPipe;
+    ASSERT_FALSE(toPipe.Begin(descriptorName, FileReplacement::Streams::Straight));
+    EXPECT_TRUE(toPipe.Write("through"));
+    EXPECT_FALSE(toPipe.Finish());
+    ::close(pipeFds[1]);
+    char got[16] = {};
+    EXPECT_EQ(::read(pipeFds[0], got, sizeof got), 7);
+    EXPECT_STREQ(got, "through");
+    ::close(pipeFds[0]);
+    EXPECT_EQ(Stat(fifo).st_mode & S_IFMT, static_cast<mode_t>(S_IFIFO));
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"pipe.out"});
+
+    // Without Straight the same names are refused, before anything is opened.
+    FileReplacement refused;
+    EXPECT_EQ(refused.Begin(fifo).reason, "not a regular file: a named pipe");
+    EXPECT_EQ(refused.Begin("/dev/null").reason, "not a regular file: a device");
+}
+
+TEST_F(FileAccessTest, AStreamedReplacementIsWholeOrAbsent) {
+    // Written in pieces: nothing shows under the name until Finish, and a replacement given
+    // up (a run stopped half way) leaves the old file and no temporary.
+    const fs::path report = dir / "grades.csv";
+    WriteText(report, "old grades");
+    ::chmod(report.c_str(), 0600);
+    {
+        FileReplacement abandoned;
+        ASSERT_FALSE(abandoned.Begin(report));
+        EXPECT_TRUE(abandoned.Write("half of the new"));
+    }
+    EXPECT_EQ(Contents(report), "old grades");
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"grades.csv"});
+    FileReplacement replacement;
+    ASSERT_FALSE(replacement.Begin(report));
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(replacement.Write("row " + std::to_string(i) + "\n"));
+    EXPECT_EQ(Contents(report), "old grades");
+    EXPECT_FALSE(replacement.Finish());
+    EXPECT_TRUE(Contents(report).starts_with("row 0\nrow 1\n"));
+    EXPECT_TRUE(Contents(report).ends_with("row 999\n"));
+    EXPECT_EQ(Stat(report).st_mode & 07777, 0600u);
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"grades.csv"});
+}
+
+TEST_F(FileAccessTest, SameFileSeesThroughLinksAndHardLinks) {
+    WriteText(dir / "cases.toml", "x");
+    WriteText(dir / "other.toml", "x");
+    fs::create_hard_link(dir / "cases.toml", dir / "hard.csv");
+    fs::create_symlink("hard.csv", dir / "soft.csv");
+    EXPECT_TRUE(SameFile(dir / "soft.csv", dir / "cases.toml"));
+    EXPECT_TRUE(SameFile(dir / "hard.csv", dir / "." / "cases.toml"));
+    EXPECT_FALSE(SameFile(dir / "other.toml", dir / "cases.toml"));  // same text, another file
+    EXPECT_FALSE(SameFile(dir / "absent.csv", dir / "absent.csv"));
 }
 
 TEST_F(FileAccessTest, SomethingOtherThanAFileIsNotSavedOver) {

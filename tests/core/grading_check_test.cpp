@@ -79,6 +79,12 @@ TEST(TerminalText, ControlCharactersAreShownNotSent) {
     EXPECT_EQ(EscapeControls("\xc2\x9b" "2J"), "\\xc2\\x9b2J");  // C1 CSI
     EXPECT_EQ(EscapeControls("\xff\xc3"), "\\xff\\xc3");         // not UTF-8
     EXPECT_EQ(EscapeControls("\xef\xbf\xbf"), "\\xef\\xbf\\xbf");  // U+FFFF, not allowed in XML
+    // A backslash of the text is doubled: a name holding the four characters \xff and one
+    // holding the byte FF print differently.
+    EXPECT_EQ(EscapeControls("a\\xff"), "a\\\\xff");
+    EXPECT_EQ(EscapeControls("a\xff"), "a\\xff");
+    // For JSON: only what is not UTF-8, and the backslash; controls are JSON's to escape.
+    EXPECT_EQ(EscapeInvalidBytes("t\tb\x1b\\\xff\xc3\xa9"), "t\tb\x1b\\\\\\xff\xc3\xa9");
 }
 
 }  // namespace

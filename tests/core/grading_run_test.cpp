@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Grading a program: the reasons a student reads, the wall-clock stop, the file list and a
+// Grading a program: the reasons a student reads, the time limit, the file list and a
 // parallel batch that reports exactly what a serial one does.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <thread>
 
 #include "grading/CaseRun.h"
 #include "grading/Grade.h"
@@ -95,15 +97,39 @@ TEST(RunMachine, StopsALoopingProgramAtTheDeadline) {
     WriteMemory(m, 0x3001, 0x00);
     WriteMemory(m, 0x3002, 0x30);
     m.PC = 0x3000;
-    const RunStop stop = RunMachine(m, view, UINT64_MAX / 2, Clock::now() + std::chrono::milliseconds(30));
+    using std::chrono::hours;
+    using std::chrono::milliseconds;
+    // The processor time runs out first, then (a starved thread) the wall clock.
+    const RunStop stop = RunMachine(m, view, UINT64_MAX / 2, RunTimeLimit{milliseconds(30), Clock::now() + hours(1)});
     EXPECT_TRUE(stop.timedOut);
+    EXPECT_FALSE(stop.wallClock);
     EXPECT_FALSE(stop.halted);
     EXPECT_GT(stop.steps, 0u);
     EXPECT_EQ(m.PC, 0x3000);
+    const RunStop starved =
+        RunMachine(m, view, UINT64_MAX / 2, RunTimeLimit{hours(1), Clock::now() + milliseconds(30)});
+    EXPECT_TRUE(starved.timedOut);
+    EXPECT_TRUE(starved.wallClock);
 
     const RunStop limited = RunMachine(m, view, 7);
     EXPECT_FALSE(limited.timedOut);
     EXPECT_EQ(limited.steps, 7u);
+}
+
+TEST(ThreadCpuTime, CountsOnlyThisThreadsWork) {
+    // Time spent waiting (a loaded machine gives the thread no processor) is not counted,
+    // nor is another thread's work.
+    const auto before = ThreadCpuTime();
+    std::thread busy([] {
+        const auto start = ThreadCpuTime();
+        while (ThreadCpuTime() - start < std::chrono::milliseconds(100)) {}
+    });
+    busy.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LT(ThreadCpuTime() - before, std::chrono::milliseconds(50));
+    const auto spinStart = ThreadCpuTime();
+    while (ThreadCpuTime() - spinStart < std::chrono::milliseconds(20)) {}
+    EXPECT_GE(ThreadCpuTime() - before, std::chrono::milliseconds(20));
 }
 
 TEST(GradeFile, EachResultKindWithItsReason) {
@@ -140,7 +166,7 @@ TEST(GradeFile, EachResultKindWithItsReason) {
     EXPECT_EQ(limited.cases[0].reason, "did not halt within 1000000 steps");
     const FileGrade looping = GradeFile(spin, "spin.sim", cases, limits, workspace);
     EXPECT_EQ(looping.cases[1].outcome, Outcome::Timeout);
-    EXPECT_EQ(looping.cases[1].reason, "did not finish within 50 ms");
+    EXPECT_EQ(looping.cases[1].reason, "did not finish within 50 ms of processor time");
     EXPECT_EQ(looping.points, 0);
 
     const FileGrade unresolved = GradeFile(away, "away.sim", cases, limits, workspace);
@@ -172,6 +198,39 @@ TEST(ProgramSource, RefusesWhatIsNotARegularFileAtOnce) {
     ::alarm(0);
 }
 
+TEST(LinksOutOfItsFolder, OnlyALinkLeavingTheFolderThatHoldsIt) {
+    namespace fs = std::filesystem;
+    TempFolder root;
+    fs::create_directory(root.path() / "class");
+    fs::create_directory(root.path() / "class" / "sub");
+    const auto own = root.Write("class/own.sim", "");
+    root.Write("class/sub/deeper.sim", "");
+    root.Write("secrets.txt", "password");
+    fs::create_symlink("own.sim", root.path() / "class" / "alias.sim");
+    fs::create_symlink("sub/deeper.sim", root.path() / "class" / "down.sim");
+    fs::create_symlink("../secrets.txt", root.path() / "class" / "leak.sim");
+    fs::create_symlink(root.path() / "secrets.txt", root.path() / "class" / "absolute.sim");
+    fs::create_symlink("../nowhere.txt", root.path() / "class" / "dangling.sim");
+    fs::create_symlink("sub/../../secrets.txt", root.path() / "class" / "around.sim");
+    // The class folder reached through a link of its own still holds its files.
+    fs::create_symlink("class", root.path() / "linked");
+    const struct {
+        fs::path path;
+        bool leaves;
+    } table[] = {
+        {own, false},
+        {root.path() / "class" / "alias.sim", false},
+        {root.path() / "class" / "down.sim", false},
+        {root.path() / "class" / "leak.sim", true},
+        {root.path() / "class" / "absolute.sim", true},
+        {root.path() / "class" / "dangling.sim", true},
+        {root.path() / "class" / "around.sim", true},
+        {root.path() / "linked" / "alias.sim", false},
+        {root.path() / "linked" / "leak.sim", true},
+    };
+    for (const auto& row : table) EXPECT_EQ(LinksOutOfItsFolder(row.path), row.leaves) << row.path;
+}
+
 TEST(ExpandPaths, AFolderGivesItsSimFilesSortedAndNotItsSubfolders) {
     TempFolder folder;
     folder.Write("b.sim", "");
@@ -180,18 +239,21 @@ TEST(ExpandPaths, AFolderGivesItsSimFilesSortedAndNotItsSubfolders) {
     std::filesystem::create_directory(folder.path() / "sub.sim");
     std::filesystem::create_directory(folder.path() / "deeper");
     folder.Write("deeper/c.sim", "");
-    std::string error;
-    const auto files = ExpandPaths({folder.path().string(), "single.sim"}, error);
-    EXPECT_EQ(error, "");
+    const auto files = ExpandPaths({folder.path().string(), "single.sim"});
     ASSERT_EQ(files.size(), 3u);
+    for (const auto& file : files) EXPECT_EQ(file.problem, "");
     EXPECT_EQ(files[0].shown, (folder.path() / "a.sim").string());
     EXPECT_EQ(files[1].shown, (folder.path() / "b.sim").string());
     EXPECT_EQ(files[2].shown, "single.sim");  // graded, and reported if it is missing
 
     std::filesystem::remove(folder.path() / "a.sim");
     std::filesystem::remove(folder.path() / "b.sim");
-    EXPECT_TRUE(ExpandPaths({folder.path().string()}, error).empty());
-    EXPECT_NE(error.find("holds no .sim files"), std::string::npos);
+    // An empty folder is one entry that says so, and the PATHs after it still count.
+    const auto emptied = ExpandPaths({folder.path().string(), "single.sim"});
+    ASSERT_EQ(emptied.size(), 2u);
+    EXPECT_EQ(emptied[0].shown, folder.path().string());
+    EXPECT_EQ(emptied[0].problem, "the folder holds no .sim files");
+    EXPECT_EQ(emptied[1].shown, "single.sim");
 }
 
 TEST(GradeAll, ManyJobsReportExactlyWhatOneJobDoes) {
@@ -201,13 +263,13 @@ TEST(GradeAll, ManyJobsReportExactlyWhatOneJobDoes) {
         // MVI A i; HLT — every third one wrong, every fifth missing.
         const std::string name = "p" + std::to_string(100 + i) + ".sim";
         if (i % 5 == 4) {
-            files.push_back({folder.path() / name, name});
+            files.push_back({folder.path() / name, name, {}});
             continue;
         }
         const int value = i % 3 == 2 ? 0 : 7;
         const auto path = folder.Write(name, ProgramText("2::12288:MVI A 0" + std::to_string(value) + ":62:" +
                                                          std::to_string(value) + ":0:\n1::12290:HLT :118:0:0:\n"));
-        files.push_back({path, name});
+        files.push_back({path, name, {}});
     }
     GradeCase seven;
     seven.name = "seven";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine cycles of every instruction group, worked by hand from the 8085 user's
 // manual (its instruction summary gives each instruction's cycles as F/S = opcode fetch
 // of 4/6 states, R/W memory read/write, I/O input/output, B bus idle), and held against

@@ -10,12 +10,13 @@ import pathlib
 import re
 import sys
 
-# Lowest first. entry builds on the listing; assembly enters text through the pad's model;
+# Lowest first. The lab's chips and boards (devices) and the bench that puts them on the
+# machine's bus sit right above the machine; entry builds on the listing; assembly enters text through the pad's model;
 # the history keeps what instructions overwrote and explains them with the disassembly;
 # debugwin reads the machine; the trainer's devices read and drive the ports; execution
 # drives them all; the program layer (document commands, program reset, listing editing)
 # sits on top.
-LAYERS = ["machine", "listing", "entry", "assembly", "history", "debugwin", "trainer", "execution", "program", "grading"]
+LAYERS = ["machine", "devices", "bench", "listing", "entry", "assembly", "history", "debugwin", "trainer", "execution", "program", "grading"]
 # Core files outside the stack: the screen-size rules depend on nothing of ours.
 STANDALONE = {"shell/DisplaySettings"}
 

@@ -9,11 +9,13 @@
 
 namespace tarnek::cli {
 
-const char* const kUsage =
+namespace {
+const std::string kUsageText = std::string(
     "usage: tarnek-run [--start HHHH] [--set REG=HEX]... [--mem ADDR=BB[,BB...]]...\n"
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
-    "                  [--rst-calls] FILE.sim\n"
+    "                  [--rst-calls] [--bench FILE [--io-log]] [--run-for-tstates N]\n"
+    "                  FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report text|csv|junit|json] [--output FILE]\n"
     "                  [--jobs N] [--timeout SECONDS] PATH...\n"
     "       tarnek-run --check PATH...\n"
@@ -35,6 +37,7 @@ const char* const kUsage =
     "                        STEP (decimal, from 0); RST6.5 and RST5.5 are held until\n"
     "                        acknowledged\n"
     "  --rst-calls           RST n pushes PC+1 and jumps to 8n instead of only moving on\n"
+    "%BENCH%"
     "Grading (--grade): runs every program file (a folder: its .sim files) on every case of\n"
     "the cases file and reports points and reasons.\n"
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
@@ -47,7 +50,16 @@ const char* const kUsage =
     "address used). A program file may also be assembly text (.asm, .s).\n"
     "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
     "  --grade: 0 every case passed, 1 some case failed or a file could not be run,\n"
-    "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n";
+    "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n"
+    "  With --bench: 4 a chip refused what the program wrote (the reason on stderr).\n");
+std::string WithBenchLines(std::string text) {
+    const std::string mark = "%BENCH%";
+    return text.replace(text.find(mark), mark.size(), kBenchUsage);
+}
+const std::string kUsageWhole = WithBenchLines(kUsageText);
+}  // namespace
+
+const char* const kUsage = kUsageWhole.c_str();
 
 namespace {
 
@@ -183,6 +195,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
     app.add_option("FILE", positionals);
+    BenchOptionParser benchOptions(app);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -217,6 +230,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const char* mode = check ? "--check" : list ? "--list" : exporting ? "--export" : "--grade";
         for (CLI::Option* option : runOnly)
             if (option->count() > 0) return refuse(option->get_name() + " cannot be used with " + mode);
+        if (benchOptions.AnyGiven()) return refuse(std::string("the bench options cannot be used with ") + mode);
     }
     if (gradeOption->count() == 0) {
         for (CLI::Option* option : gradeOnly)
@@ -292,6 +306,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return refuse("bad value for --interrupt: " + value +
                           " (STEP:NAME, STEP a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)");
     }
+    if (const auto why = benchOptions.Finish(run, stepsOption->count() > 0)) return refuse(*why);
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assembly/ProgramExport.h"
+#include "cli/BenchOptions.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
 #include "machine/Interrupts.h"
@@ -27,6 +28,7 @@ struct RunOptions {
     bool hex = false;  // values in the JSON as hexadecimal strings
     InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
     bool rstCalls = false;         // RST n calls 8n
+    BenchRunOptions lab;           // --bench, --io-log, --run-for-tstates
     std::string file;
 };
 

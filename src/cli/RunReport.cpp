@@ -42,7 +42,7 @@ void PutByteArray(std::FILE* out, const std::array<std::string, 256>& texts, con
 }  // namespace
 
 bool WriteMachineReport(std::FILE* out, const MachineState& m, bool halted, std::uint64_t steps,
-                        const RunOptions& options) {
+                        const RunOptions& options, const std::string& tail) {
     const bool hex = options.hex;
     Json head;
     head["halted"] = halted;
@@ -109,7 +109,7 @@ bool WriteMachineReport(std::FILE* out, const MachineState& m, bool halted, std:
         block["SDE"] = irq.SDE;
         Put(out, ",\"interrupts\":" + block.dump());
     }
-    Put(out, "}\n");
+    Put(out, tail + "}\n");
     return std::ferror(out) == 0;
 }
 

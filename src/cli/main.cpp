@@ -77,6 +77,7 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     machine.options.rstCalls = options.rstCalls;
     tarnek::InterruptSchedule interrupts = options.interrupts;
 
+    if (options.lab.Active()) return tarnek::cli::RunOnLabBench(machine, view, options, interrupts);
     tarnek::grading::RunStop stop;
     if (options.trace) {
         // Breakpoints mean nothing here: the runner goes until HLT or the step limit.

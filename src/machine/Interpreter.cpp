@@ -122,9 +122,28 @@ inline BatchContext* Opaque(BatchContext* context) {
     return context;
 }
 inline std::uint8_t* PortsOf(BatchContext* context) { return context->machine->ports.data(); }
+inline IoBus* BusOf(BatchContext* context) { return context->machine->bus; }
 inline MachineTouches& TouchesOf(BatchContext* context) { return *context->touched; }
 inline InterruptState& InterruptsOf(BatchContext* context) { return context->machine->interrupts; }
 inline const MachineOptions& OptionsOf(BatchContext* context) { return context->machine->options; }
+
+// The lab bench's side of IN, OUT and SIM, out of line so that the handlers stay small; they
+// get the batch's counts by value and work out the T-state at the end of the instruction.
+[[gnu::noinline]] std::uint8_t BusIn(BatchContext* context, std::uint8_t port, std::uint64_t counts,
+                                     std::uint32_t remaining) {
+    MachineState& machine = *context->machine;
+    return machine.bus->In(port, machine.ports[port], machine.tStates + (counts >> kTStateShift),
+                           context->maxCount - remaining + 1);
+}
+[[gnu::noinline]] bool BusOut(BatchContext* context, std::uint8_t port, std::uint8_t value, std::uint64_t counts,
+                              std::uint32_t remaining) {
+    MachineState& machine = *context->machine;
+    return machine.bus->Out(port, value, machine.tStates + (counts >> kTStateShift), context->maxCount - remaining + 1);
+}
+[[gnu::noinline]] void BusSerial(BatchContext* context, std::uint64_t counts) {
+    MachineState& machine = *context->machine;
+    machine.bus->Serial(machine.interrupts.SOD, machine.tStates + (counts >> kTStateShift));
+}
 
 inline void AddCounts(RegisterFile& m, std::uint32_t cycles, std::uint32_t states) {
     m.counts += PackedCounts(cycles, states);
@@ -430,7 +449,7 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
                 remaining -= one.executed;
                 out.executed += one.executed;
                 out.flags = one;
-                if (one.executed == 0 || one.halted || remaining == 0) {
+                if (one.executed == 0 || one.halted || one.deviceStop || remaining == 0) {
                     out.next = AfterHook::Done;
                     return out;
                 }
@@ -529,6 +548,7 @@ interrupt_boundary:
             result.atBreakpoint = hook.flags.atBreakpoint;
             result.stopRequested = hook.flags.stopRequested;
             result.atTarget = hook.flags.atTarget;
+            result.deviceStop = hook.flags.deviceStop;
             goto done;
         }
         if (hook.next == AfterHook::Resume) goto* kHandlers[Load8(m, m.PC)];
@@ -560,6 +580,13 @@ interrupt_boundary:
         result.waiting = true; \
         BOUNDARY(1);           \
     } while (0)
+#define DEVICE_STOP(length)               \
+    do {                                  \
+        Next(m, length);                  \
+        --remaining;                      \
+        result.deviceStop = true;         \
+        goto done;                        \
+    } while (0)
 #define HALT()                  \
     do {                        \
         Next(m, 1);             \
@@ -579,6 +606,7 @@ interrupt_boundary:
 #undef WAIT
 #undef BOUNDARY
 #undef HALT
+#undef DEVICE_STOP
 #undef STAY
 #undef JUMP
 #undef NEXT

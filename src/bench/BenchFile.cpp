@@ -154,7 +154,7 @@ public:
                                                  : "an 8255 (io, mem, intra, intrb)"));
             }
         }
-        if (!placed) Problem(node.source(), "[[chip]] needs an address: io = \"80\" or mem = \"E000\"");
+        if (!table->get("io") && !table->get("mem")) Problem(node.source(), "[[chip]] needs an address: io = \"80\" or mem = \"E000\"");
         for (std::size_t k = 0; k < 3; ++k) {
             if (counterClocks[k]) chip.clocks[k] = *counterClocks[k];
             else if (allClock) chip.clocks[k] = *allClock;

@@ -36,6 +36,18 @@ Bench::Bench(BenchConfig config) : config_(std::move(config)) {
             for (unsigned p = 0; p < 4; ++p) portChip_[chip.base + p] = static_cast<std::int8_t>(k);
         }
     }
+    // Only writes that can move a device interrupt end the batch: to a timer with a wired
+    // OUT, to an 8255 with a wired INTR or driving the GATE of such a timer.
+    replan_.assign(config_.chips.size(), false);
+    for (std::size_t k = 0; k < config_.chips.size(); ++k) {
+        const ChipConfig& chip = config_.chips[k];
+        const bool wiredOut = chip.outs[0] || chip.outs[1] || chip.outs[2];
+        if (wiredOut) replan_[k] = true;
+        if (chip.intrA || chip.intrB) replan_[k] = true;
+        for (const auto& gate : chip.gates) {
+            if (wiredOut && gate && gate->port.chip >= 0) replan_[static_cast<std::size_t>(gate->port.chip)] = true;
+        }
+    }
     intrLevel_.resize(config_.chips.size());
     risesDone_.resize(config_.chips.size());
     for (const BoardConfig& board : config_.boards) {
@@ -189,7 +201,6 @@ std::uint8_t Bench::ChipRead(std::size_t chip, unsigned offset, std::uint64_t ts
 std::string Bench::ChipWrite(std::size_t chip, unsigned offset, std::uint8_t value, std::uint64_t tstate) {
     std::string refusal;
     if (ppis_[chip]) {
-        DriveInputs(static_cast<int>(chip), 0, tstate);
         refusal = ppis_[chip]->Write(offset, value);
         PinsChanged(static_cast<int>(chip), 0, tstate);
         CheckIntr(chip, tstate);
@@ -248,7 +259,7 @@ bool Bench::Out(std::uint8_t port, std::uint8_t value, std::uint64_t tstate, std
                     config_.chips[chip].name + " cannot take it: " + refusal;
         }
         // The next device event may have moved: the run plans again after this instruction.
-        return true;
+        return !refusal.empty() || replan_[chip];
     }
     plainOut_[port] = value;
     PinsChanged(-1, port, tstate);

@@ -21,6 +21,7 @@ std::uint16_t RawFromCount(std::uint32_t n, bool bcd) {
 }  // namespace
 
 std::uint64_t CounterClock::PulsesAt(std::uint64_t tstate) const {
+    if (num == 1) return tstate / den;  // "cpu" and "cpu/2": no wide arithmetic
     return static_cast<std::uint64_t>(Wide{tstate} * num / den);
 }
 

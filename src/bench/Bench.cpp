@@ -166,9 +166,12 @@ void Bench::DriveInputs(int chip, std::uint8_t plainPort, std::uint64_t tstate) 
     auto drive = [&](const PortRef& ref, std::uint8_t value) {
         if (ref.chip != chip) return;
         std::uint8_t& level = levels[ref.port];
-        if (ref.mask == 0xF0) level = static_cast<std::uint8_t>((level & 0x0F) | value << 4);
-        else if (ref.mask == 0x0F) level = static_cast<std::uint8_t>((level & 0xF0) | (value & 0x0F));
-        else level = value;
+        if (ref.mask == 0xF0)
+            level = static_cast<std::uint8_t>((level & 0x0F) | value << 4);
+        else if (ref.mask == 0x0F)
+            level = static_cast<std::uint8_t>((level & 0xF0) | (value & 0x0F));
+        else
+            level = value;
     };
     for (BoardState& board : boards_) {
         const BoardConfig& c = board.config;
@@ -312,7 +315,8 @@ std::optional<std::uint64_t> Bench::NextEvent(std::uint64_t now) const {
         }
     }
     for (const BoardState& board : boards_) {
-        if (board.nextStrobe < board.config.strobes.size()) consider(std::max(board.config.strobes[board.nextStrobe], now));
+        if (board.nextStrobe < board.config.strobes.size())
+            consider(std::max(board.config.strobes[board.nextStrobe], now));
     }
     return next;
 }

@@ -102,8 +102,8 @@ private:
     std::vector<BoardState> boards_;
     std::array<std::int8_t, 256> portChip_{};  // the chip at each I/O port, -1 none
     bool memoryMapped_ = false;
-    std::vector<bool> replan_;  // a write to the chip may move the next device interrupt
-    std::vector<std::array<bool, 2>> intrLevel_;  // 8255 INTR A/B as last seen
+    std::vector<bool> replan_;                             // a write to the chip may move the next device interrupt
+    std::vector<std::array<bool, 2>> intrLevel_;           // 8255 INTR A/B as last seen
     std::vector<std::array<std::uint64_t, 3>> risesDone_;  // timers: rises raised up to this T-state
     MachineState* machine_ = nullptr;
     std::array<std::uint8_t, 256> plainOut_{};  // the last byte OUT put on each plain port

@@ -18,11 +18,11 @@ enum class BoardType : std::uint8_t { TrafficLight, Stepper, Leds, Switches, Dac
 
 // A port of a chip on the bench (A, B, C or a half of C) or a plain port of the machine.
 struct PortRef {
-    int chip = -1;          // index into BenchConfig::chips; -1 for a plain port
-    unsigned port = 0;      // 0 A, 1 B, 2 C (chip ports)
+    int chip = -1;             // index into BenchConfig::chips; -1 for a plain port
+    unsigned port = 0;         // 0 A, 1 B, 2 C (chip ports)
     std::uint8_t mask = 0xFF;  // C-upper F0, C-lower 0F
     std::uint8_t plain = 0;    // the plain port's number
-    std::string text;       // as written in the file
+    std::string text;          // as written in the file
 };
 
 // One bit of such a port (a GATE's source, an ADC's START or EOC line).
@@ -39,20 +39,20 @@ struct ChipConfig {
     std::array<std::optional<InterruptLine>, 3> outs{};  // timers: OUT0..2
     std::array<std::optional<PortBit>, 3> gates{};       // timers: GATE0..2 (unwired: high)
     std::optional<InterruptLine> intrA, intrB;           // 8255: INTR of port A and B
-    std::string name;  // "8255@80", "8253@E000"
+    std::string name;                                    // "8255@80", "8253@E000"
 };
 
 struct BoardConfig {
     BoardType type = BoardType::Leds;
     PortRef on;
-    std::uint8_t value = 0;               // switches: their setting
-    std::vector<std::uint64_t> strobes;   // switches: T-states at which STB is pulsed
-    double volts = 0;                     // adc
-    std::optional<PortBit> start, eoc;    // adc
+    std::uint8_t value = 0;                 // switches: their setting
+    std::vector<std::uint64_t> strobes;     // switches: T-states at which STB is pulsed
+    double volts = 0;                       // adc
+    std::optional<PortBit> start, eoc;      // adc
     std::uint64_t conversionTStates = 300;  // adc
-    int digits = 4;                       // seven-segment: digits on consecutive ports
-    std::uint8_t bits = 0xFF;             // logic: the port bits shown
-    std::string name;                     // "leds on 8255@80:B"
+    int digits = 4;                         // seven-segment: digits on consecutive ports
+    std::uint8_t bits = 0xFF;               // logic: the port bits shown
+    std::string name;                       // "leds on 8255@80:B"
 };
 
 struct BenchConfig {

@@ -52,7 +52,8 @@ public:
     BenchConfig config;
 
     void Problem(const toml::source_region& where, std::string reason) {
-        problems.push_back({static_cast<int>(where.begin.line), static_cast<int>(where.begin.column), std::move(reason)});
+        problems.push_back(
+            {static_cast<int>(where.begin.line), static_cast<int>(where.begin.column), std::move(reason)});
     }
 
     std::optional<std::string> String(const toml::node& node, std::string_view key) {
@@ -80,7 +81,8 @@ public:
             return std::nullopt;
         }
         if (hz == 0 || hz > kMaxClockHz) {
-            Problem(node.source(), std::string(key) + ": " + std::to_string(hz) + " Hz is out of range (1 to 10000000)");
+            Problem(node.source(),
+                    std::string(key) + ": " + std::to_string(hz) + " Hz is out of range (1 to 10000000)");
             return std::nullopt;
         }
         const auto cpu = static_cast<std::uint64_t>(kClockHz);
@@ -92,7 +94,9 @@ public:
         const auto text = String(node, key);
         if (!text) return std::nullopt;
         const auto line = ParseInterruptName(*text);
-        if (!line) Problem(node.source(), std::string(key) + ": " + Quoted(*text) + " is not an interrupt line (TRAP, RST7.5, RST6.5 or RST5.5)");
+        if (!line)
+            Problem(node.source(), std::string(key) + ": " + Quoted(*text) +
+                                       " is not an interrupt line (TRAP, RST7.5, RST6.5 or RST5.5)");
         return line;
     }
 
@@ -111,10 +115,14 @@ public:
         if (!typeNode) {
             Problem(node.source(), "[[chip]] needs a type (\"8255\", \"8253\" or \"8254\")");
         } else if (const auto type = String(*typeNode, "type")) {
-            if (*type == "8255") chip.type = ChipType::Ppi8255, typed = true;
-            else if (*type == "8253") chip.type = ChipType::Timer8253, typed = true;
-            else if (*type == "8254") chip.type = ChipType::Timer8254, typed = true;
-            else Problem(typeNode->source(), "unknown chip type " + Quoted(*type) + " (\"8255\", \"8253\" or \"8254\")");
+            if (*type == "8255")
+                chip.type = ChipType::Ppi8255, typed = true;
+            else if (*type == "8253")
+                chip.type = ChipType::Timer8253, typed = true;
+            else if (*type == "8254")
+                chip.type = ChipType::Timer8254, typed = true;
+            else
+                Problem(typeNode->source(), "unknown chip type " + Quoted(*type) + " (\"8255\", \"8253\" or \"8254\")");
         }
         const bool timer = typed && chip.type != ChipType::Ppi8255;
         for (const auto& [key, value] : *table) {
@@ -132,7 +140,8 @@ public:
                 const std::uint32_t top = mem ? 0xFFFC : 0xFC;
                 if (!base || *base > top) {
                     Problem(value.source(), name + ": " + Quoted(*text) + " is not a base address (hexadecimal, " +
-                                                (mem ? "0000 to FFFC" : "00 to FC") + ": the chip takes four addresses)");
+                                                (mem ? "0000 to FFFC" : "00 to FC") +
+                                                ": the chip takes four addresses)");
                     continue;
                 }
                 chip.memoryMapped = mem;
@@ -140,12 +149,16 @@ public:
                 placed = true;
             } else if (name == "clock" && (timer || !typed)) {
                 allClock = Clock(value, name);
-            } else if (name.size() == 6 && name.rfind("clock", 0) == 0 && name[5] >= '0' && name[5] <= '2' && (timer || !typed)) {
+            } else if (name.size() == 6 && name.rfind("clock", 0) == 0 && name[5] >= '0' && name[5] <= '2' &&
+                       (timer || !typed)) {
                 counterClocks[static_cast<std::size_t>(name[5] - '0')] = Clock(value, name);
-            } else if (name.size() == 4 && name.rfind("out", 0) == 0 && name[3] >= '0' && name[3] <= '2' && (timer || !typed)) {
+            } else if (name.size() == 4 && name.rfind("out", 0) == 0 && name[3] >= '0' && name[3] <= '2' &&
+                       (timer || !typed)) {
                 chip.outs[static_cast<std::size_t>(name[3] - '0')] = Line(value, name);
-            } else if (name.size() == 5 && name.rfind("gate", 0) == 0 && name[4] >= '0' && name[4] <= '2' && (timer || !typed)) {
-                if (const auto text = String(value, name)) pendingGates[static_cast<std::size_t>(name[4] - '0')] = PendingRef{*text, value.source(), true};
+            } else if (name.size() == 5 && name.rfind("gate", 0) == 0 && name[4] >= '0' && name[4] <= '2' &&
+                       (timer || !typed)) {
+                if (const auto text = String(value, name))
+                    pendingGates[static_cast<std::size_t>(name[4] - '0')] = PendingRef{*text, value.source(), true};
             } else if ((name == "intra" || name == "intrb") && (!timer || !typed)) {
                 (name == "intra" ? chip.intrA : chip.intrB) = Line(value, name);
             } else {
@@ -154,10 +167,13 @@ public:
                                                  : "an 8255 (io, mem, intra, intrb)"));
             }
         }
-        if (!table->get("io") && !table->get("mem")) Problem(node.source(), "[[chip]] needs an address: io = \"80\" or mem = \"E000\"");
+        if (!table->get("io") && !table->get("mem"))
+            Problem(node.source(), "[[chip]] needs an address: io = \"80\" or mem = \"E000\"");
         for (std::size_t k = 0; k < 3; ++k) {
-            if (counterClocks[k]) chip.clocks[k] = *counterClocks[k];
-            else if (allClock) chip.clocks[k] = *allClock;
+            if (counterClocks[k])
+                chip.clocks[k] = *counterClocks[k];
+            else if (allClock)
+                chip.clocks[k] = *allClock;
         }
         if (!typed || !placed) {
             chip.name.clear();
@@ -193,7 +209,8 @@ public:
             if (!port) return fail("is not a plain port (\"port:01\", two hexadecimal digits)");
             out.port.plain = static_cast<std::uint8_t>(*port);
             if (ref.bit) {
-                if (colon == std::string::npos || rest.size() != colon + 2 || rest[colon + 1] < '0' || rest[colon + 1] > '7')
+                if (colon == std::string::npos || rest.size() != colon + 2 || rest[colon + 1] < '0' ||
+                    rest[colon + 1] > '7')
                     return fail("names no bit (\"port:01:3\", bits 0 to 7)");
                 out.bit = static_cast<unsigned>(rest[colon + 1] - '0');
             } else if (colon != std::string::npos) {
@@ -226,12 +243,18 @@ public:
             out.bit = static_cast<unsigned>(portName[1] - '0');
             letter = portName.substr(0, 1);
         }
-        if (letter == "A") out.port.port = 0;
-        else if (letter == "B") out.port.port = 1;
-        else if (letter == "C") out.port.port = 2;
-        else if (!ref.bit && letter == "C-UPPER") out.port.port = 2, out.port.mask = 0xF0;
-        else if (!ref.bit && letter == "C-LOWER") out.port.port = 2, out.port.mask = 0x0F;
-        else return fail("names no port of an 8255 (A, B, C, C-upper or C-lower)");
+        if (letter == "A")
+            out.port.port = 0;
+        else if (letter == "B")
+            out.port.port = 1;
+        else if (letter == "C")
+            out.port.port = 2;
+        else if (!ref.bit && letter == "C-UPPER")
+            out.port.port = 2, out.port.mask = 0xF0;
+        else if (!ref.bit && letter == "C-LOWER")
+            out.port.port = 2, out.port.mask = 0x0F;
+        else
+            return fail("names no port of an 8255 (A, B, C, C-upper or C-lower)");
         return out;
     }
 
@@ -261,17 +284,20 @@ public:
         bool typed = false;
         static constexpr std::pair<const char*, BoardType> kTypes[] = {
             {"traffic-light", BoardType::TrafficLight}, {"stepper", BoardType::Stepper}, {"leds", BoardType::Leds},
-            {"switches", BoardType::Switches}, {"dac", BoardType::Dac}, {"adc", BoardType::Adc},
+            {"switches", BoardType::Switches},          {"dac", BoardType::Dac},         {"adc", BoardType::Adc},
             {"seven-segment", BoardType::SevenSegment}, {"logic", BoardType::Logic}};
         const auto* typeNode = table->get("type");
         if (!typeNode) {
-            Problem(node.source(), "[[board]] needs a type (traffic-light, stepper, leds, switches, dac, adc, seven-segment, logic)");
+            Problem(node.source(),
+                    "[[board]] needs a type (traffic-light, stepper, leds, switches, dac, adc, seven-segment, logic)");
         } else if (const auto type = String(*typeNode, "type")) {
             for (const auto& [name, kind] : kTypes) {
                 if (*type == name) board.type = kind, typed = true;
             }
-            if (!typed) Problem(typeNode->source(), "unknown board type " + Quoted(*type) +
-                                                        " (traffic-light, stepper, leds, switches, dac, adc, seven-segment, logic)");
+            if (!typed)
+                Problem(typeNode->source(),
+                        "unknown board type " + Quoted(*type) +
+                            " (traffic-light, stepper, leds, switches, dac, adc, seven-segment, logic)");
         }
         bool placed = false;
         for (const auto& [key, value] : *table) {
@@ -286,8 +312,9 @@ public:
                     placed = true;
                     if (typed && t == BoardType::TrafficLight &&
                         (ref->port.chip >= 0 ? ref->port.port == 2 : ref->port.plain == 0xFF)) {
-                        Problem(value.source(), "on: a traffic light takes two ports, the one named and the next: "
-                                                "A (with B), B (with C) or a plain port below FF");
+                        Problem(value.source(),
+                                "on: a traffic light takes two ports, the one named and the next: "
+                                "A (with B), B (with C) or a plain port below FF");
                     }
                     if (typed && t == BoardType::SevenSegment && ref->port.chip >= 0 && board.digits != 1) {
                         board.digits = 1;  // a chip port carries one digit
@@ -296,7 +323,8 @@ public:
             } else if (typed && t == BoardType::Switches && name == "value") {
                 const auto text = String(value, name);
                 const auto v = text ? Hex(*text, 2) : std::nullopt;
-                if (text && !v) Problem(value.source(), "value: " + Quoted(*text) + " is not a byte (two hexadecimal digits)");
+                if (text && !v)
+                    Problem(value.source(), "value: " + Quoted(*text) + " is not a byte (two hexadecimal digits)");
                 if (v) board.value = static_cast<std::uint8_t>(*v);
             } else if (typed && t == BoardType::Switches && name == "strobe") {
                 const auto* list = value.as_array();
@@ -317,8 +345,10 @@ public:
                 std::optional<double> v;
                 if (const auto* f = value.as_floating_point()) v = f->get();
                 if (const auto* i = value.as_integer()) v = static_cast<double>(i->get());
-                if (!v || !(*v >= 0 && *v <= 5)) Problem(value.source(), "volts must be a number from 0 to 5");
-                else board.volts = *v;
+                if (!v || !(*v >= 0 && *v <= 5))
+                    Problem(value.source(), "volts must be a number from 0 to 5");
+                else
+                    board.volts = *v;
             } else if (typed && t == BoardType::Adc && (name == "start" || name == "eoc")) {
                 if (const auto text = String(value, name)) {
                     if (const auto bit = Resolve(PendingRef{*text, value.source(), true}, name))
@@ -326,24 +356,32 @@ public:
                 }
             } else if (typed && t == BoardType::Adc && name == "conversion") {
                 const auto* n = value.as_integer();
-                if (!n || n->get() < 1 || n->get() > 1'000'000) Problem(value.source(), "conversion must be a whole number of T-states, 1 to 1000000");
-                else board.conversionTStates = static_cast<std::uint64_t>(n->get());
+                if (!n || n->get() < 1 || n->get() > 1'000'000)
+                    Problem(value.source(), "conversion must be a whole number of T-states, 1 to 1000000");
+                else
+                    board.conversionTStates = static_cast<std::uint64_t>(n->get());
             } else if (typed && t == BoardType::SevenSegment && name == "digits") {
                 const auto* n = value.as_integer();
-                if (!n || n->get() < 1 || n->get() > 8) Problem(value.source(), "digits must be a whole number from 1 to 8");
-                else board.digits = static_cast<int>(n->get());
+                if (!n || n->get() < 1 || n->get() > 8)
+                    Problem(value.source(), "digits must be a whole number from 1 to 8");
+                else
+                    board.digits = static_cast<int>(n->get());
             } else if (typed && t == BoardType::Logic && name == "bits") {
                 const auto text = String(value, name);
                 const auto v = text ? Hex(*text, 2) : std::nullopt;
-                if (text && !v) Problem(value.source(), "bits: " + Quoted(*text) + " is not a byte mask (two hexadecimal digits)");
+                if (text && !v)
+                    Problem(value.source(), "bits: " + Quoted(*text) + " is not a byte mask (two hexadecimal digits)");
                 if (v) board.bits = static_cast<std::uint8_t>(*v);
             } else {
-                Problem(key.source(), "unknown key " + Quoted(name) + (typed ? " for a " + std::string(BoardTypeName(board.type)) + " board" : ""));
+                Problem(key.source(), "unknown key " + Quoted(name) +
+                                          (typed ? " for a " + std::string(BoardTypeName(board.type)) + " board" : ""));
             }
         }
-        if (!placed && !table->get("on")) Problem(node.source(), "[[board]] needs on = a port (\"8255@80:A\" or \"port:01\")");
+        if (!placed && !table->get("on"))
+            Problem(node.source(), "[[board]] needs on = a port (\"8255@80:A\" or \"port:01\")");
         if (typed && board.type == BoardType::Adc && placed && (!board.start || !board.eoc))
-            Problem(node.source(), "an adc board needs start and eoc port bits, e.g. start = \"8255@80:C7\", eoc = \"8255@80:C0\"");
+            Problem(node.source(),
+                    "an adc board needs start and eoc port bits, e.g. start = \"8255@80:C7\", eoc = \"8255@80:C0\"");
         if (typed && board.type == BoardType::SevenSegment && board.on.chip < 0 && board.on.plain + board.digits > 256)
             Problem(node.source(), "the digits run past port FF");
         board.name = std::string(BoardTypeName(board.type)) + " on " + board.on.text;
@@ -384,7 +422,8 @@ std::variant<BenchConfig, BenchProblems> ParseBench(std::string_view text, std::
         root = toml::parse(text, sourceName);
     } catch (const toml::parse_error& error) {
         const auto& where = error.source().begin;
-        return BenchProblems{{static_cast<int>(where.line), static_cast<int>(where.column), std::string(error.description())}};
+        return BenchProblems{
+            {static_cast<int>(where.line), static_cast<int>(where.column), std::string(error.description())}};
     }
     Reader reader;
     std::vector<std::array<std::optional<PendingRef>, 3>> gates;
@@ -428,9 +467,10 @@ std::variant<BenchConfig, BenchProblems> ParseBench(std::string_view text, std::
         for (const auto& element : *boards) reader.Board(element);
     }
     if (!reader.problems.empty()) {
-        std::stable_sort(reader.problems.begin(), reader.problems.end(), [](const BenchProblem& a, const BenchProblem& b) {
-            return a.line != b.line ? a.line < b.line : a.column < b.column;
-        });
+        std::stable_sort(reader.problems.begin(), reader.problems.end(),
+                         [](const BenchProblem& a, const BenchProblem& b) {
+                             return a.line != b.line ? a.line < b.line : a.column < b.column;
+                         });
         return reader.problems;
     }
     return reader.config;

@@ -117,7 +117,7 @@ Json BoardJson(const bench::BoardState& board, std::uint64_t now) {
             out["angle"] = board.stepper.Angle();
             out["position"] = board.stepper.position;
             out["moves"] = board.stepper.moves;
-            out["direction"] = board.stepper.direction > 0 ? "clockwise"
+            out["direction"] = board.stepper.direction > 0   ? "clockwise"
                                : board.stepper.direction < 0 ? "counter-clockwise"
                                                              : "none";
             break;

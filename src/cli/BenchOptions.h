@@ -24,7 +24,7 @@ struct RunOptions;
 inline constexpr std::size_t kDefaultIoLogLimit = 100000;
 
 struct BenchRunOptions {
-    std::string benchFile;                    // empty: no bench
+    std::string benchFile;  // empty: no bench
     bool ioLog = false;
     std::size_t ioLogLimit = kDefaultIoLogLimit;
     std::optional<std::uint64_t> runForTStates;

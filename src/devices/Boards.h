@@ -45,12 +45,12 @@ struct TrafficLight {
 // that hold the rotor, others leave it where it was.
 struct Stepper {
     std::uint8_t coils = 0;
-    int position = 0;         // in half steps from where it started, clockwise positive
+    int position = 0;            // in half steps from where it started, clockwise positive
     std::int64_t halfSteps = 0;  // the signed sum of every move, in half steps
-    std::uint64_t moves = 0;  // how many moves (a full step counts once)
-    int direction = 0;        // of the last move: 1 clockwise, -1 counter-clockwise
-    bool holding = false;     // the last pattern held the rotor
-    double Angle() const;     // 0 <= angle < 360 degrees
+    std::uint64_t moves = 0;     // how many moves (a full step counts once)
+    int direction = 0;           // of the last move: 1 clockwise, -1 counter-clockwise
+    bool holding = false;        // the last pattern held the rotor
+    double Angle() const;        // 0 <= angle < 360 degrees
     void Drive(std::uint8_t value);
 };
 
@@ -73,7 +73,7 @@ struct Adc {
     bool start = false;  // the START line's last level
     bool converting = false;
     std::uint64_t doneAt = 0;
-    std::uint8_t code = 0;       // the last completed conversion
+    std::uint8_t code = 0;  // the last completed conversion
     std::uint64_t conversions = 0;
     std::uint8_t CodeOf() const;
     void Start(bool level, std::uint64_t tstate);

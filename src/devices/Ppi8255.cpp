@@ -38,7 +38,9 @@ std::string Ppi8255::SetMode(std::uint8_t value) {
 
 std::uint8_t Ppi8255::HandshakeMaskC() const {
     std::uint8_t mask = 0;
-    if (groupAMode_ == 1) mask = static_cast<std::uint8_t>(mask | Bit(kIntrA) | (aInput_ ? Bit(kStbA) | Bit(kIbfA) : Bit(kAckA) | Bit(kObfA)));
+    if (groupAMode_ == 1)
+        mask = static_cast<std::uint8_t>(mask | Bit(kIntrA) |
+                                         (aInput_ ? Bit(kStbA) | Bit(kIbfA) : Bit(kAckA) | Bit(kObfA)));
     if (groupBMode_ == 1) mask = static_cast<std::uint8_t>(mask | Bit(kIntrB) | Bit(kIbfObfB) | Bit(kStbAckB));
     return mask;
 }
@@ -49,7 +51,8 @@ std::uint8_t Ppi8255::OutputMaskC() const {
     std::uint8_t plain = static_cast<std::uint8_t>((cUpperInput_ ? 0 : 0xF0) | (cLowerInput_ ? 0 : 0x0F));
     plain &= static_cast<std::uint8_t>(~HandshakeMaskC());
     std::uint8_t handshakeOut = 0;
-    if (groupAMode_ == 1) handshakeOut = static_cast<std::uint8_t>(handshakeOut | Bit(kIntrA) | (aInput_ ? Bit(kIbfA) : Bit(kObfA)));
+    if (groupAMode_ == 1)
+        handshakeOut = static_cast<std::uint8_t>(handshakeOut | Bit(kIntrA) | (aInput_ ? Bit(kIbfA) : Bit(kObfA)));
     if (groupBMode_ == 1) handshakeOut = static_cast<std::uint8_t>(handshakeOut | Bit(kIntrB) | Bit(kIbfObfB));
     return static_cast<std::uint8_t>(plain | handshakeOut);
 }

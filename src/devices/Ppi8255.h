@@ -73,9 +73,9 @@ private:
     std::uint8_t control_ = 0x9B;
     unsigned groupAMode_ = 0, groupBMode_ = 0;
     bool aInput_ = true, bInput_ = true, cUpperInput_ = true, cLowerInput_ = true;
-    std::uint8_t latchA_ = 0, latchB_ = 0, latchC_ = 0;  // output latches
+    std::uint8_t latchA_ = 0, latchB_ = 0, latchC_ = 0;           // output latches
     std::uint8_t inputA_ = 0xFF, inputB_ = 0xFF, inputC_ = 0xFF;  // levels at the input pins
-    std::uint8_t strobedA_ = 0, strobedB_ = 0;  // mode 1 input latches, loaded by STB
+    std::uint8_t strobedA_ = 0, strobedB_ = 0;                    // mode 1 input latches, loaded by STB
     // Mode 1 flip-flops. obf is kept as the active level: true means OBF pin low (full).
     bool ibfA_ = false, ibfB_ = false, obfA_ = false, obfB_ = false;
     bool inteA_ = false, inteB_ = false;

@@ -69,13 +69,13 @@ private:
         bool gate = true;
         bool out = true;
         Phase phase = Phase::Idle;
-        std::uint64_t at = 0;      // the pulse the state below is valid after
-        std::uint32_t initial = 0; // the count register as a number, 1..modulus
-        std::uint32_t value = 0;   // modes 0, 1, 4, 5: the counting element, 0..modulus-1
-        bool armed = false;        // modes 0, 1, 4, 5: the terminal count is still to come
-        std::uint64_t lowEnd = 0;  // modes 4, 5: the pulse at which the strobe ends
-        std::uint64_t start = 0;   // modes 2, 3: the pulse of the last load
-        std::uint32_t period = 0;  // modes 2, 3: the count of this cycle
+        std::uint64_t at = 0;          // the pulse the state below is valid after
+        std::uint32_t initial = 0;     // the count register as a number, 1..modulus
+        std::uint32_t value = 0;       // modes 0, 1, 4, 5: the counting element, 0..modulus-1
+        bool armed = false;            // modes 0, 1, 4, 5: the terminal count is still to come
+        std::uint64_t lowEnd = 0;      // modes 4, 5: the pulse at which the strobe ends
+        std::uint64_t start = 0;       // modes 2, 3: the pulse of the last load
+        std::uint32_t period = 0;      // modes 2, 3: the count of this cycle
         std::uint32_t nextPeriod = 0;  // modes 2, 3: a count written during counting
         std::uint32_t Modulus() const { return bcd ? 10000 : 65536; }
     };

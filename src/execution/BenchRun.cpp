@@ -23,19 +23,32 @@ MemoryAccess AccessOf(const MachineState& m, std::uint16_t pc) {
     const auto hl = static_cast<std::uint16_t>(m.H << 8 | m.L);
     const auto operand = ReadWord(m, static_cast<std::uint16_t>(pc + 1));
     MemoryAccess a;
-    if ((op & 0xC7) == 0x46 && op != 0x76) a.read = hl;                    // MOV r,M
-    else if ((op & 0xF8) == 0x70 && op != 0x76) a.write = hl;              // MOV M,r
-    else if (op == 0x36) a.write = hl;                                     // MVI M
-    else if (op == 0x34 || op == 0x35) a.read = a.write = hl;              // INR M, DCR M
-    else if ((op & 0xC7) == 0x86) a.read = hl;                             // ADD M ... CMP M
-    else if (op == 0x0A) a.read = static_cast<std::uint16_t>(m.B << 8 | m.C);
-    else if (op == 0x1A) a.read = static_cast<std::uint16_t>(m.D << 8 | m.E);
-    else if (op == 0x02) a.write = static_cast<std::uint16_t>(m.B << 8 | m.C);
-    else if (op == 0x12) a.write = static_cast<std::uint16_t>(m.D << 8 | m.E);
-    else if (op == 0x3A) a.read = operand;
-    else if (op == 0x32) a.write = operand;
-    else if (op == 0x2A) a.read = operand, a.width = 2;
-    else if (op == 0x22) a.write = operand, a.width = 2;
+    if ((op & 0xC7) == 0x46 && op != 0x76)
+        a.read = hl;  // MOV r,M
+    else if ((op & 0xF8) == 0x70 && op != 0x76)
+        a.write = hl;  // MOV M,r
+    else if (op == 0x36)
+        a.write = hl;  // MVI M
+    else if (op == 0x34 || op == 0x35)
+        a.read = a.write = hl;  // INR M, DCR M
+    else if ((op & 0xC7) == 0x86)
+        a.read = hl;  // ADD M ... CMP M
+    else if (op == 0x0A)
+        a.read = static_cast<std::uint16_t>(m.B << 8 | m.C);
+    else if (op == 0x1A)
+        a.read = static_cast<std::uint16_t>(m.D << 8 | m.E);
+    else if (op == 0x02)
+        a.write = static_cast<std::uint16_t>(m.B << 8 | m.C);
+    else if (op == 0x12)
+        a.write = static_cast<std::uint16_t>(m.D << 8 | m.E);
+    else if (op == 0x3A)
+        a.read = operand;
+    else if (op == 0x32)
+        a.write = operand;
+    else if (op == 0x2A)
+        a.read = operand, a.width = 2;
+    else if (op == 0x22)
+        a.write = operand, a.width = 2;
     return a;
 }
 
@@ -61,7 +74,8 @@ BenchRunResult RunOnBench(MachineState& m, MachineTouches& touched, bench::Bench
         }
         if (bench) bench->RaiseDue(m, now, run.steps);
         RaiseDueInterrupts(m, schedule, run.steps);
-        std::uint64_t room = std::min({limits.maxSteps - run.steps, StepsBeforeNextInterrupt(schedule, run.steps), kChunk});
+        std::uint64_t room =
+            std::min({limits.maxSteps - run.steps, StepsBeforeNextInterrupt(schedule, run.steps), kChunk});
         std::optional<std::uint64_t> deadline = limits.maxTStates;
         if (bench) {
             if (const auto event = bench->NextEvent(now); event && (!deadline || *event < *deadline)) deadline = event;

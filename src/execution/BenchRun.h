@@ -24,8 +24,8 @@ struct BenchRunLimits {
 struct BenchRunResult {
     std::uint64_t steps = 0;
     bool halted = false;
-    bool timeUp = false;       // stopped by maxTStates
-    std::string deviceStop;    // the bench refused a write: why
+    bool timeUp = false;     // stopped by maxTStates
+    std::string deviceStop;  // the bench refused a write: why
 };
 
 // `bench` may be null (a T-state limit alone). The schedule's entries are raised by step as

@@ -580,12 +580,12 @@ interrupt_boundary:
         result.waiting = true; \
         BOUNDARY(1);           \
     } while (0)
-#define DEVICE_STOP(length)               \
-    do {                                  \
-        Next(m, length);                  \
-        --remaining;                      \
-        result.deviceStop = true;         \
-        goto done;                        \
+#define DEVICE_STOP(length)       \
+    do {                          \
+        Next(m, length);          \
+        --remaining;              \
+        result.deviceStop = true; \
+        goto done;                \
     } while (0)
 #define HALT()                  \
     do {                        \

@@ -33,7 +33,7 @@ TEST(Ppi8255, ModeZeroMixedDirectionsAndBitSetReset) {
     EXPECT_EQ(ppi.Read(1), 0x3C);
     ppi.Write(2, 0xF5);
     EXPECT_EQ(ppi.PinsC(), 0xFA);  // upper from the latch, lower from the pins
-    ppi.Write(3, 0x0E);  // reset PC7
+    ppi.Write(3, 0x0E);            // reset PC7
     EXPECT_EQ(ppi.PinsC(), 0x7A);
     ppi.Write(3, 0x0B);  // set PC5: already set
     EXPECT_EQ(ppi.PinsC(), 0x7A);
@@ -48,7 +48,7 @@ TEST(Ppi8255, ModeOneStrobedInputRaisesIntrUntilRead) {
     Ppi8255 ppi;
     ASSERT_EQ(ppi.Write(3, 0xB0), "");  // group A mode 1, A input, PC6-7 outputs; group B mode 0 outputs
     EXPECT_FALSE(ppi.IntrA());
-    ppi.Write(3, 0x09);  // INTE A: set PC4
+    ppi.Write(3, 0x09);            // INTE A: set PC4
     EXPECT_EQ(ppi.Read(2), 0x10);  // status: INTE A only
     ppi.Strobe(0, 0x3C);
     EXPECT_TRUE(ppi.IntrA());
@@ -60,9 +60,9 @@ TEST(Ppi8255, ModeOneStrobedInputRaisesIntrUntilRead) {
 
 TEST(Ppi8255, ModeOneOutputHandshake) {
     Ppi8255 ppi;
-    ASSERT_EQ(ppi.Write(3, 0xA0), "");  // group A mode 1, A output
+    ASSERT_EQ(ppi.Write(3, 0xA0), "");    // group A mode 1, A output
     EXPECT_EQ(ppi.Read(2) & 0xC8, 0x80);  // OBF high (empty), INTE and INTR low
-    ppi.Write(3, 0x0D);  // INTE A: set PC6; the buffer is empty, so INTR rises
+    ppi.Write(3, 0x0D);                   // INTE A: set PC6; the buffer is empty, so INTR rises
     EXPECT_TRUE(ppi.IntrA());
     ppi.Write(0, 0x77);
     EXPECT_EQ(ppi.PinsA(), 0x77);
@@ -113,7 +113,13 @@ TEST(Timer8253, OutWaveformsOfTheModes) {
         // 4, high again at 5, then every 4 pulses.
         {"mode 2", kHalf, 0x14, 4, 1, {{2, true}, {7, true}, {8, false}, {9, false}, {10, true}}, {10, 18, 26}},
         // Mode 3, N=5 (odd): loaded at 1, high for 3 pulses, low for 2, high again at 6.
-        {"mode 3 odd", kCpu, 0x16, 5, 0, {{3, true}, {4, false}, {5, false}, {6, true}, {9, false}, {11, true}}, {6, 11}},
+        {"mode 3 odd",
+         kCpu,
+         0x16,
+         5,
+         0,
+         {{3, true}, {4, false}, {5, false}, {6, true}, {9, false}, {11, true}},
+         {6, 11}},
         // Mode 3, N=4 (even): high 2, low 2.
         {"mode 3 even", kCpu, 0x16, 4, 0, {{2, true}, {3, false}, {4, false}, {5, true}}, {5, 9}},
         // Mode 4, N=3: loaded at 1, the strobe low at pulse 4, high again at 5, once.
@@ -148,7 +154,7 @@ TEST(Timer8253, ReadsBcdCountsAndHoldsALatchedCount) {
     Timer8253 both(false);
     both.Write(3, 0x30, 0);  // counter 0, LSB then MSB, mode 0
     both.Write(0, 0x00, 0);
-    both.Write(0, 0x01, 0);  // 0100H = 256, loaded at pulse 1 (cpu/2 default: T=2)
+    both.Write(0, 0x01, 0);   // 0100H = 256, loaded at pulse 1 (cpu/2 default: T=2)
     both.Write(3, 0x00, 22);  // latch at pulse 11: 256 - 10 = 246 = 00F6H
     EXPECT_EQ(both.Read(0, 100), 0xF6);
     EXPECT_EQ(both.Read(0, 200), 0x00);
@@ -157,7 +163,7 @@ TEST(Timer8253, ReadsBcdCountsAndHoldsALatchedCount) {
 
 TEST(Timer8253, ReadBackOnlyOnThe8254AndCountsOneRefusedInModesTwoAndThree) {
     Timer8253 t8254(true);
-    t8254.Write(3, 0x36, 0);  // counter 0, LSB then MSB, mode 3, binary
+    t8254.Write(3, 0x36, 0);                 // counter 0, LSB then MSB, mode 3, binary
     EXPECT_EQ(t8254.Write(3, 0xE2, 0), "");  // latch counter 0's status
     EXPECT_EQ(t8254.Read(0, 0), 0xF6);       // OUT high, null count, rw 11, mode 3
     Timer8253 t8253(false);

@@ -259,8 +259,9 @@ int RunOnLabBench(MachineState& machine, MachineTouches& touched, const RunOptio
         return 2;
     }
     if (bench && bench->LogDropped()) {
-        Say("tarnek-run: the I/O log keeps " + std::to_string(lab.ioLogLimit) + " entries; " +
-            std::to_string(bench->LogDropped()) + " later ones were left out (--io-log-limit N keeps more)\n");
+        const std::uint64_t dropped = bench->LogDropped();
+        Say("tarnek-run: the I/O log keeps " + std::to_string(lab.ioLogLimit) + " entries; " + std::to_string(dropped) +
+            (dropped == 1 ? " more was" : " more were") + " left out (--io-log-limit N keeps more)\n");
     }
     if (!run.deviceStop.empty()) {
         Say("tarnek-run: stopped at " + FormatHex(machine.PC, 4) + ": " + run.deviceStop + "\n");

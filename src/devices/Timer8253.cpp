@@ -44,6 +44,7 @@ void Timer8253::Load(Counter& c) {
     c.value = c.initial % c.Modulus();
     c.start = c.at;
     c.period = c.initial;
+    c.phaseAt = 0;
     c.nextPeriod = 0;
     c.armed = true;
     if (c.mode == 1) c.out = false;  // the one-shot's low output starts with the load
@@ -93,15 +94,18 @@ void Timer8253::Advance(Counter& c, std::uint64_t pulse) {
             break;
         default: {  // 2 and 3: periodic from the last load
             if (c.nextPeriod != 0) {
-                const std::uint64_t boundary = c.start + ((c.at - c.start) / c.period + 1) * c.period;
+                const std::uint64_t boundary = NextReload(c);
                 if (pulse >= boundary) {
+                    // At the end of a high half (mode 3) the new count starts its low half.
+                    const bool falling = c.mode == 3 && PhaseOf(c, boundary) != 0;
                     c.start = boundary;
                     c.period = c.nextPeriod;
+                    c.phaseAt = falling ? (c.period + 1) / 2 : 0;
                     c.nextPeriod = 0;
                     c.nullCount = false;
                 }
             }
-            const std::uint64_t q = (pulse - c.start) % c.period;
+            const std::uint32_t q = PhaseOf(c, pulse);
             c.out = c.mode == 2 ? q != c.period - 1u : q < (c.period + 1u) / 2u;
             break;
         }
@@ -109,10 +113,21 @@ void Timer8253::Advance(Counter& c, std::uint64_t pulse) {
     c.at = pulse;
 }
 
+std::uint32_t Timer8253::PhaseOf(const Counter& c, std::uint64_t pulse) {
+    return static_cast<std::uint32_t>((c.phaseAt + (pulse - c.start)) % c.period);
+}
+
+std::uint64_t Timer8253::NextReload(const Counter& c) {
+    const std::uint32_t q = PhaseOf(c, c.at);
+    const std::uint32_t high = (c.period + 1) / 2;
+    if (c.mode == 3 && q < high) return c.at + (high - q);
+    return c.at + (c.period - q);
+}
+
 std::uint32_t Timer8253::CountNow(const Counter& c) {
     if (c.phase != Phase::Counting || (c.mode != 2 && c.mode != 3)) return c.value;
     const std::uint32_t n = c.period;
-    const auto q = static_cast<std::uint32_t>((c.at - c.start) % n);
+    const std::uint32_t q = PhaseOf(c, c.at);
     if (c.mode == 2) return (n - q) % c.Modulus();
     // Mode 3 counts by two: an even count from N, an odd one from N-1, in each half.
     const std::uint32_t firstHalf = (n + 1) / 2;
@@ -141,9 +156,19 @@ std::optional<std::uint64_t> Timer8253::NextRisePulse(const Counter& state) {
             if (!c.out && c.lowEnd > c.at) return c.lowEnd;
             if (c.armed && (c.gate || c.mode == 5)) return c.at + toZero + 1;
             return std::nullopt;
-        default:
+        default: {
             if (!c.gate) return std::nullopt;
-            return c.start + ((c.at - c.start) / c.period + 1) * c.period;
+            if (c.nextPeriod != 0) {
+                // A new count waiting for the end of a high half: the rise comes after its low half.
+                const std::uint64_t boundary = NextReload(c);
+                if (c.mode == 3 && PhaseOf(c, boundary) != 0) {
+                    Advance(c, boundary);
+                    return c.at + (c.period - PhaseOf(c, c.at));
+                }
+                return boundary;
+            }
+            return c.at + (c.period - PhaseOf(c, c.at));
+        }
     }
 }
 

@@ -76,11 +76,17 @@ private:
         std::uint64_t lowEnd = 0;      // modes 4, 5: the pulse at which the strobe ends
         std::uint64_t start = 0;       // modes 2, 3: the pulse of the last load
         std::uint32_t period = 0;      // modes 2, 3: the count of this cycle
+        std::uint32_t phaseAt = 0;     // modes 2, 3: the place in the cycle at `start`
         std::uint32_t nextPeriod = 0;  // modes 2, 3: a count written during counting
         std::uint32_t Modulus() const { return bcd ? 10000 : 65536; }
     };
 
     static void Advance(Counter& c, std::uint64_t pulse);
+    // Modes 2 and 3: the place in the cycle (0 to period-1) at `pulse`, and the pulse at
+    // which a count written during counting takes over (mode 2: the end of the cycle; mode 3:
+    // the end of the half-cycle).
+    static std::uint32_t PhaseOf(const Counter& c, std::uint64_t pulse);
+    static std::uint64_t NextReload(const Counter& c);
     static void Load(Counter& c);
     static std::uint32_t CountNow(const Counter& c);
     static std::optional<std::uint64_t> NextRisePulse(const Counter& c);

@@ -137,6 +137,28 @@ TEST(Timer8253, OutWaveformsOfTheModes) {
     }
 }
 
+// A count written during counting: mode 2 takes it at the end of the cycle, mode 3 at the end
+// of the half-cycle (here the high half, so the new count begins with its low half).
+TEST(Timer8253, NewCountsDuringCountingWaitForTheirBoundary) {
+    Timer8253 square = Programmed(kCpu, 0x16, 4, 0);  // loaded at 1: high 1-2, low 3-4
+    ASSERT_EQ(square.Write(0, 6, 2), "");
+    EXPECT_EQ(square.NextRise(0, 2), 6u);
+    EXPECT_TRUE(square.Out(0, 2));
+    EXPECT_FALSE(square.Out(0, 3));
+    EXPECT_FALSE(square.Out(0, 5));  // the old count would have risen here
+    EXPECT_TRUE(square.Out(0, 6));
+    EXPECT_EQ(square.NextRise(0, 6), 12u);
+    EXPECT_FALSE(square.Out(0, 9));
+
+    Timer8253 rate = Programmed(kCpu, 0x14, 4, 0);  // loaded at 1: low at 4, rise at 5
+    ASSERT_EQ(rate.Write(0, 3, 2), "");
+    EXPECT_EQ(rate.NextRise(0, 2), 5u);
+    EXPECT_FALSE(rate.Out(0, 4));
+    EXPECT_EQ(rate.NextRise(0, 5), 8u);
+    EXPECT_FALSE(rate.Out(0, 7));
+    EXPECT_TRUE(rate.Out(0, 8));
+}
+
 TEST(Timer8253, ModeOneWaitsForItsGateTrigger) {
     Timer8253 timer = Programmed(kCpu, 0x12, 3, 0);
     EXPECT_EQ(timer.NextRise(0, 5), std::nullopt);

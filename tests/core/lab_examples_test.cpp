@@ -16,8 +16,8 @@
 namespace tarnek {
 namespace {
 
-constexpr const char* kLabExamples[] = {"lab_traffic_light", "lab_stepper",   "lab_square_wave", "lab_rtc",
-                                        "lab_dac",           "lab_adc",       "lab_strobed_input"};
+constexpr const char* kLabExamples[] = {"lab_traffic_light", "lab_stepper", "lab_square_wave",  "lab_rtc",
+                                        "lab_dac",           "lab_adc",     "lab_strobed_input"};
 
 std::string Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

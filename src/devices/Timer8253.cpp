@@ -21,7 +21,10 @@ std::uint16_t RawFromCount(std::uint32_t n, bool bcd) {
 }  // namespace
 
 std::uint64_t CounterClock::PulsesAt(std::uint64_t tstate) const {
-    if (num == 1) return tstate / den;  // "cpu" and "cpu/2": no wide arithmetic
+    // "cpu" and "cpu/2", the usual clocks, without a division: the CPU reads timers often.
+    if (num == 1 && den == 2) return tstate >> 1;
+    if (num == 1 && den == 1) return tstate;
+    if (num == 1) return tstate / den;
     return static_cast<std::uint64_t>(Wide{tstate} * num / den);
 }
 
@@ -114,7 +117,9 @@ void Timer8253::Advance(Counter& c, std::uint64_t pulse) {
 }
 
 std::uint32_t Timer8253::PhaseOf(const Counter& c, std::uint64_t pulse) {
-    return static_cast<std::uint32_t>((c.phaseAt + (pulse - c.start)) % c.period);
+    const std::uint64_t place = c.phaseAt + (pulse - c.start);
+    if (place >> 32 == 0) return static_cast<std::uint32_t>(place) % c.period;  // the cheaper division
+    return static_cast<std::uint32_t>(place % c.period);
 }
 
 std::uint64_t Timer8253::NextReload(const Counter& c) {

@@ -1,7 +1,8 @@
 // What the interpreter reaches outside the 8085 when a lab bench is attached: IN, OUT and
-// SIM's serial output line. The machine holds a null pointer while nothing is attached, and
-// each of those three handlers tests it only once it has done its own work, so a program
-// without devices runs exactly as before. The bench behind it lives above the machine.
+// SIM's serial output line. The machine holds a null pointer while nothing is attached; a
+// batch tests it once at its start and then runs the copy of the interpreter whose IN, OUT
+// and SIM call the bus, or the copy without a trace of it, so a program without devices runs
+// exactly as before. The bench behind it lives above the machine.
 #pragma once
 
 #include <cstdint>

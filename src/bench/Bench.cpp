@@ -323,6 +323,9 @@ std::optional<std::uint64_t> Bench::NextEvent(std::uint64_t now) const {
 
 void Bench::RaiseDue(MachineState& m, std::uint64_t now, std::uint64_t steps) {
     stepBase_ = steps;
+    // The log takes this boundary's interrupts in the order of their T-states, whichever
+    // counter or board raised them.
+    const std::size_t firstNew = log_.size();
     for (std::size_t k = 0; k < config_.chips.size(); ++k) {
         if (!timers_[k]) continue;
         for (unsigned c = 0; c < 3; ++c) {
@@ -353,6 +356,8 @@ void Bench::RaiseDue(MachineState& m, std::uint64_t now, std::uint64_t steps) {
             board.value = c.value;
         }
     }
+    std::stable_sort(log_.begin() + static_cast<std::ptrdiff_t>(firstNew), log_.end(),
+                     [](const IoEvent& a, const IoEvent& b) { return a.tstate < b.tstate; });
 }
 
 std::vector<InterruptLine> Bench::LinesRaisedAt(std::uint64_t at) const {

@@ -126,7 +126,13 @@ BenchRunResult RunOnBench(MachineState& m, MachineTouches& touched, bench::Bench
         if (run.halted) {
             // A halted 8085 lets time pass until an interrupt it accepts; with only device
             // interrupts to come, it waits for the first one that does.
-            if (!bench || run.steps == limits.maxSteps) break;
+            if (run.steps == limits.maxSteps) break;
+            // Scheduled entries count steps, and no more pass while halted: they come first.
+            if (WakeFromHalt(m, schedule)) {
+                run.halted = false;
+                continue;
+            }
+            if (!bench) break;
             std::uint64_t at = m.tStates;
             bool woken = false;
             for (int tries = 0; tries < 64; ++tries) {

@@ -44,7 +44,8 @@ bool WakeFromHalt(MachineState& m, InterruptSchedule& schedule) {
     InterruptState trial = m.interrupts;
     for (std::size_t k = schedule.next; k < schedule.entries.size(); ++k) {
         RaiseInterrupt(trial, schedule.entries[k].line);
-        const bool lastOfStep = k + 1 == schedule.entries.size() || schedule.entries[k + 1].step != schedule.entries[k].step;
+        const bool lastOfStep =
+            k + 1 == schedule.entries.size() || schedule.entries[k + 1].step != schedule.entries[k].step;
         if (lastOfStep && AcceptableInterrupt(trial)) {
             RaiseDueInterrupts(m, schedule, schedule.entries[k].step);
             return true;

@@ -147,4 +147,18 @@ std::optional<std::string> FinishStandardOutput() {
     return std::string("cannot write to standard output: ") + std::strerror(error);
 }
 
+TraceWriter StderrTrace::Writer() {
+    return [this](std::string_view lines) {
+        if (error_) return;
+        errno = 0;
+        if (std::fwrite(lines.data(), 1, lines.size(), stderr) != lines.size()) error_ = errno ? errno : EIO;
+    };
+}
+
+std::optional<std::string> StderrTrace::Finish() {
+    if (!error_ && (std::fflush(stderr) != 0 || std::ferror(stderr))) error_ = errno ? errno : EIO;
+    if (!error_) return std::nullopt;
+    return std::string("cannot write the trace to standard error: ") + std::strerror(error_);
+}
+
 }  // namespace tarnek::cli

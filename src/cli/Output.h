@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "execution/HeadlessRun.h"
 #include "listing/FileAccess.h"
 
 namespace tarnek::cli {
@@ -73,5 +74,18 @@ void GuardStandardStreams();
 
 // Flushes standard output; the reason when it, or an earlier write to it, failed.
 std::optional<std::string> FinishStandardOutput();
+
+// The --trace lines on standard error. A write that fails (a full disk) does not stop the
+// run: the rest of the trace is dropped, and Finish says why, so the runner exits 2 after
+// the run's report instead of claiming a whole trace.
+class StderrTrace {
+public:
+    TraceWriter Writer();
+    // Flushes standard error; the reason when a write of the trace failed.
+    std::optional<std::string> Finish();
+
+private:
+    int error_ = 0;
+};
 
 }  // namespace tarnek::cli

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "machine/Interrupts.h"
+#include "machine/IoBus.h"
 
 namespace tarnek {
 
@@ -28,6 +29,7 @@ struct MachineState {
     std::array<MemoryCell, 65536> memory{};
     InterruptState interrupts;  // cleared with the registers by Reset
     MachineOptions options;     // kept through Reset
+    IoBus* bus = nullptr;       // the lab bench's devices, when one is attached; kept through Reset
 };
 
 // The process-wide machine shared by every window, the run thread and the runner.

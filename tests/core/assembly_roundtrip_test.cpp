@@ -66,8 +66,11 @@ TEST(AssemblyRoundTrip, ImportedExamplesRunExactlyAsTheirListings) {
         ASSERT_TRUE(imported);
         const test::Run a = test::RunToHalt(listing);
         const test::Run b = test::RunToHalt(*imported);
-        // The clock ticks for ever: it is compared after the step limit instead.
-        const bool runsForEver = std::filesystem::path(sim).filename() == "seven_segment_clock.sim";
+        // The clock and the traffic light run for ever, and without its bench the ADC example
+        // waits for ever for the end of a conversion: they are compared after the step limit.
+        const std::string name = std::filesystem::path(sim).filename().string();
+        const bool runsForEver =
+            name == "seven_segment_clock.sim" || name == "lab_traffic_light.sim" || name == "lab_adc.sim";
         ASSERT_EQ(a.halted, b.halted) << sim;
         ASSERT_TRUE(a.halted || runsForEver) << sim;
         EXPECT_EQ(test::MachineText(*b.machine), test::MachineText(*a.machine)) << sim;

@@ -6,9 +6,10 @@
 #include <mutex>
 
 #include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
+#include "execution/RunDisplay.h"
 #include "listing/ListingSurface.h"
 #include "listing/ProgramListing.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "shell/DisplaySettings.h"
 

@@ -204,4 +204,9 @@ void ChangeTracker::Clear() {
     runStarted_ = false;
 }
 
+void ForgetHistory(ExecutionHistory& history, ChangeTracker& changes) {
+    history.Clear();
+    changes.Clear();
+}
+
 }  // namespace tarnek

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "execution/CurrentLineMarkerPlan.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"

@@ -11,11 +11,12 @@
 #include <mutex>
 
 #include "GuiFixture.h"
+#include "execution/CurrentLineMarkerPlan.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/DialogTemplate.h"

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "debugwin/DebugViewState.h"
+#include "execution/Breakpoints.h"
 #include "execution/CommandEnabling.h"
 #include "execution/Preparation.h"
 #include "execution/RunDisplay.h"
@@ -85,6 +86,7 @@ void CommitFirstRun(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         LoadImage(listing, Machine());
+        Breakpoints::Reload(listing, Machine());
         ForgetHistory();
     }
     ClearRegistersAndFlags();
@@ -270,15 +272,7 @@ void ResetExecution(ExecutionHost& host) {
 }
 
 void RemoveAllBreakpoints(ExecutionHost& host) {
-    ProgramListing& listing = Listing();
-    const bool loaded = Execution().imageLoaded;
-    {
-        std::lock_guard guard(MachineLock());
-        for (int i = 0; i < listing.codeCount; ++i) {
-            SetBreakpoint(listing, i, false);
-            if (loaded) SetBreakpointMark(Machine(), listing.codeLines[i].address, false);
-        }
-    }
+    ProgramBreakpoints().ClearAll();
     host.RepaintListing(true);
 }
 

@@ -546,28 +546,23 @@ TEST_F(ListingTest, UndoLastLabelTakesTheNewestLabelWhereverItIs) {
 
 // --- image -------------------------------------------------------------------------------
 
-TEST_F(ListingTest, LoadImageWritesInstructionBytesAndFirstByteBreakpoints) {
+TEST_F(ListingTest, LoadImageWritesInstructionBytesAndLeavesTheMarks) {
     EnterCode(l, "LXI H 2050", {0x21, 0x50, 0x20});
     EnterCode(l, "MVI A 05", {kMviA, 0x05});
     EnterCode(l, "HLT ", {kHlt});
-    l.codeLines[0].breakpoint = 1;
+    SetBreakpoint(l, 0, true);
     l.codeLines[2].bytes[1] = 0xEE;  // meaningless past the length: not copied
     SwitchToData();
     EnterData(l, 0x5A);
     MachineState m;
-    m.memory[0x3001].breakpoint = 1;  // operand cells keep their marks
+    m.memory[0x3003].breakpoint = 1;  // the marks are Breakpoints::Reload's
     m.memory[0x3006].value = 0x42;
     LoadImage(l, m);
     const std::uint8_t want[] = {0x21, 0x50, 0x20, kMviA, 0x05, kHlt, 0x42};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(m.memory[0x3000 + i].value, want[i]) << i;
-    EXPECT_EQ(m.memory[0x3000].breakpoint, 1);
-    EXPECT_EQ(m.memory[0x3001].breakpoint, 1);
-    EXPECT_EQ(m.memory[0x3003].breakpoint, 0);
+    EXPECT_EQ(m.memory[0x3000].breakpoint, 0);
+    EXPECT_EQ(m.memory[0x3003].breakpoint, 1);
     EXPECT_EQ(m.memory[0x6000].value, 0x5A);
-
-    l.codeLines[0].breakpoint = 0;
-    LoadImage(l, m);
-    EXPECT_EQ(m.memory[0x3000].breakpoint, 0) << "a cleared breakpoint clears the cell";
 }
 
 TEST_F(ListingTest, LoadImageWrapsAtTheTopOfMemory) {

@@ -1,6 +1,7 @@
 // Editing by clicks in the listing, and the Edit, View and Options commands around it.
 #include "PadFixture.h"
 #include "debugwin/DebugViewState.h"
+#include "execution/Breakpoints.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "machine/MachineState.h"
@@ -26,6 +27,7 @@ protected:
     }
     static void Load() {
         LoadImage(Listing(), Machine());
+        Breakpoints::Reload(Listing(), Machine());
         Execution().imageLoaded = true;
         Execution().preparePending = false;
     }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "execution/Breakpoints.h"
 
 namespace tarnek::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
@@ -203,7 +203,7 @@ TEST_F(EditingTest, AddOpensALineInInsertModeAndDeleteRemovesIt) {
 
 TEST_F(EditingTest, AHalfEnteredLineOffersDeleteOnly) {
     EnterCode(Listing(), "NOP ", {0x00});
-    test::BeginCodeLine(Listing(), "MVI A", 2);
+    test::BeginCodeLine(Listing(), "MVI A");
     host.choice = std::nullopt;
     Click(3, 0);
     EXPECT_FALSE(host.offeredAdd);
@@ -246,7 +246,7 @@ TEST_F(EditingTest, EntryModesSwitchOnlyBetweenCompleteLines) {
     SwitchToCodeEntry(host);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"repaint", "renew pad", "pad idle"}));
 
-    test::BeginCodeLine(Listing(), "MVI A", 2);
+    test::BeginCodeLine(Listing(), "MVI A");
     EXPECT_FALSE(CanSwitchEntryMode());
     host.calls.clear();
     SwitchToDataEntry(host);

@@ -24,7 +24,7 @@ struct HaltCase {
 class ClosingHalt : public ExecutionTest, public ::testing::WithParamInterface<HaltCase> {};
 
 TEST_P(ClosingHalt, IsAppendedOnceWhenTheProgramDoesNotEndInHlt) {
-    for (const auto& bytes : GetParam().program) AddCode(bytes);
+    for (const auto& bytes : GetParam().program) test::EnterBytes(Listing(), bytes);
     Execute(host);
     AwaitRunEnd();
     ProgramListing& listing = Listing();
@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0x76}, "HLT ", std::nullopt, true);
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "HLT ", {0x76}), true);
     DebugView().padVisible = true;
     Machine().B = 0x42;  // stale registers from before
     Machine().CY = 1;
@@ -88,12 +88,12 @@ TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
 }
 
 TEST_F(ExecutionTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
-    AddCode({0x00}, "NOP ");
-    AddCode({0x3E, 0x01}, "MVI A 01");
-    AddCode({0x3C}, "INR A ");
-    AddData(0x11);
-    AddData(0x22);
-    AddData(0x33);
+    test::EnterCode(Listing(), "NOP ", {0x00});
+    test::EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterData(Listing(), 0x11);
+    test::EnterData(Listing(), 0x22);
+    test::EnterData(Listing(), 0x33);
     ProgramListing& listing = Listing();
     ASSERT_FALSE(InsertLine(listing, 1).has_value());  // "Add Instruction before" the MVI
     listing.insertMode = true;
@@ -119,7 +119,7 @@ TEST_F(ExecutionTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
 }
 
 TEST_F(ExecutionTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
-    AddCode({0x3E, 0x07}, "MVI A 07");
+    test::EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});
     ProgramListing& listing = Listing();
     CodeLine& entry = listing.codeLines[listing.codeCursor];
     entry.length = 3;
@@ -138,8 +138,8 @@ TEST_F(ExecutionTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
 // ---- the address dialog -----------------------------------------------------------------------
 
 TEST_F(ExecutionTest, TypedAddressIsParsedAndASecondRunAsksAgain) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     AwaitRunEnd();
     ResetExecution(host);
@@ -163,7 +163,7 @@ struct CallOffCase {
 class CalledOffFirstRun : public ExecutionTest, public ::testing::WithParamInterface<CallOffCase> {};
 
 TEST_P(CalledOffFirstRun, PreparesAndStartsNothing) {
-    AddCode({0x3E, 0x05}, "MVI A 05");  // no closing HLT yet
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});  // no closing HLT yet
     DebugView().padVisible = true;
     Machine().B = 0x42;
     Machine().PC = 0x3000;
@@ -211,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Cancels, CalledOffFirstRun,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ExecutionTest, CancelledAddressOfALaterRunKeepsEverything) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     AwaitRunEnd();
     ResetExecution(host);
@@ -242,11 +242,11 @@ class UnresolvedLabels : public ExecutionTest, public ::testing::WithParamInterf
 
 TEST_P(UnresolvedLabels, AreReportedAndNothingRuns) {
     // References at 0x3003 and, when a second is asked for, at 0x3010.
-    for (int i = 0; i < 3; ++i) AddCode({0x00}, "NOP ");
-    AddCode({0xC3, 0, 0}, "JMP " + GetParam().labels[0], GetParam().labels[0]);
+    for (int i = 0; i < 3; ++i) test::EnterCode(Listing(), "NOP ", {0x00});
+    test::EnterCode(Listing(), "JMP " + GetParam().labels[0], {0xC3, 0, 0});
     if (GetParam().labels.size() > 1) {
-        for (int i = 0; i < 10; ++i) AddCode({0x00}, "NOP ");
-        AddCode({0xCA, 0, 0}, "JZ " + GetParam().labels[1], GetParam().labels[1]);
+        for (int i = 0; i < 10; ++i) test::EnterCode(Listing(), "NOP ", {0x00});
+        test::EnterCode(Listing(), "JZ " + GetParam().labels[1], {0xCA, 0, 0});
     }
     const int lines = Listing().codeCount;
     for (auto command : {&Execute, &StepExecute}) {
@@ -274,13 +274,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A label operand that differs from an entered label only in case gets a hint under the
 // report in the application; the report itself (the runner's too) stays as it is.
 TEST_F(ExecutionTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
-    AddCode({0x00}, "NOP ");
+    test::EnterCode(Listing(), "NOP ", {0x00});
     ProgramListing& listing = Listing();
     listing.codeLines[0].label = "LOOP";
     listing.codeLabels[0] = {"LOOP", 0};
     listing.codeLabelCount = 1;
-    AddCode({0xC3, 0, 0}, "JMP loop", "loop");  // at 0x3001
-    AddCode({0xCA, 0, 0}, "JZ DONE", "DONE");   // at 0x3004: no such label at all
+    test::EnterCode(Listing(), "JMP loop", {0xC3, 0, 0});  // at 0x3001
+    test::EnterCode(Listing(), "JZ DONE", {0xCA, 0, 0});   // at 0x3004: no such label at all
     const std::string report =
         "2 Unresolved Labels Found!\n\nLabel: loop;\t Address: 3001\t \nLabel: DONE;\t Address: 3004\t "
         "\n\nCannot Continue Execution !";
@@ -293,8 +293,8 @@ TEST_F(ExecutionTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
 }
 
 TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
-    AddCode({0xC3, 0, 0}, "JMP DONE", "DONE");
-    AddCode({0x3C}, "INR A ");
+    test::EnterCode(Listing(), "JMP DONE", {0xC3, 0, 0});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     ASSERT_FALSE(SetLabel(Listing(), 1, "DONE").has_value());
     EXPECT_TRUE(CheckUnresolvedLabels(host));
     EXPECT_TRUE(host.Events().empty());
@@ -303,8 +303,8 @@ TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
 // ---- breakpoints --------------------------------------------------------------------------------
 
 TEST_F(ExecutionTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
-    AddCode({0x3C}, "INR A ", std::nullopt, true);
-    AddCode({0x3C}, "INR A ");
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "INR A ", {0x3C}), true);
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     Execute(host);
     AwaitRunEnd();
     MachineState m = ReadMachine();
@@ -324,10 +324,10 @@ TEST_F(ExecutionTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
 }
 
 TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
-    AddCode({0x06, 0x03}, "MVI B 03");              // 3000
-    AddCode({0x05}, "DCR B ", std::nullopt, true);  // 3002, marked
-    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002");        // 3003
-    AddCode({0x00}, "NOP ", std::nullopt, true);    // 3006, marked
+    test::EnterCode(Listing(), "MVI B 03", {0x06, 0x03});                          // 3000
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);  // 3002, marked
+    test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});                    // 3003
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "NOP ", {0x00}), true);    // 3006, marked
     Execute(host);
     AwaitRunEnd();
     EXPECT_EQ(ReadMachine().PC, 0x3002);
@@ -352,9 +352,9 @@ TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
 // Every instruction of the loop marked: each Go executes exactly the one instruction it
 // resumes past and stops before the next, also when a taken jump leads back to a mark.
 TEST_F(ExecutionTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked) {
-    AddCode({0x06, 0x02}, "MVI B 02");                      // 3000
-    AddCode({0x05}, "DCR B ", std::nullopt, true);          // 3002, marked
-    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002", std::nullopt, true);  // 3003, marked
+    test::EnterCode(Listing(), "MVI B 02", {0x06, 0x02});                                        // 3000
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);                // 3002, marked
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30}), true);  // 3003, marked
     Execute(host);
     AwaitRunEnd();
     struct Stop {
@@ -382,7 +382,8 @@ TEST_F(ExecutionTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked
 
 // An inert undefined opcode keeps the run where it is, without a jump; Pause still ends it.
 TEST_F(ExecutionTest, PauseEndsARunStandingOnAnInertOpcode) {
-    AddCode({0xCB}, "CB");
+    // No button makes it: the line the pad made holds it instead of its NOP.
+    Listing().codeLines[test::EnterCode(Listing(), "NOP ", {0x00})].bytes[0] = 0xCB;
     Execute(host);
     std::this_thread::sleep_for(50ms);  // many batches on the same opcode by now
     EXPECT_TRUE(RunThread().Running());
@@ -396,8 +397,8 @@ TEST_F(ExecutionTest, PauseEndsARunStandingOnAnInertOpcode) {
 }
 
 TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x3C}, "INR A ");
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     Execute(host);
     AwaitRunEnd();
     ResetExecution(host);
@@ -413,8 +414,8 @@ TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
 }
 
 TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
-    AddCode({0x3C}, "INR A ", std::nullopt, true);
-    AddCode({0x76}, "HLT ", std::nullopt, true);
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "INR A ", {0x3C}), true);
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "HLT ", {0x76}), true);
     StepExecute(host);  // prepares, asks, executes the marked INR at once
     MachineState m = ReadMachine();
     EXPECT_EQ(m.A, 1);
@@ -435,9 +436,9 @@ TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
 }
 
 TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
-    AddCode({0x00}, "NOP ", std::nullopt, true);
-    AddCode({0x00}, "NOP ");
-    AddCode({0x00}, "NOP ", std::nullopt, true);
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "NOP ", {0x00}), true);
+    test::EnterCode(Listing(), "NOP ", {0x00});
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "NOP ", {0x00}), true);
     EXPECT_TRUE(CanRemoveAllBreakpoints());
 
     // Not loaded: memory is not touched.
@@ -461,8 +462,8 @@ TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
 // ---- runs, pauses and halts -------------------------------------------------------------------
 
 TEST_F(ExecutionTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     ASSERT_TRUE(WaitForCycles(1000));
     EXPECT_TRUE(CanPause());
@@ -490,7 +491,7 @@ TEST_F(ExecutionTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
 }
 
 TEST_F(ExecutionTest, PauseCutsALongDelayShort) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
     ASSERT_TRUE(WaitForCycles(0));
@@ -501,7 +502,7 @@ TEST_F(ExecutionTest, PauseCutsALongDelayShort) {
 }
 
 TEST_F(ExecutionTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execution().stopRequested = true;
     Execute(host);
     EXPECT_EQ(host.Events(), (std::vector<std::string>{
@@ -512,7 +513,7 @@ TEST_F(ExecutionTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
 }
 
 TEST_F(ExecutionTest, HltInARunLeavesOnlyStepAndResetEnabled) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Execute(host);
     AwaitRunEnd();
     EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
@@ -535,7 +536,7 @@ TEST_F(ExecutionTest, HltInARunLeavesOnlyStepAndResetEnabled) {
 }
 
 TEST_F(ExecutionTest, ResetEndsARunStillSleepingAfterItsHlt) {
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "HLT ", {0x76});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
     ASSERT_TRUE(WaitForCycles(0));
@@ -551,8 +552,8 @@ TEST_F(ExecutionTest, ResetEndsARunStillSleepingAfterItsHlt) {
 }
 
 TEST_F(ExecutionTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
     ASSERT_TRUE(WaitForCycles(0));
@@ -569,8 +570,8 @@ TEST_F(ExecutionTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
 }
 
 TEST_F(ExecutionTest, ResetKeepsMemoryAndBreakpointsAndDoesNotReload) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     AwaitRunEnd();
     {
@@ -615,7 +616,7 @@ TEST_F(ExecutionTest, GoWithNothingLoadedOnlySetsItsFlag) {
 }
 
 TEST_F(ExecutionTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
-    AddCode({0x3C}, "INR A ");
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     {
         std::lock_guard guard(MachineLock());
         Machine().PC = 0x1234;
@@ -633,7 +634,7 @@ TEST_F(ExecutionTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
 }
 
 TEST_F(ExecutionTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Execute(host);
     AwaitRunEnd();
     host.Clear();
@@ -665,7 +666,7 @@ TEST_F(ExecutionTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
 }
 
 TEST_F(ExecutionTest, PadCommandDuringARunWaitsForTheRunToEnd) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
     ASSERT_TRUE(WaitForCycles(0));
@@ -679,7 +680,7 @@ TEST_F(ExecutionTest, PadCommandDuringARunWaitsForTheRunToEnd) {
 }
 
 TEST_F(ExecutionTest, ResetProgramEndsARunAndClearsFreeze) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     ASSERT_TRUE(WaitForCycles(100));
     RunDisplay().scrollFrozen = true;
@@ -693,10 +694,10 @@ TEST_F(ExecutionTest, ResetProgramEndsARunAndClearsFreeze) {
 // A run can start and stop again between two ticks of the timer; the stop it ends at is
 // still owed its refresh, or the windows would show the stop before.
 TEST_F(ExecutionTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
-    AddCode({0x3E, 0x11}, "MVI A 11");
-    AddCode({0x3E, 0x22}, "MVI A 22", std::nullopt, true);
-    AddCode({0x3E, 0x33}, "MVI A 33", std::nullopt, true);
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "MVI A 11", {0x3E, 0x11});
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "MVI A 22", {0x3E, 0x22}), true);
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "MVI A 33", {0x3E, 0x33}), true);
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     AwaitRunEnd();
     EXPECT_TRUE(TimerStep().updateDebugWindows);

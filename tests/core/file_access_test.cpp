@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"

@@ -20,10 +20,10 @@ ChangeRecord ReadChanges() {
 }
 
 TEST_F(ExecutionTest, ThreeStepsBackRestoreEveryFieldAfterEachStep) {
-    AddCode({0x31, 0x00, 0x80}, "LXI SP 8000");
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0xF5}, "PUSH PSW");
-    AddCode({0xD3, 0x07}, "OUT 07");
+    test::EnterCode(Listing(), "LXI SP 8000", {0x31, 0x00, 0x80});
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "PUSH PSW", {0xF5});
+    test::EnterCode(Listing(), "OUT 07", {0xD3, 0x07});
     EXPECT_FALSE(CanStepBack());
     std::vector<MachineState> before;
     std::vector<std::uint16_t> stackStarts;
@@ -50,8 +50,8 @@ TEST_F(ExecutionTest, ThreeStepsBackRestoreEveryFieldAfterEachStep) {
 }
 
 TEST_F(ExecutionTest, StepBackOverHltUndoesTheHalt) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     StepExecute(host);
     StepExecute(host);
     ASSERT_TRUE(Execution().halted);
@@ -68,10 +68,10 @@ TEST_F(ExecutionTest, StepBackOverHltUndoesTheHalt) {
 }
 
 TEST_F(ExecutionTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBackCrossesIt) {
-    AddCode({0x06, 0x03}, "MVI B 03");              // 3000
-    AddCode({0x05}, "DCR B ", std::nullopt, true);  // 3002, marked
-    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002");        // 3003
-    AddCode({0x76}, "HLT ");                        // 3006
+    test::EnterCode(Listing(), "MVI B 03", {0x06, 0x03});                          // 3000
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);  // 3002, marked
+    test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});                    // 3003
+    test::EnterCode(Listing(), "HLT ", {0x76});                                    // 3006
     Execute(host);
     AwaitRunEnd();
     ASSERT_EQ(ReadMachine().PC, 0x3002);
@@ -105,7 +105,7 @@ TEST_F(ExecutionTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBackCross
 }
 
 TEST_F(ExecutionTest, StepBackIsRefusedDuringARunAndAfterReset) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     EXPECT_FALSE(CanStepBack());
     EXPECT_TRUE(WaitForCycles(1000));
@@ -119,11 +119,11 @@ TEST_F(ExecutionTest, StepBackIsRefusedDuringARunAndAfterReset) {
 
 // 3000 MVI A 00 / 3002 INR A / 3003 INR A / 3004 INR A / 3005 HLT
 void AddCounter(bool markSecond = false) {
-    AddCode({0x3E, 0x00}, "MVI A 00");
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x3C}, "INR A ", std::nullopt, markSecond);
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "MVI A 00", {0x3E, 0x00});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "INR A ", {0x3C}), markSecond);
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "HLT ", {0x76});
 }
 
 TEST_F(ExecutionTest, RunToLineStopsAtTheLineAsABreakpointDoes) {
@@ -184,7 +184,7 @@ TEST_F(ExecutionTest, RunToLineAtSlowSpeedStopsAtTheLineToo) {
 }
 
 TEST_F(ExecutionTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     StepExecute(host);
     RunToLine(host, 0x4000);
     EXPECT_TRUE(WaitForCycles(1000));
@@ -209,8 +209,8 @@ namespace tarnek::testing {
 namespace {
 
 TEST_F(ExecutionTest, AnEditByHandEndsWhatStepBackCanUndo) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x3C}, "INR A ");
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     StepExecute(host);
     ASSERT_TRUE(CanStepBack());
     {

@@ -92,7 +92,7 @@ protected:
 
     // MVI A 05, HLT: the program every student types first.
     static void EnterFirstProgram() {
-        Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+        EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
         EnterHalt();
     }
 
@@ -149,7 +149,7 @@ TEST_F(RunTest, ExecuteSavesAnUntitledProgramRunsItToItsHaltAndResetGoesBackToTh
 }
 
 TEST_F(RunTest, TheFirstRunAppendsAClosingHaltAndSavesUnderTheNameGiven) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     FullSpeed();
     const QString path = Path("first.sim");
     user->ExpectSaveFile(path).ExpectDialog(150, AnswerAddress()).ExpectMessage(kCompleted);
@@ -211,8 +211,8 @@ TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelStartsNothing) 
 }
 
 TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
-    Enter(2, "MVI A 01", {0x3E, 0x01, 0});
-    Enter(2, "MVI B 02", {0x06, 0x02, 0});
+    EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    EnterCode(Listing(), "MVI B 02", {0x06, 0x02});
     EnterHalt();
     SetBreakpoint(Listing(), 1, true);
     FullSpeed();
@@ -244,7 +244,7 @@ TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
 }
 
 TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
-    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});  // loops on itself
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});  // loops on itself
     RunDisplay().instructionDelay = 20.0;
     user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     Key(Qt::Key_F5, Qt::ControlModifier);
@@ -390,9 +390,9 @@ protected:
 };
 
 TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
-    Enter(2, "MVI A 01", {0x3E, 0x01, 0});
-    Enter(1, "NOP ", {0, 0, 0});
-    Enter(2, "MVI B 02", {0x06, 0x02, 0});
+    EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    EnterCode(Listing(), "NOP ", {0});
+    EnterCode(Listing(), "MVI B 02", {0x06, 0x02});
     EnterHalt();
     SetBreakpoint(Listing(), 0, true);
     EXPECT_EQ(GreenRows(), QList<int>{});  // nothing loaded, no arrow
@@ -444,8 +444,8 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
         View()->FileState() = DocumentState{};  // untitled again: each run asks for a name
         View()->ScrollToTop();
         // Forty NOPs, then a jump to itself below the visible rows: the run stays there.
-        for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
-        Enter(3, "JMP 3028", {0xC3, 0x28, 0x30});
+        for (int i = 0; i < 40; ++i) EnterCode(Listing(), "NOP ", {0});
+        EnterCode(Listing(), "JMP 3028", {0xC3, 0x28, 0x30});
         View()->grab();
         if (frozen) platform::Commands().Dispatch(32808);
         EXPECT_EQ(platform::Commands().StateOf(32808).text.value_or(""),
@@ -478,7 +478,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
         ResetProgram();
         View()->FileState() = DocumentState{};  // untitled again: each run asks for a name
         View()->ScrollToTop();
-        for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
+        for (int i = 0; i < 40; ++i) EnterCode(Listing(), "NOP ", {0});
         EnterHalt();
         SetBreakpoint(Listing(), 35, true);
         View()->grab();
@@ -504,7 +504,7 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
 }
 
 TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
-    for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 40; ++i) EnterCode(Listing(), "NOP ", {0});
     EnterHalt();
     View()->grab();  // on screen, with the rows grown for 41 lines
     user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
@@ -528,7 +528,7 @@ TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
 // ---- quitting ---------------------------------------------------------------------------------
 
 TEST_F(RunTest, QuittingDuringARunEndsItWithoutAMessage) {
-    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 50.0;
     user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
     platform::Commands().Dispatch(32782);

@@ -38,7 +38,7 @@ protected:
 TEST_F(IdleTest, AfterStartUpNothingWakesTheProgram) { EXPECT_TRUE(SettlesAndStaysQuiet()); }
 
 TEST_F(IdleTest, ALongProgramLoadedAndIdleCostsNoTicks) {
-    for (int i = 0; i < kMaxListingLines - 1; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < kMaxListingLines - 1; ++i) test::EnterCode(Listing(), "NOP ", {0});
     EnterHalt();
     View()->Repaint();
     EXPECT_TRUE(SettlesAndStaysQuiet());
@@ -46,7 +46,7 @@ TEST_F(IdleTest, ALongProgramLoadedAndIdleCostsNoTicks) {
 }
 
 TEST_F(IdleTest, ABreakpointClickEnablesRemoveAllAndTheTimerRestsAgain) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
     ASSERT_TRUE(SettlesAndStaysQuiet(200));
     View()->grab();  // the columns as painted
@@ -62,7 +62,7 @@ TEST_F(IdleTest, ABreakpointClickEnablesRemoveAllAndTheTimerRestsAgain) {
 }
 
 TEST_F(IdleTest, ARunWakesTheTimerAndItRestsOnceTheHaltIsShown) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
     ASSERT_TRUE(SettlesAndStaysQuiet(200));
     const double delay = RunDisplay().instructionDelay;

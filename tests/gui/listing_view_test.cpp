@@ -69,7 +69,7 @@ TEST_F(GuiTest, AnEmptyProgramShowsTheStartAddressAndThirtyTwoRules) {
 }
 
 TEST_F(GuiTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
-    for (int i = 0; i < 30; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 30; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     EXPECT_EQ(View()->RowCount(), 31);
     EnterHalt();
@@ -85,8 +85,8 @@ TEST_F(GuiTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
 }
 
 TEST_F(GuiTest, OpcodeBytesShowByLengthAndBreakpointsAsRedMarks) {
-    Enter(3, "LXI H 2050", {0x21, 0x50, 0x20});
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    EnterCode(Listing(), "LXI H 2050", {0x21, 0x50, 0x20});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
     Listing().codeLines[1].breakpoint = 1;
     const QImage listing = Shot(View()->viewport());
@@ -120,13 +120,13 @@ TEST_F(GuiTest, CaptionFollowsTheEntryMode) {
 TEST_F(GuiTest, TimerHonoursTheRedrawRequestAndRunsTheUpdatePass) {
     Listing().redrawRequested = true;
     // The Build commands follow the program without a command of their own.
-    Enter(1, "NOP ", {0, 0, 0});
+    EnterCode(Listing(), "NOP ", {0});
     QTRY_VERIFY_WITH_TIMEOUT(!Listing().redrawRequested, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(platform::Commands().Action(32782)->isEnabled(), 2000);
 }
 
 TEST_F(GuiTest, ClicksReachTheEditingHookInListingCoordinates) {
-    for (int i = 0; i < 60; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 60; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     View()->ScrollToPosition(200);
     // The label column of the row 12 lines down: the 200 pixels scrolled count.
@@ -144,7 +144,7 @@ TEST_F(GuiTest, ClicksReachTheEditingHookInListingCoordinates) {
 }
 
 TEST_F(GuiTest, OnlyTheVisibleRowsArePaintedYetTheBottomOfALongListingIsReachable) {
-    for (int i = 0; i < 2000; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 2000; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     EXPECT_GT(View()->RowCount(), 2000);
     View()->ScrollToPosition(View()->verticalScrollBar()->maximum());

@@ -50,9 +50,9 @@ protected:
 };
 
 TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
-    Enter(2, "MVI A 01", {0x3E, 0x01, 0});
-    Enter(2, "MVI B 02", {0x06, 0x02, 0});
-    Enter(1, "ADD B ", {0x80, 0, 0});
+    EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    EnterCode(Listing(), "MVI B 02", {0x06, 0x02});
+    EnterCode(Listing(), "ADD B ", {0x80});
     EnterHalt();
     std::vector<MachineState> before;
     before.push_back(ReadMachine());
@@ -96,10 +96,10 @@ TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
 }
 
 TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump) {
-    Enter(2, "MVI A 07", {0x3E, 0x07, 0});       // 3000
-    Enter(3, "STA 3040", {0x32, 0x40, 0x30});    // 3002
-    Enter(1, "INR A ", {0x3C, 0, 0});            // 3005
-    Enter(1, "INR A ", {0x3C, 0, 0});            // 3006
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});        // 3000
+    EnterCode(Listing(), "STA 3040", {0x32, 0x40, 0x30});  // 3002
+    EnterCode(Listing(), "INR A ", {0x3C});                // 3005
+    EnterCode(Listing(), "INR A ", {0x3C});                // 3006
     EnterHalt();                                 // 3007
     FirstStep();
     View()->RunControl().ChooseLine(3);

@@ -52,18 +52,18 @@ protected:
 
     // LXI D,FFFF; DCX D; MOV A,D; ORA E; JNZ 3003; HLT: 262,142 instructions, 1,572,852 T-states.
     static void EnterDelayLoop() {
-        Enter(3, "LXI D FFFF", {0x11, 0xFF, 0xFF});
-        Enter(1, "DCX D ", {0x1B, 0, 0});
-        Enter(1, "MOV A D ", {0x7A, 0, 0});
-        Enter(1, "ORA E ", {0xB3, 0, 0});
-        Enter(3, "JNZ 3003", {0xC2, 0x03, 0x30});
+        EnterCode(Listing(), "LXI D FFFF", {0x11, 0xFF, 0xFF});
+        EnterCode(Listing(), "DCX D ", {0x1B});
+        EnterCode(Listing(), "MOV A D ", {0x7A});
+        EnterCode(Listing(), "ORA E ", {0xB3});
+        EnterCode(Listing(), "JNZ 3003", {0xC2, 0x03, 0x30});
         EnterHalt();
     }
 };
 
 TEST_F(WatchTest, AStoreFarFromPcIsInTheMemoryDumpTheMomentTheRunHalts) {
-    Enter(2, "MVI A 42", {0x3E, 0x42, 0});
-    Enter(3, "STA 3F80", {0x32, 0x80, 0x3F});
+    EnterCode(Listing(), "MVI A 42", {0x3E, 0x42});
+    EnterCode(Listing(), "STA 3F80", {0x32, 0x80, 0x3F});
     EnterHalt();
     Execute("store.sim");
     user->ExpectMessage(kCompleted);
@@ -78,9 +78,9 @@ TEST_F(WatchTest, AStoreFarFromPcIsInTheMemoryDumpTheMomentTheRunHalts) {
 }
 
 TEST_F(WatchTest, ARegistersWindowOpenedAtABreakpointShowsThatStop) {
-    Enter(2, "MVI A 11", {0x3E, 0x11, 0});
-    Enter(2, "MVI A 22", {0x3E, 0x22, 0});
-    Enter(2, "MVI A 33", {0x3E, 0x33, 0});
+    EnterCode(Listing(), "MVI A 11", {0x3E, 0x11});
+    EnterCode(Listing(), "MVI A 22", {0x3E, 0x22});
+    EnterCode(Listing(), "MVI A 33", {0x3E, 0x33});
     EnterHalt();
     Listing().codeLines[1].breakpoint = 1;
     Listing().codeLines[2].breakpoint = 1;
@@ -102,7 +102,7 @@ TEST_F(WatchTest, ARegistersWindowOpenedAtABreakpointShowsThatStop) {
 }
 
 TEST_F(WatchTest, CancelInTheFirstSaveAsOrTheAddressDialogStartsNothing) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});  // no HLT yet: a prepared run would add one
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});  // no HLT yet: a prepared run would add one
     for (const bool inSaveAs : {true, false}) {
         SCOPED_TRACE(inSaveAs ? "Save As" : "address");
         if (inSaveAs) {
@@ -145,7 +145,7 @@ TEST_F(WatchTest, TheSavePromptComesOnlyAfterAChange) {
 }
 
 TEST_F(WatchTest, ResetEndsARunningProgram) {
-    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute("loop.sim");
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunThread().Running());
@@ -272,8 +272,8 @@ TEST_F(WatchTest, TheStatusBarNamesTheStopAndTheRowOfPcStandsOut) {
         return face ? face->text(QAccessible::Name) : QString();
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return pane->text() == "Entering the program"; }, kWaitMs));
-    Enter(2, "MVI A 11", {0x3E, 0x11, 0});
-    Enter(2, "MVI A 22", {0x3E, 0x22, 0});
+    EnterCode(Listing(), "MVI A 11", {0x3E, 0x11});
+    EnterCode(Listing(), "MVI A 22", {0x3E, 0x22});
     EnterHalt();
     Listing().codeLines[1].breakpoint = 1;
     Execute("status.sim");
@@ -320,11 +320,11 @@ TEST_F(WatchTest, LabelEntrySaysItsLimitAndTheReportHintsAtTheCase) {
     EXPECT_TRUE(statics.contains("At most 5 characters; case-sensitive")) << statics.join(u'|').toStdString();
     EXPECT_EQ(qobject_cast<QLineEdit*>(label.Control(1001))->maxLength(), 5);
 
-    Enter(1, "NOP ", {0, 0, 0});
+    EnterCode(Listing(), "NOP ", {0});
     Listing().codeLines[0].label = "LOOP";
     Listing().codeLabels[0] = {"LOOP", 0};
     Listing().codeLabelCount = 1;
-    Enter(3, "JMP Loop", {0xC3, 0, 0});
+    EnterCode(Listing(), "JMP Loop", {0xC3, 0, 0});
     Listing().references[0] = {"Loop", 1};
     Listing().refCount = 1;
     user->ExpectMessage("1 Unresolved Label Found!\n\nLabel: Loop;\t Address: 3001\t \n\nCannot Continue Execution !"
@@ -336,9 +336,9 @@ TEST_F(WatchTest, LabelEntrySaysItsLimitAndTheReportHintsAtTheCase) {
 
 // During a run the rows the student has scrolled to are kept true, not only those at PC.
 TEST_F(WatchTest, DuringARunTheMemoryRowsOnScreenFollowTheProgram) {
-    Enter(1, "INR A ", {0x3C, 0, 0});
-    Enter(3, "STA 3F80", {0x32, 0x80, 0x3F});
-    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});
+    EnterCode(Listing(), "INR A ", {0x3C});
+    EnterCode(Listing(), "STA 3F80", {0x32, 0x80, 0x3F});
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute("visible.sim");
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunThread().Running());

@@ -101,7 +101,7 @@ TEST_F(ZoomTest, StepsStopAt100And300) {
 }
 
 TEST_F(ZoomTest, AtTwiceTheSizeAClickStillLandsOnItsRow) {
-    for (int i = 0; i < 4; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 4; ++i) test::EnterCode(Listing(), "NOP ", {0});
     EnterHalt();
     platform::SetZoomPercent(200);
     View()->grab();

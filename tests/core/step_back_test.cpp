@@ -11,6 +11,9 @@
 namespace tarnek::testing {
 namespace {
 
+// Step Back and the history behind it over the fake host.
+class StepBackCommandTest : public ExecutionTest {};
+
 constexpr std::string_view kCompletedRun = "run: Execution Completed";
 constexpr std::string_view kStoppedRun = "run: Execution Stopped By User! \nPress Go to Continue.. ";
 
@@ -19,7 +22,7 @@ ChangeRecord ReadChanges() {
     return Changes().Last();
 }
 
-TEST_F(ExecutionTest, ThreeStepsBackRestoreEveryFieldAfterEachStep) {
+TEST_F(StepBackCommandTest, ThreeStepsBackRestoreEveryFieldAfterEachStep) {
     test::EnterCode(Listing(), "LXI SP 8000", {0x31, 0x00, 0x80});
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     test::EnterCode(Listing(), "PUSH PSW", {0xF5});
@@ -49,7 +52,7 @@ TEST_F(ExecutionTest, ThreeStepsBackRestoreEveryFieldAfterEachStep) {
     EXPECT_FALSE(StepBack(host));
 }
 
-TEST_F(ExecutionTest, StepBackOverHltUndoesTheHalt) {
+TEST_F(StepBackCommandTest, StepBackOverHltUndoesTheHalt) {
     test::EnterCode(Listing(), "INR A ", {0x3C});
     test::EnterCode(Listing(), "HLT ", {0x76});
     StepExecute(host);
@@ -67,7 +70,7 @@ TEST_F(ExecutionTest, StepBackOverHltUndoesTheHalt) {
     EXPECT_EQ(host.Count("message: Execution Completed"), 2);
 }
 
-TEST_F(ExecutionTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBackCrossesIt) {
+TEST_F(StepBackCommandTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBackCrossesIt) {
     test::EnterCode(Listing(), "MVI B 03", {0x06, 0x03});                          // 3000
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);  // 3002, marked
     test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});                    // 3003
@@ -104,7 +107,7 @@ TEST_F(ExecutionTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBackCross
     EXPECT_EQ(ReadMachine().B, 3);
 }
 
-TEST_F(ExecutionTest, StepBackIsRefusedDuringARunAndAfterReset) {
+TEST_F(StepBackCommandTest, StepBackIsRefusedDuringARunAndAfterReset) {
     test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     EXPECT_FALSE(CanStepBack());
@@ -126,7 +129,7 @@ void AddCounter(bool markSecond = false) {
     test::EnterCode(Listing(), "HLT ", {0x76});
 }
 
-TEST_F(ExecutionTest, RunToLineStopsAtTheLineAsABreakpointDoes) {
+TEST_F(StepBackCommandTest, RunToLineStopsAtTheLineAsABreakpointDoes) {
     AddCounter();
     StepExecute(host);
     ASSERT_TRUE(CanRunToLine());
@@ -145,7 +148,7 @@ TEST_F(ExecutionTest, RunToLineStopsAtTheLineAsABreakpointDoes) {
     EXPECT_TRUE(Execution().halted);
 }
 
-TEST_F(ExecutionTest, RunToLineStopsAtABreakpointOnTheWayThenGoesOnToTheLine) {
+TEST_F(StepBackCommandTest, RunToLineStopsAtABreakpointOnTheWayThenGoesOnToTheLine) {
     AddCounter(true);
     StepExecute(host);
     RunToLine(host, 0x3005);
@@ -159,7 +162,7 @@ TEST_F(ExecutionTest, RunToLineStopsAtABreakpointOnTheWayThenGoesOnToTheLine) {
     EXPECT_TRUE(host.Messages().empty());
 }
 
-TEST_F(ExecutionTest, RunToLineFromTheStartPreparesAndAsksLikeExecute) {
+TEST_F(StepBackCommandTest, RunToLineFromTheStartPreparesAndAsksLikeExecute) {
     AddCounter();
     ASSERT_TRUE(CanRunToLine());
     RunToLine(host, 0x3003);
@@ -170,7 +173,7 @@ TEST_F(ExecutionTest, RunToLineFromTheStartPreparesAndAsksLikeExecute) {
     EXPECT_TRUE(Execution().paused);
 }
 
-TEST_F(ExecutionTest, RunToLineAtSlowSpeedStopsAtTheLineToo) {
+TEST_F(StepBackCommandTest, RunToLineAtSlowSpeedStopsAtTheLineToo) {
     RunDisplay().instructionDelay = 1.0;
     AddCounter();
     StepExecute(host);
@@ -183,7 +186,7 @@ TEST_F(ExecutionTest, RunToLineAtSlowSpeedStopsAtTheLineToo) {
     EXPECT_EQ(ReadMachine().PC, 0x3003);
 }
 
-TEST_F(ExecutionTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
+TEST_F(StepBackCommandTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
     test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     StepExecute(host);
     RunToLine(host, 0x4000);
@@ -208,7 +211,7 @@ TEST_F(ExecutionTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
 namespace tarnek::testing {
 namespace {
 
-TEST_F(ExecutionTest, AnEditByHandEndsWhatStepBackCanUndo) {
+TEST_F(StepBackCommandTest, AnEditByHandEndsWhatStepBackCanUndo) {
     test::EnterCode(Listing(), "INR A ", {0x3C});
     test::EnterCode(Listing(), "INR A ", {0x3C});
     StepExecute(host);

@@ -8,6 +8,9 @@
 namespace tarnek::test {
 namespace {
 
+// The File commands on the real windows.
+class DocumentTest : public GuiTest {};
+
 using platform::Reply;
 
 QByteArray Read(const QString& path) {
@@ -17,7 +20,7 @@ QByteArray Read(const QString& path) {
 
 void Trigger(int id) { platform::Commands().Action(id)->trigger(); }
 
-TEST_F(GuiTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
+TEST_F(DocumentTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
     EnterHalt();
     const QString path = Path("first.sim");
     user->ExpectSaveFile(path);
@@ -36,7 +39,7 @@ TEST_F(GuiTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
     EXPECT_EQ(RecentFiles().value(0), path);
 }
 
-TEST_F(GuiTest, SaveOfAnUntitledProgramWithTheDialogCancelledAsksAgainNextTime) {
+TEST_F(DocumentTest, SaveOfAnUntitledProgramWithTheDialogCancelledAsksAgainNextTime) {
     EnterHalt();
     user->ExpectSaveFile(std::nullopt).ExpectSaveFile(std::nullopt);
     View()->setFocus();
@@ -46,7 +49,7 @@ TEST_F(GuiTest, SaveOfAnUntitledProgramWithTheDialogCancelledAsksAgainNextTime) 
     EXPECT_EQ(user->Transcript().size(), 2);
 }
 
-TEST_F(GuiTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
+TEST_F(DocumentTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     const QString existing = Path("kept.sim");
     {
         QFile f(existing);
@@ -66,7 +69,7 @@ TEST_F(GuiTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     EXPECT_FALSE(user->AnyMessageHadIcon());
 }
 
-TEST_F(GuiTest, NewOnDataOnlyAsksNothingButOnCodeAsks) {
+TEST_F(DocumentTest, NewOnDataOnlyAsksNothingButOnCodeAsks) {
     Listing().dataLines[0].value = 7;
     Listing().dataCount = Listing().dataCursor = 1;
     Trigger(57600);
@@ -81,7 +84,7 @@ TEST_F(GuiTest, NewOnDataOnlyAsksNothingButOnCodeAsks) {
     EXPECT_EQ(Caption(), "Code Entry Window - [Sim1.sim]");
 }
 
-TEST_F(GuiTest, CloseKeepsTheWindowEmptiesTheListingAndTheTitle) {
+TEST_F(DocumentTest, CloseKeepsTheWindowEmptiesTheListingAndTheTitle) {
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::No);
     Trigger(57602);
@@ -94,7 +97,7 @@ TEST_F(GuiTest, CloseKeepsTheWindowEmptiesTheListingAndTheTitle) {
     EXPECT_NE(Frame()->ActiveChild(), nullptr);
 }
 
-TEST_F(GuiTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
+TEST_F(DocumentTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
     EnterHalt();
     const QString good = Path("good.sim");
     user->ExpectSaveFile(good);
@@ -127,7 +130,7 @@ TEST_F(GuiTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
     EXPECT_EQ(Listing().codeCount, 1);
 }
 
-TEST_F(GuiTest, AFailedSaveReportsAndTheNextSaveAsksForAName) {
+TEST_F(DocumentTest, AFailedSaveReportsAndTheNextSaveAsksForAName) {
     EnterHalt();
     user->ExpectSaveFile(Path("no/such/folder/x.sim")).ExpectMessage("Error Saving File");
     Trigger(57603);
@@ -136,7 +139,7 @@ TEST_F(GuiTest, AFailedSaveReportsAndTheNextSaveAsksForAName) {
     Trigger(57603);
 }
 
-TEST_F(GuiTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
+TEST_F(DocumentTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
     EnterHalt();
     const QString good = Path("good.sim");
     user->ExpectSaveFile(good);
@@ -158,7 +161,7 @@ TEST_F(GuiTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
     EXPECT_EQ(Read(good), saved);
 }
 
-TEST_F(GuiTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
+TEST_F(DocumentTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("class"));
     const QString path = Path("class/prog.sim");
     EnterHalt();
@@ -178,7 +181,7 @@ TEST_F(GuiTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
     EXPECT_TRUE(user->ScriptDone());
 }
 
-TEST_F(GuiTest, ExitWithAnUnsavedProgramAsksAndCancelKeepsTheApplication) {
+TEST_F(DocumentTest, ExitWithAnUnsavedProgramAsksAndCancelKeepsTheApplication) {
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::Cancel);
     Trigger(57665);

@@ -15,10 +15,13 @@
 namespace tarnek::test {
 namespace {
 
+// The listing view on the real windows.
+class ListingViewTest : public GuiTest {};
+
 QImage Shot(QWidget* w) { return w->grab().toImage(); }
 bool Dark(QRgb c) { return qGray(c) < 100; }
 
-TEST_F(GuiTest, HeaderCellsAndListingColumnsLineUp) {
+TEST_F(ListingViewTest, HeaderCellsAndListingColumnsLineUp) {
     CChildFrame* child = Frame()->ActiveChild();
     const QImage header = Shot(child->TopBar());
     const QImage listing = Shot(View()->viewport());
@@ -45,7 +48,7 @@ TEST_F(GuiTest, HeaderCellsAndListingColumnsLineUp) {
     EXPECT_GT(header.width(), 0);
 }
 
-TEST_F(GuiTest, AnEmptyProgramShowsTheStartAddressAndThirtyTwoRules) {
+TEST_F(ListingViewTest, AnEmptyProgramShowsTheStartAddressAndThirtyTwoRules) {
     const QImage listing = Shot(View()->viewport());
     EXPECT_EQ(View()->RowCount(), 31);
     EXPECT_EQ(View()->ScrollableHeight(), 640);
@@ -68,7 +71,7 @@ TEST_F(GuiTest, AnEmptyProgramShowsTheStartAddressAndThirtyTwoRules) {
     EXPECT_EQ(inkIn(1), 0);
 }
 
-TEST_F(GuiTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
+TEST_F(ListingViewTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
     for (int i = 0; i < 30; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     EXPECT_EQ(View()->RowCount(), 31);
@@ -84,7 +87,7 @@ TEST_F(GuiTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
     EXPECT_EQ(View()->RowCount(), 31);
 }
 
-TEST_F(GuiTest, OpcodeBytesShowByLengthAndBreakpointsAsRedMarks) {
+TEST_F(ListingViewTest, OpcodeBytesShowByLengthAndBreakpointsAsRedMarks) {
     EnterCode(Listing(), "LXI H 2050", {0x21, 0x50, 0x20});
     EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
@@ -109,7 +112,7 @@ TEST_F(GuiTest, OpcodeBytesShowByLengthAndBreakpointsAsRedMarks) {
     EXPECT_EQ(none, QColor(255, 255, 255));
 }
 
-TEST_F(GuiTest, CaptionFollowsTheEntryMode) {
+TEST_F(ListingViewTest, CaptionFollowsTheEntryMode) {
     EXPECT_EQ(Caption(), "Code Entry Window - [Sim1.sim]");
     Listing().codeEntry = false;
     View()->Repaint();
@@ -117,7 +120,7 @@ TEST_F(GuiTest, CaptionFollowsTheEntryMode) {
     EXPECT_EQ(Caption(), "Data Entry Window - [Sim1.sim]");
 }
 
-TEST_F(GuiTest, TimerHonoursTheRedrawRequestAndRunsTheUpdatePass) {
+TEST_F(ListingViewTest, TimerHonoursTheRedrawRequestAndRunsTheUpdatePass) {
     Listing().redrawRequested = true;
     // The Build commands follow the program without a command of their own.
     EnterCode(Listing(), "NOP ", {0});
@@ -125,7 +128,7 @@ TEST_F(GuiTest, TimerHonoursTheRedrawRequestAndRunsTheUpdatePass) {
     QTRY_VERIFY_WITH_TIMEOUT(platform::Commands().Action(32782)->isEnabled(), 2000);
 }
 
-TEST_F(GuiTest, ClicksReachTheEditingHookInListingCoordinates) {
+TEST_F(ListingViewTest, ClicksReachTheEditingHookInListingCoordinates) {
     for (int i = 0; i < 60; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     View()->ScrollToPosition(200);
@@ -143,7 +146,7 @@ TEST_F(GuiTest, ClicksReachTheEditingHookInListingCoordinates) {
     EXPECT_TRUE(FindLabelEntryOfLine(Listing(), 12).has_value());
 }
 
-TEST_F(GuiTest, OnlyTheVisibleRowsArePaintedYetTheBottomOfALongListingIsReachable) {
+TEST_F(ListingViewTest, OnlyTheVisibleRowsArePaintedYetTheBottomOfALongListingIsReachable) {
     for (int i = 0; i < 2000; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     EXPECT_GT(View()->RowCount(), 2000);
@@ -155,7 +158,7 @@ TEST_F(GuiTest, OnlyTheVisibleRowsArePaintedYetTheBottomOfALongListingIsReachabl
     EXPECT_LT(entryY, listing.height());
 }
 
-TEST_F(GuiTest, CtrlPPrintsTheListingToAPdfFileWhenNoPrinterExists) {
+TEST_F(ListingViewTest, CtrlPPrintsTheListingToAPdfFileWhenNoPrinterExists) {
     EnterHalt();
     const QString pdf = Path("listing.pdf");
     user->ExpectSaveFile(pdf);
@@ -169,7 +172,7 @@ TEST_F(GuiTest, CtrlPPrintsTheListingToAPdfFileWhenNoPrinterExists) {
     EXPECT_GT(file.size(), 1000);
 }
 
-TEST_F(GuiTest, CancelledPrintWritesNothing) {
+TEST_F(ListingViewTest, CancelledPrintWritesNothing) {
     user->ExpectSaveFile(std::nullopt);
     platform::Commands().Dispatch(57607);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());

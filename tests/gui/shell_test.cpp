@@ -18,6 +18,9 @@
 namespace tarnek::test {
 namespace {
 
+// The main frame, its menus and child windows.
+class ShellTest : public GuiTest {};
+
 // A menu as "text=id" lines, popups as "text{...}", separators as "-".
 QStringList Describe(const QList<QAction*>& actions) {
     QStringList out;
@@ -29,7 +32,7 @@ QStringList Describe(const QList<QAction*>& actions) {
     return out;
 }
 
-TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
+TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
     platform::Commands().UpdatePass();
     const QStringList expected = {
         "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,&Close=57602,&Save\tCtrl+S=57603,Save &As...=57604,-,"
@@ -53,7 +56,7 @@ TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
     EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);
 }
 
-TEST_F(GuiTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
+TEST_F(ShellTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
     delete Frame()->ActiveChild()->SubWindow();
     Frame()->UpdateMenuBar();
     platform::Commands().UpdatePass();
@@ -70,7 +73,7 @@ TEST_F(GuiTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
     EXPECT_EQ(Frame()->menuBar()->actions().size(), 6);
 }
 
-TEST_F(GuiTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
+TEST_F(ShellTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
     QStringList order;
     for (QAction* a : Frame()->ToolBar()->actions()) order << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
     EXPECT_EQ(order.join(u' '),
@@ -91,7 +94,7 @@ TEST_F(GuiTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
     EXPECT_EQ(platform::Commands().Action(32796)->statusTip(), "Activates the  Display Stack Window");
 }
 
-TEST_F(GuiTest, StatusBarShowsTheIdleTextAndFourPanes) {
+TEST_F(ShellTest, StatusBarShowsTheIdleTextAndFourPanes) {
     EXPECT_EQ(Frame()->MessagePane()->text(), "For Help, press F1");
     QStringList indicators;
     for (QLabel* pane : Frame()->IndicatorPanes()) indicators << pane->text();
@@ -103,7 +106,7 @@ TEST_F(GuiTest, StatusBarShowsTheIdleTextAndFourPanes) {
     EXPECT_TRUE(Frame()->MessagePane()->isVisible());
 }
 
-TEST_F(GuiTest, TheLatestHandlerOnTheViewTakesItsCommandAndKey) {
+TEST_F(ShellTest, TheLatestHandlerOnTheViewTakesItsCommandAndKey) {
     int stepped = 0;
     platform::Commands().Register(32781, View(), platform::RouteLevel::View, [&] { ++stepped; },
                                   [](platform::CommandState& s) { s.enabled = true; });
@@ -112,7 +115,7 @@ TEST_F(GuiTest, TheLatestHandlerOnTheViewTakesItsCommandAndKey) {
     EXPECT_EQ(stepped, 1);
 }
 
-TEST_F(GuiTest, AcceleratorsReachTheirCommandsAndTheClipboardKeysDoNothing) {
+TEST_F(ShellTest, AcceleratorsReachTheirCommandsAndTheClipboardKeysDoNothing) {
     std::map<int, int> calls;
     for (int id : {32789, 32793, 32792, 32803, 32802, 32795, 32790, 32799, 32775}) {
         platform::Commands().Register(id, View(), platform::RouteLevel::View, [&calls, id] { ++calls[id]; });
@@ -145,7 +148,7 @@ TEST_F(GuiTest, AcceleratorsReachTheirCommandsAndTheClipboardKeysDoNothing) {
     EXPECT_EQ(Listing().codeCount, 1);
 }
 
-TEST_F(GuiTest, ToolbarAndStatusBarToggleWithCheckMarks) {
+TEST_F(ShellTest, ToolbarAndStatusBarToggleWithCheckMarks) {
     QAction* toolbar = platform::Commands().Action(59392);
     platform::Commands().UpdatePass();
     EXPECT_TRUE(toolbar->isChecked());
@@ -157,7 +160,7 @@ TEST_F(GuiTest, ToolbarAndStatusBarToggleWithCheckMarks) {
     EXPECT_FALSE(platform::Commands().Action(59393)->isChecked());
 }
 
-TEST_F(GuiTest, TheSplitBarCannotBeDraggedAndShowsNoResizeCursor) {
+TEST_F(ShellTest, TheSplitBarCannotBeDraggedAndShowsNoResizeCursor) {
     CChildFrame* child = Frame()->ActiveChild();
     QSplitterHandle* handle = child->Splitter()->handle(1);
     ASSERT_NE(handle, nullptr);
@@ -171,7 +174,7 @@ TEST_F(GuiTest, TheSplitBarCannotBeDraggedAndShowsNoResizeCursor) {
     EXPECT_EQ(child->TopBar()->height(), 20);
 }
 
-TEST_F(GuiTest, AboutBoxShowsTheTitleLineInItsTemplateFont) {
+TEST_F(ShellTest, AboutBoxShowsTheTitleLineInItsTemplateFont) {
     user->ExpectDialog(100, [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "About Simulator");
         auto* title = qobject_cast<QLabel*>(platform::FindControl(&d, 1002));
@@ -191,7 +194,7 @@ TEST_F(GuiTest, AboutBoxShowsTheTitleLineInItsTemplateFont) {
     EXPECT_EQ(user->Transcript(), (QStringList{"dialog 100: About Simulator", "dialog 100: About Simulator"}));
 }
 
-TEST_F(GuiTest, DialogUnitsFollowTheFontMetrics) {
+TEST_F(ShellTest, DialogUnitsFollowTheFontMetrics) {
     const QFont font = platform::PointFont("MS Sans Serif", 80);
     const QSize base = platform::DialogBaseUnits(font);
     const QFontMetrics metrics(font);
@@ -204,7 +207,7 @@ TEST_F(GuiTest, DialogUnitsFollowTheFontMetrics) {
     EXPECT_EQ(platform::PointFont("MS Serif", 60).pointSizeF(), 6.0);
 }
 
-TEST_F(GuiTest, HelpOpensFromF1AndTopicsWithTheGuideAndTheReference) {
+TEST_F(ShellTest, HelpOpensFromF1AndTopicsWithTheGuideAndTheReference) {
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_F1);
     CHelpWindow* help = Frame()->Help();

@@ -9,6 +9,9 @@
 namespace tarnek::testing {
 namespace {
 
+// The Build commands of ExecutionControl over the fake host.
+class ExecutionControlTest : public ExecutionTest {};
+
 constexpr std::string_view kCompletedRun = "run: Execution Completed";
 constexpr std::string_view kStoppedRun = "run: Execution Stopped By User! \nPress Go to Continue.. ";
 
@@ -52,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HaltCase{"HltInTheMiddleOnly", {{0x76}, {0x00}}, 3, 0x3002}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
+TEST_F(ExecutionControlTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "HLT ", {0x76}), true);
     DebugView().padVisible = true;
@@ -87,7 +90,7 @@ TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
     EXPECT_FALSE(Execution().preparePending);
 }
 
-TEST_F(ExecutionTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
+TEST_F(ExecutionControlTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
     test::EnterCode(Listing(), "NOP ", {0x00});
     test::EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
     test::EnterCode(Listing(), "INR A ", {0x3C});
@@ -118,7 +121,7 @@ TEST_F(ExecutionTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
     EXPECT_EQ(m.memory[0x6002].value, 0x33);
 }
 
-TEST_F(ExecutionTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
+TEST_F(ExecutionControlTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
     test::EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});
     ProgramListing& listing = Listing();
     CodeLine& entry = listing.codeLines[listing.codeCursor];
@@ -137,7 +140,7 @@ TEST_F(ExecutionTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
 
 // ---- the address dialog -----------------------------------------------------------------------
 
-TEST_F(ExecutionTest, TypedAddressIsParsedAndASecondRunAsksAgain) {
+TEST_F(ExecutionControlTest, TypedAddressIsParsedAndASecondRunAsksAgain) {
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
@@ -210,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Cancels, CalledOffFirstRun,
                                            CallOffCase{"StepAddress", true, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(ExecutionTest, CancelledAddressOfALaterRunKeepsEverything) {
+TEST_F(ExecutionControlTest, CancelledAddressOfALaterRunKeepsEverything) {
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
@@ -273,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A label operand that differs from an entered label only in case gets a hint under the
 // report in the application; the report itself (the runner's too) stays as it is.
-TEST_F(ExecutionTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
+TEST_F(ExecutionControlTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
     test::EnterCode(Listing(), "NOP ", {0x00});
     ProgramListing& listing = Listing();
     listing.codeLines[0].label = "LOOP";
@@ -292,7 +295,7 @@ TEST_F(ExecutionTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
     EXPECT_FALSE(RunThread().Running());
 }
 
-TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
+TEST_F(ExecutionControlTest, ResolvedLabelLetsTheProgramRun) {
     test::EnterCode(Listing(), "JMP DONE", {0xC3, 0, 0});
     test::EnterCode(Listing(), "INR A ", {0x3C});
     ASSERT_FALSE(SetLabel(Listing(), 1, "DONE").has_value());
@@ -302,7 +305,7 @@ TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
 
 // ---- breakpoints --------------------------------------------------------------------------------
 
-TEST_F(ExecutionTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
+TEST_F(ExecutionControlTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "INR A ", {0x3C}), true);
     test::EnterCode(Listing(), "INR A ", {0x3C});
     Execute(host);
@@ -323,7 +326,7 @@ TEST_F(ExecutionTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
     EXPECT_EQ(host.Count("address"), 1);  // Go asks nothing
 }
 
-TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
+TEST_F(ExecutionControlTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
     test::EnterCode(Listing(), "MVI B 03", {0x06, 0x03});                          // 3000
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);  // 3002, marked
     test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});                    // 3003
@@ -351,7 +354,7 @@ TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
 
 // Every instruction of the loop marked: each Go executes exactly the one instruction it
 // resumes past and stops before the next, also when a taken jump leads back to a mark.
-TEST_F(ExecutionTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked) {
+TEST_F(ExecutionControlTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked) {
     test::EnterCode(Listing(), "MVI B 02", {0x06, 0x02});                                        // 3000
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);                // 3002, marked
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30}), true);  // 3003, marked
@@ -381,7 +384,7 @@ TEST_F(ExecutionTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked
 }
 
 // An inert undefined opcode keeps the run where it is, without a jump; Pause still ends it.
-TEST_F(ExecutionTest, PauseEndsARunStandingOnAnInertOpcode) {
+TEST_F(ExecutionControlTest, PauseEndsARunStandingOnAnInertOpcode) {
     // No button makes it: the line the pad made holds it instead of its NOP.
     Listing().codeLines[test::EnterCode(Listing(), "NOP ", {0x00})].bytes[0] = 0xCB;
     Execute(host);
@@ -396,7 +399,7 @@ TEST_F(ExecutionTest, PauseEndsARunStandingOnAnInertOpcode) {
     EXPECT_EQ(m.machineCycles, 0u);
 }
 
-TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
+TEST_F(ExecutionControlTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
     test::EnterCode(Listing(), "INR A ", {0x3C});
     test::EnterCode(Listing(), "INR A ", {0x3C});
     Execute(host);
@@ -413,7 +416,7 @@ TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
     EXPECT_EQ(ReadMachine().PC, 0x3001);
 }
 
-TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
+TEST_F(ExecutionControlTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "INR A ", {0x3C}), true);
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "HLT ", {0x76}), true);
     StepExecute(host);  // prepares, asks, executes the marked INR at once
@@ -435,7 +438,7 @@ TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
     EXPECT_EQ(host.Count("address"), 1);
 }
 
-TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
+TEST_F(ExecutionControlTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "NOP ", {0x00}), true);
     test::EnterCode(Listing(), "NOP ", {0x00});
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "NOP ", {0x00}), true);
@@ -461,7 +464,7 @@ TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
 
 // ---- runs, pauses and halts -------------------------------------------------------------------
 
-TEST_F(ExecutionTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
+TEST_F(ExecutionControlTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
     test::EnterCode(Listing(), "INR A ", {0x3C});
     test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
@@ -490,7 +493,7 @@ TEST_F(ExecutionTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
     EXPECT_EQ(host.Count("run: "), 2);
 }
 
-TEST_F(ExecutionTest, PauseCutsALongDelayShort) {
+TEST_F(ExecutionControlTest, PauseCutsALongDelayShort) {
     test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
@@ -501,7 +504,7 @@ TEST_F(ExecutionTest, PauseCutsALongDelayShort) {
     EXPECT_EQ(ReadMachine().machineCycles, 3);
 }
 
-TEST_F(ExecutionTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
+TEST_F(ExecutionControlTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
     test::EnterCode(Listing(), "HLT ", {0x76});
     Execution().stopRequested = true;
     Execute(host);
@@ -512,7 +515,7 @@ TEST_F(ExecutionTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
     EXPECT_FALSE(RunThread().Running());
 }
 
-TEST_F(ExecutionTest, HltInARunLeavesOnlyStepAndResetEnabled) {
+TEST_F(ExecutionControlTest, HltInARunLeavesOnlyStepAndResetEnabled) {
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Execute(host);
     AwaitRunEnd();
@@ -535,7 +538,7 @@ TEST_F(ExecutionTest, HltInARunLeavesOnlyStepAndResetEnabled) {
     EXPECT_EQ(ReadMachine().PC, 0x3000);
 }
 
-TEST_F(ExecutionTest, ResetEndsARunStillSleepingAfterItsHlt) {
+TEST_F(ExecutionControlTest, ResetEndsARunStillSleepingAfterItsHlt) {
     test::EnterCode(Listing(), "HLT ", {0x76});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
@@ -551,7 +554,7 @@ TEST_F(ExecutionTest, ResetEndsARunStillSleepingAfterItsHlt) {
     EXPECT_EQ(m.machineCycles, 0);
 }
 
-TEST_F(ExecutionTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
+TEST_F(ExecutionControlTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
     test::EnterCode(Listing(), "INR A ", {0x3C});
     test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
@@ -569,7 +572,7 @@ TEST_F(ExecutionTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
     EXPECT_EQ(host.Count("run: "), 2);
 }
 
-TEST_F(ExecutionTest, ResetKeepsMemoryAndBreakpointsAndDoesNotReload) {
+TEST_F(ExecutionControlTest, ResetKeepsMemoryAndBreakpointsAndDoesNotReload) {
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
@@ -608,14 +611,14 @@ TEST_F(ExecutionTest, ResetKeepsMemoryAndBreakpointsAndDoesNotReload) {
 
 // ---- Step Through with nothing loaded, and the pad command ---------------------------------------
 
-TEST_F(ExecutionTest, GoWithNothingLoadedOnlySetsItsFlag) {
+TEST_F(ExecutionControlTest, GoWithNothingLoadedOnlySetsItsFlag) {
     StepThrough(host);
     EXPECT_TRUE(Execution().goActive);
     EXPECT_FALSE(RunThread().Running());
     EXPECT_TRUE(host.Events().empty());
 }
 
-TEST_F(ExecutionTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
+TEST_F(ExecutionControlTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
     test::EnterCode(Listing(), "INR A ", {0x3C});
     {
         std::lock_guard guard(MachineLock());
@@ -633,7 +636,7 @@ TEST_F(ExecutionTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
     EXPECT_EQ(host.Count("update"), 1);
 }
 
-TEST_F(ExecutionTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
+TEST_F(ExecutionControlTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Execute(host);
     AwaitRunEnd();
@@ -665,7 +668,7 @@ TEST_F(ExecutionTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
     EXPECT_EQ(Listing().codeCount, 2);
 }
 
-TEST_F(ExecutionTest, PadCommandDuringARunWaitsForTheRunToEnd) {
+TEST_F(ExecutionControlTest, PadCommandDuringARunWaitsForTheRunToEnd) {
     test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
@@ -679,7 +682,7 @@ TEST_F(ExecutionTest, PadCommandDuringARunWaitsForTheRunToEnd) {
     EXPECT_EQ(ReadMachine().PC, 0x3000);
 }
 
-TEST_F(ExecutionTest, ResetProgramEndsARunAndClearsFreeze) {
+TEST_F(ExecutionControlTest, ResetProgramEndsARunAndClearsFreeze) {
     test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     ASSERT_TRUE(WaitForCycles(100));
@@ -693,7 +696,7 @@ TEST_F(ExecutionTest, ResetProgramEndsARunAndClearsFreeze) {
 
 // A run can start and stop again between two ticks of the timer; the stop it ends at is
 // still owed its refresh, or the windows would show the stop before.
-TEST_F(ExecutionTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
+TEST_F(ExecutionControlTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
     test::EnterCode(Listing(), "MVI A 11", {0x3E, 0x11});
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "MVI A 22", {0x3E, 0x22}), true);
     SetBreakpoint(Listing(), test::EnterCode(Listing(), "MVI A 33", {0x3E, 0x33}), true);

@@ -185,7 +185,7 @@ TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheComm
     ASSERT_NE(button->actionInterface(), nullptr);
     EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     bool shown = false;
-    user->ExpectDialog(100, [&](QDialog& d) {
+    user->ExpectDialog(res::kIddAbout, [&](QDialog& d) {
         shown = true;
         platform::PressButton(&d, 1);
     });
@@ -236,7 +236,7 @@ TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
     QFile::copy(QStringLiteral(TARNEK_EXAMPLES_DIR "/mvi_hlt.sim"), Path("mvi_hlt.sim"));
     QFile(Path("mvi_hlt.sim")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(View()->OpenPath(Path("mvi_hlt.sim")));
-    user->ExpectDialog(150, [](QDialog& d) {
+    user->ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
         EXPECT_EQ(NameOf(platform::FindControl(&d, 1083)), "Address");
         platform::TypeInto(&d, 1083, QStringLiteral("3000"));
         platform::PressButton(&d, 1);
@@ -404,7 +404,7 @@ TEST_F(TemplateAccessibility, AListIsNamedAfterItsWindowAndStaticsAndButtonsByTh
 }
 
 TEST_F(AccessibilityTest, DialogsAndMessageBoxesAreCaptionedWindowsInsideTheScreen) {
-    user->ExpectDialog(100, [](QDialog& d) {
+    user->ExpectDialog(res::kIddAbout, [](QDialog& d) {
         d.show();
         QAccessibleInterface* iface = Iface(&d);
         EXPECT_TRUE(d.isWindow());

@@ -4,6 +4,7 @@
 
 #include "GuiFixture.h"
 #include "platform/Commands.h"
+#include "resources/CommandIds.h"
 
 namespace tarnek::test {
 namespace {
@@ -24,7 +25,7 @@ TEST_F(DocumentTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
     EnterHalt();
     const QString path = Path("first.sim");
     user->ExpectSaveFile(path);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     ASSERT_TRUE(user->LastFileRequest().has_value());
     EXPECT_EQ(user->LastFileRequest()->initialName, "Sim1.sim");
     EXPECT_EQ(user->LastFileRequest()->defaultSuffix, "sim");
@@ -33,7 +34,7 @@ TEST_F(DocumentTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
     View()->grab();
     EXPECT_EQ(Caption(), "Code Entry Window - [first.sim]");
     EnterHalt();
-    Trigger(57603);  // no dialog this time
+    Trigger(cmd::kSave);  // no dialog this time
     EXPECT_TRUE(Read(path).contains("1::12289:HLT :118:0:0:\n"));
     EXPECT_EQ(user->Transcript().size(), 1);
     EXPECT_EQ(RecentFiles().value(0), path);
@@ -58,12 +59,12 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     }
     EnterHalt();
     user->ExpectSaveFile(existing).ExpectMessage("File Present !\n  Overrite ?", Reply::No);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     EXPECT_EQ(Read(existing), "precious");
     EXPECT_TRUE(View()->FileState().untitled);
     // The next Save behaves as before: the program is still untitled, so it asks for a name.
     user->ExpectSaveFile(Path("other.sim"));
-    Trigger(57603);
+    Trigger(cmd::kSave);
     EXPECT_TRUE(QFile::exists(Path("other.sim")));
     EXPECT_EQ(user->MessageCaptions(), QStringList{"Tarnek"});
     EXPECT_FALSE(user->AnyMessageHadIcon());
@@ -72,13 +73,13 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
 TEST_F(DocumentTest, NewOnDataOnlyAsksNothingButOnCodeAsks) {
     Listing().dataLines[0].value = 7;
     Listing().dataCount = Listing().dataCursor = 1;
-    Trigger(57600);
+    Trigger(cmd::kNew);
     EXPECT_TRUE(user->Transcript().isEmpty());
     EXPECT_EQ(Listing().dataCount, 0);
 
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::Yes).ExpectSaveFile(std::nullopt);
-    Trigger(57600);  // Yes, then the Save As is cancelled: New still goes on
+    Trigger(cmd::kNew);  // Yes, then the Save As is cancelled: New still goes on
     EXPECT_EQ(Listing().codeCount, 0);
     EXPECT_TRUE(View()->FileState().untitled);
     EXPECT_EQ(Caption(), "Code Entry Window - [Sim1.sim]");
@@ -87,7 +88,7 @@ TEST_F(DocumentTest, NewOnDataOnlyAsksNothingButOnCodeAsks) {
 TEST_F(DocumentTest, CloseKeepsTheWindowEmptiesTheListingAndTheTitle) {
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::No);
-    Trigger(57602);
+    Trigger(cmd::kClose);
     EXPECT_EQ(Listing().codeCount, 0);
     ASSERT_NE(Frame()->ActiveChild(), nullptr);
     View()->grab();
@@ -101,7 +102,7 @@ TEST_F(DocumentTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
     EnterHalt();
     const QString good = Path("good.sim");
     user->ExpectSaveFile(good);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     ResetProgram();
 
     user->ExpectOpenFile(good);
@@ -119,37 +120,37 @@ TEST_F(DocumentTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
     }
     // The program as opened needs no saving: no prompt.
     user->ExpectOpenFile(bad).ExpectMessage("Error Opening File");
-    Trigger(57601);
+    Trigger(cmd::kOpen);
     EXPECT_EQ(Listing().codeCount, 0);
     EXPECT_EQ(View()->FileState().filePath, bad.toStdString());
 
     // Cancelling the open dialog changes nothing.
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(std::nullopt);
-    Trigger(57601);
+    Trigger(cmd::kOpen);
     EXPECT_EQ(Listing().codeCount, 1);
 }
 
 TEST_F(DocumentTest, AFailedSaveReportsAndTheNextSaveAsksForAName) {
     EnterHalt();
     user->ExpectSaveFile(Path("no/such/folder/x.sim")).ExpectMessage("Error Saving File");
-    Trigger(57603);
+    Trigger(cmd::kSave);
     EXPECT_TRUE(View()->FileState().untitled);
     user->ExpectSaveFile(std::nullopt);
-    Trigger(57603);
+    Trigger(cmd::kSave);
 }
 
 TEST_F(DocumentTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
     EnterHalt();
     const QString good = Path("good.sim");
     user->ExpectSaveFile(good);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     const QByteArray saved = Read(good);
 
     const QString missing = Path("<b>missing.sim");  // shown as named, not as markup
     // Just saved: no save prompt before the Open.
     user->ExpectOpenFile(missing).ExpectMessage("Error Opening File");
-    Trigger(57601);
+    Trigger(cmd::kOpen);
     ASSERT_FALSE(user->MessageDetails().isEmpty());
     EXPECT_EQ(user->MessageDetails().last(), missing + "\nnot found");
     View()->grab();
@@ -166,10 +167,10 @@ TEST_F(DocumentTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
     const QString path = Path("class/prog.sim");
     EnterHalt();
     user->ExpectSaveFile(path);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     ASSERT_TRUE(QDir(Path("class")).removeRecursively());
     EnterHalt();
-    for (int command : {57600, 57601, 57602, 57665}) {  // New, Open, Close, Exit
+    for (int command : {cmd::kNew, cmd::kOpen, cmd::kClose, cmd::kExit}) {  // New, Open, Close, Exit
         user->ExpectMessage("Save Current File", Reply::Yes).ExpectMessage("Error Saving File");
         Trigger(command);
         EXPECT_TRUE(Frame()->isVisible()) << command;
@@ -184,10 +185,10 @@ TEST_F(DocumentTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
 TEST_F(DocumentTest, ExitWithAnUnsavedProgramAsksAndCancelKeepsTheApplication) {
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::Cancel);
-    Trigger(57665);
+    Trigger(cmd::kExit);
     EXPECT_TRUE(Frame()->isVisible());
     user->ExpectMessage("Save Current File", Reply::No);
-    Trigger(57665);
+    Trigger(cmd::kExit);
     EXPECT_FALSE(Frame()->isVisible());
 }
 

@@ -9,6 +9,7 @@
 #include "GuiFixture.h"
 #include "entry/InstructionSet.h"
 #include "platform/Commands.h"
+#include "resources/CommandIds.h"
 #include "shell/HelpWindow.h"
 
 namespace tarnek {
@@ -92,7 +93,7 @@ TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWClo
 
     for (const QKeyCombination keys :
          {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
-        platform::Commands().Dispatch(57667);
+        platform::Commands().Dispatch(cmd::kHelpTopics);
         ASSERT_TRUE(help->isVisible());
         help->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(help));

@@ -14,11 +14,13 @@
 #include "platform/Commands.h"
 #include "platform/DialogTemplate.h"
 #include "platform/WindowTimer.h"
+#include "resources/CommandIds.h"
+#include "resources/DialogTemplates.h"
 
 namespace tarnek {
 namespace {
 
-constexpr int kRemoveBreakpoints = 32799;
+constexpr int kRemoveBreakpoints = cmd::kRemoveBreakpoints;
 
 class IdleTest : public test::GuiTest {
 protected:
@@ -67,17 +69,17 @@ TEST_F(IdleTest, ARunWakesTheTimerAndItRestsOnceTheHaltIsShown) {
     ASSERT_TRUE(SettlesAndStaysQuiet(200));
     const double delay = RunDisplay().instructionDelay;
     RunDisplay().instructionDelay = 30.0;
-    user->ExpectSaveFile(Path("idle.sim")).ExpectDialog(150, [](QDialog& d) {
+    user->ExpectSaveFile(Path("idle.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
         platform::PressButton(&d, platform::kIdOk);
     });
     user->ExpectMessage(QStringLiteral("Execution Completed"));
-    platform::Commands().Dispatch(32782);
+    platform::Commands().Dispatch(cmd::kExecute);
     EXPECT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone() && !RunThread().Running(); }, 10000));
     EXPECT_TRUE(SettlesAndStaysQuiet());
     RunDisplay().instructionDelay = delay;
     // The halt's one refresh happened before the rest: the registers show the run's end.
     EXPECT_EQ(View()->DebugWindows().Registers().Texts().A, "05");
-    EXPECT_TRUE(platform::Commands().Action(32790)->isEnabled());  // Reset
+    EXPECT_TRUE(platform::Commands().Action(cmd::kReset)->isEnabled());  // Reset
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/Commands.h"
 #include "platform/DialogTemplate.h"
 #include "platform/ScriptedUser.h"
+#include "resources/CommandIds.h"
 #include "shell/ChildTopBarView.h"
 
 namespace tarnek::test {
@@ -82,7 +83,7 @@ TEST_F(ListingViewTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
     EXPECT_EQ(View()->verticalScrollBar()->maximum(), 1240 - View()->viewport()->height());
     // New returns to 31 rows.
     user->ExpectMessage("Save Current File", platform::Reply::No);
-    platform::Commands().Dispatch(57600);
+    platform::Commands().Dispatch(cmd::kNew);
     View()->grab();
     EXPECT_EQ(View()->RowCount(), 31);
 }
@@ -125,7 +126,7 @@ TEST_F(ListingViewTest, TimerHonoursTheRedrawRequestAndRunsTheUpdatePass) {
     // The Build commands follow the program without a command of their own.
     EnterCode(Listing(), "NOP ", {0});
     QTRY_VERIFY_WITH_TIMEOUT(!Listing().redrawRequested, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(platform::Commands().Action(32782)->isEnabled(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(platform::Commands().Action(cmd::kExecute)->isEnabled(), 2000);
 }
 
 TEST_F(ListingViewTest, ClicksReachTheEditingHookInListingCoordinates) {
@@ -174,7 +175,7 @@ TEST_F(ListingViewTest, CtrlPPrintsTheListingToAPdfFileWhenNoPrinterExists) {
 
 TEST_F(ListingViewTest, CancelledPrintWritesNothing) {
     user->ExpectSaveFile(std::nullopt);
-    platform::Commands().Dispatch(57607);
+    platform::Commands().Dispatch(cmd::kPrint);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 

@@ -16,11 +16,12 @@
 #include "GuiFixture.h"
 #include "listing/ListingPrint.h"
 #include "platform/Commands.h"
+#include "resources/CommandIds.h"
 
 namespace tarnek {
 namespace {
 
-constexpr int kPrint = 57607, kPrintPreview = 57609, kExportPdf = 32810;
+constexpr int kPrint = cmd::kPrint, kPrintPreview = cmd::kPrintPreview, kExportPdf = cmd::kExportPdf;
 
 bool HavePoppler() {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&

@@ -12,13 +12,15 @@
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionCommands.h"
 #include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
-#include "shell/MainFrame.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/DialogTemplate.h"
+#include "resources/CommandIds.h"
+#include "resources/DialogTemplates.h"
+#include "shell/MainFrame.h"
 
 namespace tarnek::test {
 namespace {
@@ -38,7 +40,9 @@ protected:
     }
     // The first F10 saves (into the test's folder) and asks for the start address (OK on 3000).
     void FirstStep() {
-        user->ExpectSaveFile(Path("step.sim")).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
+        user->ExpectSaveFile(Path("step.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
+            platform::PressButton(&d, platform::kIdOk);
+        });
         Key(Qt::Key_F10);
         ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs));
     }
@@ -73,7 +77,7 @@ TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
     EXPECT_TRUE(b->accessibleName().isEmpty());  // named by its label
     EXPECT_FALSE(b->font().bold());
 
-    QAction* back = platform::Commands().Action(32870);
+    QAction* back = platform::Commands().Action(cmd::kStepBack);
     ASSERT_NE(back, nullptr);
     ASSERT_NE(Frame()->ToolBar()->widgetForAction(back), nullptr);
     for (int i = 2; i >= 0; --i) {
@@ -104,7 +108,7 @@ TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump
     FirstStep();
     View()->RunControl().ChooseLine(3);
     platform::Commands().UpdatePass();
-    ASSERT_TRUE(platform::Commands().Action(32871)->isEnabled());
+    ASSERT_TRUE(platform::Commands().Action(cmd::kRunToLine)->isEnabled());
     Key(Qt::Key_F8, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running() && Execution().paused.load(); }, kWaitMs));
     EXPECT_EQ(ReadMachine().PC, 0x3006);

@@ -15,18 +15,20 @@
 #include <mutex>
 
 #include "GuiFixture.h"
-#include "listing/ListingGeometry.h"
 #include "debugwin/DebugViewState.h"
 #include "debugwin/DebugWindows.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "listing/ListingGeometry.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "platform/Commands.h"
 #include "platform/DialogTemplate.h"
 #include "platform/ScriptedUser.h"
+#include "resources/CommandIds.h"
 #include "resources/DebugTemplates.h"
+#include "resources/DialogTemplates.h"
 
 namespace tarnek::test {
 namespace {
@@ -46,8 +48,10 @@ protected:
     }
     // Execute with the name and the start address answered.
     void Execute(const char* file) {
-        user->ExpectSaveFile(Path(file)).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
-        platform::Commands().Dispatch(32782);
+        user->ExpectSaveFile(Path(file)).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
+            platform::PressButton(&d, platform::kIdOk);
+        });
+        platform::Commands().Dispatch(cmd::kExecute);
     }
 
     // LXI D,FFFF; DCX D; MOV A,D; ORA E; JNZ 3003; HLT: 262,142 instructions, 1,572,852 T-states.
@@ -91,12 +95,12 @@ TEST_F(WatchTest, ARegistersWindowOpenedAtABreakpointShowsThatStop) {
     CRegistersDlg& registers = Windows().Registers();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Field(registers, res::kIdcRegA) == "11"; }, kWaitMs))
         << Field(registers, res::kIdcRegA).toStdString() << " paused " << Execution().paused << " open " << registers.IsOpen();
-    platform::Commands().Dispatch(32774);  // closed at the first stop
+    platform::Commands().Dispatch(cmd::kRegistersWindow);  // closed at the first stop
     ASSERT_FALSE(registers.IsOpen());
-    platform::Commands().Dispatch(32783);  // Go, to the second breakpoint
+    platform::Commands().Dispatch(cmd::kStepThrough);  // Go, to the second breakpoint
     ASSERT_TRUE(RunEnded());
     ASSERT_EQ(PC(), 0x3004);
-    platform::Commands().Dispatch(32774);
+    platform::Commands().Dispatch(cmd::kRegistersWindow);
     EXPECT_EQ(Field(registers, res::kIdcRegA), "22");
     EXPECT_EQ(Field(registers, res::kIdcRegPC), "3004");
 }
@@ -108,11 +112,11 @@ TEST_F(WatchTest, CancelInTheFirstSaveAsOrTheAddressDialogStartsNothing) {
         if (inSaveAs) {
             user->ExpectSaveFile(std::nullopt);
         } else {
-            user->ExpectSaveFile(Path("cancel.sim")).ExpectDialog(150, [](QDialog& d) {
+            user->ExpectSaveFile(Path("cancel.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
                 QTest::keyClick(&d, Qt::Key_Escape);
             });
         }
-        platform::Commands().Dispatch(32782);
+        platform::Commands().Dispatch(cmd::kExecute);
         ASSERT_TRUE(Answered());
         EXPECT_FALSE(RunThread().Running());
         EXPECT_TRUE(Execution().preparePending);
@@ -124,8 +128,9 @@ TEST_F(WatchTest, CancelInTheFirstSaveAsOrTheAddressDialogStartsNothing) {
         EXPECT_EQ(Machine().memory[0x3000].value, 0);
     }
     // Step Execute's first step asks the same and calls off the same way.
-    user->ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdCancel); });
-    platform::Commands().Dispatch(32781);
+    user->ExpectDialog(res::kIddGetExecutionAddress,
+                       [](QDialog& d) { platform::PressButton(&d, platform::kIdCancel); });
+    platform::Commands().Dispatch(cmd::kStepExecute);
     ASSERT_TRUE(Answered());
     EXPECT_TRUE(Execution().preparePending);
     EXPECT_EQ(PC(), 0x3000);
@@ -134,13 +139,13 @@ TEST_F(WatchTest, CancelInTheFirstSaveAsOrTheAddressDialogStartsNothing) {
 TEST_F(WatchTest, TheSavePromptComesOnlyAfterAChange) {
     EnterHalt();
     user->ExpectSaveFile(Path("saved.sim"));
-    platform::Commands().Dispatch(57604);  // Save As
+    platform::Commands().Dispatch(cmd::kSaveAs);  // Save As
     ASSERT_TRUE(Answered());
-    platform::Commands().Dispatch(57602);  // Close: nothing to lose, nothing asked
+    platform::Commands().Dispatch(cmd::kClose);  // Close: nothing to lose, nothing asked
     EXPECT_EQ(Listing().codeCount, 0);
     EnterHalt();
     user->ExpectMessage("Save Current File", platform::Reply::No);
-    platform::Commands().Dispatch(57600);  // New on a changed program asks
+    platform::Commands().Dispatch(cmd::kNew);  // New on a changed program asks
     EXPECT_TRUE(Answered());
 }
 
@@ -150,23 +155,23 @@ TEST_F(WatchTest, ResetEndsARunningProgram) {
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunThread().Running());
     platform::Commands().UpdatePass();
-    ASSERT_TRUE(platform::Commands().Action(32790)->isEnabled());
-    platform::Commands().Dispatch(32790);
+    ASSERT_TRUE(platform::Commands().Action(cmd::kReset)->isEnabled());
+    platform::Commands().Dispatch(cmd::kReset);
     EXPECT_FALSE(RunThread().Running());
     EXPECT_EQ(PC(), 0x3000);
     platform::Commands().UpdatePass();
-    EXPECT_TRUE(platform::Commands().Action(32782)->isEnabled());  // Execute again
-    EXPECT_FALSE(platform::Commands().Action(32789)->isEnabled());  // nothing to pause
+    EXPECT_TRUE(platform::Commands().Action(cmd::kExecute)->isEnabled());  // Execute again
+    EXPECT_FALSE(platform::Commands().Action(cmd::kPause)->isEnabled());   // nothing to pause
 }
 
 TEST_F(WatchTest, TheSlidersRightEndIsFullSpeedAndRealTimeIsOneCommandAway) {
     RunDisplay().instructionDelay = 100.0;
-    user->ExpectDialog(141, [](QDialog& d) {
+    user->ExpectDialog(res::kIddExecutionSpeed, [](QDialog& d) {
         auto* bar = qobject_cast<QSlider*>(platform::FindControl(&d, 1019));
         bar->setValue(bar->maximum());
         platform::PressButton(&d, platform::kIdOk);
     });
-    platform::Commands().Dispatch(32795);
+    platform::Commands().Dispatch(cmd::kSetSpeed);
     ASSERT_TRUE(Answered());
     EXPECT_EQ(RunDisplay().instructionDelay, 0.0);
 
@@ -180,21 +185,22 @@ TEST_F(WatchTest, TheSlidersRightEndIsFullSpeedAndRealTimeIsOneCommandAway) {
     EXPECT_EQ(Field(cycles, res::kIdcSimulatedTime), "511.996 ms");
 
     // Real time: a checkable command, read back through its menu item.
-    QAction* realTime = platform::Commands().Action(32850);
+    QAction* realTime = platform::Commands().Action(cmd::kRealTimeSpeed);
     platform::Commands().UpdatePass();
     EXPECT_FALSE(realTime->isChecked());
     realTime->trigger();
     platform::Commands().UpdatePass();
     EXPECT_TRUE(realTime->isChecked());
     EXPECT_TRUE(RunDisplay().realTime);
-    platform::Commands().Dispatch(32790);  // Reset
-    user->ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); }).ExpectMessage(kCompleted);
-    platform::Commands().Dispatch(32782);
+    platform::Commands().Dispatch(cmd::kReset);  // Reset
+    user->ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); })
+        .ExpectMessage(kCompleted);
+    platform::Commands().Dispatch(cmd::kExecute);
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunEnded());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Field(cycles, res::kIdcSimulatedTime) == "511.996 ms"; }, kWaitMs));
     // The speed dialog says so too, and its box turns it off again.
-    user->ExpectDialog(141, [](QDialog& d) {
+    user->ExpectDialog(res::kIddExecutionSpeed, [](QDialog& d) {
         auto* box = qobject_cast<QCheckBox*>(platform::FindControl(&d, 1020));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), "Real time (3.072 MHz)");
@@ -202,7 +208,7 @@ TEST_F(WatchTest, TheSlidersRightEndIsFullSpeedAndRealTimeIsOneCommandAway) {
         box->setChecked(false);
         platform::PressButton(&d, platform::kIdOk);
     });
-    platform::Commands().Dispatch(32795);
+    platform::Commands().Dispatch(cmd::kSetSpeed);
     ASSERT_TRUE(Answered());
     EXPECT_FALSE(RunDisplay().realTime);
     platform::Commands().UpdatePass();
@@ -251,14 +257,14 @@ TEST_F(WatchTest, ZQCannotBeTypedIntoRegisterA) {
         std::lock_guard guard(MachineLock());
         Machine().A = 0x3C;
     }
-    user->ExpectDialog(133, [](QDialog& d) {
+    user->ExpectDialog(res::kIddModifyRegisters, [](QDialog& d) {
         auto* a = qobject_cast<QLineEdit*>(platform::FindControl(&d, 1045));
         a->selectAll();
         QTest::keyClicks(a, "ZQ");
         EXPECT_EQ(a->text(), "3C");  // nothing typed replaced the selection
         platform::PressButton(&d, platform::kIdOk);
     });
-    platform::Commands().Dispatch(32779);
+    platform::Commands().Dispatch(cmd::kModifyRegisters);
     ASSERT_TRUE(Answered());
     std::lock_guard guard(MachineLock());
     EXPECT_EQ(Machine().A, 0x3C);
@@ -307,7 +313,7 @@ TEST_F(WatchTest, TheStatusBarNamesTheStopAndTheRowOfPcStandsOut) {
 
     // Go on to the halt: the stop is named at the HLT.
     user->ExpectMessage(kCompleted);
-    platform::Commands().Dispatch(32783);
+    platform::Commands().Dispatch(cmd::kStepThrough);
     ASSERT_TRUE(Answered());
     EXPECT_TRUE(QTest::qWaitFor([&] { return pane->text() == "Halted at 3004 (HLT)"; }, kWaitMs))
         << pane->text().toStdString();
@@ -329,7 +335,7 @@ TEST_F(WatchTest, LabelEntrySaysItsLimitAndTheReportHintsAtTheCase) {
     Listing().refCount = 1;
     user->ExpectMessage("1 Unresolved Label Found!\n\nLabel: Loop;\t Address: 3001\t \n\nCannot Continue Execution !"
                         "\n\nLoop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels.");
-    platform::Commands().Dispatch(32782);
+    platform::Commands().Dispatch(cmd::kExecute);
     EXPECT_TRUE(Answered());
     EXPECT_FALSE(RunThread().Running());
 }
@@ -356,7 +362,7 @@ TEST_F(WatchTest, DuringARunTheMemoryRowsOnScreenFollowTheProgram) {
     EXPECT_TRUE(changing) << seen.join(u'|').toStdString();
     EXPECT_TRUE(RunThread().Running());
     user->ExpectMessage("Execution Stopped By User! \nPress Go to Continue.. ");
-    platform::Commands().Dispatch(32789);
+    platform::Commands().Dispatch(cmd::kPause);
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunEnded());
 }

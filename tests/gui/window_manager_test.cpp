@@ -18,6 +18,7 @@
 #include "platform/Commands.h"
 #include "platform/ScriptedUser.h"
 #include "program/ProgramReset.h"
+#include "resources/CommandIds.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/SimulatorApp.h"
@@ -99,7 +100,8 @@ TEST_F(WindowManagerTest, ThePadStartsAboveTheMainWindowAndStaysAboveWhenTheMain
 TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
     // Memory, Stack, Registers, Cycles (what a first run opens), then I/O, which would sit
     // exactly on Stack.
-    for (int id : {32775, 32796, 32774, 32788, 32800}) platform::Commands().Dispatch(id);
+    for (int id : {cmd::kMemoryWindow, cmd::kStackWindow, cmd::kRegistersWindow, cmd::kCyclesWindow, cmd::kIoWindow})
+        platform::Commands().Dispatch(id);
     CDebugWindows& windows = Frame()->ActiveView()->DebugWindows();
     QList<QWidget*> open;
     for (CDebugWindow* w :
@@ -156,8 +158,8 @@ TEST(ClearPlace, AWindowGoesWhereItCoversNoOtherToolWindowAndStaysOnScreen) {
 class PlacementOffscreen : public test::GuiTest {};
 
 TEST_F(PlacementOffscreen, TheInputOutputWindowDoesNotOpenOverTheStackWindow) {
-    platform::Commands().Dispatch(32796);  // Stack
-    platform::Commands().Dispatch(32800);  // I/O, which has the same place
+    platform::Commands().Dispatch(cmd::kStackWindow);  // Stack
+    platform::Commands().Dispatch(cmd::kIoWindow);     // I/O, which has the same place
     CDebugWindows& windows = View()->DebugWindows();
     ASSERT_TRUE(windows.Stack().IsOpen() && windows.InputOutput().IsOpen());
     EXPECT_FALSE(windows.Stack().Dialog()->frameGeometry().intersects(windows.InputOutput().Dialog()->frameGeometry()));

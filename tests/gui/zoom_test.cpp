@@ -14,13 +14,14 @@
 #include "listing/ListingGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Zoom.h"
+#include "resources/CommandIds.h"
 #include "shell/ChildTopBarView.h"
 #include "shell/ZoomCommands.h"
 
 namespace tarnek {
 namespace {
 
-constexpr int kZoomIn = 32811, kZoomOut = 32812, kActualSize = 32813;
+constexpr int kZoomIn = cmd::kZoomIn, kZoomOut = cmd::kZoomOut, kActualSize = cmd::kActualSize;
 
 class ZoomTest : public test::GuiTest {
 protected:
@@ -48,12 +49,12 @@ protected:
 }
 
 TEST_F(ZoomTest, CtrlPlusScalesEveryWindowTogetherAndCtrlZeroRestoresThem) {
-    platform::Commands().Dispatch(32774);  // Registers, a debug window built from its template
+    platform::Commands().Dispatch(cmd::kRegistersWindow);  // Registers, a debug window built from its template
     CDebugWindow& registers = View()->DebugWindows().Registers();
     ASSERT_TRUE(registers.IsOpen());
-    platform::Commands().Dispatch(32771);  // back to the pad (closes the debug window)
+    platform::Commands().Dispatch(cmd::kMnemonicPad);  // back to the pad (closes the debug window)
     ASSERT_TRUE(Pad()->isVisible());
-    platform::Commands().Dispatch(32774);
+    platform::Commands().Dispatch(cmd::kRegistersWindow);
     const QSize child = Child(), pad = Pad()->size(), debug = registers.Dialog()->size();
     const int header = Frame()->ActiveChild()->TopBar()->height();
     const double font = QApplication::font().pointSizeF();
@@ -74,7 +75,7 @@ TEST_F(ZoomTest, CtrlPlusScalesEveryWindowTogetherAndCtrlZeroRestoresThem) {
     EXPECT_TRUE(Enabled(kZoomOut));
 
     // The pad, hidden by the debug window, was scaled too.
-    platform::Commands().Dispatch(32771);
+    platform::Commands().Dispatch(cmd::kMnemonicPad);
     ASSERT_TRUE(Pad()->isVisible());
     EXPECT_TRUE(About(Pad()->width(), 2.0 * pad.width(), 6));
     EXPECT_TRUE(About(Pad()->height(), 2.0 * pad.height(), 6));

@@ -11,7 +11,7 @@
 #include "program/AssemblyDocument.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,4 +134,4 @@ TEST_F(AssemblyDocumentTest, TheSavePromptGuardsAnUnsavedProgramAsOpenDoes) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

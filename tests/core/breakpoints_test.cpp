@@ -8,7 +8,7 @@
 #include "../support/ProgramEntry.h"
 #include "execution/Breakpoints.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
@@ -71,4 +71,4 @@ TEST_F(BreakpointsTest, LinesOutsideTheListingAreIgnored) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

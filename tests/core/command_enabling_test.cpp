@@ -4,7 +4,7 @@
 #include "execution/ExecutionState.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct Flags {
@@ -86,4 +86,4 @@ TEST(UndoEnabling, NeedsNeitherAnOpenInsertionNorALoadedProgram) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

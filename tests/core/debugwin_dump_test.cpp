@@ -6,7 +6,7 @@
 #include "debugwin/DumpText.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 class DumpTextTest : public ::testing::Test {
@@ -140,4 +140,4 @@ TEST(AddressRange, FieldSetsTheStartOfItsOwnDump) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -5,7 +5,7 @@
 #include "debugwin/ModifyOperations.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 class ModifyTest : public ::testing::Test {
@@ -195,4 +195,4 @@ TEST_F(ModifyTest, FillIoSetsOnePortByLowBytes) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -15,7 +15,7 @@
 #include "machine/NumberText.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // Records what the windows were told, as the GUI's windows would show it.
@@ -407,4 +407,4 @@ TEST(SimulatedTime, ReadsInTheUnitThatFits) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

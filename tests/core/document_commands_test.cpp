@@ -12,7 +12,7 @@
 #include "program/DocumentCommands.h"
 #include "listing/ProgramFile.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -413,4 +413,4 @@ TEST(ChildCaptionText, FollowsTheEntryMode) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

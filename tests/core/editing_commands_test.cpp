@@ -18,7 +18,7 @@
 #include "program/EditingCommands.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
@@ -255,7 +255,7 @@ TEST_F(EditingTest, EntryModesSwitchOnlyBetweenCompleteLines) {
 }
 
 TEST_F(EditingTest, ThePadCommandAsksBeforeUnloadingAndTogglesThePad) {
-    testing::FakeExecutionHost run;
+    test::FakeExecutionHost run;
     EnterCode(Listing(), "HLT ", {0x76});
     LoadImage(Listing(), Machine());
     Execution().imageLoaded = true;
@@ -270,7 +270,7 @@ TEST_F(EditingTest, ThePadCommandAsksBeforeUnloadingAndTogglesThePad) {
     ToggleMnemonicPad(host, run);
     EXPECT_FALSE(Execution().imageLoaded);
     EXPECT_TRUE(Execution().preparePending);
-    EXPECT_EQ(testing::ReadMachine().PC, 0x3000);
+    EXPECT_EQ(test::ReadMachine().PC, 0x3000);
     EXPECT_EQ(host.calls, std::vector<std::string>{"show pad"});
     ToggleMnemonicPad(host, run);  // nothing loaded: no question
     EXPECT_EQ(host.calls.back(), "hide pad");
@@ -278,4 +278,4 @@ TEST_F(EditingTest, ThePadCommandAsksBeforeUnloadingAndTogglesThePad) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -16,7 +16,7 @@
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct ExampleRun {
@@ -145,4 +145,4 @@ TEST(Examples, SubroutineReturnsAndRestoresTheStack) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

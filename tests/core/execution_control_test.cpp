@@ -6,7 +6,7 @@
 #include "execution/Preparation.h"
 #include "execution_support.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 // The Build commands of ExecutionControl over the fake host.
@@ -717,4 +717,4 @@ TEST_F(ExecutionControlTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -4,7 +4,7 @@
 
 #include "execution/ExecutionState.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 struct Mode {
@@ -44,4 +44,4 @@ TEST(RunModeTransitions, LeaveOnlyTheirOwnFlagFromAnyMode) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

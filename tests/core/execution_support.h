@@ -25,7 +25,7 @@
 #include "machine/MachineState.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 
 using namespace std::chrono_literals;
 
@@ -155,4 +155,4 @@ protected:
     FakeExecutionHost host;
 };
 
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -26,7 +26,7 @@
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -384,4 +384,4 @@ TEST(FileProblemText, SystemErrorsReadAsReasons) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -4,7 +4,7 @@
 #include "InterpreterHarness.h"
 #include "history/Changes.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 struct ExplainCase {
@@ -110,4 +110,4 @@ TEST(ChangeTracker, ARunRecordsEverythingSinceItsStartAndExplainsItsLastInstruct
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

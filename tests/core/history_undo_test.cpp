@@ -9,7 +9,7 @@
 #include "InterpreterHarness.h"
 #include "history/ExecutionHistory.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 // Random registers, flags, counters and PC with the opcode there; random memory and ports
@@ -217,4 +217,4 @@ TEST(HistoryBound, PortsDrivenBetweenRunsSurviveTheRingWrapping) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

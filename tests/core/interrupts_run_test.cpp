@@ -8,13 +8,13 @@
 #include "execution_support.h"
 #include "machine/Interrupts.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ReadMachine;
+using test::ReadMachine;
 
-class WaitingRunTest : public testing::ExecutionTest {
+class WaitingRunTest : public test::ExecutionTest {
 protected:
     void SetUp() override {
         ExecutionTest::SetUp();
@@ -78,4 +78,4 @@ TEST_F(WaitingRunTest, PauseEndsAWaitingRun) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

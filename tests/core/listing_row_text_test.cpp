@@ -8,7 +8,7 @@
 #include "listing/ListingRowText.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
@@ -111,4 +111,4 @@ TEST(ListingRowText, BreakpointsAndTheArrowBelongToLoadedCodeLinesOnly) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

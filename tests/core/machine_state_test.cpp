@@ -3,7 +3,7 @@
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(FlagByte, PacksInTheRegistersWindowLayout) {
@@ -88,4 +88,4 @@ TEST(MachineOperations, ClearAndResetKeepWhatTheyShould) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -4,7 +4,7 @@
 
 #include "pad_fixture.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using Pad = PadFixture;
@@ -342,4 +342,4 @@ TEST_F(Pad, SwitchingBackToCodeEntryOffersTheMnemonics) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

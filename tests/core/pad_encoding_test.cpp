@@ -14,7 +14,7 @@
 
 #include "entry/InstructionSet.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct Encoding {
@@ -131,4 +131,4 @@ TEST(PadEncoding, EveryKeyWritesTheTextOfItsInstructionAndEncodesItsOpcode) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -16,7 +16,7 @@
 #include "entry/PadModel.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 
 struct FakeHost : PadHost {
     std::deque<std::optional<std::string>> labelAnswers;  // none left: Cancel
@@ -127,4 +127,4 @@ protected:
     PadModel pad{listing, groups, host};
 };
 
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

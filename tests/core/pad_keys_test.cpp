@@ -4,7 +4,7 @@
 
 #include "pad_fixture.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using PadKeys = PadFixture;
@@ -147,4 +147,4 @@ TEST_F(PadKeys, TheEnabledButtonsFormExactlyTheKeysOfTheTable) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

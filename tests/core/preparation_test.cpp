@@ -9,7 +9,7 @@
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
@@ -185,4 +185,4 @@ TEST_F(PreparationTest, PrepareImageLoadsAndClearsRegistersAndFlags) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

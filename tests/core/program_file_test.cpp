@@ -16,7 +16,7 @@
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -509,4 +509,4 @@ TEST_F(ProgramFileOnDiskTest, FilesThatCannotBeReadAreRefused) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

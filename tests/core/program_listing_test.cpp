@@ -7,7 +7,7 @@
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
@@ -595,9 +595,9 @@ TEST_F(ListingTest, LoadImageStopsAtTheCursor) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 int ScannedBreakpoints(const ProgramListing& l) {
@@ -632,4 +632,4 @@ TEST_F(ListingTest, TheBreakpointCountAgreesWithTheLinesThroughEveryEdit) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

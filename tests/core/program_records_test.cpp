@@ -5,7 +5,7 @@
 #include "program/ProgramRecords.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(ProgramRecords, ResetProgramReturnsEveryRecordToItsStart) {
@@ -61,4 +61,4 @@ TEST(ProgramRecords, TheAccessorsReachTheOneObject) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

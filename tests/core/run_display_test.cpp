@@ -5,7 +5,7 @@
 #include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // ---- speed --------------------------------------------------------------------------------------
@@ -243,4 +243,4 @@ TEST_F(MarkerFixture, AStepScrollsOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

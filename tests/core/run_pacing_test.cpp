@@ -5,7 +5,7 @@
 
 #include "execution/RunPacing.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -87,4 +87,4 @@ TEST_F(RunPacingTest, HaltWaitingForAnInterruptPausesAndOwesTheClockNothing) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

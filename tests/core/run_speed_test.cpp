@@ -8,7 +8,7 @@
 #include "execution/RunDisplay.h"
 #include "execution_support.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 const std::string kCompleted{kExecutionCompleted};
@@ -96,4 +96,4 @@ std::string DelayName(const ::testing::TestParamInfo<double>& delay) {
 INSTANTIATE_TEST_SUITE_P(Delays, SlowRun, ::testing::Values(1.0, 2.5), DelayName);
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

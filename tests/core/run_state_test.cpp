@@ -3,7 +3,7 @@
 #include "execution/RealTimePacer.h"
 #include "execution/RunState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct StatusCase {
@@ -93,4 +93,4 @@ TEST(RealTimePacer, WaitsUntilTheWallClockCatchesUpAndForgivesALongHold) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -4,7 +4,7 @@
 #include "listing/ListingGeometry.h"
 #include "shell/DisplaySettings.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct ScreenCase {
@@ -110,4 +110,4 @@ TEST(ListingRows, RowsAreTwentyPixelsFromTheListingTop) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -8,7 +8,7 @@
 #include "InterpreterHarness.h"
 #include "debugwin/ModifyOperations.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 // Step Back and the history behind it over the fake host.
@@ -206,9 +206,9 @@ TEST_F(StepBackCommandTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 TEST_F(StepBackCommandTest, AnEditByHandEndsWhatStepBackCanUndo) {
@@ -228,4 +228,4 @@ TEST_F(StepBackCommandTest, AnEditByHandEndsWhatStepBackCanUndo) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -5,7 +5,7 @@
 #include "execution/TimerWork.h"
 #include "execution_support.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct TimerCase {
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(States, TimerWorkTest, ::testing::Values(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 // clang-format on
 
-using FastRunTest = testing::ExecutionTest;
+using FastRunTest = test::ExecutionTest;
 
 // The last run's halt was shown; a new run that halts before the timer ever sees it running
 // still gets its own closing refresh, so the windows show where it stopped.
@@ -68,4 +68,4 @@ TEST_F(FastRunTest, ARunThatHaltsBeforeAnyTickStillGetsItsClosingRefresh) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

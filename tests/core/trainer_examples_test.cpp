@@ -16,10 +16,10 @@
 #include "machine/Interrupts.h"
 #include "pad_fixture.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::PadFixture;
+using test::PadFixture;
 
 std::filesystem::path ExamplePath(const std::string& name) {
     return std::filesystem::path(TARNEK_EXAMPLES_DIR) / (name + ".sim");
@@ -258,4 +258,4 @@ TEST(TrainerExampleRuns, TheClockCarriesSecondsIntoMinutesAndWrapsAtAnHour) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -4,7 +4,7 @@
 #include "InterpreterHarness.h"
 #include "trainer/TrainerModel.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
@@ -25,7 +25,7 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
         {0x09, false, "digit 1 shows segments a d"}, {0xC0, true, "digit 1 shows 0"}, {0xF9, true, "digit 1 shows 1"},
         {0xFF, true, "digit 1 blank"},   {0x00, true, "digit 1 shows 8 with point"},
     };
-    auto m = testing::NewMachine();
+    auto m = test::NewMachine();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TrainerPorts ports;
@@ -37,7 +37,7 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
 }
 
 TEST(TrainerModel, DevicesSitOnTheirPorts) {
-    auto m = testing::NewMachine();
+    auto m = test::NewMachine();
     TrainerPorts ports;
     ports.ledPort = 0x42;
     ports.switchPort = 0x43;
@@ -59,4 +59,4 @@ TEST(TrainerModel, DevicesSitOnTheirPorts) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -9,7 +9,7 @@
 #include "platform/DialogTemplate.h"
 #include "resources/DialogTemplates.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(DialogTemplates, EveryDialogOnceUnderItsNumber) {
@@ -38,4 +38,4 @@ TEST(DialogTemplates, EachControlNumberNamesOneControlOfItsDialog) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

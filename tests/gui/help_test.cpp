@@ -12,7 +12,7 @@
 #include "resources/CommandIds.h"
 #include "shell/HelpWindow.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // The reference table's row of one button, as HTML.
@@ -103,4 +103,4 @@ TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWClo
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

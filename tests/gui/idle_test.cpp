@@ -17,7 +17,7 @@
 #include "resources/CommandIds.h"
 #include "resources/DialogTemplates.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 constexpr int kRemoveBreakpoints = cmd::kRemoveBreakpoints;
@@ -83,4 +83,4 @@ TEST_F(IdleTest, ARunWakesTheTimerAndItRestsOnceTheHaltIsShown) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -18,7 +18,7 @@
 #include "platform/Commands.h"
 #include "resources/CommandIds.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 constexpr int kPrint = cmd::kPrint, kPrintPreview = cmd::kPrintPreview, kExportPdf = cmd::kExportPdf;
@@ -286,4 +286,4 @@ TEST(Pagination, PageBreaksFallBetweenRowsAndEveryPageRepeatsTheCaptions) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

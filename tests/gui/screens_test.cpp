@@ -11,7 +11,7 @@
 #include "resources/CommandIds.h"
 #include "resources/ToolbarImages.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // Pixels that differ between two images of one size, out of all.
@@ -64,4 +64,4 @@ TEST_F(ScreensTest, TheToolbarShowsItsImagesAtThisScreensRatio) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -23,7 +23,7 @@
 #include "shell/MainFrame.h"
 #include "shell/SimulatorApp.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 constexpr int kWaitMs = 5000;
@@ -130,11 +130,11 @@ TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test
 
 #include "platform/WindowPlacement.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(ClearPlace, AWindowGoesWhereItCoversNoOtherToolWindowAndStaysOnScreen) {
@@ -166,4 +166,4 @@ TEST_F(PlacementOffscreen, TheInputOutputWindowDoesNotOpenOverTheStackWindow) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

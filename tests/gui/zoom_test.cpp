@@ -18,7 +18,7 @@
 #include "shell/ChildTopBarView.h"
 #include "shell/ZoomCommands.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 constexpr int kZoomIn = cmd::kZoomIn, kZoomOut = cmd::kZoomOut, kActualSize = cmd::kActualSize;
@@ -129,4 +129,4 @@ TEST_F(ZoomTest, TheZoomIsThereAgainAtTheNextStart) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

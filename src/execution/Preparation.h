@@ -29,7 +29,7 @@ bool CloseOpenInsertion(ProgramListing& listing);
 bool AppendClosingHalt(ProgramListing& listing);
 
 // What the runner and the first Execute do to the listing and machine: closing HLT,
-// LoadImage, ClearFlags, ClearRegisters.
+// LoadImage with the breakpoint marks, ClearFlags, ClearRegisters.
 void PrepareImage(ProgramListing& listing, MachineState& machine);
 
 }  // namespace tarnek

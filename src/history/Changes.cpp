@@ -210,4 +210,9 @@ void ChangeTracker::Clear() {
     runStarted_ = false;
 }
 
+void ForgetHistory(ExecutionHistory& history, ChangeTracker& changes) {
+    history.Clear();
+    changes.Clear();
+}
+
 }  // namespace tarnek

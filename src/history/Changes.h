@@ -91,4 +91,9 @@ private:
 // The process-wide tracker of the GUI's machine (kept with the other records).
 ChangeTracker& Changes();
 
+// The machine was set by something other than an instruction (a load, a reset, an edit by
+// hand): Step Back cannot go behind it and no change is shown. Called with the machine lock
+// held; the process-wide records unless told otherwise.
+void ForgetHistory(ExecutionHistory& history = History(), ChangeTracker& changes = Changes());
+
 }  // namespace tarnek

@@ -202,8 +202,7 @@ bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& histor
 
 void MachineEdited(const MachineState& m) {
     if (&m != &Machine()) return;
-    History().Clear();
-    Changes().Clear();
+    ForgetHistory();
 }
 
 }  // namespace tarnek

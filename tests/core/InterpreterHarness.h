@@ -15,7 +15,7 @@
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 
 // Registers and flags a case sets before the step or expects after it; an empty field is
 // left alone before and must be unchanged after.
@@ -117,4 +117,4 @@ inline std::string Differences(const DebugViewState& a, const DebugViewState& e)
 
 inline std::unique_ptr<MachineState> NewMachine() { return std::make_unique<MachineState>(); }
 
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

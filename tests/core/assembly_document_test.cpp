@@ -12,7 +12,7 @@
 #include "program/AssemblyDocument.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,4 +135,4 @@ TEST_F(AssemblyDocumentTest, TheSavePromptGuardsAnUnsavedProgramAsOpenDoes) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

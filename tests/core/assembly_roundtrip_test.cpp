@@ -11,7 +11,7 @@
 #include "listing/ProgramFile.h"
 #include "pad_fixture.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::Canonical;
@@ -132,7 +132,7 @@ TEST(AssemblyRoundTrip, TheTextbookExamplesComputeWhatTheirCommentsSay) {
 
 // Listings made the way a student makes them, clicks and edits, go out and come back as
 // the same program.
-class PadRoundTrip : public testing::PadFixture {
+class PadRoundTrip : public test::PadFixture {
 protected:
     void ExpectRoundTrip() {
         const std::string exported = ExportOrFail(listing);
@@ -282,4 +282,4 @@ TEST(AssemblyRoundTrip, TheWholeInstructionSetGoesOutAndComesBack) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -7,7 +7,7 @@
 #include "debugwin/DumpText.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 class DumpTextTest : public ::testing::Test {
@@ -143,4 +143,4 @@ TEST(AddressRange, FieldSetsTheStartOfItsOwnDump) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

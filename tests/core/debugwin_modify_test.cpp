@@ -6,7 +6,7 @@
 #include "debugwin/ModifyOperations.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 class ModifyTest : public ::testing::Test {
@@ -198,4 +198,4 @@ TEST_F(ModifyTest, FillIoSetsOnePortByLowBytes) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -16,7 +16,7 @@
 #include "machine/NumberText.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // Records what the windows were told, as the GUI's windows would show it.
@@ -414,4 +414,4 @@ TEST(SimulatedTime, ReadsInTheUnitThatFits) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -17,7 +17,7 @@
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct ExampleRun {
@@ -146,4 +146,4 @@ TEST(Examples, SubroutineReturnsAndRestoresTheStack) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -514,4 +514,4 @@ TEST(FileProblemText, SystemErrorsReadAsReasons) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

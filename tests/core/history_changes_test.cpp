@@ -5,7 +5,7 @@
 #include "InterpreterHarness.h"
 #include "history/Changes.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 struct ExplainCase {
@@ -113,4 +113,4 @@ TEST(ChangeTracker, ARunRecordsEverythingSinceItsStartAndExplainsItsLastInstruct
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -13,7 +13,7 @@
 #include "history/ExecutionHistory.h"
 #include "machine/Interrupts.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 // A main loop that counts in B, reads the switches on port 00 into E and echoes them on
@@ -199,4 +199,4 @@ TEST(HistoryInterrupts, TheExplanationNamesTheAcknowledgeAndTheVectorsInstructio
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -10,7 +10,7 @@
 #include "InterpreterHarness.h"
 #include "history/ExecutionHistory.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 // Random registers, flags, counters and PC with the opcode there; random memory and ports
@@ -218,4 +218,4 @@ TEST(HistoryBound, PortsDrivenBetweenRunsSurviveTheRingWrapping) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -12,7 +12,7 @@
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 bool SameMachine(const MachineState& a, const MachineState& b) {
@@ -170,4 +170,4 @@ TEST(ExecuteBatch, SeesAStopRequestBeforeTheFirstInstruction) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -12,10 +12,10 @@
 
 #include "InterpreterHarness.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::NewMachine;
+using test::NewMachine;
 
 struct Outcome {
     std::uint8_t A, S, Z, AC, P, CY;
@@ -259,4 +259,4 @@ TEST(FlagRules, RotatesAndCarryInstructionsForEveryAccumulator) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -10,15 +10,15 @@
 
 #include "InterpreterHarness.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::Apply;
-using testing::Differences;
-using testing::Load;
-using testing::NewMachine;
-using testing::Poke;
-using testing::Regs;
+using test::Apply;
+using test::Differences;
+using test::Load;
+using test::NewMachine;
+using test::Poke;
+using test::Regs;
 
 constexpr std::uint16_t kOrigin = 0x4000;
 
@@ -468,4 +468,4 @@ TEST(Programs, MultiByteDecimalAdditionCarriesAcrossBytes) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -13,12 +13,12 @@
 
 #include "InterpreterHarness.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::Differences;
-using testing::Load;
-using testing::NewMachine;
+using test::Differences;
+using test::Load;
+using test::NewMachine;
 
 enum class Flow { Next, Jump, Call, Return, ToHL, Stay };
 
@@ -193,4 +193,4 @@ TEST(OpcodeTable, TimingOfGivesTheNotTakenCounts) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

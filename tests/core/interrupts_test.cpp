@@ -16,11 +16,11 @@
 #include "InterpreterHarness.h"
 #include "machine/Interrupts.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::Load;
-using testing::NewMachine;
+using test::Load;
+using test::NewMachine;
 
 constexpr std::uint16_t kStart = 0x3000;
 constexpr std::uint16_t kStack = 0x4000;
@@ -366,7 +366,7 @@ TEST(Interrupts, BatchesAgreeWithSingleStepsWhileInterruptsComeAndGo) {
             ASSERT_GT(r.executed, 0u);
             step += r.executed;
         }
-        EXPECT_EQ(testing::Differences(*batched, *single), "");
+        EXPECT_EQ(test::Differences(*batched, *single), "");
         // 6.5 at 5 and 9, TRAP at 10 (inside the second routine, leaving IE off until its EI),
         // 6.5 at 40, and TRAP at 77 while the 7.5 routine (NOPs) runs with IE off.
         EXPECT_EQ(single->C, 5);
@@ -402,4 +402,4 @@ TEST(Interrupts, NamesAndTheSchedule) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

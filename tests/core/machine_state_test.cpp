@@ -4,7 +4,7 @@
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(FlagByte, PacksInTheRegistersWindowLayout) {
@@ -91,4 +91,4 @@ TEST(MachineOperations, ClearAndResetKeepWhatTheyShould) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -5,7 +5,7 @@
 
 #include "pad_fixture.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using Pad = PadFixture;
@@ -345,4 +345,4 @@ TEST_F(Pad, SwitchingBackToCodeEntryOffersTheMnemonics) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -3,7 +3,7 @@
 // lines of insert mode, label operands, and keeping the entry row on screen.
 #include "pad_fixture.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using Emission = PadFixture;
@@ -194,4 +194,4 @@ TEST_F(Emission, NoScrollWhileAnOpenedLineIsEntered) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -15,7 +15,7 @@
 
 #include "entry/InstructionSet.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct Encoding {
@@ -132,4 +132,4 @@ TEST(PadEncoding, EveryKeyWritesTheTextOfItsInstructionAndEncodesItsOpcode) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

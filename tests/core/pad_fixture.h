@@ -17,7 +17,7 @@
 #include "entry/PadModel.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 
 struct FakeHost : PadHost {
     std::deque<std::optional<std::string>> labelAnswers;  // none left: Cancel
@@ -128,4 +128,4 @@ protected:
     PadModel pad{listing, groups, host};
 };
 
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -5,7 +5,7 @@
 
 #include "pad_fixture.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using PadKeys = PadFixture;
@@ -148,4 +148,4 @@ TEST_F(PadKeys, TheEnabledButtonsFormExactlyTheKeysOfTheTable) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -14,7 +14,7 @@
 #include "assembly_support.h"
 #include "listing/ProgramFile.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 std::unique_ptr<ProgramListing> Program(const std::string& text) {
@@ -245,4 +245,4 @@ TEST_F(ExportFileTest, WhatIsNoFileIsRefusedAndNothingIsLeftBehind) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,9 +91,9 @@ protected:
     // A program as the pad builds it, with every kind of table entry.
     void BuildProgram() {
         test::EnterCode(l, "LXI H 6000", {0x21, 0x00, 0x60});
-        test::EnterCodeWithLabel(l, "JZ ", 0xCA, "DONE");
-        test::EnterCodeWithLabel(l, "CALL ", 0xCD, "NOWHERE");
-        test::EnterCodeWithLabel(l, "JMP ", 0xC3, "ARR");
+        test::EnterCode(l, "JZ DONE", {0xCA, 0, 0});
+        test::EnterCode(l, "CALL NOWHERE", {0xCD, 0, 0});
+        test::EnterCode(l, "JMP ARR", {0xC3, 0, 0});
         test::EnterCode(l, "HLT ", {0x76});
         ASSERT_FALSE(SetLabel(l, 4, "DONE"));
         ASSERT_FALSE(SetLabel(l, 0, "START"));
@@ -516,4 +516,4 @@ TEST_F(ProgramFileOnDiskTest, FilesThatCannotBeReadAreRefused) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -6,7 +6,7 @@
 #include "program/ProgramRecords.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(ProgramRecords, ResetProgramReturnsEveryRecordToItsStart) {
@@ -62,4 +62,4 @@ TEST(ProgramRecords, TheAccessorsReachTheOneObject) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -4,7 +4,7 @@
 #include "execution/RealTimePacer.h"
 #include "execution/RunState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct StatusCase {
@@ -94,4 +94,4 @@ TEST(RealTimePacer, WaitsUntilTheWallClockCatchesUpAndForgivesALongHold) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

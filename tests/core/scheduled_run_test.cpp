@@ -12,12 +12,12 @@
 #include "execution/HeadlessRun.h"
 #include "machine/Interrupts.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::Differences;
-using testing::Load;
-using testing::NewMachine;
+using test::Differences;
+using test::Load;
+using test::NewMachine;
 
 struct Entry {
     std::uint64_t step;
@@ -153,4 +153,4 @@ TEST(ScheduledRun, AHaltAtTheStepLimitStaysAHalt) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

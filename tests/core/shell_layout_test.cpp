@@ -5,7 +5,7 @@
 #include "listing/ListingGeometry.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct ScreenCase {
@@ -113,4 +113,4 @@ TEST(ListingRows, RowsAreTwentyPixelsFromTheListingTop) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

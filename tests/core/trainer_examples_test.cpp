@@ -17,10 +17,10 @@
 #include "machine/Interrupts.h"
 #include "pad_fixture.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::PadFixture;
+using test::PadFixture;
 
 std::filesystem::path ExamplePath(const std::string& name) {
     return std::filesystem::path(TARNEK_EXAMPLES_DIR) / (name + ".sim");
@@ -263,4 +263,4 @@ TEST(TrainerExampleRuns, TheClockCarriesSecondsIntoMinutesAndWrapsAtAnHour) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -5,7 +5,7 @@
 #include "InterpreterHarness.h"
 #include "trainer/TrainerModel.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
@@ -28,7 +28,7 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
         {0xFF, true, "digit 1 blank"},   {0x00, true, "digit 1 shows 8 with point"},
     };
     // clang-format on
-    auto m = testing::NewMachine();
+    auto m = test::NewMachine();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TrainerPorts ports;
@@ -40,7 +40,7 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
 }
 
 TEST(TrainerModel, DevicesSitOnTheirPorts) {
-    auto m = testing::NewMachine();
+    auto m = test::NewMachine();
     TrainerPorts ports;
     ports.ledPort = 0x42;
     ports.switchPort = 0x43;
@@ -62,4 +62,4 @@ TEST(TrainerModel, DevicesSitOnTheirPorts) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

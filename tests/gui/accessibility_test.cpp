@@ -53,11 +53,11 @@ protected:
 };
 
 TEST_F(AccessibilityTest, TheListingIsAListOfItsDrawnRowsAndTheEntryRow) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
-    Listing().codeLines[1].label = "LOOP";
-    Enter(3, "JNZ LOOP", {0xC2, 0x02, 0x30});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    EnterCode(Listing(), "JNZ LOOP", {0xC2, 0, 0});
+    ASSERT_FALSE(SetLabel(Listing(), 1, "LOOP"));  // the jump to itself
     EnterHalt();
-    Listing().codeLines[2].breakpoint = 1;
+    SetBreakpoint(Listing(), 2, true);
     Paint();
     QAccessibleInterface* list = ListingIface();
     ASSERT_NE(list, nullptr);
@@ -84,7 +84,7 @@ TEST_F(AccessibilityTest, TheListingIsAListOfItsDrawnRowsAndTheEntryRow) {
 }
 
 TEST_F(AccessibilityTest, TheArrowRowIsSelectedOnlyWhileAProgramIsLoadedOnTheCodeListing) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
     QAccessibleInterface* list = ListingIface();
     auto selected = [&] {
@@ -116,12 +116,12 @@ TEST_F(AccessibilityTest, RowsFollowEntryNewAndScrolling) {
     Paint();
     EXPECT_EQ(ChildNames(list), QStringList{"3000 MVI A"});
     Listing().codeLines[0].mnemonic = "MVI A 05";
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Paint();
     EXPECT_EQ(ChildNames(list), (QStringList{"3000 MVI A 05 3E 05", "3002"}));
 
     // Rows scrolled out of the pane are off screen, and the items move with the rows.
-    for (int i = 0; i < 80; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 80; ++i) EnterCode(Listing(), "NOP ", {0});
     Paint();
     QAccessibleInterface* first = list->child(0);
     QAccessibleInterface* last = list->child(list->childCount() - 1);
@@ -186,7 +186,7 @@ TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheComm
     ASSERT_NE(button->actionInterface(), nullptr);
     EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     bool shown = false;
-    user->ExpectDialog(100, [&](QDialog& d) {
+    user->ExpectDialog(res::kIddAbout, [&](QDialog& d) {
         shown = true;
         platform::PressButton(&d, 1);
     });
@@ -237,7 +237,7 @@ TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
     QFile::copy(QStringLiteral(TARNEK_EXAMPLES_DIR "/mvi_hlt.sim"), Path("mvi_hlt.sim"));
     QFile(Path("mvi_hlt.sim")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(View()->OpenPath(Path("mvi_hlt.sim")));
-    user->ExpectDialog(150, [](QDialog& d) {
+    user->ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
         EXPECT_EQ(NameOf(platform::FindControl(&d, 1083)), "Address");
         platform::TypeInto(&d, 1083, QStringLiteral("3000"));
         platform::PressButton(&d, 1);
@@ -405,7 +405,7 @@ TEST_F(TemplateAccessibility, AListIsNamedAfterItsWindowAndStaticsAndButtonsByTh
 }
 
 TEST_F(AccessibilityTest, DialogsAndMessageBoxesAreCaptionedWindowsInsideTheScreen) {
-    user->ExpectDialog(100, [](QDialog& d) {
+    user->ExpectDialog(res::kIddAbout, [](QDialog& d) {
         d.show();
         QAccessibleInterface* iface = Iface(&d);
         EXPECT_TRUE(d.isWindow());

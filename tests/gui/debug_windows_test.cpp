@@ -38,7 +38,7 @@
 // Readable failures for the texts the windows show.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using platform::PressButton;
@@ -550,4 +550,4 @@ TEST_F(DebugWindowsGui, OutRebuildsTheIoDumpOnTheNextPass) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -10,7 +10,7 @@
 #include "ui/platform/DialogTemplate.h"
 #include "ui/resources/DialogTemplates.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(DialogTemplates, EveryDialogOnceUnderItsNumber) {
@@ -39,4 +39,4 @@ TEST(DialogTemplates, EachControlNumberNamesOneControlOfItsDialog) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

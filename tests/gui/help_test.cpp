@@ -10,9 +10,10 @@
 #include "GuiFixture.h"
 #include "entry/InstructionSet.h"
 #include "ui/platform/Commands.h"
+#include "ui/resources/CommandIds.h"
 #include "ui/shell/HelpWindow.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // The reference table's row of one button, as HTML.
@@ -93,7 +94,7 @@ TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWClo
 
     for (const QKeyCombination keys :
          {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
-        platform::Commands().Dispatch(57667);
+        platform::Commands().Dispatch(cmd::kHelpTopics);
         ASSERT_TRUE(help->isVisible());
         help->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(help));
@@ -103,4 +104,4 @@ TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWClo
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -17,11 +17,11 @@
 #include "GuiFixture.h"
 #include "ui/listing/ListingPrint.h"
 #include "ui/platform/Commands.h"
-
-namespace tarnek {
+#include "ui/resources/CommandIds.h"
+namespace tarnek::test {
 namespace {
 
-constexpr int kPrint = 57607, kPrintPreview = 57609, kExportPdf = 32810;
+constexpr int kPrint = cmd::kPrint, kPrintPreview = cmd::kPrintPreview, kExportPdf = cmd::kExportPdf;
 
 bool HavePoppler() {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
@@ -286,4 +286,4 @@ TEST(Pagination, PageBreaksFallBetweenRowsAndEveryPageRepeatsTheCaptions) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

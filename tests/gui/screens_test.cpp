@@ -12,7 +12,7 @@
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/ToolbarImages.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // Pixels that differ between two images of one size, out of all.
@@ -65,4 +65,4 @@ TEST_F(ScreensTest, TheToolbarShowsItsImagesAtThisScreensRatio) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

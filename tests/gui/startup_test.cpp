@@ -23,7 +23,7 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // Hand-worked from the screen sizes students have: 1024x768 and up get the large windows,
@@ -126,4 +126,4 @@ TEST(Startup, AMissingFileOnTheCommandLineIsReportedWhetherItsPathIsAbsoluteOrNo
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -10,8 +10,9 @@
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "ui/debugwin/DebugWindows.h"
+#include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
-
+#include "ui/resources/DialogTemplates.h"
 namespace tarnek::test {
 namespace {
 
@@ -40,9 +41,9 @@ TEST_F(TypicalProgramTest, MviHaltFromThePadToTheRegistersWindow) {
     const QString path = folder.filePath("first.sim");
     RunDisplay().instructionDelay = 0.0;
     user->ExpectSaveFile(path)
-        .ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); })
+        .ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); })
         .ExpectMessage("Execution Completed");
-    platform::Commands().Dispatch(32782);  // Execute
+    platform::Commands().Dispatch(cmd::kExecute);  // Execute
     ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, 10000))
         << user->Transcript().join(u'\n').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running(); }, 10000));
@@ -59,7 +60,7 @@ TEST_F(TypicalProgramTest, MviHaltFromThePadToTheRegistersWindow) {
     EXPECT_EQ(Field(windows.Cycles(), kIdcMachineCycles), "4");
     EXPECT_EQ(Field(windows.Cycles(), kIdcTStates), "12");
 
-    platform::Commands().Dispatch(32790);  // Reset
+    platform::Commands().Dispatch(cmd::kReset);  // Reset
     EXPECT_EQ(Field(windows.Registers(), kIdcRegPC), "3000");
     EXPECT_EQ(Field(windows.Registers(), kIdcRegA), "00");
     EXPECT_EQ(Field(windows.Cycles(), kIdcMachineCycles), "0");

@@ -8,6 +8,7 @@
 
 #include "display/DisplaySettings.h"
 #include "execution/ExecutionState.h"
+#include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "execution/RunDisplay.h"
+#include "execution/CurrentLineMarkerPlan.h"
 #include "listing/ListingGeometry.h"
 
 class QPainter;

@@ -5,7 +5,7 @@
 #include "execution/ExecutionState.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct Flags {
@@ -87,4 +87,4 @@ TEST(UndoEnabling, NeedsNeitherAnOpenInsertionNorALoadedProgram) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

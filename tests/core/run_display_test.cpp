@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "execution/CurrentLineMarkerPlan.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // ---- speed --------------------------------------------------------------------------------------
@@ -245,4 +246,4 @@ TEST_F(MarkerFixture, AStepScrollsOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

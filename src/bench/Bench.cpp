@@ -256,7 +256,9 @@ bool Bench::Out(std::uint8_t port, std::uint8_t value, std::uint64_t tstate, std
     Record({IoEvent::Kind::Out, stepBase_ + step, tstate, port, value});
     if (portChip_[port] >= 0) {
         const auto chip = static_cast<std::size_t>(portChip_[port]);
-        const std::string refusal = ChipWrite(chip, port - config_.chips[chip].base, value, tstate);
+        const unsigned offset = port - config_.chips[chip].base;
+        const std::string refusal = ChipWrite(chip, offset, value, tstate);
+        if (offset < 2 && ScheduleAcknowledge(static_cast<int>(chip), offset, tstate)) return true;
         if (!refusal.empty()) {
             stop_ = "OUT " + FormatHex(port, 2) + "H with " + FormatHex(value, 2) + "H: the " +
                     config_.chips[chip].name + " cannot take it: " + refusal;
@@ -273,6 +275,22 @@ void Bench::Serial(std::uint8_t sod, std::uint64_t tstate) {
     sod_ = sod;
     for (BoardState& board : boards_)
         if (board.config.type == BoardType::Logic) board.logic.sod.Add(tstate, sod);
+}
+
+// A byte written to a mode 1 output port that a board acknowledges: ACK comes later.
+bool Bench::ScheduleAcknowledge(int chip, unsigned port, std::uint64_t tstate) {
+    if (!ppis_[static_cast<std::size_t>(chip)]) return false;
+    const devices::Ppi8255& ppi = *ppis_[static_cast<std::size_t>(chip)];
+    const bool handshake =
+        port == 0 ? ppi.GroupAMode() == 1 && !ppi.PortAInput() : ppi.GroupBMode() == 1 && !ppi.PortBInput();
+    bool scheduled = false;
+    for (BoardState& board : boards_) {
+        const BoardConfig& c = board.config;
+        if (c.type != BoardType::Leds || c.ack == 0 || c.on.chip != chip || c.on.port != port || !handshake) continue;
+        board.ackAt = tstate + c.ack;
+        scheduled = true;
+    }
+    return scheduled;
 }
 
 bool Bench::IsMapped(std::uint16_t address) const {
@@ -317,6 +335,7 @@ std::optional<std::uint64_t> Bench::NextEvent(std::uint64_t now) const {
     for (const BoardState& board : boards_) {
         if (board.nextStrobe < board.config.strobes.size())
             consider(std::max(board.config.strobes[board.nextStrobe], now));
+        if (board.ackAt) consider(std::max(*board.ackAt, now));
     }
     return next;
 }
@@ -355,6 +374,12 @@ void Bench::RaiseDue(MachineState& m, std::uint64_t now, std::uint64_t steps) {
             }
             board.value = c.value;
         }
+        if (board.ackAt && *board.ackAt <= now) {
+            const std::uint64_t at = *board.ackAt;
+            board.ackAt.reset();
+            ppis_[static_cast<std::size_t>(c.on.chip)]->Acknowledge(c.on.port);
+            CheckIntr(static_cast<std::size_t>(c.on.chip), at);
+        }
     }
     std::stable_sort(log_.begin() + static_cast<std::ptrdiff_t>(firstNew), log_.end(),
                      [](const IoEvent& a, const IoEvent& b) { return a.tstate < b.tstate; });
@@ -377,6 +402,15 @@ std::vector<InterruptLine> Bench::LinesRaisedAt(std::uint64_t at) const {
             continue;
         devices::Ppi8255 trial = *ppis_[static_cast<std::size_t>(c.on.chip)];
         trial.Strobe(c.on.port, c.value);
+        const ChipConfig& chip = config_.chips[static_cast<std::size_t>(c.on.chip)];
+        if (c.on.port == 0 && trial.IntrA() && chip.intrA) lines.push_back(*chip.intrA);
+        if (c.on.port == 1 && trial.IntrB() && chip.intrB) lines.push_back(*chip.intrB);
+    }
+    for (const BoardState& board : boards_) {
+        const BoardConfig& c = board.config;
+        if (!board.ackAt || *board.ackAt > at) continue;
+        devices::Ppi8255 trial = *ppis_[static_cast<std::size_t>(c.on.chip)];
+        trial.Acknowledge(c.on.port);
         const ChipConfig& chip = config_.chips[static_cast<std::size_t>(c.on.chip)];
         if (c.on.port == 0 && trial.IntrA() && chip.intrA) lines.push_back(*chip.intrA);
         if (c.on.port == 1 && trial.IntrB() && chip.intrB) lines.push_back(*chip.intrB);

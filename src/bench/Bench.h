@@ -39,6 +39,7 @@ struct BoardState {
     std::uint8_t value = 0;  // leds: shown; switches: set
     std::array<std::uint8_t, 8> digits{};
     std::size_t nextStrobe = 0;
+    std::optional<std::uint64_t> ackAt;  // leds with ack: when ACK pulses for the last byte
 };
 
 class Bench : public IoBus {
@@ -94,6 +95,7 @@ private:
     std::uint8_t PortValue(const PortRef& ref) const;
     bool Refers(const PortRef& ref, int chip, std::uint8_t plainPort) const;
     void CheckIntr(std::size_t chip, std::uint64_t tstate);
+    bool ScheduleAcknowledge(int chip, unsigned port, std::uint64_t tstate);
     void Record(IoEvent event);
 
     BenchConfig config_;

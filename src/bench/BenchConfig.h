@@ -47,6 +47,7 @@ struct BoardConfig {
     PortRef on;
     std::uint8_t value = 0;                 // switches: their setting
     std::vector<std::uint64_t> strobes;     // switches: T-states at which STB is pulsed
+    std::uint64_t ack = 0;                  // leds: ACK pulsed this many T-states after a write (mode 1)
     double volts = 0;                       // adc
     std::optional<PortBit> start, eoc;      // adc
     std::uint64_t conversionTStates = 300;  // adc

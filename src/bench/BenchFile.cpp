@@ -341,6 +341,12 @@ public:
                     board.strobes.push_back(static_cast<std::uint64_t>(n->get()));
                 }
                 std::sort(board.strobes.begin(), board.strobes.end());
+            } else if (typed && t == BoardType::Leds && name == "ack") {
+                const auto* n = value.as_integer();
+                if (!n || n->get() < 1 || n->get() > 1'000'000'000)
+                    Problem(value.source(), "ack must be a whole number of T-states, 1 to 1000000000");
+                else
+                    board.ack = static_cast<std::uint64_t>(n->get());
             } else if (typed && t == BoardType::Adc && name == "volts") {
                 std::optional<double> v;
                 if (const auto* f = value.as_floating_point()) v = f->get();

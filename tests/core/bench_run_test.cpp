@@ -108,3 +108,49 @@ gate1 = "8255@80:C0"
 
 }  // namespace
 }  // namespace tarnek
+
+namespace tarnek {
+namespace {
+
+// Port A in mode 1 output with LEDs that acknowledge 100 T-states after each byte, INTR A on
+// RST 5.5. Setting INTE A at T=34 with the buffer empty raises INTR at once; the byte written
+// at T=51 fills the buffer (OBF low, INTR low) until ACK at T=151 empties it and raises INTR
+// again. The program polls OBF (PC7): the reads end at 61, 88, 115, 142 and 169, and only the
+// one at 169 sees it high, with INTE A (PC6) and INTR A (PC3): C8H; before, INTE alone: 40H.
+TEST(BenchRun, ModeOneOutputHandshakeWithAnAcknowledgingBoard) {
+    BenchFixture f;
+    f.Run(R"([[chip]]
+type = "8255"
+io = "80"
+intra = "RST5.5"
+[[board]]
+type = "leds"
+on = "8255@80:A"
+ack = 100
+)",
+          "        ORG 2000H\n"
+          "        MVI A, 0A0H\n"
+          "        OUT 83H\n"
+          "        MVI A, 0DH\n"
+          "        OUT 83H\n"
+          "        MVI A, 77H\n"
+          "        OUT 80H\n"
+          "WAIT:   IN 82H\n"
+          "        ANI 80H\n"
+          "        JZ WAIT\n"
+          "        HLT\n"
+          "        END\n");
+    EXPECT_TRUE(f.run.halted);
+    std::vector<std::pair<std::uint64_t, int>> seen;  // (T-state, interrupt -1 or PC byte read)
+    for (const bench::IoEvent& e : f.lab->Log()) {
+        if (e.kind == bench::IoEvent::Kind::Interrupt) seen.emplace_back(e.tstate, -1);
+        if (e.kind == bench::IoEvent::Kind::In) seen.emplace_back(e.tstate, e.value);
+    }
+    const std::vector<std::pair<std::uint64_t, int>> expected = {{34, -1},    {61, 0x40}, {88, 0x40}, {115, 0x40},
+                                                                 {142, 0x40}, {151, -1},  {169, 0xC8}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(f.lab->Boards()[0].value, 0x77);
+}
+
+}  // namespace
+}  // namespace tarnek

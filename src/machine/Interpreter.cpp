@@ -323,8 +323,9 @@ inline void Xthl(RegisterFile& m) {
 }
 
 // Where each opcode writes, so a recording batch keeps the bytes before it overwrites them.
-// A conditional call keeps the two bytes below SP even when it is not taken: restoring bytes
-// that did not change changes nothing.
+// A conditional call keeps the two bytes below SP even when it is not taken, and so does RST
+// (which pushes only where the machine is set to call its vector): restoring bytes that did
+// not change changes nothing.
 enum class Writes : std::uint8_t { Nothing, AtHL, AtBC, AtDE, AtOperand, WordAtOperand, BelowSP, AtSP, Port };
 constexpr std::array<Writes, 256> kWrites = [] {
     std::array<Writes, 256> table{};
@@ -337,6 +338,7 @@ constexpr std::array<Writes, 256> kWrites = [] {
         if (code != 0x76) table[code] = Writes::AtHL;
     for (int code : {0xC5, 0xD5, 0xE5, 0xF5, 0xCD, 0xC4, 0xCC, 0xD4, 0xDC, 0xE4, 0xEC, 0xF4, 0xFC})
         table[code] = Writes::BelowSP;
+    for (int code = 0xC7; code <= 0xFF; code += 8) table[code] = Writes::BelowSP;
     table[0xE3] = Writes::AtSP;
     table[0xD3] = Writes::Port;
     return table;

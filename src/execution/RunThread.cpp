@@ -111,9 +111,16 @@ int RunThreadProc(RunMessageSink& sink) {
                 leave = Leave::Breakpoint;
                 break;
             }
-            if (resume) ex.resumePastBreakpoint = resume = false;
-            if (ExecuteRecorded(m, view, history)) ex.halted = true;
-            display.instructionsRun.fetch_add(1, std::memory_order_relaxed);  // the run's rate
+            // A batch of one with the marks, so an interrupt taken at this boundary stops on a
+            // marked first line of its routine instead of running it.
+            const BatchResult one = history.Run(m, view, 1, BatchStops{nullptr, true, resume, runTo, target});
+            ex.resumePastBreakpoint = resume = false;
+            if (one.halted) ex.halted = true;
+            display.instructionsRun.fetch_add(one.executed, std::memory_order_relaxed);  // the run's rate
+            if (one.atBreakpoint || one.atTarget) {
+                leave = Leave::Breakpoint;
+                break;
+            }
             // Read once per instruction: a speed command may change it during the run.
             const double ms = delay.load(std::memory_order_relaxed);
             if (ms >= 1.0) {

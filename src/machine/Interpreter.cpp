@@ -410,6 +410,9 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
             }
         }
         out.cursor = cursor;
+        // EI's delay is owed to the instruction after it: one stopped before it runs (a mark, a
+        // stop request) still owes it to the next batch.
+        const bool delayOwed = machine.interrupts.eiDelay && !AcceptableInterrupt(machine.interrupts);
         switch (ServiceInterrupts(machine)) {
             case Boundary::Run:
                 // Resuming past a mark means the instruction the run stood on, not a vector's first.
@@ -427,6 +430,7 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
                 const BatchResult one =
                     RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget>(machine, touched, 1, alone, cursor);
                 irq.attention = 1;
+                if (one.executed == 0 && delayOwed) irq.eiDelay = 1;
                 if constexpr (kRecord) cursor += one.written;
                 out.cursor = cursor;
                 remaining -= one.executed;

@@ -20,7 +20,7 @@ namespace tarnek::testing {
 namespace {
 
 constexpr std::uint16_t kMain = 0x0040;
-constexpr std::uint16_t kAfterEi = 0x0047;  // INR B, the instruction after EI
+constexpr std::uint16_t kAfterEi = 0x0047;   // INR B, the instruction after EI
 constexpr std::uint16_t kLoopJump = 0x0048;  // JMP 0047
 
 // A program from 0000 with its routines on the vectors, as a trainer program is written:

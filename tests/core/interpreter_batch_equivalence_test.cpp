@@ -42,13 +42,11 @@ std::vector<std::uint8_t> DrawableOpcodes() {
 }
 
 bool IsReturn(std::uint8_t op) { return op == 0xC9 || (op & 0xC7) == 0xC0; }
-bool IsJumpOrCall(std::uint8_t op) {
-    return op == 0xC3 || op == 0xCD || (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4;
-}
+bool IsJumpOrCall(std::uint8_t op) { return op == 0xC3 || op == 0xCD || (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4; }
 
 struct Program {
-    std::vector<std::uint8_t> bytes;       // at kCode
-    std::vector<std::uint16_t> starts;     // each instruction's address
+    std::vector<std::uint8_t> bytes;    // at kCode
+    std::vector<std::uint16_t> starts;  // each instruction's address
     std::vector<std::pair<std::uint64_t, InterruptLine>> raises;
     bool rstCalls = false;
 };
@@ -136,7 +134,8 @@ Program Generate(std::mt19937& random, int length) {
 std::unique_ptr<MachineState> StartMachine(std::mt19937& random, const Program& program) {
     auto m = NewMachine();
     ClearMachine(*m, kCode);
-    for (int a = 0; a < 0x100; ++a) WriteMemory(*m, static_cast<std::uint16_t>(kData + a), static_cast<std::uint8_t>(random()));
+    for (int a = 0; a < 0x100; ++a)
+        WriteMemory(*m, static_cast<std::uint16_t>(kData + a), static_cast<std::uint8_t>(random()));
     for (auto& port : m->ports) port = static_cast<std::uint8_t>(random());
     for (std::uint16_t rst = 0; rst < 0x40; rst += 8) WriteMemory(*m, rst, 0xC9);
     for (std::uint16_t vector : {kTrapVector, kRst55Vector, kRst65Vector, kRst75Vector})
@@ -178,10 +177,10 @@ struct Reference {
     MachineTouches touched;
     std::uint64_t steps = 0;
     bool halted = false;
-    std::vector<Registers> before;  // before[k]: the registers before step k
+    std::vector<Registers> before;         // before[k]: the registers before step k
     std::vector<std::uint64_t> markStops;  // steps that begin on a marked instruction
     std::vector<std::uint64_t> stops;      // ... or on the target
-    std::uint64_t raised = 0;       // schedule entries raised before the run ended
+    std::uint64_t raised = 0;              // schedule entries raised before the run ended
 };
 
 Reference RunReference(const MachineState& start, const Program& program, std::uint16_t target) {
@@ -290,9 +289,9 @@ TEST_F(BatchEquivalence, TheRunnersBatchesEndAsSingleSteps) {
             std::string trace;
             const TraceWriter writer = [&](std::string_view lines) { trace += lines; };
             const HeadlessRunResult run =
-                program.raises.empty() && !traced ? RunUntilHalt(*m, touched, ref.steps)
-                                                  : RunWithInterrupts(*m, touched, ref.steps, schedule, 0,
-                                                                      traced ? writer : TraceWriter{});
+                program.raises.empty() && !traced
+                    ? RunUntilHalt(*m, touched, ref.steps)
+                    : RunWithInterrupts(*m, touched, ref.steps, schedule, 0, traced ? writer : TraceWriter{});
             EXPECT_EQ(run.steps, ref.steps) << (traced ? "traced" : "untraced") << " headless run";
             EXPECT_EQ(run.halted, ref.halted);
             EXPECT_EQ(Compare(*m, touched, ref), "") << (traced ? "traced" : "untraced") << " headless run";
@@ -357,12 +356,11 @@ TEST_F(BatchEquivalence, RecordedRunsEndAlikeAndStepBackReturnsThroughEveryState
             MachineTouches touched;
             touched.stackStart = 0x1234;
             ExecutionHistory history;
-            const Driven d = Drive(*m, program, ref.steps, stepped ? 1 : chunk,
-                                   [&](MachineState& mm, std::uint32_t n, bool resume) {
-                                       if (stepped) return BatchResult{1, ExecuteRecorded(mm, touched, history)};
-                                       return history.Run(mm, touched, n,
-                                                          BatchStops{&never_, true, resume, true, target});
-                                   });
+            const Driven d =
+                Drive(*m, program, ref.steps, stepped ? 1 : chunk, [&](MachineState& mm, std::uint32_t n, bool resume) {
+                    if (stepped) return BatchResult{1, ExecuteRecorded(mm, touched, history)};
+                    return history.Run(mm, touched, n, BatchStops{&never_, true, resume, true, target});
+                });
             EXPECT_EQ(d.steps, ref.steps);
             EXPECT_EQ(d.halted, ref.halted);
             EXPECT_EQ(Compare(*m, touched, ref), "");
@@ -391,10 +389,17 @@ TEST(FlagByte, PopPswTakesOnlyTheFiveFlagsAndPushPswShowsTheUnusedBitsAsZero) {
     const std::atomic<bool> never{false};
     using Runner = std::function<void(MachineState&, MachineTouches&)>;
     const std::vector<std::pair<const char*, Runner>> kinds = {
-        {"single steps", [](MachineState& m, MachineTouches& t) { while (!ExecuteInstruction(m, t)) {} }},
+        {"single steps",
+         [](MachineState& m, MachineTouches& t) {
+             while (!ExecuteInstruction(m, t)) {}
+         }},
         {"runner's batch", [](MachineState& m, MachineTouches& t) { RunUntilHalt(m, t, 10); }},
-        {"run thread's batch", [&](MachineState& m, MachineTouches& t) { ExecuteBatch(m, t, 10, {&never, true, false}); }},
-        {"recorded batch", [](MachineState& m, MachineTouches& t) {
+        {"run thread's batch",
+         [&](MachineState& m, MachineTouches& t) {
+             ExecuteBatch(m, t, 10, {&never, true, false});
+         }},
+        {"recorded batch",
+         [](MachineState& m, MachineTouches& t) {
              ExecutionHistory history;
              history.Run(m, t, 10, {});
          }},

@@ -34,11 +34,11 @@ protected:
 };
 
 TEST_F(StackMarksTest, APushMarksTheRowsOfItsTwoCellsAndNamesEachCellInItsOwnRow) {
-    Enter(3, "LXI SP 4000", {0x31, 0x00, 0x40});  // 3000: the Stack window starts at 4000
-    Enter(3, "LXI B 1234", {0x01, 0x34, 0x12});   // 3003
+    Enter(3, "LXI SP 4000", {0x31, 0x00, 0x40});                    // 3000: the Stack window starts at 4000
+    Enter(3, "LXI B 1234", {0x01, 0x34, 0x12});                     // 3003
     for (int i = 0; i < 4; ++i) Enter(1, "PUSH B ", {0xC5, 0, 0});  // 3006-3009
     EnterHalt();
-    FirstStep();  // LXI SP
+    FirstStep();       // LXI SP
     Key(Qt::Key_F10);  // LXI B
     ASSERT_NE(StackList(), nullptr);
     ASSERT_GT(StackList()->count(), 3);

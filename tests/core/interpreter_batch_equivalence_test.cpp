@@ -68,6 +68,18 @@ Program Generate(std::mt19937& random, int length) {
     list.push_back({{0x01, byte(), static_cast<std::uint8_t>(kData >> 8)}});
     list.push_back({{0x11, byte(), static_cast<std::uint8_t>(kData >> 8)}});
     for (int i = 0; i < length; ++i) {
+        // EI and SIM come more often than one opcode in 250, so the interrupt hook's every path
+        // is met: the instruction after EI, masks set and cleared, lines accepted.
+        const int pick = below(20);
+        if (pick == 0) {
+            list.push_back({{0xFB}});
+            continue;
+        }
+        if (pick == 1) {  // MVI A with MSE (or R7.5) and random masks; SIM
+            list.push_back({{0x3E, static_cast<std::uint8_t>(0x08 << below(2) | below(8))}});
+            list.push_back({{0x30}});
+            continue;
+        }
         const std::uint8_t op = kOpcodes[static_cast<std::size_t>(below(static_cast<int>(kOpcodes.size())))];
         const int later = -2;  // filled in below: some instruction after this one
         if (IsReturn(op)) {
@@ -115,10 +127,10 @@ Program Generate(std::mt19937& random, int length) {
         program.bytes[at + 2] = static_cast<std::uint8_t>(target >> 8);
     }
     program.rstCalls = below(2) == 0;
-    if (below(2) == 0) {
+    if (below(4) != 0) {
         const InterruptLine lines[] = {InterruptLine::Trap, InterruptLine::Rst75, InterruptLine::Rst65,
                                        InterruptLine::Rst55};
-        for (int n = 1 + below(3); n > 0; --n) {
+        for (int n = 1 + below(4); n > 0; --n) {
             // From step 1: a line raised before the first step is part of the start.
             program.raises.emplace_back(static_cast<std::uint64_t>(1 + below(length - 1)), lines[below(4)]);
         }
@@ -201,7 +213,7 @@ Reference RunReference(const MachineState& start, const Program& program, std::u
 }
 
 // Drives a batch function as the run thread does: lines raised where the schedule says, a
-// stop at a mark or at the target resumed past by the next batch, batches of `chunk` at most.
+// stop at a mark or at the target resumed past by the next batch, batches of 1 to `chunk`.
 struct Driven {
     std::uint64_t steps = 0;
     bool halted = false;
@@ -213,10 +225,12 @@ Driven Drive(MachineState& m, const Program& program, std::uint64_t total, std::
     InterruptSchedule schedule = ScheduleOf(program);
     bool resume = false;
     int idle = 0;
+    std::mt19937 sizes(chunk);
     while (d.steps < total && !d.halted) {
         RaiseDueInterrupts(m, schedule, d.steps);
-        const std::uint64_t room = std::min<std::uint64_t>(
-            {total - d.steps, chunk, std::max<std::uint64_t>(1, StepsBeforeNextInterrupt(schedule, d.steps))});
+        const std::uint64_t room =
+            std::min<std::uint64_t>({total - d.steps, 1 + sizes() % chunk,
+                                     std::max<std::uint64_t>(1, StepsBeforeNextInterrupt(schedule, d.steps))});
         const BatchResult r = run(m, static_cast<std::uint32_t>(room), resume);
         if (r.executed == 0 && resume) ADD_FAILURE() << "a resumed batch ran nothing at step " << d.steps;
         if ((r.atBreakpoint || r.atTarget) && (d.stops.empty() || d.stops.back() != d.steps + r.executed))
@@ -258,7 +272,7 @@ protected:
             // Entries never reached by the end of the run are dropped: a headless run would
             // wait in HLT for them, which the other kinds do not.
             program.raises.resize(ref.raised);
-            const std::uint32_t chunk = 1 + static_cast<std::uint32_t>(random() % 9);
+            const std::uint32_t chunk = 2 + static_cast<std::uint32_t>(random() % 12);
             check(program, *start, ref, target, chunk);
         }
     }
@@ -321,26 +335,28 @@ TEST_F(BatchEquivalence, TheRunThreadsBatchesStopWhereSingleStepsMeetAMarkAndEnd
             {"recorded with marks", {&never_, true, false}, true},
             {"recorded with marks and target", {&never_, true, false, true, target}, true},
         };
-        for (const Kind& kind : kinds) {
-            SCOPED_TRACE(kind.name);
-            auto m = std::make_unique<MachineState>(start);
-            MachineTouches touched;
-            std::vector<WriteRecord> log;
-            const Driven d = Drive(*m, program, ref.steps, chunk, [&](MachineState& mm, std::uint32_t n, bool resume) {
-                BatchStops stops = kind.stops;
-                stops.resumePastBreakpoint = resume;
-                if (!kind.recorded) return ExecuteBatch(mm, touched, n, stops);
-                log.assign(WriteLogCapacity(n), WriteRecord{});
-                return ExecuteBatchRecorded(mm, touched, n, stops, log.data());
-            });
-            EXPECT_EQ(d.steps, ref.steps);
-            EXPECT_EQ(d.halted, ref.halted);
-            EXPECT_EQ(Compare(*m, touched, ref), "");
-            if (kind.stops.breakpoints) {
-                const std::vector<std::uint64_t>& expected = kind.stops.stopAtTarget ? ref.stops : ref.markStops;
-                EXPECT_EQ(d.stops, expected);
+        for (const Kind& kind : kinds)
+            for (const std::uint32_t size : {chunk, std::uint32_t{1000}}) {
+                SCOPED_TRACE(::testing::Message() << kind.name << ", batches up to " << size);
+                auto m = std::make_unique<MachineState>(start);
+                MachineTouches touched;
+                std::vector<WriteRecord> log;
+                const Driven d =
+                    Drive(*m, program, ref.steps, size, [&](MachineState& mm, std::uint32_t n, bool resume) {
+                        BatchStops stops = kind.stops;
+                        stops.resumePastBreakpoint = resume;
+                        if (!kind.recorded) return ExecuteBatch(mm, touched, n, stops);
+                        log.assign(WriteLogCapacity(n), WriteRecord{});
+                        return ExecuteBatchRecorded(mm, touched, n, stops, log.data());
+                    });
+                EXPECT_EQ(d.steps, ref.steps);
+                EXPECT_EQ(d.halted, ref.halted);
+                EXPECT_EQ(Compare(*m, touched, ref), "");
+                if (kind.stops.breakpoints) {
+                    const std::vector<std::uint64_t>& expected = kind.stops.stopAtTarget ? ref.stops : ref.markStops;
+                    EXPECT_EQ(d.stops, expected);
+                }
             }
-        }
     });
 }
 

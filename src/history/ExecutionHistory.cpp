@@ -15,7 +15,8 @@ constexpr std::size_t kFirstRing = 1024;
 
 }  // namespace
 
-ExecutionHistory::ExecutionHistory(std::size_t boundBytes) : bound_(boundBytes) {}
+ExecutionHistory::ExecutionHistory(std::size_t boundBytes, std::uint64_t alwaysKept)
+    : bound_(boundBytes), alwaysKept_(alwaysKept) {}
 
 ExecutionHistory::Start ExecutionHistory::Capture(const MachineState& m, const MachineTouches& touched) {
     return Start{m.A, m.B, m.C, m.D, m.E, m.H, m.L, m.S, m.Z, m.AC, m.P, m.CY,
@@ -128,7 +129,8 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
             bytes_ += BytesOf(segment);
             size_ += done.executed;
             // The newest segment always stays: it is the one Step Back needs first.
-            while (bytes_ > bound_ && segments_.size() > 1) DropOldest();
+            while (bytes_ > bound_ && segments_.size() > 1 && size_ - segments_.front().count >= alwaysKept_)
+                DropOldest();
             part.resumePastBreakpoint = false;
         } else {
             // An acknowledge whose vector's first instruction did not run (a breakpoint there):

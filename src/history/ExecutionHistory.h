@@ -4,7 +4,8 @@
 // old value of every byte its instructions wrote. Undoing the newest instruction puts the
 // segment's bytes back, reloads its registers and runs it again but for its last instruction
 // (the interpreter is deterministic), so a run costs memory only for what it wrote. Beyond
-// the bound the oldest segments are dropped and the history says so.
+// the bound the oldest segments are dropped and the history says so, but never the last
+// million instructions.
 //
 // The segments' bytes live in one ring of write records that the recording batch writes
 // straight into, so a segment is never copied and dropping the oldest only moves the ring's
@@ -36,8 +37,13 @@ class ExecutionHistory {
 public:
     static constexpr std::uint32_t kSegmentLength = 1024;
     static constexpr std::size_t kDefaultBound = std::size_t{64} << 20;  // bytes
+    // The default bound never drops instructions while no more than this many are kept: a
+    // run that records one instruction at a time (Step Execute, a slow run) pays a segment
+    // header for each, and a million of those that write cost a little more than the bound.
+    static constexpr std::uint64_t kAlwaysKept = 1'000'000;
 
-    explicit ExecutionHistory(std::size_t boundBytes = kDefaultBound);
+    ExecutionHistory() : ExecutionHistory(kDefaultBound, kAlwaysKept) {}
+    explicit ExecutionHistory(std::size_t boundBytes, std::uint64_t alwaysKept = 0);
 
     // Runs up to maxCount instructions exactly as ExecuteBatch does, recording them.
     BatchResult Run(MachineState& m, MachineTouches& touched, std::uint64_t maxCount, const BatchStops& stops);
@@ -104,6 +110,7 @@ private:
     std::uint64_t dropped_ = 0;
     std::size_t bytes_ = 0;
     std::size_t bound_;
+    std::uint64_t alwaysKept_;
     bool truncated_ = false;
     std::atomic<std::uint64_t> published_{0};
 };

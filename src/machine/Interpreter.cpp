@@ -344,8 +344,9 @@ inline void Xthl(RegisterFile& m) {
 }
 
 // Where each opcode writes, so a recording batch keeps the bytes before it overwrites them.
-// A conditional call keeps the two bytes below SP even when it is not taken: restoring bytes
-// that did not change changes nothing.
+// A conditional call keeps the two bytes below SP even when it is not taken, and so does RST
+// (which pushes only where the machine is set to call its vector): restoring bytes that did
+// not change changes nothing.
 enum class Writes : std::uint8_t { Nothing, AtHL, AtBC, AtDE, AtOperand, WordAtOperand, BelowSP, AtSP, Port };
 constexpr std::array<Writes, 256> kWrites = [] {
     std::array<Writes, 256> table{};
@@ -358,6 +359,7 @@ constexpr std::array<Writes, 256> kWrites = [] {
         if (code != 0x76) table[code] = Writes::AtHL;
     for (int code : {0xC5, 0xD5, 0xE5, 0xF5, 0xCD, 0xC4, 0xCC, 0xD4, 0xDC, 0xE4, 0xEC, 0xF4, 0xFC})
         table[code] = Writes::BelowSP;
+    for (int code = 0xC7; code <= 0xFF; code += 8) table[code] = Writes::BelowSP;
     table[0xE3] = Writes::AtSP;
     table[0xD3] = Writes::Port;
     return table;
@@ -441,6 +443,9 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool
             }
         }
         out.cursor = cursor;
+        // EI's delay is owed to the instruction after it: one stopped before it runs (a mark, a
+        // stop request) still owes it to the next batch.
+        const bool delayOwed = machine.interrupts.eiDelay && !AcceptableInterrupt(machine.interrupts);
         switch (ServiceInterrupts(machine)) {
             case Boundary::Run:
                 // Resuming past a mark means the instruction the run stood on, not a vector's first.
@@ -458,6 +463,7 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool
                 const BatchResult one =
                     RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, kBus>(machine, touched, 1, alone, cursor);
                 irq.attention = 1;
+                if (one.executed == 0 && delayOwed) irq.eiDelay = 1;
                 if constexpr (kRecord) cursor += one.written;
                 out.cursor = cursor;
                 remaining -= one.executed;

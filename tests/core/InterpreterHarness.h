@@ -13,6 +13,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "machine/Interpreter.h"
+#include "machine/Interrupts.h"
 #include "machine/MachineState.h"
 
 namespace tarnek::test {
@@ -113,6 +114,45 @@ inline std::string Differences(const DebugViewState& a, const DebugViewState& e)
         a.cyclesVisible != e.cyclesVisible)
         out << "a field the interpreter never sets changed ";
     return out.str();
+}
+
+// Every field of the interrupt state that differs, as Differences gives the rest.
+inline std::string InterruptDifferences(const InterruptState& a, const InterruptState& e) {
+    std::ostringstream out;
+    auto field = [&](const char* name, int x, int y) {
+        if (x != y) out << name << "=" << x << " (expected " << y << ") ";
+    };
+    field("IE", a.IE, e.IE);
+    field("eiDelay", a.eiDelay, e.eiDelay);
+    field("M7.5", a.M75, e.M75);
+    field("M6.5", a.M65, e.M65);
+    field("M5.5", a.M55, e.M55);
+    field("latch7.5", a.latch75, e.latch75);
+    field("held6.5", a.held65, e.held65);
+    field("held5.5", a.held55, e.held55);
+    field("trap", a.trap, e.trap);
+    field("rimAfterTrap", a.rimAfterTrap, e.rimAfterTrap);
+    field("ieBeforeTrap", a.ieBeforeTrap, e.ieBeforeTrap);
+    field("SOD", a.SOD, e.SOD);
+    field("SDE", a.SDE, e.SDE);
+    field("halted", a.halted, e.halted);
+    field("attention", a.attention, e.attention);
+    field("used", a.used, e.used);
+    return out.str();
+}
+
+// Differences (registers, counters, ports, memory) and every field of the interrupt state.
+inline std::string AllDifferences(const MachineState& actual, const MachineState& expected) {
+    return Differences(actual, expected) + InterruptDifferences(actual.interrupts, expected.interrupts);
+}
+
+// `attention` only tells the interpreter to look at the interrupt system; looking when nothing
+// needs it just clears it again. A batch that stopped at a mark has looked already, a single
+// step not yet, so the flag is compared as what a look would leave of it.
+inline MachineState Looked(MachineState m) {
+    InterruptState& irq = m.interrupts;
+    irq.attention = irq.eiDelay || irq.halted || AcceptableInterrupt(irq).has_value();
+    return m;
 }
 
 inline std::unique_ptr<MachineState> NewMachine() { return std::make_unique<MachineState>(); }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,43 +44,6 @@ void Outside(MachineState& m, int step) {
     if (step % 89 == 70) RaiseInterrupt(m.interrupts, InterruptLine::Rst55);
     if (step % 173 == 90) RaiseInterrupt(m.interrupts, InterruptLine::Trap);
     if (step % 59 == 30) m.ports[0] = static_cast<std::uint8_t>(step * 7);
-}
-
-// Differences (registers, counters, ports, memory) and every field of the interrupt state.
-std::string AllDifferences(const MachineState& actual, const MachineState& expected) {
-    std::ostringstream out;
-    out << Differences(actual, expected);
-    const InterruptState& a = actual.interrupts;
-    const InterruptState& e = expected.interrupts;
-    auto field = [&](const char* name, int x, int y) {
-        if (x != y) out << name << "=" << x << " (expected " << y << ") ";
-    };
-    field("IE", a.IE, e.IE);
-    field("eiDelay", a.eiDelay, e.eiDelay);
-    field("M7.5", a.M75, e.M75);
-    field("M6.5", a.M65, e.M65);
-    field("M5.5", a.M55, e.M55);
-    field("latch7.5", a.latch75, e.latch75);
-    field("held6.5", a.held65, e.held65);
-    field("held5.5", a.held55, e.held55);
-    field("trap", a.trap, e.trap);
-    field("rimAfterTrap", a.rimAfterTrap, e.rimAfterTrap);
-    field("ieBeforeTrap", a.ieBeforeTrap, e.ieBeforeTrap);
-    field("SOD", a.SOD, e.SOD);
-    field("SDE", a.SDE, e.SDE);
-    field("halted", a.halted, e.halted);
-    field("attention", a.attention, e.attention);
-    field("used", a.used, e.used);
-    return out.str();
-}
-
-// `attention` only tells the interpreter to look at the interrupt system; looking when nothing
-// needs it just clears it again. A batch that stopped at a mark has looked already, a single
-// step not yet, so the flag is compared as what a look would leave of it.
-MachineState Looked(MachineState m) {
-    InterruptState& irq = m.interrupts;
-    irq.attention = irq.eiDelay || irq.halted || AcceptableInterrupt(irq).has_value();
-    return m;
 }
 
 bool OutsideActs(int step) {

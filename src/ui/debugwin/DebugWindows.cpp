@@ -30,6 +30,7 @@
 #include "ui/platform/WindowPlacement.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
+#include "ui/timing/TimingWindow.h"
 #include "ui/trainer/TrainerWindow.h"
 
 namespace tarnek {
@@ -530,7 +531,8 @@ CDebugWindows::CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& s
       cycles_(frame),
       stack_(frame),
       io_(frame),
-      trainer_(new TrainerWindow(view, frame, screens, this)) {
+      trainer_(new TrainerWindow(view, frame, screens, this)),
+      timing_(new TimingWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
 }
@@ -540,6 +542,7 @@ CDebugWindows::~CDebugWindows() {
     // The flags describe the screen; a view going away takes its windows with it.
     for (CDebugWindow* window : All()) window->Close();
     trainer_->Close();
+    timing_->Close();
 }
 
 std::array<CDebugWindow*, 5> CDebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -604,6 +607,7 @@ VisibleRows CDebugWindows::VisibleDumpRows(DumpKind kind) const {
 void CDebugWindows::CloseAll() {
     for (CDebugWindow* window : All()) window->Close();
     trainer_->Close();
+    timing_->Close();
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
@@ -619,6 +623,7 @@ void CDebugWindows::Refresh(RefreshScope scope) {
     for (CDumpWindow* dump : {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_),
                               static_cast<CDumpWindow*>(&io_)})
         dump->MarkChanges(changes);
+    timing_->Refresh(scope == RefreshScope::Running);
 }
 
 void CDebugWindows::OnModifyRegisters() {

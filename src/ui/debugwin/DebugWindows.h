@@ -23,6 +23,7 @@ class QListWidget;
 
 namespace tarnek {
 
+class TimingWindow;
 class TrainerWindow;
 
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
@@ -170,6 +171,7 @@ public:
     CInputOutputDlg& InputOutput() { return io_; }
     CDumpWindow& Dump(DumpKind kind);
     TrainerWindow& Trainer() { return *trainer_; }
+    TimingWindow& Timing() { return *timing_; }
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(CDebugWindow& window);
@@ -210,6 +212,7 @@ private:
     CStackDlg stack_;
     CInputOutputDlg io_;
     TrainerWindow* trainer_;  // a child of this object, with the same rules as the five
+    TimingWindow* timing_;    // the same
 };
 
 }  // namespace tarnek

@@ -61,7 +61,8 @@ void CExecutionCommands::OnRunToLine() {
     RunToLine(host_, listing.codeLines[*chosenLine_].address);
 }
 
-void CExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent) {
+void CExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent,
+                                      const std::function<void()>& showTiming) {
     chosenLine_ = line;
     QMenu menu(parent);
     menu.setObjectName(QStringLiteral("ListingContextMenu"));
@@ -69,9 +70,12 @@ void CExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget
     run->setEnabled(CanRunToLine());
     QAction* back = menu.addAction(QStringLiteral("Step &Back\tCtrl+F10"));
     back->setEnabled(CanStepBack());
+    QAction* timing = showTiming ? menu.addAction(QStringLiteral("&Timing Diagram of this instruction")) : nullptr;
     QAction* chosen = menu.exec(globalPos);
     if (chosen == run) OnRunToLine();
     else if (chosen == back) OnStepBack();
+    else if (chosen && chosen == timing)
+        showTiming();
 }
 void CExecutionCommands::OnExecute() { Execute(host_); }
 void CExecutionCommands::OnStepThrough() { StepThrough(host_); }

@@ -65,6 +65,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {32850, "Runs the program at the 8085's own clock of 3.072 MHz"},
     {32814, "RST n pushes the address after it and jumps to 8 times n, as the 8085 does"},
     {32815, "Shows the trainer: interrupt buttons, LEDs, switches and seven-segment digits on the ports"},
+    {32930, "Shows the last instruction's machine cycles T-state by T-state, the bytes on the bus\nTiming Diagram"},
     {57664, "Display program information, version number and copyright\nAbout"},
     {57667, "List Help topics\nHelp Topics"},
     {57670, "Display help for current task or command\nHelp"},

@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <mutex>
 
 #include "debugwin/DebugViewState.h"
@@ -121,6 +123,7 @@ TimingDialog::TimingDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(controls);
 
     auto* split = new QSplitter(Qt::Vertical, this);
+    split_ = split;
     scroll_ = new QScrollArea(split);
     scroll_->setObjectName(QStringLiteral("TimingScroll"));
     scroll_->setBackgroundRole(QPalette::Base);
@@ -137,6 +140,7 @@ TimingDialog::TimingDialog(QWidget* parent) : QDialog(parent) {
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const std::vector<std::string>& columns = TimingTableColumns();
     table_->setColumnCount(static_cast<int>(columns.size()));
     QStringList captions;
@@ -156,6 +160,15 @@ TimingDialog::TimingDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(legend);
 
     connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this, [this] { FollowZoom(); });
+}
+
+void TimingDialog::ShareRoom() {
+    const int total = split_->height();
+    const int tableLeast = table_->horizontalHeader()->height() + 4 * table_->verticalHeader()->defaultSectionSize();
+    const int frame = 2 * scroll_->frameWidth() + scroll_->horizontalScrollBar()->sizeHint().height();
+    const int wanted = diagram_->sizeHint().height() + frame;
+    const int diagram = std::max(total / 3, std::min(wanted, total - tableLeast));
+    split_->setSizes({diagram, std::max(0, total - diagram)});
 }
 
 void TimingDialog::FollowZoom() {
@@ -234,10 +247,13 @@ void TimingWindow::Open() {
     // the smallest screen the program runs on.
     const QScreen* screen = frame_ ? frame_->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    dialog->resize(std::min(860, area.width() * 4 / 5), std::min(640, area.height() * 4 / 5));
+    // Right of the code listing where the screen is wide enough, so both stay in sight.
+    dialog->resize(std::clamp(area.width() - 330, std::min(560, area.width()), 900),
+                   std::min(720, area.height() * 9 / 10));
     Refresh();
     platform::PlaceApart(dialog);
     dialog->show();
+    dialog->ShareRoom();
     if (DebugView().padVisible) screens_.HidePad();
 }
 

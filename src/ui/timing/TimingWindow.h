@@ -21,6 +21,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
 class QTableWidget;
 
 namespace tarnek {
@@ -58,6 +59,8 @@ public:
     QPushButton* ExportPngButton() const { return exportPng_; }
     QPushButton* PrintButton() const { return print_; }
     QPushButton* HandoutButton() const { return handout_; }
+    // The drawing gets the room it needs, the table keeps a few rows.
+    void ShareRoom();
 
 private:
     void FollowZoom();
@@ -68,6 +71,7 @@ private:
     QPushButton* exportPng_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* handout_ = nullptr;
+    QSplitter* split_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     TimingDiagramView* diagram_ = nullptr;
     QTableWidget* table_ = nullptr;

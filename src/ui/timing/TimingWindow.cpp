@@ -106,11 +106,11 @@ TimingDialog::TimingDialog(QWidget* parent) : QDialog(parent) {
     header_->setAccessibleName(QStringLiteral("Instruction"));
     layout->addWidget(header_);
 
-    auto* controls = new QHBoxLayout;
     atArrow_ = new QCheckBox(QStringLiteral("&Next instruction (at the arrow, before it runs)"), this);
     atArrow_->setToolTip(QStringLiteral("Off: the instruction last executed. On: the one Step Execute runs next."));
-    controls->addWidget(atArrow_);
-    controls->addStretch(1);
+    layout->addWidget(atArrow_);
+    // The buttons on a row of their own, so the window fits a small screen at a large zoom.
+    auto* controls = new QHBoxLayout;
     exportSvg_ = new QPushButton(QStringLiteral("Export &SVG..."), this);
     exportPng_ = new QPushButton(QStringLiteral("Export P&NG..."), this);
     print_ = new QPushButton(QStringLiteral("&Print..."), this);
@@ -120,6 +120,7 @@ TimingDialog::TimingDialog(QWidget* parent) : QDialog(parent) {
         button->setAutoDefault(false);
         controls->addWidget(button);
     }
+    controls->addStretch(1);
     layout->addLayout(controls);
 
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -248,8 +249,9 @@ void TimingWindow::Open() {
     const QScreen* screen = frame_ ? frame_->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // Right of the code listing where the screen is wide enough, so both stay in sight.
-    dialog->resize(std::clamp(area.width() - 330, std::min(560, area.width()), 900),
-                   std::min(720, area.height() * 9 / 10));
+    dialog->resize(
+        std::clamp(area.width() - 330, std::min(560, area.width()), std::min(platform::Zoomed(900), area.width())),
+        std::min(platform::Zoomed(720), area.height() * 9 / 10));
     Refresh();
     platform::PlaceApart(dialog);
     dialog->show();

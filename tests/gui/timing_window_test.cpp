@@ -13,8 +13,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -131,6 +133,7 @@ TEST_F(TimingWindowTest, OpensFromTheViewMenuTakingThePadAwayAndShowingThePadClo
     EXPECT_TRUE(platform::Commands().Action(cmd::kTimingWindow)->isChecked());
     EXPECT_EQ(Dialog()->windowTitle(), "Timing Diagram");
     EXPECT_TRUE(Header().startsWith("No instruction executed yet")) << Header().toStdString();
+    EXPECT_TRUE(Dialog()->screen()->availableGeometry().contains(Dialog()->frameGeometry()));
     EXPECT_EQ(Dialog()->Table()->rowCount(), 0);
     EXPECT_FALSE(Dialog()->ExportSvgButton()->isEnabled());
     // Showing the pad takes every debug window off the screen, this one too.
@@ -300,6 +303,22 @@ TEST_F(TimingWindowTest, PrintsOneInstructionAndTheListingsHandoutToPdf) {
         EXPECT_TRUE(handout.contains(heading)) << heading;
     const int perPage = TimingEntriesPerPage(all);
     EXPECT_TRUE(handout.contains(QStringLiteral("Page 1 of %1").arg((3 + perPage - 1) / perPage)));
+}
+
+// Without a printer the Print buttons save the pages as a PDF file the user names.
+TEST_F(TimingWindowTest, ThePrintButtonsWithoutAPrinterSaveAPdf) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext missing";
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up here";
+    OpenByMenu();
+    FirstStep();
+    user->ExpectSaveFile(Path("print.pdf"));
+    Dialog()->PrintButton()->click();
+    EXPECT_TRUE(PdfText(Path("print.pdf")).contains("M2 Memory Read"));
+    user->ExpectSaveFile(Path("handout.pdf"));
+    Dialog()->HandoutButton()->click();
+    const QString handout = PdfText(Path("handout.pdf"));
+    EXPECT_TRUE(handout.contains("3002 STA 6010")) << handout.toStdString();
+    EXPECT_TRUE(handout.contains("3005 HLT"));
 }
 
 TEST_F(TimingWindowTest, ZoomedTheDrawingGrowsAndStaysTheSameDrawing) {

@@ -27,7 +27,9 @@ InstructionCycles CyclesWithPcAt(const MachineState& m, std::uint16_t address) {
 
 TimingContent TimingOfLastStep(const MachineState& m, const ExecutionHistory& history) {
     if (history.Empty()) {
-        return {{}, "No instruction executed yet: Step Execute (F10) runs the one at the arrow."};
+        return {{},
+                "No instruction executed since the program was loaded, reset or changed by hand: Step Execute (F10) "
+                "runs the one at the arrow."};
     }
     auto before = std::make_unique<MachineState>();
     history.StateBeforeLast(m, *before);

@@ -26,12 +26,14 @@
 
 #include "GuiFixture.h"
 #include "debugwin/DebugViewState.h"
+#include "execution/RunThread.h"
 #include "listing/FileAccess.h"
 #include "listing/ListingGeometry.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "timing/TimingDrawing.h"
 #include "ui/debugwin/DebugWindows.h"
+#include "ui/execution/ExecutionCommands.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/platform/Zoom.h"
@@ -132,7 +134,7 @@ TEST_F(TimingWindowTest, OpensFromTheViewMenuTakingThePadAwayAndShowingThePadClo
     platform::Commands().UpdatePass();
     EXPECT_TRUE(platform::Commands().Action(cmd::kTimingWindow)->isChecked());
     EXPECT_EQ(Dialog()->windowTitle(), "Timing Diagram");
-    EXPECT_TRUE(Header().startsWith("No instruction executed yet")) << Header().toStdString();
+    EXPECT_TRUE(Header().startsWith("No instruction executed since")) << Header().toStdString();
     EXPECT_TRUE(Dialog()->screen()->availableGeometry().contains(Dialog()->frameGeometry()));
     EXPECT_EQ(Dialog()->Table()->rowCount(), 0);
     EXPECT_FALSE(Dialog()->ExportSvgButton()->isEnabled());
@@ -182,6 +184,29 @@ TEST_F(TimingWindowTest, FollowsStepExecuteAndStepBackAndReadsOutAsATable) {
     const Rows halt = TableRows();
     ASSERT_EQ(halt.size(), 5u);
     EXPECT_EQ(halt[4], (QStringList{"M2 Halt", "T1", "1 0", "0", "Z", "Z", "Z", "0", "0", "Z", "Z"}));
+}
+
+// Run to Line and a run on to HLT: the stop's refresh shows the instruction the run ended on.
+TEST_F(TimingWindowTest, FollowsRunToLineAndARunToItsStop) {
+    OpenByMenu();
+    FirstStep();
+    View()->RunControl().ChooseLine(2);
+    platform::Commands().UpdatePass();  // the commands' enabling, as a menu or a tick asks it
+    Key(Qt::Key_F8, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ReadPc() == 0x3005; }, kWaitMs)) << ReadPc();
+    // The run stopped before HLT: the last executed is STA.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Header().startsWith("Last executed: 3002 STA 6010"); }, kWaitMs))
+        << Header().toStdString();
+    // Step Through (Go) runs on from the stop to HLT, which says the run is complete.
+    user->ExpectMessage("Execution Completed");
+    platform::Commands().UpdatePass();
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Header().startsWith("Last executed: 3005 HLT"); }, kWaitMs))
+        << Header().toStdString();
+    EXPECT_EQ(TableRows().size(), 5u);  // OF of 4, then the halt state
 }
 
 TEST_F(TimingWindowTest, TheListingsContextMenuShowsALineUntilTheMachineMoves) {

@@ -623,7 +623,7 @@ void CDebugWindows::Refresh(RefreshScope scope) {
     for (CDumpWindow* dump : {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_),
                               static_cast<CDumpWindow*>(&io_)})
         dump->MarkChanges(changes);
-    timing_->Refresh(scope == RefreshScope::Running);
+    timing_->Refresh();
 }
 
 void CDebugWindows::OnModifyRegisters() {

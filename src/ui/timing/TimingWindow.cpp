@@ -244,6 +244,7 @@ void TimingWindow::Open() {
         platform::Commands().UpdatePass();
     });
     dialog_ = dialog;
+    Invalidate();
     // Room for a five-cycle instruction's first cycles and a few rows of the table, inside
     // the smallest screen the program runs on.
     const QScreen* screen = frame_ ? frame_->screen() : QGuiApplication::primaryScreen();
@@ -271,6 +272,7 @@ void TimingWindow::Close() {
 void TimingWindow::SetAtArrow(bool atArrow) {
     atArrow_ = atArrow;
     chosenLine_.reset();
+    Invalidate();
     if (dialog_ && dialog_->AtArrowBox()->isChecked() != atArrow) dialog_->AtArrowBox()->setChecked(atArrow);
     Refresh();
 }
@@ -280,9 +282,12 @@ TimingWindow::MachineMark TimingWindow::MarkNow() {
     return {Machine().PC, Machine().tStates, History().Recorded()};
 }
 
-void TimingWindow::Refresh(bool running) {
-    if (!dialog_ || running) return;
-    if (chosenLine_ && !(MarkNow() == chosenAt_)) chosenLine_.reset();
+void TimingWindow::Refresh() {
+    if (!dialog_) return;
+    const MachineMark now = MarkNow();
+    if (shown_ == now) return;
+    shown_ = now;
+    if (chosenLine_ && !(now == chosenAt_)) chosenLine_.reset();
     {
         std::lock_guard hold(MachineLock());
         if (chosenLine_) {
@@ -301,6 +306,7 @@ void TimingWindow::ShowLine(std::uint16_t address) {
     Open();
     chosenLine_ = address;
     chosenAt_ = MarkNow();
+    Invalidate();
     Refresh();
 }
 

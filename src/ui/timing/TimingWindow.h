@@ -94,8 +94,10 @@ public:
     void Toggle();
     void Open();
     void Close();
-    // Reads the machine and shows it; the drawing is left as it is while a run goes on.
-    void Refresh(bool running = false);
+    // Reads the machine and shows it when it has moved since the last time (or the choice of
+    // what to show changed). Part of every refresh pass, a run's included: the pass of a
+    // stop may come while the run thread is still winding down.
+    void Refresh();
     // The listing's "Timing Diagram of this instruction": opens the window on the line at
     // `address`, with the registers, flags and memory as they are now.
     void ShowLine(std::uint16_t address);
@@ -115,6 +117,8 @@ private:
     };
     static MachineMark MarkNow();
     QString Title() const;
+    // The next Refresh reads the machine even if it has not moved.
+    void Invalidate() { shown_.reset(); }
 
     QWidget* view_;
     QWidget* frame_;
@@ -124,6 +128,7 @@ private:
     bool atArrow_ = false;
     std::optional<std::uint16_t> chosenLine_;
     MachineMark chosenAt_{};
+    std::optional<MachineMark> shown_;  // where the machine stood for what is shown
 };
 
 }  // namespace tarnek

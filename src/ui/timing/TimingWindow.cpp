@@ -47,10 +47,8 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // What the window's legend says; the help tells the same at length.
 const char* const kLegend =
-    "1 high, 0 low. Dashed line half-way: tri-state (Z), nothing drives it. Hatched: don't care (X). "
-    "A15-A8 carries the address's high byte in T1-T3; AD7-AD0 its low byte in T1 (latched by ALE), "
-    "then the byte read or written in T2-T3. IO/M, S1 and S0 tell the cycle's type for the whole cycle; "
-    "RD or WR goes low while the byte is on the bus.";
+    "1 high, 0 low; dashed half-way: tri-state (Z); hatched: don't care (X). The address goes out in T1, "
+    "the byte read or written is on AD7-AD0 in T2-T3; IO/M, S1 and S0 tell the cycle's type.";
 
 void ReportProblem(const FileProblem& problem, QWidget* parent) {
     if (problem)
@@ -168,7 +166,7 @@ void TimingDialog::ShareRoom() {
     const int tableLeast = table_->horizontalHeader()->height() + 4 * table_->verticalHeader()->defaultSectionSize();
     const int frame = 2 * scroll_->frameWidth() + scroll_->horizontalScrollBar()->sizeHint().height();
     const int wanted = diagram_->sizeHint().height() + frame;
-    const int diagram = std::max(total / 3, std::min(wanted, total - tableLeast));
+    const int diagram = std::max(total * 3 / 5, std::min(wanted, total - tableLeast));
     split_->setSizes({diagram, std::max(0, total - diagram)});
 }
 
@@ -249,10 +247,11 @@ void TimingWindow::Open() {
     // the smallest screen the program runs on.
     const QScreen* screen = frame_ ? frame_->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    // Right of the code listing where the screen is wide enough, so both stay in sight.
-    dialog->resize(
-        std::clamp(area.width() - 330, std::min(560, area.width()), std::min(platform::Zoomed(900), area.width())),
-        std::min(platform::Zoomed(720), area.height() * 9 / 10));
+    // Right of the code listing where the screen is wide enough, so both stay in sight; zoomed
+    // on a small screen it takes the width it needs instead.
+    const int width =
+        std::min({area.width(), std::max(area.width() - 330, platform::Zoomed(560)), platform::Zoomed(900)});
+    dialog->resize(width, std::min(platform::Zoomed(720), area.height() * 9 / 10));
     Refresh();
     platform::PlaceApart(dialog);
     dialog->show();

@@ -46,6 +46,11 @@ add_library(tarnek_gui STATIC
   # trainer
   ui/trainer/MachineOptionsCommands.cpp ui/trainer/MachineOptionsCommands.h
   ui/trainer/TrainerWindow.cpp ui/trainer/TrainerWindow.h
+  # timing: the Timing Diagram window, its painting, export and printing
+  ui/timing/TimingExport.cpp ui/timing/TimingExport.h
+  ui/timing/TimingHelp.cpp ui/timing/TimingHelp.h
+  ui/timing/TimingPainter.cpp ui/timing/TimingPainter.h
+  ui/timing/TimingWindow.cpp ui/timing/TimingWindow.h
   # shell
   ui/shell/AboutDlg.cpp ui/shell/AboutDlg.h
   ui/shell/ChildFrame.cpp ui/shell/ChildFrame.h

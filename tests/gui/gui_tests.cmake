@@ -39,12 +39,13 @@ endforeach()
 # pad, the Registers window) does not appear. Each run's X server picks a free display
 # number itself, so runs go side by side with each other and with other X servers.
 set(TARNEK_ATSPI_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/atspi/screen_reader_session.py)
-foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:1024x768 stepback:1024x768)
+foreach(run listing:1024x768 listing:800x600 pad:1024x768 pad:800x600 registers:1024x768 stepback:1024x768
+            timing:1024x768)
   string(REPLACE ":" ";" parts ${run})
   list(GET parts 0 scenario)
   list(GET parts 1 size)
   set(example mvi_hlt.sim)
-  if(scenario STREQUAL "stepback")
+  if(scenario STREQUAL "stepback" OR scenario STREQUAL "timing")
     set(example sum_array.sim)
   endif()
   add_test(NAME gui.atspi.${scenario}_${size}

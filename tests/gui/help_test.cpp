@@ -36,6 +36,31 @@ TEST(HelpText, TimingNamesMemoryOnlyWhereAnOperandIsM) {
     EXPECT_TRUE(RowOf(html, QStringLiteral("INR")).contains(QStringLiteral("with M: 3 / 10")));
 }
 
+// The status lines of each machine cycle type, as the 8085 user's manual tabulates them.
+TEST(HelpText, ExplainsEveryMachineCycleWithItsStatusLines) {
+    const QString html = HelpHtml();
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href='#timing'>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<a name='timing'>Timing diagrams</a>")));
+    struct Row {
+        const char* cycle;
+        const char* ioM;
+        const char* s1;
+        const char* s0;
+    };
+    for (const Row& r : {Row{"Opcode Fetch</b> (OF)", "0", "1", "1"}, Row{"Memory Read</b> (MR)", "0", "1", "0"},
+                         Row{"Memory Write</b> (MW)", "0", "0", "1"}, Row{"I/O Read</b> (IOR)", "1", "1", "0"},
+                         Row{"I/O Write</b> (IOW)", "1", "0", "1"}, Row{"Halt</b> (HALT)", "Z", "0", "0"},
+                         Row{"Interrupt Acknowledge</b> (INA)", "1", "1", "1"}}) {
+        const qsizetype at = html.indexOf(QString::fromLatin1(r.cycle));
+        ASSERT_GE(at, 0) << r.cycle;
+        const QString row = html.mid(at, html.indexOf(QStringLiteral("</tr>"), at) - at);
+        const QString status =
+            QStringLiteral("<td align='center'>%1</td><td align='center'>%2</td><td align='center'>%3</td>")
+                .arg(QString::fromLatin1(r.ioM), QString::fromLatin1(r.s1), QString::fromLatin1(r.s0));
+        EXPECT_TRUE(row.contains(status)) << row.toStdString();
+    }
+}
+
 TEST(HelpText, SaysWhatDoesNotWorkAsOnAReal8085) {
     const QString html = HelpHtml();
     EXPECT_TRUE(RowOf(html, QStringLiteral("RST")).contains(QStringLiteral("RST does nothing")));

@@ -32,6 +32,7 @@
 #include "ui/platform/WindowPlacement.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
+#include "ui/timing/TimingWindow.h"
 #include "ui/trainer/TrainerWindow.h"
 
 namespace tarnek {
@@ -536,7 +537,8 @@ DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& scr
       cycles_(frame),
       stack_(frame),
       io_(frame),
-      trainer_(new TrainerWindow(view, frame, screens, this)) {
+      trainer_(new TrainerWindow(view, frame, screens, this)),
+      timing_(new TimingWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
 }
@@ -546,6 +548,7 @@ DebugWindows::~DebugWindows() {
     // The flags describe the screen; a view going away takes its windows with it.
     for (DebugWindow* window : All()) window->Close();
     trainer_->Close();
+    timing_->Close();
 }
 
 std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -612,6 +615,7 @@ VisibleRows DebugWindows::VisibleDumpRows(DumpKind kind) const {
 void DebugWindows::CloseAll() {
     for (DebugWindow* window : All()) window->Close();
     trainer_->Close();
+    timing_->Close();
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
@@ -627,6 +631,7 @@ void DebugWindows::Refresh(RefreshScope scope) {
     for (DumpWindow* dump :
          {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         dump->MarkChanges(changes);
+    timing_->Refresh();
 }
 
 void DebugWindows::OnModifyRegisters() {

@@ -62,7 +62,8 @@ void ExecutionCommands::OnRunToLine() {
     RunToLine(host_, listing.codeLines[*chosenLine_].address);
 }
 
-void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent) {
+void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent,
+                                     const std::function<void()>& showTiming) {
     chosenLine_ = line;
     QMenu menu(parent);
     menu.setObjectName(QStringLiteral("ListingContextMenu"));
@@ -70,9 +71,12 @@ void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget*
     run->setEnabled(CanRunToLine());
     QAction* back = menu.addAction(QStringLiteral("Step &Back\tCtrl+F10"));
     back->setEnabled(CanStepBack());
+    QAction* timing = showTiming ? menu.addAction(QStringLiteral("&Timing Diagram of this instruction")) : nullptr;
     QAction* chosen = menu.exec(globalPos);
     if (chosen == run) OnRunToLine();
     else if (chosen == back) OnStepBack();
+    else if (chosen && chosen == timing)
+        showTiming();
 }
 void ExecutionCommands::OnExecute() { Execute(host_); }
 void ExecutionCommands::OnStepThrough() { StepThrough(host_); }

@@ -5,6 +5,7 @@
 // the one last clicked or right-clicked.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "execution/ExecutionHost.h"
@@ -40,9 +41,9 @@ public:
     // The code line Run to Line goes to, if one was chosen.
     std::optional<int> ChosenLine() const { return chosenLine_; }
     void ChooseLine(std::optional<int> line) { chosenLine_ = line; }
-    // The listing's context menu on code line `line` (Run to Line, Step Back) at `globalPos`;
-    // the line becomes the chosen one.
-    void ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent);
+    // The listing's context menu on code line `line` (Run to Line, Step Back and, when
+    // given, the line's timing diagram) at `globalPos`; the line becomes the chosen one.
+    void ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent, const std::function<void()>& showTiming = {});
 
     // The run's part of a timer tick: the refresh of a running, paused or halted program.
     void TimerStep();

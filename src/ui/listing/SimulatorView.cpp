@@ -36,6 +36,7 @@
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/PadOrDebugWindows.h"
 #include "ui/shell/SimulatorApp.h"
+#include "ui/timing/TimingWindow.h"
 
 namespace tarnek {
 
@@ -236,7 +237,9 @@ void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    runControl_.ShowLineMenu(*line, event->globalPos(), this);
+    const std::uint16_t address = Listing().codeLines[static_cast<std::size_t>(*line)].address;
+    runControl_.ShowLineMenu(*line, event->globalPos(), this,
+                             [this, address] { debugWindows_.Timing().ShowLine(address); });
 }
 
 // File commands: the order of their steps is DocumentCommands'.

@@ -80,6 +80,26 @@ const std::vector<MenuItem>& DocumentMenu() {
 
 // clang-format on
 
+// `items` with `item` after the command `after`, in whichever popup that is.
+std::vector<MenuItem> InsertedAfter(std::vector<MenuItem> items, int after, const MenuItem& item) {
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it->kind == Kind::Command && it->id == after) {
+            items.insert(it + 1, item);
+            break;
+        }
+        if (it->kind == Kind::Popup) it->items = InsertedAfter(std::move(it->items), after, item);
+    }
+    return items;
+}
+
+// The program window's menu with the windows added since: View > Timing Diagram under
+// View > Trainer.
+const std::vector<MenuItem>& ProgramMenu() {
+    static const std::vector<MenuItem> menu =
+        InsertedAfter(DocumentMenu(), cmd::kTrainerWindow, Item(cmd::kTimingWindow, "Timin&g Diagram"));
+    return menu;
+}
+
 std::string_view FindText(const std::vector<MenuItem>& items, int commandId) {
     for (const MenuItem& item : items) {
         if (item.kind == Kind::Command && item.id == commandId) return item.text;
@@ -143,12 +163,12 @@ constexpr int kToolbar[] = {
 const std::vector<MenuItem>& Menu(int resourceId) {
     static const std::vector<MenuItem> none;
     if (resourceId == kMenuNoDocument) return NoDocumentMenu();
-    if (resourceId == kMenuDocument) return DocumentMenu();
+    if (resourceId == kMenuDocument) return ProgramMenu();
     return none;
 }
 
 std::string_view MenuTextOf(int commandId) {
-    const std::string_view text = FindText(DocumentMenu(), commandId);
+    const std::string_view text = FindText(ProgramMenu(), commandId);
     return text.empty() ? FindText(NoDocumentMenu(), commandId) : text;
 }
 

@@ -14,6 +14,7 @@
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
+#include "ui/timing/TimingHelp.h"
 
 namespace tarnek {
 namespace {
@@ -175,7 +176,7 @@ QString HelpHtml() {
 <h2>Tarnek &ndash; the 8085 Microprocessor Simulator</h2>
 <p>Contents: <a href='#pad'>Entering a program</a> &middot; <a href='#run'>Running it</a> &middot;
 <a href='#stepback'>Stepping back</a> &middot; <a href='#breakpoints'>Breakpoints</a> &middot;
-<a href='#debug'>Debug windows</a> &middot;
+<a href='#debug'>Debug windows</a> &middot; <a href='#timing'>Timing diagrams</a> &middot;
 <a href='#files'>Files</a> &middot; <a href='#zoom'>Zoom</a> &middot; <a href='#reference'>Instruction reference</a></p>
 
 <h3><a name='pad'>Entering a program: the Mnemonic Pad</a></h3>
@@ -254,7 +255,9 @@ all. Breakpoints are not saved in the file.</p>
 </ul>
 <p><i>View &gt; Modify</i> changes registers and memory by hand. The pad and the debug windows are never on
 screen together.</p>
-
+)");
+    html += TimingHelpHtml();
+    html += QStringLiteral(R"(
 <h3><a name='files'>Files</a></h3>
 <p>Programs are saved as <b>.sim</b> files (File &gt; Save, Ctrl+S). <i>File &gt; Close</i> empties the
 program but keeps the window. <i>File &gt; Print...</i> (Ctrl+P) prints the code and data listings with

@@ -670,8 +670,56 @@ def scenario_trainer(r):
     check_equal("the LEDs after one RST 7.5", named("LED "), ["LED 0 on"] + [f"LED {b} off" for b in range(1, 8)])
 
 
+def scenario_timing(r):
+    """sum_array.sim: the Timing Diagram window's table read cell by cell after a step, a second
+    step and a Step Back. LDA 6000 is the manual's OF, MR, MR, MR: 3000 then 3A, the address
+    bytes 00 and 60 from 3001 and 3002, then 6000 sent and its byte 08 read (IO/M S1 S0 0 1 0)."""
+    Role = r.Atspi.Role
+    main = main_window(r)
+    open_from_menu(r, main, "View", "Timing Diagram")
+    timing = r.wait_for(lambda: r.window(name="Timing Diagram"), "a Timing Diagram window", patience=10,
+                        missing=Skip)
+    r.inside_screen(timing)
+    toolbar = r.find(main, Role.TOOL_BAR)
+    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
+    back = r.find(toolbar, Role.PUSH_BUTTON, name="Step Back")
+    if step is None or not r.enabled(step):
+        raise Skip("Step Execute has no handler in this build")
+    r.press(step)
+    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog",
+                        patience=10, missing=Skip)
+    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
+
+    def rows():
+        r.refresh()
+        table = r.find(timing, Role.TABLE, name="Timing table")
+        if table is None:
+            return None
+        out = []
+        for i in range(r.Atspi.Table.get_n_rows(table)):
+            row = []
+            for j in range(r.Atspi.Table.get_n_columns(table)):
+                cell = r.Atspi.Table.get_accessible_at(table, i, j)
+                row.append(cell.get_name() if cell is not None else "")
+            out.append(row)
+        return out
+
+    lda = r.wait_for(lambda: (lambda t: t if t and len(t) == 13 else None)(rows()), "13 rows for LDA 6000",
+                     patience=10)
+    check_equal("LDA's T1", lda[0], ["M1 Opcode Fetch", "T1", "1 0", "1", "30", "00", "0", "1", "1", "1", "1"])
+    check_equal("LDA's opcode", lda[1][5], "3A")
+    check_equal("LDA's operand read", lda[11], ["M4 Memory Read", "T2", "1 0", "0", "60", "08", "0", "1", "0", "0",
+                                                "1"])
+    r.press(step)  # MOV C,A: one opcode fetch
+    r.wait_for(lambda: (lambda t: t is not None and len(t) == 4 and t[1][5] == "4F")(rows()),
+               "4 rows with 4F for MOV C,A", patience=10)
+    r.wait_for(lambda: r.enabled(back), "Step Back enabled", patience=10)
+    r.press(back)
+    r.wait_for(lambda: rows() == lda, "LDA's rows again after Step Back", patience=10)
+
+
 SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers,
-             "trainer": scenario_trainer, "stepback": scenario_stepback}
+             "trainer": scenario_trainer, "stepback": scenario_stepback, "timing": scenario_timing}
 
 
 def main():

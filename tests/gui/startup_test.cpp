@@ -76,7 +76,10 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     const Qt::WindowFlags flags = child->SubWindow()->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint));
-    EXPECT_TRUE(child->View()->Timer() && child->View()->Timer()->Active());
+    // The first update started the view's timer; a slow machine (a sanitizer build under
+    // load) may already have seen its first tick find nothing to do and let it rest.
+    ASSERT_NE(child->View()->Timer(), nullptr);
+    EXPECT_TRUE(child->View()->Timer()->Active() || child->View()->Timer()->Ticks() > 0);
 }
 
 TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {

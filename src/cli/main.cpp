@@ -24,6 +24,7 @@
 #include "grading/CaseRun.h"
 #include "grading/Cases.h"
 #include "grading/Grade.h"
+#include "grading/LabGrade.h"
 #include "grading/ProgramCheck.h"
 #include "grading/ProgramSource.h"
 #include "grading/Reports.h"
@@ -157,10 +158,22 @@ void PrintListing(const tarnek::ProgramListing& listing) {
     std::fputs(out.c_str(), stdout);
 }
 
+// A folder's programs; what else it holds is named on stderr, so nothing is left out unsaid.
+std::vector<tarnek::grading::ProgramPath> ExpandAndSaySkipped(const std::vector<std::string>& paths) {
+    std::vector<std::string> skipped;
+    auto files = tarnek::grading::ExpandPaths(paths, &skipped);
+    for (const std::string& name : skipped) {
+        const bool folder = !name.empty() && name.back() == '/';
+        Say("tarnek-run: skipped " + name +
+            (folder ? " (a folder inside: give it as a PATH of its own)\n" : " (not a .sim, .asm or .s file)\n"));
+    }
+    return files;
+}
+
 int ListOrCheck(const std::vector<std::string>& paths, bool check) {
-    // A folder stands for its .sim files, as with --grade; one that gives none is said and
+    // A folder stands for its programs, as with --grade; one that gives none is said and
     // skipped.
-    const auto expanded = tarnek::grading::ExpandPaths(paths);
+    const auto expanded = ExpandAndSaySkipped(paths);
     std::vector<std::string> files;
     for (const auto& path : expanded) files.push_back(path.shown);
     auto listing = std::make_unique<tarnek::ProgramListing>();
@@ -264,15 +277,47 @@ private:
     bool drawn_ = false;
 };
 
+// The runs of every case with random inputs or reference values, worked out once for the
+// whole class: the reference solution (relative to the cases file) is read and run here.
+std::optional<std::string> PrepareCaseTrials(const tarnek::cli::GradeOptions& g, tarnek::grading::CasesFile& file) {
+    auto reference = std::make_unique<tarnek::grading::PreparedProgram>();
+    bool haveReference = false;
+    if (!file.reference.empty()) {
+        const std::filesystem::path path = std::filesystem::path(g.casesFile).parent_path() / file.reference;
+        const std::string where = tarnek::grading::DescribeCasesError(
+            g.casesFile, {file.referenceLine, file.referenceColumn, "reference " + path.string()});
+        auto listing = std::make_unique<tarnek::ProgramListing>();
+        std::string text;
+        if (const auto refusal = tarnek::grading::LoadProgram(path, *listing, text)) {
+            std::string reason;
+            for (const char c : *refusal) reason += c == '\n' ? std::string("; ") : std::string(1, c);
+            return where + ": Error Opening File: " + reason;
+        }
+        if (const auto report = tarnek::grading::PrepareProgram(*listing, *reference)) return where + ": " + *report;
+        haveReference = true;
+    }
+    const auto timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(g.timeoutSeconds * 1000)));
+    const tarnek::grading::RunTimeLimit limit{timeout, tarnek::grading::Clock::now()};
+    if (auto refusal = tarnek::grading::PrepareTrials(file.cases, haveReference ? reference.get() : nullptr, limit))
+        return g.casesFile + ": " + *refusal;
+    return std::nullopt;
+}
+
 int Grade(const tarnek::cli::GradeOptions& g) {
-    const auto read = tarnek::grading::ReadCasesFile(g.casesFile);
-    if (const auto* error = std::get_if<tarnek::grading::CasesError>(&read)) {
-        Say("tarnek-run: " + tarnek::grading::DescribeCasesError(g.casesFile, *error) + "\n");
+    auto read = tarnek::grading::ReadCasesFileWhole(g.casesFile);
+    if (const auto* errors = std::get_if<std::vector<tarnek::grading::CasesError>>(&read)) {
+        for (const auto& error : *errors)
+            Say("tarnek-run: " + tarnek::grading::DescribeCasesError(g.casesFile, error) + "\n");
         return kUsageOrFile;
     }
-    const auto& cases = std::get<std::vector<tarnek::grading::GradeCase>>(read);
+    tarnek::grading::CasesFile& casesFile = std::get<tarnek::grading::CasesFile>(read);
+    if (const auto refusal = PrepareCaseTrials(g, casesFile)) {
+        Say("tarnek-run: " + *refusal + "\n");
+        return kUsageOrFile;
+    }
+    const auto& cases = casesFile.cases;
     // A folder that gives no program is a row of the report, and the batch goes on.
-    const auto files = tarnek::grading::ExpandPaths(g.paths);
+    const auto files = ExpandAndSaySkipped(g.paths);
 
     // The report never takes the place of what it reports on.
     tarnek::FileReplacement outputFile;

@@ -14,7 +14,7 @@ const char* const kUsage =
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
     "                  [--rst-calls] [--cycles] [--timing-svg FILE] FILE.sim\n"
-    "       tarnek-run --grade CASES.toml [--report text|csv|junit|json] [--output FILE]\n"
+    "       tarnek-run --grade CASES.toml [--report FORMAT] [--output FILE]\n"
     "                  [--jobs N] [--timeout SECONDS] PATH...\n"
     "       tarnek-run --check PATH...\n"
     "       tarnek-run --list PATH...\n"
@@ -39,9 +39,11 @@ const char* const kUsage =
     "                        (type, T-states, address and byte on the bus) to the JSON\n"
     "  --timing-svg FILE     write the timing diagram of the executed instructions (the first\n"
     "                        200) to FILE as SVG\n"
-    "Grading (--grade): runs every program file (a folder: its .sim files) on every case of\n"
-    "the cases file and reports points and reasons.\n"
-    "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
+    "Grading (--grade): runs every program file (a folder: its .sim, .asm and .s files) on\n"
+    "every case of the cases file and reports points and reasons.\n"
+    "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json,\n"
+    "                        summary (one CSV row per student); for one submission:\n"
+    "                        gradescope (results.json), classroom, coderunner\n"
     "  --output FILE         write the report to FILE (its format by extension: .csv .xml .json)\n"
     "  --jobs N              programs graded at once (default: one per core)\n"
     "  --timeout SECONDS     processor-time limit of each case (default 10)\n"
@@ -125,6 +127,10 @@ std::optional<grading::ReportFormat> ReportFormatNamed(std::string_view name) {
     if (name == "csv") return grading::ReportFormat::Csv;
     if (name == "junit") return grading::ReportFormat::Junit;
     if (name == "json") return grading::ReportFormat::Json;
+    if (name == "gradescope") return grading::ReportFormat::Gradescope;
+    if (name == "classroom") return grading::ReportFormat::Classroom;
+    if (name == "coderunner") return grading::ReportFormat::Coderunner;
+    if (name == "summary") return grading::ReportFormat::Summary;
     return std::nullopt;
 }
 
@@ -255,7 +261,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         g.casesFile = grade;
         if (reportOption->count() > 0) {
             g.report = ReportFormatNamed(report);
-            if (!g.report) return refuse("bad value for --report: " + report + " (text, csv, junit or json)");
+            if (!g.report)
+                return refuse("bad value for --report: " + report +
+                              " (text, csv, junit, json, gradescope, classroom, coderunner or summary)");
         }
         g.output = output;
         if (jobsOption->count() > 0) {

@@ -25,6 +25,7 @@
 #include "grading/Cases.h"
 #include "grading/Grade.h"
 #include "grading/LabGrade.h"
+#include "grading/LmsReports.h"
 #include "grading/ProgramCheck.h"
 #include "grading/ProgramSource.h"
 #include "grading/Reports.h"
@@ -318,6 +319,11 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     const auto& cases = casesFile.cases;
     // A folder that gives no program is a row of the report, and the batch goes on.
     const auto files = ExpandAndSaySkipped(g.paths);
+    const auto format = g.report.value_or(DefaultReport(g));
+    if (tarnek::grading::ReportsOneSubmission(format) && files.size() != 1) {
+        return OutputFailed("this report is of one submission: give one program (" + std::to_string(files.size()) +
+                            " given)");
+    }
 
     // The report never takes the place of what it reports on.
     tarnek::FileReplacement outputFile;
@@ -330,7 +336,7 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     tarnek::cli::FileStreamBuf standardBuffer(stdout);
     tarnek::cli::ReplacementStreamBuf fileBuffer(outputFile);
     std::ostream out(g.output.empty() ? static_cast<std::streambuf*>(&standardBuffer) : &fileBuffer);
-    const auto report = tarnek::grading::MakeReport(g.report.value_or(DefaultReport(g)), out);
+    const auto report = tarnek::grading::MakeReport(format, out);
 
     std::vector<std::string> shown;
     shown.reserve(files.size());

@@ -245,6 +245,8 @@ Expectation ExpectationOf(const toml::node& node, std::vector<CasesError>& error
                 expect.sod = SodOf(value);
             } else if (name == "max-tstates") {
                 expect.maxTStates = CountOf(value, "max-tstates");
+            } else if (name == "min-tstates") {
+                expect.minTStates = CountOf(value, "min-tstates");
             } else if (name == "max-bytes") {
                 expect.maxBytes = CountOf(value, "max-bytes");
             } else if (name == "max-stack") {
@@ -264,10 +266,11 @@ Expectation ExpectationOf(const toml::node& node, std::vector<CasesError>& error
                     if (text != "0" && text != "1") Refuse(value.source(), upper + " is a flag: \"0\" or \"1\"");
                     registers.push_back({upper, static_cast<std::uint16_t>(text == "1")});
                 } else {
-                    Refuse(key.source(), "unknown key " + Quoted(name) +
-                                             " in expect (halted, A B C D E H L F SP PC, S Z AC P CY, mem, ports, "
-                                             "max-steps, port-writes, prefix, sod, max-tstates, max-bytes, max-stack, "
-                                             "from-reference)");
+                    Refuse(key.source(),
+                           "unknown key " + Quoted(name) +
+                               " in expect (halted, A B C D E H L F SP PC, S Z AC P CY, mem, ports, "
+                               "max-steps, port-writes, prefix, sod, max-tstates, min-tstates, max-bytes, max-stack, "
+                               "from-reference)");
                 }
             }
         });
@@ -286,38 +289,41 @@ Expectation ExpectationOf(const toml::node& node, std::vector<CasesError>& error
     return expect;
 }
 
-void InterruptsOf(const toml::node& node, GradeCase& gradeCase) {
+void InterruptsOf(const toml::node& node, GradeCase& gradeCase, std::vector<CasesError>& errors) {
     constexpr std::string_view kExample = "[ { step = 100, line = \"RST7.5\" }, { tstate = 30720, line = \"TRAP\" } ]";
     const auto* list = node.as_array();
     if (!list) Refuse(node.source(), "interrupts must be a list, e.g. " + std::string(kExample));
-    for (const auto& element : *list) {
-        const auto* entry = element.as_table();
-        if (!entry) Refuse(element.source(), "each interrupt is a table, e.g. " + std::string(kExample));
-        std::optional<std::uint64_t> step, tState;
-        std::optional<InterruptLine> line;
-        for (const auto& [key, value] : *entry) {
-            if (key.str() == "step") {
-                step = CountOf(value, "interrupt step");
-            } else if (key.str() == "tstate") {
-                tState = CountOf(value, "interrupt tstate");
-            } else if (key.str() == "line") {
-                const auto* text = value.as_string();
-                if (text) line = ParseInterruptName(text->get());
-                if (!line)
-                    Refuse(value.source(), "interrupt line must be \"TRAP\", \"RST7.5\", \"RST6.5\" or \"RST5.5\"");
-            } else {
-                Refuse(key.source(), "unknown key " + Quoted(key.str()) + " in an interrupt (step or tstate, line)");
+    for (const auto& element : *list)
+        Collect(errors, [&] {
+            const auto* entry = element.as_table();
+            if (!entry) Refuse(element.source(), "each interrupt is a table, e.g. " + std::string(kExample));
+            std::optional<std::uint64_t> step, tState;
+            std::optional<InterruptLine> line;
+            for (const auto& [key, value] : *entry) {
+                if (key.str() == "step") {
+                    step = CountOf(value, "interrupt step");
+                } else if (key.str() == "tstate") {
+                    tState = CountOf(value, "interrupt tstate");
+                } else if (key.str() == "line") {
+                    const auto* text = value.as_string();
+                    if (text) line = ParseInterruptName(text->get());
+                    if (!line)
+                        Refuse(value.source(), "interrupt line must be \"TRAP\", \"RST7.5\", \"RST6.5\" or \"RST5.5\"");
+                } else {
+                    Refuse(key.source(),
+                           "unknown key " + Quoted(key.str()) + " in an interrupt (step or tstate, line)");
+                }
             }
-        }
-        if (!line) Refuse(element.source(), "an interrupt needs line = \"TRAP\", \"RST7.5\", \"RST6.5\" or \"RST5.5\"");
-        if (step.has_value() == tState.has_value())
-            Refuse(element.source(), "an interrupt needs either step = N or tstate = N, not both");
-        if (step) {
-            ScheduleInterrupt(gradeCase.interrupts, *step, InterruptName(*line));
-        } else {
-            gradeCase.timedInterrupts.push_back({*tState, *line});
-        }
-    }
+            if (!line)
+                Refuse(element.source(), "an interrupt needs line = \"TRAP\", \"RST7.5\", \"RST6.5\" or \"RST5.5\"");
+            if (step.has_value() == tState.has_value())
+                Refuse(element.source(), "an interrupt needs one of step = N (before that instruction) or tstate = N");
+            if (step) {
+                ScheduleInterrupt(gradeCase.interrupts, *step, InterruptName(*line));
+            } else {
+                gradeCase.timedInterrupts.push_back({*tState, *line});
+            }
+        });
     std::stable_sort(gradeCase.timedInterrupts.begin(), gradeCase.timedInterrupts.end(),
                      [](const auto& a, const auto& b) { return a.tState < b.tState; });
 }
@@ -403,7 +409,7 @@ GradeCase CaseOf(const toml::node& node, std::size_t index, std::vector<CasesErr
             } else if (name == "expect") {
                 gradeCase.expect = ExpectationOf(value, errors);
             } else if (name == "interrupts") {
-                InterruptsOf(value, gradeCase);
+                InterruptsOf(value, gradeCase, errors);
             } else if (name == "run-for-tstates") {
                 gradeCase.runForTStates = CountOf(value, "run-for-tstates");
                 if (*gradeCase.runForTStates == 0) Refuse(value.source(), "run-for-tstates must be more than 0");
@@ -487,7 +493,7 @@ std::string_view VisibilityName(Visibility visibility) {
 
 bool GradeCase::NeedsObservedRun() const {
     return !interrupts.entries.empty() || !timedInterrupts.empty() || runForTStates || !expect.portWrites.empty() ||
-           expect.sod || expect.maxTStates || expect.maxStack || !expect.fromReference.empty();
+           expect.sod || expect.maxTStates || expect.minTStates || expect.maxStack || !expect.fromReference.empty();
 }
 
 bool GradeCase::UsesLabKeys() const {

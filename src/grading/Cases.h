@@ -46,6 +46,7 @@ struct Expectation {
     std::optional<std::string> sod;                 // SOD levels latched by SIM, "0"/"1" each
     bool sodPrefix = false;
     std::optional<std::uint64_t> maxTStates;  // budgets
+    std::optional<std::uint64_t> minTStates;  // a delay routine's floor
     std::optional<std::uint64_t> maxBytes;
     std::optional<std::uint64_t> maxStack;
     std::vector<ReferenceValue> fromReference;  // filled in from the reference's run

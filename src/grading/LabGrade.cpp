@@ -152,6 +152,10 @@ void CompareLabKeys(const LabRunResult& run, const Expectation& expect, std::siz
         AddReason(reasons,
                   "took " + std::to_string(run.tStates) + " T-states, at most " + std::to_string(*expect.maxTStates));
     }
+    if (expect.minTStates && run.tStates < *expect.minTStates) {
+        AddReason(reasons,
+                  "took " + std::to_string(run.tStates) + " T-states, at least " + std::to_string(*expect.minTStates));
+    }
     if (expect.maxBytes && codeBytes > *expect.maxBytes)
         AddReason(reasons,
                   "code is " + std::to_string(codeBytes) + " bytes, at most " + std::to_string(*expect.maxBytes));

@@ -18,6 +18,7 @@ const char* const kUsage =
     "                  [--jobs N] [--timeout SECONDS] PATH...\n"
     "       tarnek-run --check PATH...\n"
     "       tarnek-run --list PATH...\n"
+    "       tarnek-run --similar PATH...\n"
     "       tarnek-run --export asm|hex|bin --output FILE PROGRAM\n"
     "       tarnek-run --version\n"
     "\n"
@@ -49,6 +50,8 @@ const char* const kUsage =
     "  --timeout SECONDS     processor-time limit of each case (default 10)\n"
     "--check reports code lines whose bytes are not their text, addresses that are not\n"
     "contiguous and labels that name nothing; --list prints the listing.\n"
+    "--similar lists pairs of programs whose instructions are the same or nearly so, labels,\n"
+    "addresses and register names set aside: a hint to look closer, never a verdict.\n"
     "--export writes the program as assembly text, Intel HEX or raw bytes (lowest to highest\n"
     "address used). A program file may also be assembly text (.asm, .s).\n"
     "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
@@ -162,7 +165,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
     std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
     std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat, timingSvg;
-    bool help = false, version = false, check = false, list = false;
+    bool help = false, version = false, check = false, list = false, similar = false;
     CommandLine line;
     auto many = [&](const char* name, std::vector<std::string>& into) {
         return app.add_option(name, into)->expected(1)->allow_extra_args(false)->multi_option_policy(
@@ -192,6 +195,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* exportOption = one("--export", exportFormat);
     app.add_flag("--check", check);
     app.add_flag("--list", list);
+    app.add_flag("--similar", similar);
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
     app.add_option("FILE", positionals);
@@ -219,14 +223,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
 
     const bool exporting = exportOption->count() > 0;
-    const int modes = (gradeOption->count() > 0) + check + list + exporting;
-    if (modes > 1) return refuse("use one of --grade, --check, --list and --export at a time");
+    const int modes = (gradeOption->count() > 0) + check + list + similar + exporting;
+    if (modes > 1) return refuse("use one of --grade, --check, --list, --similar and --export at a time");
     const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,      portOption, stepsOption,
                                                dumpOption,   portsFlag,  traceFlag,      hexFlag,    interruptOption,
                                                rstCallsFlag, cyclesFlag, timingSvgOption};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
-        const char* mode = check ? "--check" : list ? "--list" : exporting ? "--export" : "--grade";
+        const char* mode = check       ? "--check"
+                           : list      ? "--list"
+                           : similar   ? "--similar"
+                           : exporting ? "--export"
+                                       : "--grade";
         for (CLI::Option* option : runOnly)
             if (option->count() > 0) return refuse(option->get_name() + " cannot be used with " + mode);
     }
@@ -249,8 +257,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return {std::move(line), {}};
     }
 
-    if (check || list) {
-        line.mode = check ? Mode::Check : Mode::List;
+    if (check || list || similar) {
+        line.mode = check ? Mode::Check : list ? Mode::List : Mode::Similar;
         if (positionals.empty()) return refuse("no program file given");
         line.files = std::move(positionals);
         return {std::move(line), {}};

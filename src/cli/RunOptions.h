@@ -41,13 +41,13 @@ struct GradeOptions {
     std::vector<std::string> paths;
 };
 
-enum class Mode { Run, Grade, Check, List, Export, Help, Version };
+enum class Mode { Run, Grade, Check, List, Similar, Export, Help, Version };
 
 struct CommandLine {
     Mode mode = Mode::Run;
     RunOptions run;
     GradeOptions grade;
-    std::vector<std::string> files;  // --check, --list and --export
+    std::vector<std::string> files;  // --check, --list, --similar and --export
     std::optional<ExportFormat> exportFormat;
     std::string output;  // --export's file
 };

@@ -29,6 +29,7 @@
 #include "grading/ProgramCheck.h"
 #include "grading/ProgramSource.h"
 #include "grading/Reports.h"
+#include "grading/Similarity.h"
 #include "grading/TerminalText.h"
 #include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
@@ -208,6 +209,58 @@ int ListOrCheck(const std::vector<std::string>& paths, bool check) {
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
     if (unreadable) return kUsageOrFile;
     return findings ? 1 : 0;
+}
+
+// "3-9 ~ 4-10": the matching runs of code lines of a similar pair.
+std::string RunsText(const std::vector<tarnek::grading::MatchedRun>& runs) {
+    const auto span = [](std::size_t first, std::size_t last) {
+        return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+    };
+    std::string text;
+    for (const auto& run : runs) {
+        if (!text.empty()) text += ", ";
+        text += span(run.firstA, run.lastA) + " ~ " + span(run.firstB, run.lastB);
+    }
+    return text;
+}
+
+// --similar: the pairs of programs that look alike, most similar first. Exit 0, or 2 when
+// some file could not be read (the others are still compared).
+int Similar(const std::vector<std::string>& paths) {
+    constexpr double kThreshold = 0.8;
+    const auto expanded = ExpandAndSaySkipped(paths);
+    auto listing = std::make_unique<tarnek::ProgramListing>();
+    std::string text;
+    std::vector<tarnek::grading::ProgramShape> shapes;
+    bool unreadable = false;
+    for (const auto& file : expanded) {
+        if (!file.problem.empty()) {
+            Say("tarnek-run: " + file.shown + ": " + file.problem + "\n");
+            unreadable = true;
+            continue;
+        }
+        if (const auto refusal = tarnek::grading::LoadProgram(file.path, *listing, text)) {
+            SayCannotOpen(file.shown, *refusal);
+            unreadable = true;
+            continue;
+        }
+        shapes.push_back(tarnek::grading::ShapeOf(file.shown, *listing));
+    }
+    const auto pairs = tarnek::grading::FindSimilar(shapes, kThreshold);
+    std::string out =
+        "Similar programs: a hint to look closer, never a verdict. Instructions are compared by their\n"
+        "mnemonics, labels, addresses and register names set aside; textbook routines and short\n"
+        "programs look alike by nature (programs of fewer than " +
+        std::to_string(tarnek::grading::kShortestCompared) + " instructions are not compared).\n";
+    if (pairs.empty()) out += "No two of the " + std::to_string(shapes.size()) + " programs are 80 % alike or more.\n";
+    for (const auto& pair : pairs) {
+        const auto percent = static_cast<long>(std::lround(pair.score * 100));
+        out += "\n" + std::to_string(percent) + " %  " + EscapeControls(shapes[pair.a].name) + "  " +
+               EscapeControls(shapes[pair.b].name) + "\n    matching code lines: " + RunsText(pair.runs) + "\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    return unreadable ? kUsageOrFile : 0;
 }
 
 // --export: the program as assembly text, Intel HEX or raw bytes, written whole or not at all.
@@ -397,6 +450,7 @@ int main(int argc, char** argv) {
             return kHalted;
         case tarnek::cli::Mode::Check: return ListOrCheck(line.files, true);
         case tarnek::cli::Mode::List: return ListOrCheck(line.files, false);
+        case tarnek::cli::Mode::Similar: return Similar(line.files);
         case tarnek::cli::Mode::Grade: return Grade(line.grade);
         case tarnek::cli::Mode::Export: return Export(line.files.front(), *line.exportFormat, line.output);
         case tarnek::cli::Mode::Run: break;

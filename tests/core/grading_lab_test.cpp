@@ -176,9 +176,10 @@ from-reference = [ "A", "mem 6010:2", "port-writes 01" ]
 }
 
 TEST(CasesFile, TellsEveryErrorOfTheFileInTheOrderOfTheirPlaces) {
-    const auto parsed = ParseCasesFile("[[case]]\nname = \"a\"\nvisibility = \"secret\"\npoints = -1\n[case.expect]\n"
-                                       "max-bytes = \"x\"\n[[case]]\nname = \"a\"\n",
-                                       "c.toml");
+    const auto parsed = ParseCasesFile(
+        "[[case]]\nname = \"a\"\nvisibility = \"secret\"\npoints = -1\n[case.expect]\n"
+        "max-bytes = \"x\"\n[[case]]\nname = \"a\"\n",
+        "c.toml");
     ASSERT_TRUE(std::holds_alternative<std::vector<CasesError>>(parsed));
     const auto& errors = std::get<std::vector<CasesError>>(parsed);
     ASSERT_EQ(errors.size(), 4u);

@@ -13,9 +13,10 @@ const char* const kUsage =
     "usage: tarnek-run [--start HHHH] [--set REG=HEX]... [--mem ADDR=BB[,BB...]]...\n"
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
+    "                  [--interrupt-tstate T:NAME]... [--run-for-tstates N]\n"
     "                  [--rst-calls] [--cycles] [--timing-svg FILE] FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report FORMAT] [--output FILE]\n"
-    "                  [--jobs N] [--timeout SECONDS] PATH...\n"
+    "                  [--jobs N] [--timeout SECONDS] [--list] PATH...\n"
     "       tarnek-run --check PATH...\n"
     "       tarnek-run --list PATH...\n"
     "       tarnek-run --similar PATH...\n"
@@ -35,6 +36,10 @@ const char* const kUsage =
     "  --interrupt STEP:NAME raise NAME (TRAP, RST7.5, RST6.5, RST5.5) before instruction\n"
     "                        STEP (decimal, from 0); RST6.5 and RST5.5 are held until\n"
     "                        acknowledged\n"
+    "  --interrupt-tstate T:NAME  raise NAME at the first instruction boundary at or after\n"
+    "                        T-state T (decimal, from the run's start)\n"
+    "  --run-for-tstates N   stop after N T-states (at an instruction boundary); the run has\n"
+    "                        then not halted (exit 1)\n"
     "  --rst-calls           RST n pushes PC+1 and jumps to 8n instead of only moving on\n"
     "  --cycles              add every executed instruction's and acknowledge's machine cycles\n"
     "                        (type, T-states, address and byte on the bus) to the JSON\n"
@@ -48,6 +53,8 @@ const char* const kUsage =
     "  --output FILE         write the report to FILE (its format by extension: .csv .xml .json)\n"
     "  --jobs N              programs graded at once (default: one per core)\n"
     "  --timeout SECONDS     processor-time limit of each case (default 10)\n"
+    "  --list                print, instead of grading, the single tarnek-run command that\n"
+    "                        reproduces each row (each repetition of random inputs)\n"
     "--check reports code lines whose bytes are not their text, addresses that are not\n"
     "contiguous and labels that name nothing; --list prints the listing.\n"
     "--similar lists pairs of programs whose instructions are the same or nearly so, labels,\n"
@@ -115,6 +122,19 @@ bool ParseInterrupt(std::string_view value, RunOptions& options) {
     return ScheduleInterrupt(options.interrupts, *step, parts->second);
 }
 
+bool ParseTimedInterrupt(std::string_view value, RunOptions& options) {
+    const auto parts = Split(value, ':');
+    if (!parts) return false;
+    const auto tState = ParseDecimalValue(parts->first, UINT64_MAX / 2);
+    const auto line = ParseInterruptName(parts->second);
+    if (!tState || !line) return false;
+    auto& timed = options.timedInterrupts;
+    const auto at = std::upper_bound(timed.begin(), timed.end(), *tState,
+                                     [](std::uint64_t t, const grading::TimedInterrupt& e) { return t < e.tState; });
+    timed.insert(at, {*tState, *line});
+    return true;
+}
+
 bool ParseDump(std::string_view value, RunOptions& options) {
     const auto parts = Split(value, ':');
     if (!parts) return false;
@@ -155,6 +175,22 @@ std::string Reworded(const CLI::ParseError& error) {
     return what;
 }
 
+// The single run's lab options, as a case has them; the reason when one is refused.
+std::optional<std::string> ParseLabRunOptions(const std::vector<std::string>& timed, bool runForGiven,
+                                              const std::string& runFor, RunOptions& run) {
+    for (const std::string& value : timed) {
+        if (!ParseTimedInterrupt(value, run))
+            return "bad value for --interrupt-tstate: " + value +
+                   " (TSTATE:NAME, TSTATE a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)";
+    }
+    if (runForGiven) {
+        const auto n = ParseDecimalValue(runFor, UINT64_MAX / 2);
+        if (!n || *n == 0) return "bad value for --run-for-tstates: " + runFor + " (a decimal count, more than 0)";
+        run.runForTStates = *n;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -164,7 +200,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.allow_extras(true);  // unknown options are ours to name, see below
 
     std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
-    std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat, timingSvg;
+    std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat, timingSvg, runForTStates;
+    std::vector<std::string> timedInterrupts;
     bool help = false, version = false, check = false, list = false, similar = false;
     CommandLine line;
     auto many = [&](const char* name, std::vector<std::string>& into) {
@@ -184,6 +221,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* traceFlag = app.add_flag("--trace", line.run.trace);
     CLI::Option* hexFlag = app.add_flag("--hex", line.run.hex);
     CLI::Option* interruptOption = many("--interrupt", interrupts);
+    CLI::Option* timedOption = many("--interrupt-tstate", timedInterrupts);
+    CLI::Option* runForOption = one("--run-for-tstates", runForTStates);
     CLI::Option* rstCallsFlag = app.add_flag("--rst-calls", line.run.rstCalls);
     CLI::Option* cyclesFlag = app.add_flag("--cycles", line.run.cycles);
     CLI::Option* timingSvgOption = one("--timing-svg", timingSvg);
@@ -223,11 +262,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
 
     const bool exporting = exportOption->count() > 0;
+    // --list beside --grade asks for the rows' commands, not the listing.
+    const bool listCommands = list && gradeOption->count() > 0;
+    if (listCommands) list = false;
     const int modes = (gradeOption->count() > 0) + check + list + similar + exporting;
     if (modes > 1) return refuse("use one of --grade, --check, --list, --similar and --export at a time");
-    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,      portOption, stepsOption,
-                                               dumpOption,   portsFlag,  traceFlag,      hexFlag,    interruptOption,
-                                               rstCallsFlag, cyclesFlag, timingSvgOption};
+    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,       portOption,  stepsOption,
+                                               dumpOption,   portsFlag,  traceFlag,       hexFlag,     interruptOption,
+                                               rstCallsFlag, cyclesFlag, timingSvgOption, timedOption, runForOption};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
         const char* mode = check       ? "--check"
@@ -274,6 +316,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                               " (text, csv, junit, json, gradescope, classroom, coderunner or summary)");
         }
         g.output = output;
+        g.listCommands = listCommands;
         if (jobsOption->count() > 0) {
             const auto n = ParseDecimalValue(jobs, 1024);
             if (!n || *n == 0) return refuse("bad value for --jobs: " + jobs + " (1 to 1024)");
@@ -306,6 +349,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const auto steps = ParseDecimalValue(maxSteps, UINT64_MAX / 2);
         if (!steps) return refuse("bad value for --max-steps: " + maxSteps);
         run.maxSteps = *steps;
+        run.maxStepsGiven = true;
     }
     for (const std::string& value : dumps)
         if (!ParseDump(value, run)) return refuse("bad value for --dump: " + value);
@@ -314,6 +358,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return refuse("bad value for --interrupt: " + value +
                           " (STEP:NAME, STEP a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)");
     }
+    if (const auto refusal = ParseLabRunOptions(timedInterrupts, runForOption->count() > 0, runForTStates, run))
+        return refuse(*refusal);
+    if ((!run.timedInterrupts.empty() || run.runForTStates) &&
+        (run.trace || run.cycles || timingSvgOption->count() > 0))
+        return refuse(
+            "--interrupt-tstate and --run-for-tstates cannot be used with --trace, --cycles or --timing-svg yet");
     if (timingSvgOption->count() > 0 && timingSvg.empty()) return refuse("bad value for --timing-svg: an empty name");
     run.timingSvg = timingSvg;
     if (positionals.empty()) return refuse("no program file given");

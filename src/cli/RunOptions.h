@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assembly/ProgramExport.h"
+#include "grading/Cases.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
 #include "machine/Interrupts.h"
@@ -21,11 +22,14 @@ struct DumpRequest {
 struct RunOptions {
     grading::MachineSetup setup;
     std::uint64_t maxSteps = grading::kDefaultMaxSteps;
+    bool maxStepsGiven = false;
     std::vector<DumpRequest> dumps;
     bool showPorts = false;
     bool trace = false;
     bool hex = false;  // values in the JSON as hexadecimal strings
     InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
+    std::vector<grading::TimedInterrupt> timedInterrupts;  // --interrupt-tstate T:NAME, in T-state order
+    std::optional<std::uint64_t> runForTStates;            // --run-for-tstates N
     bool rstCalls = false;         // RST n calls 8n
     bool cycles = false;           // --cycles: every step's machine cycles in the JSON
     std::string timingSvg;         // --timing-svg FILE: the diagram of the executed instructions
@@ -39,6 +43,7 @@ struct GradeOptions {
     unsigned jobs = 0;                             // 0: one per core
     double timeoutSeconds = 10;
     std::vector<std::string> paths;
+    bool listCommands = false;  // --list: the single-run command of every row instead of grading
 };
 
 enum class Mode { Run, Grade, Check, List, Similar, Export, Help, Version };

@@ -25,6 +25,7 @@
 #include "grading/Cases.h"
 #include "grading/Grade.h"
 #include "grading/LabGrade.h"
+#include "grading/LabRun.h"
 #include "grading/LmsReports.h"
 #include "grading/ProgramCheck.h"
 #include "grading/ProgramSource.h"
@@ -64,6 +65,21 @@ int OutputFailed(const std::string& reason) {
     return kUsageOrFile;
 }
 
+// A single run with a case's lab options (interrupts by T-state, a stop after so many
+// T-states): the observed run of grading, so that it goes exactly as the case's row did.
+bool WantsLabRun(const tarnek::cli::RunOptions& options) {
+    return !options.timedInterrupts.empty() || options.runForTStates.has_value();
+}
+tarnek::grading::RunStop LabSingleRun(const tarnek::cli::RunOptions& options, tarnek::MachineState& machine,
+                                      tarnek::DebugViewState& view) {
+    tarnek::grading::GradeCase run;
+    run.maxSteps = options.maxStepsGiven || !options.runForTStates ? options.maxSteps : UINT64_MAX;
+    run.interrupts = options.interrupts;
+    run.timedInterrupts = options.timedInterrupts;
+    run.runForTStates = options.runForTStates;
+    return tarnek::grading::RunObserved(machine, view, run, {}, std::nullopt).stop;
+}
+
 int SingleRun(const tarnek::cli::RunOptions& options) {
     auto listing = std::make_unique<tarnek::ProgramListing>();
     std::string text;
@@ -91,7 +107,9 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
         if (std::fwrite(lines.data(), 1, lines.size(), stderr) != lines.size()) traceError = errno ? errno : EIO;
     };
     tarnek::cli::CycleRecording cycles(options);
-    if (tarnek::cli::WantsCycles(options)) {
+    if (WantsLabRun(options)) {
+        stop = LabSingleRun(options, machine, view);
+    } else if (tarnek::cli::WantsCycles(options)) {
         if (const auto failure = cycles.Open()) return OutputFailed(*failure);
         stop = cycles.Run(machine, view, interrupts, options.trace ? toStderr : tarnek::TraceWriter{});
         Say(cycles.Notes(stop));
@@ -357,6 +375,71 @@ std::optional<std::string> PrepareCaseTrials(const tarnek::cli::GradeOptions& g,
     return std::nullopt;
 }
 
+// A word for a POSIX shell: as it is when it is plain, else in single quotes.
+std::string ShellWord(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789_-./:=,+@%") == std::string::npos;
+    if (plain) return word;
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The single tarnek-run command that runs one row's program as its case does.
+std::string RowCommand(const tarnek::grading::GradeCase& c, const tarnek::grading::MachineSetup& setup,
+                       const tarnek::grading::Expectation& expect, const std::string& file) {
+    using tarnek::FormatHex;
+    std::string command = "tarnek-run";
+    if (setup.start) command += " --start " + FormatHex(*setup.start, 4);
+    for (const auto& reg : setup.registers) {
+        bool isByte = false;
+        tarnek::grading::IsRegisterName(reg.name, &isByte);
+        command += " --set " + reg.name + "=" + FormatHex(reg.value, isByte ? 2 : 4);
+    }
+    for (const auto& block : setup.memory) {
+        command += " --mem " + FormatHex(block.address, 4) + "=";
+        for (std::size_t i = 0; i < block.bytes.size(); ++i) command += (i ? "," : "") + FormatHex(block.bytes[i], 2);
+    }
+    for (const auto& port : setup.ports)
+        command += " --port " + FormatHex(port.port, 2) + "=" + FormatHex(port.value, 2);
+    if (c.maxSteps != tarnek::grading::kDefaultMaxSteps && c.maxSteps != UINT64_MAX)
+        command += " --max-steps " + std::to_string(c.maxSteps);
+    for (const auto& entry : c.interrupts.entries)
+        command += " --interrupt " + std::to_string(entry.step) + ":" + std::string(tarnek::InterruptName(entry.line));
+    for (const auto& entry : c.timedInterrupts)
+        command += " --interrupt-tstate " + std::to_string(entry.tState) + ":" +
+                   std::string(tarnek::InterruptName(entry.line));
+    if (c.runForTStates) command += " --run-for-tstates " + std::to_string(*c.runForTStates);
+    for (const auto& block : expect.memory)
+        command += " --dump " + FormatHex(block.address, 4) + ":" + std::to_string(block.bytes.size());
+    if (!expect.ports.empty() || !expect.portWrites.empty()) command += " --ports";
+    return command + " " + ShellWord(file);
+}
+
+// --grade --list: what each row runs, as commands a teacher can paste.
+int ListRowCommands(const std::vector<tarnek::grading::ProgramPath>& files,
+                    const std::vector<tarnek::grading::GradeCase>& cases) {
+    std::string out;
+    for (const auto& file : files) {
+        if (!file.problem.empty()) continue;
+        for (const auto& c : cases) {
+            if (c.trials.empty()) {
+                out += "# " + file.shown + ": " + c.name + "\n" + RowCommand(c, c.setup, c.expect, file.shown) + "\n";
+                continue;
+            }
+            for (std::size_t i = 0; i < c.trials.size(); ++i) {
+                out += "# " + file.shown + ": " + c.name + ", repeat " + std::to_string(i + 1) + " of " +
+                       std::to_string(c.trials.size()) + "\n" +
+                       RowCommand(c, c.trials[i].setup, c.trials[i].expect, file.shown) + "\n";
+            }
+        }
+    }
+    std::fputs(EscapeControls(out).c_str(), stdout);
+    if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    return 0;
+}
+
 int Grade(const tarnek::cli::GradeOptions& g) {
     auto read = tarnek::grading::ReadCasesFileWhole(g.casesFile);
     if (const auto* errors = std::get_if<std::vector<tarnek::grading::CasesError>>(&read)) {
@@ -372,6 +455,7 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     const auto& cases = casesFile.cases;
     // A folder that gives no program is a row of the report, and the batch goes on.
     const auto files = ExpandAndSaySkipped(g.paths);
+    if (g.listCommands) return ListRowCommands(files, cases);
     const auto format = g.report.value_or(DefaultReport(g));
     if (tarnek::grading::ReportsOneSubmission(format) && files.size() != 1) {
         return OutputFailed("this report is of one submission: give one program (" + std::to_string(files.size()) +

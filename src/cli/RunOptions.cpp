@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/RunOptions.h"
 
 #include <CLI/CLI.hpp>
@@ -9,12 +10,14 @@
 
 namespace tarnek::cli {
 
-const char* const kUsage =
+namespace {
+const std::string kUsageText = std::string(
     "usage: tarnek-run [--start HHHH] [--set REG=HEX]... [--mem ADDR=BB[,BB...]]...\n"
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
-    "                  [--interrupt-tstate T:NAME]... [--run-for-tstates N]\n"
-    "                  [--rst-calls] [--cycles] [--timing-svg FILE] FILE.sim\n"
+    "                  [--interrupt-tstate T:NAME]... [--rst-calls] [--cycles]\n"
+    "                  [--timing-svg FILE] [--bench FILE [--io-log]] [--run-for-tstates N]\n"
+    "                  FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report FORMAT] [--output FILE]\n"
     "                  [--jobs N] [--timeout SECONDS] [--list] PATH...\n"
     "       tarnek-run --check PATH...\n"
@@ -38,13 +41,12 @@ const char* const kUsage =
     "                        acknowledged\n"
     "  --interrupt-tstate T:NAME  raise NAME at the first instruction boundary at or after\n"
     "                        T-state T (decimal, from the run's start)\n"
-    "  --run-for-tstates N   stop after N T-states (at an instruction boundary); the run has\n"
-    "                        then not halted (exit 1)\n"
     "  --rst-calls           RST n pushes PC+1 and jumps to 8n instead of only moving on\n"
     "  --cycles              add every executed instruction's and acknowledge's machine cycles\n"
     "                        (type, T-states, address and byte on the bus) to the JSON\n"
     "  --timing-svg FILE     write the timing diagram of the executed instructions (the first\n"
     "                        200) to FILE as SVG\n"
+    "%BENCH%"
     "Grading (--grade): runs every program file (a folder: its .sim, .asm and .s files) on\n"
     "every case of the cases file and reports points and reasons.\n"
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json,\n"
@@ -63,7 +65,16 @@ const char* const kUsage =
     "address used). A program file may also be assembly text (.asm, .s).\n"
     "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
     "  --grade: 0 every case passed, 1 some case failed or a file could not be run,\n"
-    "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n";
+    "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n"
+    "  With --bench: 4 a chip refused what the program wrote (the reason on stderr).\n");
+std::string WithBenchLines(std::string text) {
+    const std::string mark = "%BENCH%";
+    return text.replace(text.find(mark), mark.size(), kBenchUsage);
+}
+const std::string kUsageWhole = WithBenchLines(kUsageText);
+}  // namespace
+
+const char* const kUsage = kUsageWhole.c_str();
 
 namespace {
 
@@ -175,18 +186,12 @@ std::string Reworded(const CLI::ParseError& error) {
     return what;
 }
 
-// The single run's lab options, as a case has them; the reason when one is refused.
-std::optional<std::string> ParseLabRunOptions(const std::vector<std::string>& timed, bool runForGiven,
-                                              const std::string& runFor, RunOptions& run) {
+// The single run's interrupts by T-state, as a case has them; the reason when one is refused.
+std::optional<std::string> ParseLabRunOptions(const std::vector<std::string>& timed, RunOptions& run) {
     for (const std::string& value : timed) {
         if (!ParseTimedInterrupt(value, run))
             return "bad value for --interrupt-tstate: " + value +
                    " (TSTATE:NAME, TSTATE a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)";
-    }
-    if (runForGiven) {
-        const auto n = ParseDecimalValue(runFor, UINT64_MAX / 2);
-        if (!n || *n == 0) return "bad value for --run-for-tstates: " + runFor + " (a decimal count, more than 0)";
-        run.runForTStates = *n;
     }
     return std::nullopt;
 }
@@ -200,7 +205,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.allow_extras(true);  // unknown options are ours to name, see below
 
     std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
-    std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat, timingSvg, runForTStates;
+    std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat, timingSvg;
     std::vector<std::string> timedInterrupts;
     bool help = false, version = false, check = false, list = false, similar = false;
     CommandLine line;
@@ -222,7 +227,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* hexFlag = app.add_flag("--hex", line.run.hex);
     CLI::Option* interruptOption = many("--interrupt", interrupts);
     CLI::Option* timedOption = many("--interrupt-tstate", timedInterrupts);
-    CLI::Option* runForOption = one("--run-for-tstates", runForTStates);
     CLI::Option* rstCallsFlag = app.add_flag("--rst-calls", line.run.rstCalls);
     CLI::Option* cyclesFlag = app.add_flag("--cycles", line.run.cycles);
     CLI::Option* timingSvgOption = one("--timing-svg", timingSvg);
@@ -238,6 +242,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
     app.add_option("FILE", positionals);
+    BenchOptionParser benchOptions(app);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -267,9 +272,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (listCommands) list = false;
     const int modes = (gradeOption->count() > 0) + check + list + similar + exporting;
     if (modes > 1) return refuse("use one of --grade, --check, --list, --similar and --export at a time");
-    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,       portOption,  stepsOption,
-                                               dumpOption,   portsFlag,  traceFlag,       hexFlag,     interruptOption,
-                                               rstCallsFlag, cyclesFlag, timingSvgOption, timedOption, runForOption};
+    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,       portOption, stepsOption,
+                                               dumpOption,   portsFlag,  traceFlag,       hexFlag,    interruptOption,
+                                               rstCallsFlag, cyclesFlag, timingSvgOption, timedOption};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
         const char* mode = check       ? "--check"
@@ -279,6 +284,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                                        : "--grade";
         for (CLI::Option* option : runOnly)
             if (option->count() > 0) return refuse(option->get_name() + " cannot be used with " + mode);
+        if (benchOptions.AnyGiven()) return refuse(std::string("the bench options cannot be used with ") + mode);
     }
     if (gradeOption->count() == 0) {
         for (CLI::Option* option : gradeOnly)
@@ -358,14 +364,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return refuse("bad value for --interrupt: " + value +
                           " (STEP:NAME, STEP a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)");
     }
-    if (const auto refusal = ParseLabRunOptions(timedInterrupts, runForOption->count() > 0, runForTStates, run))
-        return refuse(*refusal);
-    if ((!run.timedInterrupts.empty() || run.runForTStates) &&
-        (run.trace || run.cycles || timingSvgOption->count() > 0))
-        return refuse(
-            "--interrupt-tstate and --run-for-tstates cannot be used with --trace, --cycles or --timing-svg yet");
+    if (const auto refusal = ParseLabRunOptions(timedInterrupts, run)) return refuse(*refusal);
+    if (!run.timedInterrupts.empty() && (run.trace || run.cycles || timingSvgOption->count() > 0))
+        return refuse("--interrupt-tstate cannot be used with --trace, --cycles or --timing-svg yet");
     if (timingSvgOption->count() > 0 && timingSvg.empty()) return refuse("bad value for --timing-svg: an empty name");
     run.timingSvg = timingSvg;
+    if (const auto why = benchOptions.Finish(run, stepsOption->count() > 0)) return refuse(*why);
+    if (!run.timedInterrupts.empty() && !run.lab.benchFile.empty())
+        return refuse("--interrupt-tstate cannot be used with --bench yet");
+    // The machine cycles are worked out step by step beside the plain run; the lab bench's
+    // run cuts its batches by the devices' T-states and does not record them.
+    if ((run.cycles || !run.timingSvg.empty()) && run.lab.Active())
+        return refuse("--cycles and --timing-svg cannot be combined with --bench or --run-for-tstates");
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

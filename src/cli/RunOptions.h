@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of tarnek-run: a single run, --grade, --check, --list or --export.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "assembly/ProgramExport.h"
+#include "cli/BenchOptions.h"
 #include "grading/Cases.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
@@ -29,10 +31,10 @@ struct RunOptions {
     bool hex = false;  // values in the JSON as hexadecimal strings
     InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
     std::vector<grading::TimedInterrupt> timedInterrupts;  // --interrupt-tstate T:NAME, in T-state order
-    std::optional<std::uint64_t> runForTStates;            // --run-for-tstates N
     bool rstCalls = false;         // RST n calls 8n
     bool cycles = false;           // --cycles: every step's machine cycles in the JSON
     std::string timingSvg;         // --timing-svg FILE: the diagram of the executed instructions
+    BenchRunOptions lab;           // --bench, --io-log, --run-for-tstates
     std::string file;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnek-run: runs a .sim program headless, the way the first Execute would, and prints
 // the machine afterwards as one JSON object; grades a class of programs on a cases file;
 // checks files for listings that do not match their bytes.
@@ -68,15 +69,15 @@ int OutputFailed(const std::string& reason) {
 // A single run with a case's lab options (interrupts by T-state, a stop after so many
 // T-states): the observed run of grading, so that it goes exactly as the case's row did.
 bool WantsLabRun(const tarnek::cli::RunOptions& options) {
-    return !options.timedInterrupts.empty() || options.runForTStates.has_value();
+    return !options.timedInterrupts.empty() && options.lab.benchFile.empty();
 }
 tarnek::grading::RunStop LabSingleRun(const tarnek::cli::RunOptions& options, tarnek::MachineState& machine,
                                       tarnek::DebugViewState& view) {
     tarnek::grading::GradeCase run;
-    run.maxSteps = options.maxStepsGiven || !options.runForTStates ? options.maxSteps : UINT64_MAX;
+    run.maxSteps = options.maxStepsGiven || !options.lab.runForTStates ? options.maxSteps : UINT64_MAX;
     run.interrupts = options.interrupts;
     run.timedInterrupts = options.timedInterrupts;
-    run.runForTStates = options.runForTStates;
+    run.runForTStates = options.lab.runForTStates;
     return tarnek::grading::RunObserved(machine, view, run, {}, std::nullopt).stop;
 }
 
@@ -98,14 +99,12 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     machine.options.rstCalls = options.rstCalls;
     tarnek::InterruptSchedule interrupts = options.interrupts;
 
+    if (options.lab.Active() && !WantsLabRun(options))
+        return tarnek::cli::RunOnLabBench(machine, view, options, interrupts);
     tarnek::grading::RunStop stop;
-    int traceError = 0;  // the first failed write of the trace: the run goes on, its exit says 2
     // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
-    const tarnek::TraceWriter toStderr = [&traceError](std::string_view lines) {
-        if (traceError) return;
-        errno = 0;
-        if (std::fwrite(lines.data(), 1, lines.size(), stderr) != lines.size()) traceError = errno ? errno : EIO;
-    };
+    tarnek::cli::StderrTrace trace;
+    const tarnek::TraceWriter toStderr = trace.Writer();
     tarnek::cli::CycleRecording cycles(options);
     if (WantsLabRun(options)) {
         stop = LabSingleRun(options, machine, view);
@@ -125,17 +124,19 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options, cyclesTail))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
-    if (options.trace && !traceError && (std::fflush(stderr) != 0 || std::ferror(stderr)))
-        traceError = errno ? errno : EIO;
-    if (traceError)
-        return OutputFailed(std::string("cannot write the trace to standard error: ") + std::strerror(traceError));
+    if (options.trace) {
+        if (const auto failure = trace.Finish()) return OutputFailed(*failure);
+    }
     // The report is out either way; a diagram that cannot be written is an error of its own.
     if (const auto failure = cycles.WriteDiagram()) {
         std::fputs(tarnek::kErrorSavingFile.data(), stderr);
         Say("\n" + options.timingSvg + ": " + *failure + "\n");
         return kUsageOrFile;
     }
-    return stop.halted ? kHalted : kStepLimit;
+    // A run stopped by its T-states ran as long as asked, as on the lab bench.
+    const bool ranItsTStates = WantsLabRun(options) && options.lab.runForTStates && !stop.halted && !stop.timedOut &&
+                               stop.steps < (options.maxStepsGiven ? options.maxSteps : UINT64_MAX);
+    return stop.halted || ranItsTStates ? kHalted : kStepLimit;
 }
 
 // Code lines, then data lines, in the columns the listing window shows.

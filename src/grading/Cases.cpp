@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/Cases.h"
 
 #include <algorithm>
@@ -427,7 +428,9 @@ GradeCase CaseOf(const toml::node& node, std::size_t index, std::vector<CasesErr
             } else if (name == "random") {
                 gradeCase.random = RandomOf(value, errors);
             } else if (name == "bench") {
-                Refuse(value.source(), "bench files need the lab bench, which this tarnek-run does not have yet");
+                Refuse(value.source(),
+                       "bench files need the lab bench, which grading does not use yet: run the program with "
+                       "tarnek-run --bench FILE");
             } else {
                 Refuse(key.source(), "unknown key " + Quoted(name) +
                                          " in a case (name, points, max-steps, start, set, mem, ports, expect, "

@@ -27,7 +27,7 @@ std::size_t RaiseTimed(MachineState& m, const std::vector<TimedInterrupt>& timed
 // on to each. False, with the T-states where they were, when nothing left would wake it.
 bool WakeHalt(MachineState& m, InterruptSchedule& steps, const std::vector<TimedInterrupt>& timed,
               std::size_t& nextTimed, std::uint64_t startTStates, std::optional<std::uint64_t> runFor) {
-    if (WakeScheduledHalt(m, steps)) return true;
+    if (WakeFromHalt(m, steps)) return true;
     InterruptState trial = m.interrupts;
     for (std::size_t k = nextTimed; k < timed.size(); ++k) {
         if (runFor && timed[k].tState >= *runFor) return false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "assembly/ProgramExport.h"
+#include "bench/BenchFile.h"
 #include "cli/CycleRecording.h"
 #include "cli/Output.h"
 #include "cli/RunOptions.h"
@@ -369,6 +370,19 @@ std::optional<std::string> PrepareCaseTrials(const tarnek::cli::GradeOptions& g,
         if (const auto report = tarnek::grading::PrepareProgram(*listing, *reference)) return where + ": " + *report;
         haveReference = true;
     }
+    // Each bench file is read once, relative to the cases file, and shared by its cases.
+    for (auto& c : file.cases) {
+        if (c.benchFile.empty()) continue;
+        const std::filesystem::path path = std::filesystem::path(g.casesFile).parent_path() / c.benchFile;
+        auto read = tarnek::bench::ReadBenchFile(path.string());
+        if (const auto* problems = std::get_if<tarnek::bench::BenchProblems>(&read)) {
+            return tarnek::grading::DescribeCasesError(g.casesFile,
+                                                       {c.benchLine, c.benchColumn, "bench " + path.string()}) +
+                   ":\n" + tarnek::bench::DescribeBenchProblems(path.string(), *problems);
+        }
+        c.bench =
+            std::make_shared<const tarnek::bench::BenchConfig>(std::get<tarnek::bench::BenchConfig>(std::move(read)));
+    }
     const auto timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(g.timeoutSeconds * 1000)));
     const tarnek::grading::RunTimeLimit limit{timeout, tarnek::grading::Clock::now()};
     if (auto refusal = tarnek::grading::PrepareTrials(file.cases, haveReference ? reference.get() : nullptr, limit))
@@ -389,9 +403,12 @@ std::string ShellWord(const std::string& word) {
 
 // The single tarnek-run command that runs one row's program as its case does.
 std::string RowCommand(const tarnek::grading::GradeCase& c, const tarnek::grading::MachineSetup& setup,
-                       const tarnek::grading::Expectation& expect, const std::string& file) {
+                       const tarnek::grading::Expectation& expect, const std::string& file,
+                       const std::string& casesFile) {
     using tarnek::FormatHex;
     std::string command = "tarnek-run";
+    if (!c.benchFile.empty())
+        command += " --bench " + ShellWord((std::filesystem::path(casesFile).parent_path() / c.benchFile).string());
     if (setup.start) command += " --start " + FormatHex(*setup.start, 4);
     for (const auto& reg : setup.registers) {
         bool isByte = false;
@@ -420,19 +437,20 @@ std::string RowCommand(const tarnek::grading::GradeCase& c, const tarnek::gradin
 
 // --grade --list: what each row runs, as commands a teacher can paste.
 int ListRowCommands(const std::vector<tarnek::grading::ProgramPath>& files,
-                    const std::vector<tarnek::grading::GradeCase>& cases) {
+                    const std::vector<tarnek::grading::GradeCase>& cases, const std::string& casesFile) {
     std::string out;
     for (const auto& file : files) {
         if (!file.problem.empty()) continue;
         for (const auto& c : cases) {
             if (c.trials.empty()) {
-                out += "# " + file.shown + ": " + c.name + "\n" + RowCommand(c, c.setup, c.expect, file.shown) + "\n";
+                out += "# " + file.shown + ": " + c.name + "\n" +
+                       RowCommand(c, c.setup, c.expect, file.shown, casesFile) + "\n";
                 continue;
             }
             for (std::size_t i = 0; i < c.trials.size(); ++i) {
                 out += "# " + file.shown + ": " + c.name + ", repeat " + std::to_string(i + 1) + " of " +
                        std::to_string(c.trials.size()) + "\n" +
-                       RowCommand(c, c.trials[i].setup, c.trials[i].expect, file.shown) + "\n";
+                       RowCommand(c, c.trials[i].setup, c.trials[i].expect, file.shown, casesFile) + "\n";
             }
         }
     }
@@ -456,7 +474,7 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     const auto& cases = casesFile.cases;
     // A folder that gives no program is a row of the report, and the batch goes on.
     const auto files = ExpandAndSaySkipped(g.paths);
-    if (g.listCommands) return ListRowCommands(files, cases);
+    if (g.listCommands) return ListRowCommands(files, cases, g.casesFile);
     const auto format = g.report.value_or(DefaultReport(g));
     if (tarnek::grading::ReportsOneSubmission(format) && files.size() != 1) {
         return OutputFailed("this report is of one submission: give one program (" + std::to_string(files.size()) +

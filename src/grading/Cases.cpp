@@ -428,15 +428,31 @@ GradeCase CaseOf(const toml::node& node, std::size_t index, std::vector<CasesErr
             } else if (name == "random") {
                 gradeCase.random = RandomOf(value, errors);
             } else if (name == "bench") {
-                Refuse(value.source(),
-                       "bench files need the lab bench, which grading does not use yet: run the program with "
-                       "tarnek-run --bench FILE");
+                const auto* path = value.as_string();
+                if (!path || path->get().empty())
+                    Refuse(value.source(), "bench must name a bench file, e.g. \"clock.bench\"");
+                gradeCase.benchFile = path->get();
+                gradeCase.benchLine = static_cast<int>(value.source().begin.line);
+                gradeCase.benchColumn = static_cast<int>(value.source().begin.column);
             } else {
                 Refuse(key.source(), "unknown key " + Quoted(name) +
                                          " in a case (name, points, max-steps, start, set, mem, ports, expect, "
-                                         "interrupts, run-for-tstates, visibility, random)");
+                                         "interrupts, run-for-tstates, visibility, random, bench)");
             }
         });
+    }
+    if (!gradeCase.benchFile.empty()) {
+        // The bench's run cuts its batches by the devices' events; it does not look at each
+        // instruction, so what needs that is not graded on a bench yet.
+        const Expectation& e = gradeCase.expect;
+        bool observed = !e.portWrites.empty() || e.sod || e.maxStack || !gradeCase.timedInterrupts.empty();
+        for (const ReferenceValue& v : e.fromReference)
+            observed = observed || v.kind == ReferenceValue::Kind::PortWrites || v.kind == ReferenceValue::Kind::Sod;
+        if (observed) {
+            errors.push_back({gradeCase.benchLine, gradeCase.benchColumn,
+                              "a case on a bench cannot grade port-writes, sod, max-stack or interrupts by tstate "
+                              "yet (the bench's I/O log shows them: tarnek-run --bench FILE --io-log)"});
+        }
     }
     // A program stopped by its T-states has no step limit of its own unless one is given:
     // the time limit still ends one that runs away.
@@ -495,12 +511,13 @@ std::string_view VisibilityName(Visibility visibility) {
 }
 
 bool GradeCase::NeedsObservedRun() const {
+    if (!benchFile.empty()) return false;  // the bench's own run (see RunLabCase)
     return !interrupts.entries.empty() || !timedInterrupts.empty() || runForTStates || !expect.portWrites.empty() ||
            expect.sod || expect.maxTStates || expect.minTStates || expect.maxStack || !expect.fromReference.empty();
 }
 
 bool GradeCase::UsesLabKeys() const {
-    return NeedsObservedRun() || expect.maxBytes || random || visibility != Visibility::Visible;
+    return NeedsObservedRun() || !benchFile.empty() || expect.maxBytes || random || visibility != Visibility::Visible;
 }
 
 std::string DescribeCasesError(std::string_view fileName, const CasesError& error) {

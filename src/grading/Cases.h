@@ -10,6 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include <memory>
+
+#include "bench/BenchConfig.h"
 #include "grading/MachineSetup.h"
 #include "machine/Interrupts.h"
 
@@ -94,6 +97,11 @@ struct GradeCase {
     std::optional<std::uint64_t> runForTStates;   // the run stops after this many T-states
     Visibility visibility = Visibility::Visible;
     std::optional<RandomInputs> random;
+    // bench = "FILE": the lab bench the case runs on (the path as written, relative to the
+    // cases file, and where it was written); the bench itself is read before grading.
+    std::string benchFile;
+    int benchLine = 0, benchColumn = 0;
+    std::shared_ptr<const bench::BenchConfig> bench;
     // Filled in before grading when the case has random inputs or reference values (see
     // PrepareTrials); empty means the one run of `setup` and `expect`.
     std::vector<CaseTrial> trials;

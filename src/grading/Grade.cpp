@@ -132,8 +132,9 @@ CaseResult RunTrial(const PreparedProgram& prepared, const GradeCase& gradeCase,
     const std::uint64_t tStatesBefore = m.tStates;
     std::optional<LabRunResult> observed;
     RunStop stop;
-    if (gradeCase.NeedsObservedRun()) {
-        observed = RunObserved(m, workspace.view, gradeCase, ObservationFor(expect), limit);
+    std::string deviceStop;
+    if (gradeCase.NeedsObservedRun() || gradeCase.bench) {
+        observed = RunLabCase(m, workspace.view, gradeCase, ObservationFor(expect), limit, &deviceStop);
         stop = observed->stop;
     } else {
         stop = RunMachine(m, workspace.view, gradeCase.maxSteps, limit);
@@ -149,6 +150,11 @@ CaseResult RunTrial(const PreparedProgram& prepared, const GradeCase& gradeCase,
     }
     result.steps = stop.steps;
     result.tStates = m.tStates - tStatesBefore;
+    if (!deviceStop.empty()) {
+        result.outcome = Outcome::Fail;
+        result.reason = "the bench stopped it at " + FormatHex(m.PC, 4) + ": " + deviceStop;
+        return result;
+    }
     result.reason = CompareWithExpectation(m, stop, gradeCase, expect);
     const bool stoppedShort = expect.halted && !stop.halted;  // nothing else is worth saying then
     if (!stoppedShort) {

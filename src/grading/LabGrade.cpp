@@ -182,7 +182,7 @@ std::optional<std::string> PrepareTrials(std::vector<GradeCase>& cases, const Pr
                 ApplySetup(trial.setup, reference->defaultStart, *machine);
                 RunTimeLimit each = limit;
                 each.wallDeadline = Clock::now() + limit.cpu * 10;
-                const LabRunResult run = RunObserved(*machine, view, gradeCase, ObservationFor(trial.expect), each);
+                const LabRunResult run = RunLabCase(*machine, view, gradeCase, ObservationFor(trial.expect), each);
                 const std::string where = "case \"" + gradeCase.name + "\"" +
                                           (trial.inputs.empty() ? std::string() : " with " + trial.inputs);
                 if (run.stop.timedOut) return "the reference solution did not finish " + where;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bench/Bench.h"
+#include "execution/BenchRun.h"
 #include "execution/HeadlessRun.h"
 #include "machine/Interpreter.h"
 
@@ -43,6 +45,28 @@ bool WakeHalt(MachineState& m, InterruptSchedule& steps, const std::vector<Timed
 }
 
 }  // namespace
+
+LabRunResult RunLabCase(MachineState& m, DebugViewState& view, const GradeCase& gradeCase, const Observation& observe,
+                        std::optional<RunTimeLimit> limit, std::string* deviceStop) {
+    if (!gradeCase.bench) return RunObserved(m, view, gradeCase, observe, limit);
+    // Every run on a bench of its own, every chip as after RESET.
+    bench::Bench bench(*gradeCase.bench);
+    bench.Attach(m);
+    BenchRunLimits limits;
+    limits.maxSteps = gradeCase.maxSteps;
+    limits.maxTStates = gradeCase.runForTStates;
+    InterruptSchedule schedule = gradeCase.interrupts;
+    schedule.next = 0;
+    const std::uint64_t startTStates = m.tStates;
+    const BenchRunResult run = RunOnBench(m, view, &bench, limits, schedule);
+    bench.Detach(m);
+    LabRunResult result;
+    result.stop.steps = run.steps;
+    result.stop.halted = run.halted;
+    result.tStates = m.tStates - startTStates;
+    if (deviceStop) *deviceStop = run.deviceStop;
+    return result;
+}
 
 std::uint64_t RandomStream::Next() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);

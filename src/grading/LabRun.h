@@ -47,6 +47,11 @@ struct LabRunResult {
 LabRunResult RunObserved(MachineState& m, DebugViewState& view, const GradeCase& gradeCase, const Observation& observe,
                          std::optional<RunTimeLimit> limit);
 
+// A lab case's run: on its bench (the bench's run, which raises the devices' interrupts at
+// their T-states; `deviceStop` when the bench refused a write), else RunObserved.
+LabRunResult RunLabCase(MachineState& m, DebugViewState& view, const GradeCase& gradeCase, const Observation& observe,
+                        std::optional<RunTimeLimit> limit, std::string* deviceStop = nullptr);
+
 // 64 bits from splitmix64 (Steele, Lea and Flood 2014): a generator whose every value follows
 // from the seed alone, on any machine and library.
 class RandomStream {

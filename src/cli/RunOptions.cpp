@@ -15,12 +15,14 @@ const std::string kUsageText = std::string(
     "usage: tarnek-run [--start HHHH] [--set REG=HEX]... [--mem ADDR=BB[,BB...]]...\n"
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
-    "                  [--rst-calls] [--cycles] [--timing-svg FILE]\n"
-    "                  [--bench FILE [--io-log]] [--run-for-tstates N] FILE.sim\n"
-    "       tarnek-run --grade CASES.toml [--report text|csv|junit|json] [--output FILE]\n"
-    "                  [--jobs N] [--timeout SECONDS] PATH...\n"
+    "                  [--interrupt-tstate T:NAME]... [--rst-calls] [--cycles]\n"
+    "                  [--timing-svg FILE] [--bench FILE [--io-log]] [--run-for-tstates N]\n"
+    "                  FILE.sim\n"
+    "       tarnek-run --grade CASES.toml [--report FORMAT] [--output FILE]\n"
+    "                  [--jobs N] [--timeout SECONDS] [--list] PATH...\n"
     "       tarnek-run --check PATH...\n"
     "       tarnek-run --list PATH...\n"
+    "       tarnek-run --similar PATH...\n"
     "       tarnek-run --export asm|hex|bin --output FILE PROGRAM\n"
     "       tarnek-run --version\n"
     "\n"
@@ -37,20 +39,28 @@ const std::string kUsageText = std::string(
     "  --interrupt STEP:NAME raise NAME (TRAP, RST7.5, RST6.5, RST5.5) before instruction\n"
     "                        STEP (decimal, from 0); RST6.5 and RST5.5 are held until\n"
     "                        acknowledged\n"
+    "  --interrupt-tstate T:NAME  raise NAME at the first instruction boundary at or after\n"
+    "                        T-state T (decimal, from the run's start)\n"
     "  --rst-calls           RST n pushes PC+1 and jumps to 8n instead of only moving on\n"
     "  --cycles              add every executed instruction's and acknowledge's machine cycles\n"
     "                        (type, T-states, address and byte on the bus) to the JSON\n"
     "  --timing-svg FILE     write the timing diagram of the executed instructions (the first\n"
     "                        200) to FILE as SVG\n"
     "%BENCH%"
-    "Grading (--grade): runs every program file (a folder: its .sim files) on every case of\n"
-    "the cases file and reports points and reasons.\n"
-    "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
+    "Grading (--grade): runs every program file (a folder: its .sim, .asm and .s files) on\n"
+    "every case of the cases file and reports points and reasons.\n"
+    "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json,\n"
+    "                        summary (one CSV row per student); for one submission:\n"
+    "                        gradescope (results.json), classroom, coderunner\n"
     "  --output FILE         write the report to FILE (its format by extension: .csv .xml .json)\n"
     "  --jobs N              programs graded at once (default: one per core)\n"
     "  --timeout SECONDS     processor-time limit of each case (default 10)\n"
+    "  --list                print, instead of grading, the single tarnek-run command that\n"
+    "                        reproduces each row (each repetition of random inputs)\n"
     "--check reports code lines whose bytes are not their text, addresses that are not\n"
     "contiguous and labels that name nothing; --list prints the listing.\n"
+    "--similar lists pairs of programs whose instructions are the same or nearly so, labels,\n"
+    "addresses and register names set aside: a hint to look closer, never a verdict.\n"
     "--export writes the program as assembly text, Intel HEX or raw bytes (lowest to highest\n"
     "address used). A program file may also be assembly text (.asm, .s).\n"
     "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
@@ -123,6 +133,19 @@ bool ParseInterrupt(std::string_view value, RunOptions& options) {
     return ScheduleInterrupt(options.interrupts, *step, parts->second);
 }
 
+bool ParseTimedInterrupt(std::string_view value, RunOptions& options) {
+    const auto parts = Split(value, ':');
+    if (!parts) return false;
+    const auto tState = ParseDecimalValue(parts->first, UINT64_MAX / 2);
+    const auto line = ParseInterruptName(parts->second);
+    if (!tState || !line) return false;
+    auto& timed = options.timedInterrupts;
+    const auto at = std::upper_bound(timed.begin(), timed.end(), *tState,
+                                     [](std::uint64_t t, const grading::TimedInterrupt& e) { return t < e.tState; });
+    timed.insert(at, {*tState, *line});
+    return true;
+}
+
 bool ParseDump(std::string_view value, RunOptions& options) {
     const auto parts = Split(value, ':');
     if (!parts) return false;
@@ -138,6 +161,10 @@ std::optional<grading::ReportFormat> ReportFormatNamed(std::string_view name) {
     if (name == "csv") return grading::ReportFormat::Csv;
     if (name == "junit") return grading::ReportFormat::Junit;
     if (name == "json") return grading::ReportFormat::Json;
+    if (name == "gradescope") return grading::ReportFormat::Gradescope;
+    if (name == "classroom") return grading::ReportFormat::Classroom;
+    if (name == "coderunner") return grading::ReportFormat::Coderunner;
+    if (name == "summary") return grading::ReportFormat::Summary;
     return std::nullopt;
 }
 
@@ -159,6 +186,16 @@ std::string Reworded(const CLI::ParseError& error) {
     return what;
 }
 
+// The single run's interrupts by T-state, as a case has them; the reason when one is refused.
+std::optional<std::string> ParseLabRunOptions(const std::vector<std::string>& timed, RunOptions& run) {
+    for (const std::string& value : timed) {
+        if (!ParseTimedInterrupt(value, run))
+            return "bad value for --interrupt-tstate: " + value +
+                   " (TSTATE:NAME, TSTATE a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -169,7 +206,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
     std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
     std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat, timingSvg;
-    bool help = false, version = false, check = false, list = false;
+    std::vector<std::string> timedInterrupts;
+    bool help = false, version = false, check = false, list = false, similar = false;
     CommandLine line;
     auto many = [&](const char* name, std::vector<std::string>& into) {
         return app.add_option(name, into)->expected(1)->allow_extra_args(false)->multi_option_policy(
@@ -188,6 +226,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* traceFlag = app.add_flag("--trace", line.run.trace);
     CLI::Option* hexFlag = app.add_flag("--hex", line.run.hex);
     CLI::Option* interruptOption = many("--interrupt", interrupts);
+    CLI::Option* timedOption = many("--interrupt-tstate", timedInterrupts);
     CLI::Option* rstCallsFlag = app.add_flag("--rst-calls", line.run.rstCalls);
     CLI::Option* cyclesFlag = app.add_flag("--cycles", line.run.cycles);
     CLI::Option* timingSvgOption = one("--timing-svg", timingSvg);
@@ -199,6 +238,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* exportOption = one("--export", exportFormat);
     app.add_flag("--check", check);
     app.add_flag("--list", list);
+    app.add_flag("--similar", similar);
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
     app.add_option("FILE", positionals);
@@ -227,14 +267,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
 
     const bool exporting = exportOption->count() > 0;
-    const int modes = (gradeOption->count() > 0) + check + list + exporting;
-    if (modes > 1) return refuse("use one of --grade, --check, --list and --export at a time");
-    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,      portOption, stepsOption,
-                                               dumpOption,   portsFlag,  traceFlag,      hexFlag,    interruptOption,
-                                               rstCallsFlag, cyclesFlag, timingSvgOption};
+    // --list beside --grade asks for the rows' commands, not the listing.
+    const bool listCommands = list && gradeOption->count() > 0;
+    if (listCommands) list = false;
+    const int modes = (gradeOption->count() > 0) + check + list + similar + exporting;
+    if (modes > 1) return refuse("use one of --grade, --check, --list, --similar and --export at a time");
+    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,       portOption, stepsOption,
+                                               dumpOption,   portsFlag,  traceFlag,       hexFlag,    interruptOption,
+                                               rstCallsFlag, cyclesFlag, timingSvgOption, timedOption};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
-        const char* mode = check ? "--check" : list ? "--list" : exporting ? "--export" : "--grade";
+        const char* mode = check       ? "--check"
+                           : list      ? "--list"
+                           : similar   ? "--similar"
+                           : exporting ? "--export"
+                                       : "--grade";
         for (CLI::Option* option : runOnly)
             if (option->count() > 0) return refuse(option->get_name() + " cannot be used with " + mode);
         if (benchOptions.AnyGiven()) return refuse(std::string("the bench options cannot be used with ") + mode);
@@ -258,8 +305,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return {std::move(line), {}};
     }
 
-    if (check || list) {
-        line.mode = check ? Mode::Check : Mode::List;
+    if (check || list || similar) {
+        line.mode = check ? Mode::Check : list ? Mode::List : Mode::Similar;
         if (positionals.empty()) return refuse("no program file given");
         line.files = std::move(positionals);
         return {std::move(line), {}};
@@ -270,9 +317,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         g.casesFile = grade;
         if (reportOption->count() > 0) {
             g.report = ReportFormatNamed(report);
-            if (!g.report) return refuse("bad value for --report: " + report + " (text, csv, junit or json)");
+            if (!g.report)
+                return refuse("bad value for --report: " + report +
+                              " (text, csv, junit, json, gradescope, classroom, coderunner or summary)");
         }
         g.output = output;
+        g.listCommands = listCommands;
         if (jobsOption->count() > 0) {
             const auto n = ParseDecimalValue(jobs, 1024);
             if (!n || *n == 0) return refuse("bad value for --jobs: " + jobs + " (1 to 1024)");
@@ -305,6 +355,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const auto steps = ParseDecimalValue(maxSteps, UINT64_MAX / 2);
         if (!steps) return refuse("bad value for --max-steps: " + maxSteps);
         run.maxSteps = *steps;
+        run.maxStepsGiven = true;
     }
     for (const std::string& value : dumps)
         if (!ParseDump(value, run)) return refuse("bad value for --dump: " + value);
@@ -313,9 +364,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return refuse("bad value for --interrupt: " + value +
                           " (STEP:NAME, STEP a decimal count, NAME TRAP, RST7.5, RST6.5 or RST5.5)");
     }
+    if (const auto refusal = ParseLabRunOptions(timedInterrupts, run)) return refuse(*refusal);
+    if (!run.timedInterrupts.empty() && (run.trace || run.cycles || timingSvgOption->count() > 0))
+        return refuse("--interrupt-tstate cannot be used with --trace, --cycles or --timing-svg yet");
     if (timingSvgOption->count() > 0 && timingSvg.empty()) return refuse("bad value for --timing-svg: an empty name");
     run.timingSvg = timingSvg;
     if (const auto why = benchOptions.Finish(run, stepsOption->count() > 0)) return refuse(*why);
+    if (!run.timedInterrupts.empty() && !run.lab.benchFile.empty())
+        return refuse("--interrupt-tstate cannot be used with --bench yet");
     // The machine cycles are worked out step by step beside the plain run; the lab bench's
     // run cuts its batches by the devices' T-states and does not record them.
     if ((run.cycles || !run.timingSvg.empty()) && run.lab.Active())

@@ -9,6 +9,7 @@
 
 #include "assembly/ProgramExport.h"
 #include "cli/BenchOptions.h"
+#include "grading/Cases.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
 #include "machine/Interrupts.h"
@@ -23,11 +24,13 @@ struct DumpRequest {
 struct RunOptions {
     grading::MachineSetup setup;
     std::uint64_t maxSteps = grading::kDefaultMaxSteps;
+    bool maxStepsGiven = false;
     std::vector<DumpRequest> dumps;
     bool showPorts = false;
     bool trace = false;
     bool hex = false;  // values in the JSON as hexadecimal strings
     InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
+    std::vector<grading::TimedInterrupt> timedInterrupts;  // --interrupt-tstate T:NAME, in T-state order
     bool rstCalls = false;         // RST n calls 8n
     bool cycles = false;           // --cycles: every step's machine cycles in the JSON
     std::string timingSvg;         // --timing-svg FILE: the diagram of the executed instructions
@@ -42,15 +45,16 @@ struct GradeOptions {
     unsigned jobs = 0;                             // 0: one per core
     double timeoutSeconds = 10;
     std::vector<std::string> paths;
+    bool listCommands = false;  // --list: the single-run command of every row instead of grading
 };
 
-enum class Mode { Run, Grade, Check, List, Export, Help, Version };
+enum class Mode { Run, Grade, Check, List, Similar, Export, Help, Version };
 
 struct CommandLine {
     Mode mode = Mode::Run;
     RunOptions run;
     GradeOptions grade;
-    std::vector<std::string> files;  // --check, --list and --export
+    std::vector<std::string> files;  // --check, --list, --similar and --export
     std::optional<ExportFormat> exportFormat;
     std::string output;  // --export's file
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "assembly/ProgramExport.h"
+#include "bench/BenchFile.h"
 #include "cli/CycleRecording.h"
 #include "cli/Output.h"
 #include "cli/RunOptions.h"
@@ -25,9 +26,13 @@
 #include "grading/CaseRun.h"
 #include "grading/Cases.h"
 #include "grading/Grade.h"
+#include "grading/LabGrade.h"
+#include "grading/LabRun.h"
+#include "grading/LmsReports.h"
 #include "grading/ProgramCheck.h"
 #include "grading/ProgramSource.h"
 #include "grading/Reports.h"
+#include "grading/Similarity.h"
 #include "grading/TerminalText.h"
 #include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
@@ -62,6 +67,21 @@ int OutputFailed(const std::string& reason) {
     return kUsageOrFile;
 }
 
+// A single run with a case's lab options (interrupts by T-state, a stop after so many
+// T-states): the observed run of grading, so that it goes exactly as the case's row did.
+bool WantsLabRun(const tarnek::cli::RunOptions& options) {
+    return !options.timedInterrupts.empty() && options.lab.benchFile.empty();
+}
+tarnek::grading::RunStop LabSingleRun(const tarnek::cli::RunOptions& options, tarnek::MachineState& machine,
+                                      tarnek::DebugViewState& view) {
+    tarnek::grading::GradeCase run;
+    run.maxSteps = options.maxStepsGiven || !options.lab.runForTStates ? options.maxSteps : UINT64_MAX;
+    run.interrupts = options.interrupts;
+    run.timedInterrupts = options.timedInterrupts;
+    run.runForTStates = options.lab.runForTStates;
+    return tarnek::grading::RunObserved(machine, view, run, {}, std::nullopt).stop;
+}
+
 int SingleRun(const tarnek::cli::RunOptions& options) {
     auto listing = std::make_unique<tarnek::ProgramListing>();
     std::string text;
@@ -80,13 +100,16 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     machine.options.rstCalls = options.rstCalls;
     tarnek::InterruptSchedule interrupts = options.interrupts;
 
-    if (options.lab.Active()) return tarnek::cli::RunOnLabBench(machine, view, options, interrupts);
+    if (options.lab.Active() && !WantsLabRun(options))
+        return tarnek::cli::RunOnLabBench(machine, view, options, interrupts);
     tarnek::grading::RunStop stop;
     // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
     tarnek::cli::StderrTrace trace;
     const tarnek::TraceWriter toStderr = trace.Writer();
     tarnek::cli::CycleRecording cycles(options);
-    if (tarnek::cli::WantsCycles(options)) {
+    if (WantsLabRun(options)) {
+        stop = LabSingleRun(options, machine, view);
+    } else if (tarnek::cli::WantsCycles(options)) {
         if (const auto failure = cycles.Open()) return OutputFailed(*failure);
         stop = cycles.Run(machine, view, interrupts, options.trace ? toStderr : tarnek::TraceWriter{});
         Say(cycles.Notes(stop));
@@ -111,7 +134,10 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
         Say("\n" + options.timingSvg + ": " + *failure + "\n");
         return kUsageOrFile;
     }
-    return stop.halted ? kHalted : kStepLimit;
+    // A run stopped by its T-states ran as long as asked, as on the lab bench.
+    const bool ranItsTStates = WantsLabRun(options) && options.lab.runForTStates && !stop.halted && !stop.timedOut &&
+                               stop.steps < (options.maxStepsGiven ? options.maxSteps : UINT64_MAX);
+    return stop.halted || ranItsTStates ? kHalted : kStepLimit;
 }
 
 // Code lines, then data lines, in the columns the listing window shows.
@@ -154,10 +180,22 @@ void PrintListing(const tarnek::ProgramListing& listing) {
     std::fputs(out.c_str(), stdout);
 }
 
+// A folder's programs; what else it holds is named on stderr, so nothing is left out unsaid.
+std::vector<tarnek::grading::ProgramPath> ExpandAndSaySkipped(const std::vector<std::string>& paths) {
+    std::vector<std::string> skipped;
+    auto files = tarnek::grading::ExpandPaths(paths, &skipped);
+    for (const std::string& name : skipped) {
+        const bool folder = !name.empty() && name.back() == '/';
+        Say("tarnek-run: skipped " + name +
+            (folder ? " (a folder inside: give it as a PATH of its own)\n" : " (not a .sim, .asm or .s file)\n"));
+    }
+    return files;
+}
+
 int ListOrCheck(const std::vector<std::string>& paths, bool check) {
-    // A folder stands for its .sim files, as with --grade; one that gives none is said and
+    // A folder stands for its programs, as with --grade; one that gives none is said and
     // skipped.
-    const auto expanded = tarnek::grading::ExpandPaths(paths);
+    const auto expanded = ExpandAndSaySkipped(paths);
     std::vector<std::string> files;
     for (const auto& path : expanded) files.push_back(path.shown);
     auto listing = std::make_unique<tarnek::ProgramListing>();
@@ -191,6 +229,58 @@ int ListOrCheck(const std::vector<std::string>& paths, bool check) {
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
     if (unreadable) return kUsageOrFile;
     return findings ? 1 : 0;
+}
+
+// "3-9 ~ 4-10": the matching runs of code lines of a similar pair.
+std::string RunsText(const std::vector<tarnek::grading::MatchedRun>& runs) {
+    const auto span = [](std::size_t first, std::size_t last) {
+        return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+    };
+    std::string text;
+    for (const auto& run : runs) {
+        if (!text.empty()) text += ", ";
+        text += span(run.firstA, run.lastA) + " ~ " + span(run.firstB, run.lastB);
+    }
+    return text;
+}
+
+// --similar: the pairs of programs that look alike, most similar first. Exit 0, or 2 when
+// some file could not be read (the others are still compared).
+int Similar(const std::vector<std::string>& paths) {
+    constexpr double kThreshold = 0.8;
+    const auto expanded = ExpandAndSaySkipped(paths);
+    auto listing = std::make_unique<tarnek::ProgramListing>();
+    std::string text;
+    std::vector<tarnek::grading::ProgramShape> shapes;
+    bool unreadable = false;
+    for (const auto& file : expanded) {
+        if (!file.problem.empty()) {
+            Say("tarnek-run: " + file.shown + ": " + file.problem + "\n");
+            unreadable = true;
+            continue;
+        }
+        if (const auto refusal = tarnek::grading::LoadProgram(file.path, *listing, text)) {
+            SayCannotOpen(file.shown, *refusal);
+            unreadable = true;
+            continue;
+        }
+        shapes.push_back(tarnek::grading::ShapeOf(file.shown, *listing));
+    }
+    const auto pairs = tarnek::grading::FindSimilar(shapes, kThreshold);
+    std::string out =
+        "Similar programs: a hint to look closer, never a verdict. Instructions are compared by their\n"
+        "mnemonics, labels, addresses and register names set aside; textbook routines and short\n"
+        "programs look alike by nature (programs of fewer than " +
+        std::to_string(tarnek::grading::kShortestCompared) + " instructions are not compared).\n";
+    if (pairs.empty()) out += "No two of the " + std::to_string(shapes.size()) + " programs are 80 % alike or more.\n";
+    for (const auto& pair : pairs) {
+        const auto percent = static_cast<long>(std::lround(pair.score * 100));
+        out += "\n" + std::to_string(percent) + " %  " + EscapeControls(shapes[pair.a].name) + "  " +
+               EscapeControls(shapes[pair.b].name) + "\n    matching code lines: " + RunsText(pair.runs) + "\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    return unreadable ? kUsageOrFile : 0;
 }
 
 // --export: the program as assembly text, Intel HEX or raw bytes, written whole or not at all.
@@ -261,15 +351,135 @@ private:
     bool drawn_ = false;
 };
 
+// The runs of every case with random inputs or reference values, worked out once for the
+// whole class: the reference solution (relative to the cases file) is read and run here.
+std::optional<std::string> PrepareCaseTrials(const tarnek::cli::GradeOptions& g, tarnek::grading::CasesFile& file) {
+    auto reference = std::make_unique<tarnek::grading::PreparedProgram>();
+    bool haveReference = false;
+    if (!file.reference.empty()) {
+        const std::filesystem::path path = std::filesystem::path(g.casesFile).parent_path() / file.reference;
+        const std::string where = tarnek::grading::DescribeCasesError(
+            g.casesFile, {file.referenceLine, file.referenceColumn, "reference " + path.string()});
+        auto listing = std::make_unique<tarnek::ProgramListing>();
+        std::string text;
+        if (const auto refusal = tarnek::grading::LoadProgram(path, *listing, text)) {
+            std::string reason;
+            for (const char c : *refusal) reason += c == '\n' ? std::string("; ") : std::string(1, c);
+            return where + ": Error Opening File: " + reason;
+        }
+        if (const auto report = tarnek::grading::PrepareProgram(*listing, *reference)) return where + ": " + *report;
+        haveReference = true;
+    }
+    // Each bench file is read once, relative to the cases file, and shared by its cases.
+    for (auto& c : file.cases) {
+        if (c.benchFile.empty()) continue;
+        const std::filesystem::path path = std::filesystem::path(g.casesFile).parent_path() / c.benchFile;
+        auto read = tarnek::bench::ReadBenchFile(path.string());
+        if (const auto* problems = std::get_if<tarnek::bench::BenchProblems>(&read)) {
+            return tarnek::grading::DescribeCasesError(g.casesFile,
+                                                       {c.benchLine, c.benchColumn, "bench " + path.string()}) +
+                   ":\n" + tarnek::bench::DescribeBenchProblems(path.string(), *problems);
+        }
+        c.bench =
+            std::make_shared<const tarnek::bench::BenchConfig>(std::get<tarnek::bench::BenchConfig>(std::move(read)));
+    }
+    const auto timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(g.timeoutSeconds * 1000)));
+    const tarnek::grading::RunTimeLimit limit{timeout, tarnek::grading::Clock::now()};
+    if (auto refusal = tarnek::grading::PrepareTrials(file.cases, haveReference ? reference.get() : nullptr, limit))
+        return g.casesFile + ": " + *refusal;
+    return std::nullopt;
+}
+
+// A word for a POSIX shell: as it is when it is plain, else in single quotes.
+std::string ShellWord(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789_-./:=,+@%") == std::string::npos;
+    if (plain) return word;
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The single tarnek-run command that runs one row's program as its case does.
+std::string RowCommand(const tarnek::grading::GradeCase& c, const tarnek::grading::MachineSetup& setup,
+                       const tarnek::grading::Expectation& expect, const std::string& file,
+                       const std::string& casesFile) {
+    using tarnek::FormatHex;
+    std::string command = "tarnek-run";
+    if (!c.benchFile.empty())
+        command += " --bench " + ShellWord((std::filesystem::path(casesFile).parent_path() / c.benchFile).string());
+    if (setup.start) command += " --start " + FormatHex(*setup.start, 4);
+    for (const auto& reg : setup.registers) {
+        bool isByte = false;
+        tarnek::grading::IsRegisterName(reg.name, &isByte);
+        command += " --set " + reg.name + "=" + FormatHex(reg.value, isByte ? 2 : 4);
+    }
+    for (const auto& block : setup.memory) {
+        command += " --mem " + FormatHex(block.address, 4) + "=";
+        for (std::size_t i = 0; i < block.bytes.size(); ++i) command += (i ? "," : "") + FormatHex(block.bytes[i], 2);
+    }
+    for (const auto& port : setup.ports)
+        command += " --port " + FormatHex(port.port, 2) + "=" + FormatHex(port.value, 2);
+    if (c.maxSteps != tarnek::grading::kDefaultMaxSteps && c.maxSteps != UINT64_MAX)
+        command += " --max-steps " + std::to_string(c.maxSteps);
+    for (const auto& entry : c.interrupts.entries)
+        command += " --interrupt " + std::to_string(entry.step) + ":" + std::string(tarnek::InterruptName(entry.line));
+    for (const auto& entry : c.timedInterrupts)
+        command += " --interrupt-tstate " + std::to_string(entry.tState) + ":" +
+                   std::string(tarnek::InterruptName(entry.line));
+    if (c.runForTStates) command += " --run-for-tstates " + std::to_string(*c.runForTStates);
+    for (const auto& block : expect.memory)
+        command += " --dump " + FormatHex(block.address, 4) + ":" + std::to_string(block.bytes.size());
+    if (!expect.ports.empty() || !expect.portWrites.empty()) command += " --ports";
+    return command + " " + ShellWord(file);
+}
+
+// --grade --list: what each row runs, as commands a teacher can paste.
+int ListRowCommands(const std::vector<tarnek::grading::ProgramPath>& files,
+                    const std::vector<tarnek::grading::GradeCase>& cases, const std::string& casesFile) {
+    std::string out;
+    for (const auto& file : files) {
+        if (!file.problem.empty()) continue;
+        for (const auto& c : cases) {
+            if (c.trials.empty()) {
+                out += "# " + file.shown + ": " + c.name + "\n" +
+                       RowCommand(c, c.setup, c.expect, file.shown, casesFile) + "\n";
+                continue;
+            }
+            for (std::size_t i = 0; i < c.trials.size(); ++i) {
+                out += "# " + file.shown + ": " + c.name + ", repeat " + std::to_string(i + 1) + " of " +
+                       std::to_string(c.trials.size()) + "\n" +
+                       RowCommand(c, c.trials[i].setup, c.trials[i].expect, file.shown, casesFile) + "\n";
+            }
+        }
+    }
+    std::fputs(EscapeControls(out).c_str(), stdout);
+    if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
+    return 0;
+}
+
 int Grade(const tarnek::cli::GradeOptions& g) {
-    const auto read = tarnek::grading::ReadCasesFile(g.casesFile);
-    if (const auto* error = std::get_if<tarnek::grading::CasesError>(&read)) {
-        Say("tarnek-run: " + tarnek::grading::DescribeCasesError(g.casesFile, *error) + "\n");
+    auto read = tarnek::grading::ReadCasesFileWhole(g.casesFile);
+    if (const auto* errors = std::get_if<std::vector<tarnek::grading::CasesError>>(&read)) {
+        for (const auto& error : *errors)
+            Say("tarnek-run: " + tarnek::grading::DescribeCasesError(g.casesFile, error) + "\n");
         return kUsageOrFile;
     }
-    const auto& cases = std::get<std::vector<tarnek::grading::GradeCase>>(read);
+    tarnek::grading::CasesFile& casesFile = std::get<tarnek::grading::CasesFile>(read);
+    if (const auto refusal = PrepareCaseTrials(g, casesFile)) {
+        Say("tarnek-run: " + *refusal + "\n");
+        return kUsageOrFile;
+    }
+    const auto& cases = casesFile.cases;
     // A folder that gives no program is a row of the report, and the batch goes on.
-    const auto files = tarnek::grading::ExpandPaths(g.paths);
+    const auto files = ExpandAndSaySkipped(g.paths);
+    if (g.listCommands) return ListRowCommands(files, cases, g.casesFile);
+    const auto format = g.report.value_or(DefaultReport(g));
+    if (tarnek::grading::ReportsOneSubmission(format) && files.size() != 1) {
+        return OutputFailed("this report is of one submission: give one program (" + std::to_string(files.size()) +
+                            " given)");
+    }
 
     // The report never takes the place of what it reports on.
     tarnek::FileReplacement outputFile;
@@ -282,7 +492,7 @@ int Grade(const tarnek::cli::GradeOptions& g) {
     tarnek::cli::FileStreamBuf standardBuffer(stdout);
     tarnek::cli::ReplacementStreamBuf fileBuffer(outputFile);
     std::ostream out(g.output.empty() ? static_cast<std::streambuf*>(&standardBuffer) : &fileBuffer);
-    const auto report = tarnek::grading::MakeReport(g.report.value_or(DefaultReport(g)), out);
+    const auto report = tarnek::grading::MakeReport(format, out);
 
     std::vector<std::string> shown;
     shown.reserve(files.size());
@@ -343,6 +553,7 @@ int main(int argc, char** argv) {
             return kHalted;
         case tarnek::cli::Mode::Check: return ListOrCheck(line.files, true);
         case tarnek::cli::Mode::List: return ListOrCheck(line.files, false);
+        case tarnek::cli::Mode::Similar: return Similar(line.files);
         case tarnek::cli::Mode::Grade: return Grade(line.grade);
         case tarnek::cli::Mode::Export: return Export(line.files.front(), *line.exportFormat, line.output);
         case tarnek::cli::Mode::Run: break;

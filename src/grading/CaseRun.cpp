@@ -13,6 +13,9 @@ namespace tarnek::grading {
 
 std::optional<std::string> PrepareProgram(ProgramListing& listing, PreparedProgram& out) {
     if (auto report = UnresolvedLabelReport(listing)) return report;
+    // Counted before the image is made: the closing HLT it may append is not the student's.
+    out.codeBytes = 0;
+    for (std::size_t i = 0; i < listing.codeCount; ++i) out.codeBytes += listing.codeLines[i].length;
     ClearMachine(out.machine, 0);
     PrepareImage(listing, out.machine);
     out.defaultStart = listing.codeLines[0].address;

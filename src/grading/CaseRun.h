@@ -22,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 struct PreparedProgram {
     MachineState machine;
     std::uint16_t defaultStart = 0;
+    std::size_t codeBytes = 0;  // the bytes of the program's own code lines (max-bytes)
 };
 
 // Resolves the labels and prepares `listing` into `out`. The unresolved-label report when

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "grading/LabGrade.h"
 #include "grading/ProgramSource.h"
 #include "machine/NumberText.h"
 
@@ -65,9 +66,17 @@ bool FileGrade::AllPassed() const {
 }
 
 std::string CompareWithExpectation(const MachineState& m, const RunStop& stop, const GradeCase& gradeCase) {
-    const Expectation& expect = gradeCase.expect;
+    return CompareWithExpectation(m, stop, gradeCase, gradeCase.expect);
+}
+
+std::string CompareWithExpectation(const MachineState& m, const RunStop& stop, const GradeCase& gradeCase,
+                                   const Expectation& expect) {
     std::string reasons;
-    if (expect.halted && !stop.halted) return "did not halt within " + std::to_string(gradeCase.maxSteps) + " steps";
+    if (expect.halted && !stop.halted) {
+        if (gradeCase.runForTStates && stop.steps < gradeCase.maxSteps)
+            return "did not halt within " + std::to_string(*gradeCase.runForTStates) + " T-states";
+        return "did not halt within " + std::to_string(gradeCase.maxSteps) + " steps";
+    }
     if (!expect.halted && stop.halted)
         AddReason(reasons, "halted after " + std::to_string(stop.steps) + " steps, expected to keep running");
     for (const RegisterExpectation& reg : expect.registers) {
@@ -105,18 +114,31 @@ std::string CompareWithExpectation(const MachineState& m, const RunStop& stop, c
     return reasons;
 }
 
-CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCase, const GradeLimits& limits,
-                       GradeWorkspace& workspace) {
+namespace {
+
+// One run of a case: the trial's setup on a fresh copy of the prepared program, its
+// expectation compared. A case without lab keys runs as it always has, in the unchecked batch.
+CaseResult RunTrial(const PreparedProgram& prepared, const GradeCase& gradeCase, const MachineSetup& setup,
+                    const Expectation& expect, const GradeLimits& limits, GradeWorkspace& workspace) {
     CaseResult result;
     result.caseName = gradeCase.name;
     result.maxPoints = gradeCase.points;
     MachineState& m = workspace.machine;
     m = prepared.machine;
     workspace.view = DebugViewState{};
-    ApplySetup(gradeCase.setup, prepared.defaultStart, m);
+    ApplySetup(setup, prepared.defaultStart, m);
     const auto wallLimit = limits.timeout * kWallClockBackstop;
-    const RunStop stop =
-        RunMachine(m, workspace.view, gradeCase.maxSteps, RunTimeLimit{limits.timeout, Clock::now() + wallLimit});
+    const RunTimeLimit limit{limits.timeout, Clock::now() + wallLimit};
+    const std::uint64_t tStatesBefore = m.tStates;
+    std::optional<LabRunResult> observed;
+    RunStop stop;
+    std::string deviceStop;
+    if (gradeCase.NeedsObservedRun() || gradeCase.bench) {
+        observed = RunLabCase(m, workspace.view, gradeCase, ObservationFor(expect), limit, &deviceStop);
+        stop = observed->stop;
+    } else {
+        stop = RunMachine(m, workspace.view, gradeCase.maxSteps, limit);
+    }
     if (stop.timedOut) {
         result.outcome = Outcome::Timeout;
         // Not the steps run by then: they depend on the machine's speed, and reports should not.
@@ -126,10 +148,52 @@ CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCa
                                        : "did not finish within " + Seconds(limits.timeout) + " of processor time";
         return result;
     }
-    result.reason = CompareWithExpectation(m, stop, gradeCase);
+    result.steps = stop.steps;
+    result.tStates = m.tStates - tStatesBefore;
+    if (!deviceStop.empty()) {
+        result.outcome = Outcome::Fail;
+        result.reason = "the bench stopped it at " + FormatHex(m.PC, 4) + ": " + deviceStop;
+        return result;
+    }
+    result.reason = CompareWithExpectation(m, stop, gradeCase, expect);
+    const bool stoppedShort = expect.halted && !stop.halted;  // nothing else is worth saying then
+    if (!stoppedShort) {
+        if (observed) {
+            CompareLabKeys(*observed, expect, prepared.codeBytes, result.reason);
+        } else if (expect.maxBytes) {
+            CompareLabKeys(LabRunResult{}, expect, prepared.codeBytes, result.reason);
+        }
+    }
     result.outcome = result.reason.empty() ? Outcome::Pass : Outcome::Fail;
     result.points = result.outcome == Outcome::Pass ? gradeCase.points : 0;
     return result;
+}
+
+}  // namespace
+
+CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCase, const GradeLimits& limits,
+                       GradeWorkspace& workspace) {
+    if (gradeCase.trials.empty())
+        return RunTrial(prepared, gradeCase, gradeCase.setup, gradeCase.expect, limits, workspace);
+    // Every repetition must pass; the first that does not is the row, with its inputs, so
+    // that a student can run it again.
+    CaseResult worst;
+    for (std::size_t i = 0; i < gradeCase.trials.size(); ++i) {
+        const CaseTrial& trial = gradeCase.trials[i];
+        CaseResult result = RunTrial(prepared, gradeCase, trial.setup, trial.expect, limits, workspace);
+        result.steps = std::max(result.steps, worst.steps);
+        result.tStates = std::max(result.tStates, worst.tStates);
+        if (result.outcome != Outcome::Pass) {
+            std::string where = gradeCase.trials.size() > 1 ? "repeat " + std::to_string(i + 1) + " of " +
+                                                                  std::to_string(gradeCase.trials.size())
+                                                            : std::string();
+            if (!trial.inputs.empty()) where += (where.empty() ? "with " : " with ") + trial.inputs;
+            if (!where.empty()) result.reason = where + ": " + result.reason;
+            return result;
+        }
+        worst = std::move(result);
+    }
+    return worst;
 }
 
 FileGrade GradeFile(const std::filesystem::path& path, const std::string& shownPath,
@@ -170,7 +234,7 @@ FileGrade RefusedGrade(const std::string& shownPath, const std::vector<GradeCase
     return grade;
 }
 
-std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths) {
+std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths, std::vector<std::string>* skipped) {
     std::vector<ProgramPath> files;
     for (const std::string& given : paths) {
         std::error_code ec;
@@ -179,17 +243,28 @@ std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths) {
             files.push_back({path, given, {}});
             continue;
         }
-        std::vector<std::string> names;
+        std::vector<std::string> names, others;
         for (auto it = std::filesystem::directory_iterator(path, ec); !ec && it != std::filesystem::directory_iterator();
              it.increment(ec)) {
             const std::filesystem::path& entry = it->path();
+            // A hidden file (.keep, .DS_Store) is no one's submission and not worth a word.
+            if (entry.filename().string().starts_with(".")) continue;
             std::error_code typeError;
-            if (entry.extension() != ".sim" || std::filesystem::is_directory(entry, typeError)) continue;
-            names.push_back(entry.filename().string());
+            const bool folder = std::filesystem::is_directory(entry, typeError);
+            if (!folder && IsProgramFile(entry)) {
+                names.push_back(entry.filename().string());
+            } else {
+                others.push_back(entry.filename().string() + (folder ? "/" : ""));
+            }
         }
         if (ec) {
             files.push_back({path, given, "the folder cannot be read: " + ec.message()});
             continue;
+        }
+        if (skipped) {
+            // Said, so that a teacher sees what the folder held that was not graded.
+            std::sort(others.begin(), others.end());
+            for (const std::string& name : others) skipped->push_back((path / name).string());
         }
         if (names.empty()) {
             files.push_back({path, given, "the folder holds no .sim files"});

@@ -26,6 +26,9 @@ struct CaseResult {
     std::int64_t points = 0;
     std::int64_t maxPoints = 0;
     std::string reason;  // empty for a pass
+    // Of the run (of a case with repetitions, the most any took); for a case that did not run, 0.
+    std::uint64_t steps = 0;
+    std::uint64_t tStates = 0;
 };
 
 struct FileGrade {
@@ -40,6 +43,9 @@ struct FileGrade {
 // Compares a finished run with a case's expectations; empty when all held, else the short
 // reasons joined by "; " ("A: expected 23, got 22").
 std::string CompareWithExpectation(const MachineState& m, const RunStop& stop, const GradeCase& gradeCase);
+// The same for one of a case's trials (its own expectation).
+std::string CompareWithExpectation(const MachineState& m, const RunStop& stop, const GradeCase& gradeCase,
+                                   const Expectation& expect);
 
 // What one worker keeps between files, so that a batch allocates once per thread.
 struct GradeWorkspace {
@@ -70,15 +76,18 @@ CaseResult GradeCaseOn(const PreparedProgram& prepared, const GradeCase& gradeCa
 FileGrade GradeFile(const std::filesystem::path& path, const std::string& shownPath,
                     const std::vector<GradeCase>& cases, const GradeLimits& limits, GradeWorkspace& workspace);
 
-// The program files a PATH names: the file itself, or a folder's .sim files sorted by name
-// (not its subfolders). A folder that holds none or cannot be listed is one entry with its
-// `problem`, so that a batch reports it and goes on with the others.
+// The program files a PATH names: the file itself, or a folder's program files (.sim, .asm,
+// .s, see IsProgramFile) sorted by name (not its subfolders). A folder that holds none or
+// cannot be listed is one entry with its `problem`, so that a batch reports it and goes on
+// with the others (its reason names .sim files as it always has). `skipped` gets every
+// other entry of a folder but hidden ones (a subfolder with "/").
 struct ProgramPath {
     std::filesystem::path path;
     std::string shown;
     std::string problem;  // why this PATH gives no program ("the folder holds no .sim files")
 };
-std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths);
+std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths,
+                                     std::vector<std::string>* skipped = nullptr);
 
 // A file's grade when it gives no program to run: an error row with `reason` for each case.
 FileGrade RefusedGrade(const std::string& shownPath, const std::vector<GradeCase>& cases, const std::string& reason);

@@ -49,6 +49,13 @@ bool IsAssemblyFile(const std::filesystem::path& path) {
     return extension == ".asm" || extension == ".s";
 }
 
+bool IsProgramFile(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".sim" || IsAssemblyFile(path);
+}
+
 std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing,
                                        std::string& text) {
     text.clear();

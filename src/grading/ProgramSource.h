@@ -14,6 +14,8 @@ namespace tarnek::grading {
 
 // Assembly text (.asm or .s, in any case) rather than a program file.
 bool IsAssemblyFile(const std::filesystem::path& path);
+// A program a folder stands for: a program file (.sim) or assembly text, in any case.
+bool IsProgramFile(const std::filesystem::path& path);
 
 // A symbolic link (followed to its end) to a file outside the folder that holds the link,
 // or one that points nowhere outside it. Checked without reading the target.

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "grading/LmsReports.h"
 #include "grading/TerminalText.h"
 
 namespace tarnek::grading {
@@ -71,7 +72,7 @@ private:
 // A field a spreadsheet would take for a formula (it starts with = + - @, a tab or a
 // carriage return: a file named "=HYPERLINK(...).sim") gets a single quote before it and
 // is quoted, as OWASP recommends, so it is shown as text and never evaluated.
-std::string CsvField(std::string_view text) {
+std::string CsvFieldOf(std::string_view text) {
     const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
     if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string out = formula ? "\"'" : "\"";
@@ -85,21 +86,27 @@ std::string CsvField(std::string_view text) {
 class CsvReport : public GradeReport {
 public:
     explicit CsvReport(std::ostream& out) : out_(out) {}
-    void Begin(const std::vector<GradeCase>&, const std::vector<std::string>&) override {
-        out_ << "file,case,result,points,max_points,reason\n";
+    void Begin(const std::vector<GradeCase>& cases, const std::vector<std::string>&) override {
+        // Steps and T-states only where a case uses a lab key: the first cases files' CSV
+        // stays the same to the byte for the scripts that read it.
+        lab_ = std::any_of(cases.begin(), cases.end(), [](const GradeCase& c) { return c.UsesLabKeys(); });
+        out_ << "file,case,result,points,max_points,reason" << (lab_ ? ",steps,tstates" : "") << "\n";
     }
     void File(const FileGrade& grade) override {
         const std::string warnings = WarningsText(grade);
         for (const CaseResult& r : grade.cases) {
             out_ << CsvField(EscapeControls(grade.path)) << ',' << CsvField(EscapeControls(r.caseName)) << ','
                  << OutcomeName(r.outcome) << ',' << r.points << ',' << r.maxPoints << ','
-                 << CsvField(EscapeControls(RowReason(r, warnings))) << "\n";
+                 << CsvField(EscapeControls(RowReason(r, warnings)));
+            if (lab_) out_ << ',' << r.steps << ',' << r.tStates;
+            out_ << "\n";
         }
     }
     void End(const GradeSummary&) override {}
 
 private:
     std::ostream& out_;
+    bool lab_ = false;
 };
 
 // XML 1.0 text: the five entities escaped; control characters (not allowed in XML at all)
@@ -176,6 +183,7 @@ public:
     void Begin(const std::vector<GradeCase>& cases, const std::vector<std::string>&) override {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const GradeCase& c : cases) list.push_back({{"name", JsonString(c.name)}, {"points", c.points}});
+        lab_ = std::any_of(cases.begin(), cases.end(), [](const GradeCase& c) { return c.UsesLabKeys(); });
         out_ << "{\"cases\":" << JsonText(list) << ",\"files\":[";
     }
     void File(const FileGrade& grade) override {
@@ -190,6 +198,10 @@ public:
                             {"points", r.points},
                             {"max_points", r.maxPoints},
                             {"reason", JsonString(r.reason)}});
+            if (lab_) {
+                rows.back()["steps"] = r.steps;
+                rows.back()["tstates"] = r.tStates;
+            }
         }
         file["cases"] = std::move(rows);
         nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
@@ -216,6 +228,7 @@ public:
 private:
     std::ostream& out_;
     bool first_ = true;
+    bool lab_ = false;
 };
 
 }  // namespace
@@ -236,6 +249,8 @@ void GradeSummary::Add(const FileGrade& grade) {
     maxPoints += grade.maxPoints;
 }
 
+std::string CsvField(std::string_view text) { return CsvFieldOf(text); }
+
 std::string WarningsText(const FileGrade& grade) {
     std::string text;
     for (const Finding& w : grade.warnings) {
@@ -251,6 +266,10 @@ std::unique_ptr<GradeReport> MakeReport(ReportFormat format, std::ostream& out) 
         case ReportFormat::Csv: return std::make_unique<CsvReport>(out);
         case ReportFormat::Junit: return std::make_unique<JunitReport>(out);
         case ReportFormat::Json: return std::make_unique<JsonReport>(out);
+        case ReportFormat::Gradescope: return MakeGradescopeReport(out);
+        case ReportFormat::Classroom: return MakeClassroomReport(out);
+        case ReportFormat::Coderunner: return MakeCoderunnerReport(out);
+        case ReportFormat::Summary: return MakeSummaryReport(out);
     }
     return nullptr;
 }

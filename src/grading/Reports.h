@@ -32,7 +32,7 @@ public:
     virtual void End(const GradeSummary& summary) = 0;
 };
 
-enum class ReportFormat { Text, Csv, Junit, Json };
+enum class ReportFormat { Text, Csv, Junit, Json, Gradescope, Classroom, Coderunner, Summary };
 std::unique_ptr<GradeReport> MakeReport(ReportFormat format, std::ostream& out);
 
 // The warnings of a file as one text ("warning: line 8: ..."), for a row's reason.

@@ -1,0 +1,4 @@
+        ORG 3000H
+        MOV A,B
+        SUB C
+        HLT

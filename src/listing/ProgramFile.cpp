@@ -138,6 +138,23 @@ bool CheckTexts(const FieldReader& in, int line, std::initializer_list<const std
     return true;
 }
 
+// A line that does not follow the line before it starts a run of its own: the file holds
+// every line's address, so it needs no mark of its own, and an older reader keeps the
+// addresses (it only renumbers a run it edits as if it were the first).
+void MarkRuns(ProgramListing& listing) {
+    for (int i = 1; i < listing.codeCount; ++i) {
+        const CodeLine& before = listing.codeLines[i - 1];
+        CodeLine& line = listing.codeLines[i];
+        line.origin = line.address != static_cast<std::uint16_t>(before.address + before.length);
+        listing.mayHaveRuns = listing.mayHaveRuns || line.origin;
+    }
+    for (int i = 1; i < listing.dataCount; ++i) {
+        DataLine& line = listing.dataLines[i];
+        line.origin = line.address != static_cast<std::uint16_t>(listing.dataLines[i - 1].address + 1);
+        listing.mayHaveRuns = listing.mayHaveRuns || line.origin;
+    }
+}
+
 }  // namespace
 
 std::string WriteProgramText(const ProgramListing& listing) {
@@ -283,6 +300,7 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
     outcome.reachedEndCheck = true;
     listing.codeEntry = true;
     listing.codeStart = listing.codeLines[0].address;  // 0 when the file has no code lines
+    MarkRuns(listing);
     outcome.loaded = ExpectLine(in, "End of File", outcome);
     return outcome;
 }

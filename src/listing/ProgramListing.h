@@ -30,12 +30,16 @@ struct CodeLine {
     std::uint16_t address = 0;
     std::string mnemonic;  // as shown, e.g. "MVI A 05" or "MOV A B "
     std::array<std::uint8_t, 3> bytes{};
+    // The line starts a run of its own at its address (an "ORG" in the listing) instead of
+    // following the line before it. Never set on line 0, which starts at codeStart.
+    bool origin = false;
 };
 
 struct DataLine {
     std::string label;
     std::uint16_t address = 0;
     std::uint8_t value = 0;
+    bool origin = false;  // starts a run of its own at its address, as a code line can
 };
 
 struct LabelEntry {
@@ -94,6 +98,9 @@ struct ProgramListing {
     // Code lines whose breakpoint is set, kept by SetBreakpoint and the line operations, so
     // that asking whether any is set costs nothing however long the program is.
     int breakpointCount = 0;
+    // Set with the first line that starts a run of its own (import, file, edit) and cleared
+    // only by a reset: while false, the listing is one run and nothing need look for more.
+    bool mayHaveRuns = false;
 
     bool codeEntry = true;  // the Code Entry Window is shown; a reset leaves it alone
     bool entryComplete = true;
@@ -151,8 +158,19 @@ bool CanAddLine(const ProgramListing& listing);
 // insertMode and resolves). Refused when the listing is full.
 EditResult InsertLine(ProgramListing& listing, int k);
 
-// Gives code lines `first` to codeCount-1 contiguous addresses again (line 0 at codeStart,
-// every other after the one before it) and puts codeNext after the last line.
+// The index past the last line of the run that holds line k (the next origin line or the
+// count): a run is a line that starts at its own address and the lines that follow it.
+int CodeRunEnd(const ProgramListing& listing, int k);
+int DataRunEnd(const ProgramListing& listing, int k);
+
+// Two runs of the code (or data) listing that share an address, named for a message ("the
+// code run at 003C (line 2) would grow into the code run at 0040 (line 9)"); none when they
+// are apart. Runs are many only in programs that use them, so the pairwise test is cheap.
+std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code);
+
+// Gives code lines `first` to codeCount-1 contiguous addresses again within their runs
+// (line 0 at codeStart, every other after the one before it unless it starts a run of its
+// own) and puts codeNext after the last line.
 void PlaceCodeLinesFrom(ProgramListing& listing, int first);
 
 // Removes line k of the current listing; the caller resolves afterwards.

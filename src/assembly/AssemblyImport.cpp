@@ -109,8 +109,9 @@ public:
     Assembler(std::string_view text, ProgramListing& listing)
         : source_(ParseAssembly(text, kMaxAssemblyErrors)), listing_(listing) {
         errors_ = source_.errors;
-        hasInstructions_ = std::any_of(Statements().begin(), Statements().end(),
-                                       [](const Statement& st) { return st.kind == StatementKind::Instruction; });
+        for (int i = 0; i < static_cast<int>(Statements().size()); ++i)
+            if (Statements()[i].kind == StatementKind::Instruction) lastInstruction_ = i;
+        hasInstructions_ = lastInstruction_ >= 0;
     }
 
     std::vector<AssemblyError> Run() {
@@ -453,8 +454,9 @@ private:
             codeStart_ = codeNext_ = v;
         } else if (last_ == Last::Code && pending_ && !pending_->codeEnd) {
             pending_->codeEnd = std::pair(codeLines_, codeNext_);
-        } else if (last_ == Last::Data && !gap_ && here_ == dataNext_ && v > here_) {
-            // Filled only if data follows: code there starts a run instead.
+        } else if (last_ == Last::Data && !gap_ && here_ == dataNext_ && v > here_ && index > lastInstruction_) {
+            // In the data after the last instruction, the bytes an ORG skips are zero bytes
+            // of the data listing, as they have always been; filled only if data follows.
             gap_ = Gap{index, here_, v, std::exchange(pending_, std::nullopt)};
         } else if (gap_ && v < gap_->to) {
             gap_.reset();  // an ORG back again: no bytes skipped
@@ -914,6 +916,7 @@ private:
     int dataLabels_ = 0;
     bool laidOut_ = false;
     bool hasInstructions_ = false;
+    int lastInstruction_ = -1;  // the statement of the last instruction
     bool codeFullReported_ = false;
     bool codeWrapReported_ = false;
     bool dataFullReported_ = false;

@@ -73,6 +73,7 @@ public:
         codeLabels_ = LabelsOf(l_.codeLabels, l_.codeLabelCount, code_, l_.codeCursor, "code");
         dataLabels_ = LabelsOf(l_.dataLabels, l_.dataLabelCount, data_, l_.dataCursor, "data");
         Header();
+        FindDataBlocks();
         WriteCode();
         WriteData();
         out_ += "        END\n";
@@ -150,13 +151,15 @@ private:
         const std::uint32_t start = code_.count > 0 && code_.Holds(0) ? l_.codeLines[0].address : l_.codeStart;
         out_ += "        ORG " + Address(start) + "\n";
         std::uint32_t next = start;
+        if (auto overlap = RunOverlap(l_, true)) Problem(*overlap);
         for (int i = 0; i < code_.count; ++i) {
             if (!code_.Holds(i)) continue;
             const CodeLine& line = l_.codeLines[i];
             const std::string where = "code line " + std::to_string(i + 1) + " (" + Address(line.address) + ")";
             if (line.address != next) {
-                Problem(where + " does not follow the line before it; the code must be one unbroken run");
-                out_ += "        ORG " + Address(line.address) + "\n";
+                // A run of its own; the data between two runs is written where it lies.
+                WriteDataBlocksAt(next);
+                if (line.address != next) out_ += "        ORG " + Address(line.address) + "\n";
             }
             next = (line.address + line.length) & 0xFFFF;
             const InstructionKeyEntry* entry = InstructionKeyOfOpcode(line.bytes[0]);
@@ -195,43 +198,87 @@ private:
         return text;
     }
 
-    void WriteData() {
-        if (data_.count == 0 && dataLabels_.empty()) return;
-        const std::uint32_t start = data_.count > 0 && data_.Holds(0) ? l_.dataLines[0].address : l_.dataStart;
-        out_ += "\n        ORG " + Address(start) + "\n";
-        // Runs of bytes: a labelled byte or one that does not follow the byte before starts one.
-        struct Run {
-            const std::string* label = nullptr;
-            int firstLine = 0;
-            bool follows = true;
-            std::vector<std::uint8_t> bytes;
-        };
-        std::vector<Run> runs;
-        std::uint32_t next = start;
-        std::uint32_t end = start;
+    // The data listing in blocks of lines that follow each other, in listing order.
+    struct DataBlock {
+        int first = 0;
+        int end = 0;  // past the last line
+        std::uint32_t address = 0;
+        bool written = false;
+    };
+
+    void FindDataBlocks() {
         for (int i = 0; i < data_.count; ++i) {
             if (!data_.Holds(i)) continue;
             const DataLine& line = l_.dataLines[i];
-            const std::string* label = LabelAt(dataLabels_, i);
-            if (runs.empty() || label || line.address != next) {
-                runs.push_back(Run{label, i, line.address == next, {}});
-            }
-            runs.back().bytes.push_back(line.value);
-            next = (line.address + 1) & 0xFFFF;
-            end = std::max<std::uint32_t>(end, line.address + 1u);
+            if (blocks_.empty() || line.address != blocks_.back().address + (i - blocks_.back().first))
+                blocks_.push_back(DataBlock{i, i, line.address, false});
+            blocks_.back().end = i + 1;
         }
-        if (code_.count > 0 && data_.count > 0 && start < codeEnd_ && l_.codeLines[0].address < end) {
-            Problem("the data (from " + Address(start) + ") overlaps the code (" + Address(l_.codeLines[0].address) +
-                    " to " + Address((codeEnd_ - 1) & 0xFFFF) + ")");
-        }
-        for (const Run& run : runs) {
-            if (!run.follows) {
-                const std::uint32_t address = l_.dataLines[run.firstLine].address;
-                Problem("data line " + std::to_string(run.firstLine + 1) + " (" + Address(address) +
-                        ") does not follow the line before it; the data must be one unbroken run");
-                out_ += "        ORG " + Address(address) + "\n";
+    }
+
+    // The data blocks that start where the code left off, written there (no ORG needed).
+    void WriteDataBlocksAt(std::uint32_t& next) {
+        for (bool found = true; found;) {
+            found = false;
+            for (DataBlock& b : blocks_) {
+                if (b.written || b.address != next) continue;
+                WriteBlock(b);
+                next = (b.address + static_cast<std::uint32_t>(b.end - b.first)) & 0xFFFF;
+                found = true;
             }
-            WriteRun(run.label, run.bytes);
+        }
+    }
+
+    // Runs of bytes: a labelled byte starts one.
+    void WriteBlock(DataBlock& block) {
+        block.written = true;
+        const std::string* label = nullptr;
+        std::vector<std::uint8_t> bytes;
+        for (int i = block.first; i < block.end; ++i) {
+            if (const std::string* at = LabelAt(dataLabels_, i)) {
+                if (!bytes.empty()) WriteRun(label, bytes);
+                bytes.clear();
+                label = at;
+            }
+            bytes.push_back(l_.dataLines[i].value);
+        }
+        WriteRun(label, bytes);
+    }
+
+    void WriteData() {
+        if (data_.count == 0 && dataLabels_.empty()) return;
+        // Code and data never share a byte, or the text would not import.
+        std::vector<bool> code(0x10000, false);
+        for (int i = 0; i < code_.count; ++i)
+            for (int k = 0; code_.Holds(i) && k < l_.codeLines[i].length; ++k)
+                code[(l_.codeLines[i].address + k) & 0xFFFF] = true;
+        for (int i = 0; i < data_.count; ++i) {
+            if (!data_.Holds(i) || !code[l_.dataLines[i].address]) continue;
+            Problem("data line " + std::to_string(i + 1) + " (" + Address(l_.dataLines[i].address) +
+                    ") overlaps the code");
+            break;
+        }
+        bool first = true;
+        std::uint32_t next = 0;
+        for (DataBlock& b : blocks_) {
+            if (b.written) continue;
+            if (first) {
+                out_ += "\n        ORG " + Address(b.address) + "\n";
+            } else if (b.address != next) {
+                // An ORG forward after data reads back as the zero bytes it skips.
+                if (b.address > next)
+                    Problem("data line " + std::to_string(b.first + 1) + " (" + Address(b.address) +
+                            ") starts a block of its own after the data before it, which assembly text gives "
+                            "back as zero bytes between");
+                out_ += "        ORG " + Address(b.address) + "\n";
+            }
+            first = false;
+            WriteBlock(b);
+            next = (b.address + static_cast<std::uint32_t>(b.end - b.first)) & 0xFFFF;
+        }
+        if (first && data_.count == 0) {
+            const std::uint32_t start = l_.dataStart;
+            out_ += "\n        ORG " + Address(start) + "\n";
         }
         // DS 0 keeps a label on an empty data section in the data, where nothing else says so.
         if (const std::string* label = LabelAt(dataLabels_, data_.count)) Emit(label, data_.count == 0 ? "DS 0" : "");
@@ -275,6 +322,7 @@ private:
     std::map<int, std::string> dataLabels_;
     std::set<std::string> names_;
     std::uint32_t codeEnd_ = 0;
+    std::vector<DataBlock> blocks_;
     std::string out_;
 };
 

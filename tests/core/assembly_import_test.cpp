@@ -463,10 +463,17 @@ TEST(AssemblyImport, NoTwoStatementsShareAByteAndTheAddressSpaceEndsAtFFFF) {
               "t.asm: line 5, column 9: the data (3FFFH to 4000H) overlaps the data (4000H) on line 3");
     EXPECT_EQ(Errors(Import("        ORG 2000H\n        LXI H, 0\n        ORG 2001H\n        NOP\n")),
               "t.asm: line 4, column 9: the code (2001H) overlaps the code (2000H to 2002H) on line 2");
-    EXPECT_EQ(Errors(Import("        ORG 2000H\n        DB 1\n        ORG 2010H\n        DB 2\n        ORG 2005H\n"
-                            "        NOP\n")),
-              "t.asm: line 6, column 9: the code (2005H) overlaps the zero bytes this ORG skips (2001H to 200FH) "
-              "on line 3");
+    // After the last instruction an ORG forward in the data skips zero bytes, as it always has.
+    EXPECT_EQ(Errors(Import("        NOP\n        ORG 2000H\n        DB 1\n        ORG 2010H\n        DB 2\n"
+                            "        ORG 2005H\n        DB 3\n")),
+              "t.asm: line 7, column 9: the data (2005H) overlaps the zero bytes this ORG skips (2001H to 200FH) "
+              "on line 4");
+    // Before more code it does not: the data there is a block of its own.
+    const AssemblyImport blocks = Import("        ORG 2000H\n        DB 1\n        ORG 2010H\n        DB 2\n        NOP\n");
+    ASSERT_TRUE(blocks.ok()) << Errors(blocks);
+    EXPECT_EQ(blocks.listing->dataCount, 2);
+    EXPECT_TRUE(blocks.listing->dataLines[1].origin);
+    EXPECT_EQ(blocks.listing->codeLines[0].address, 0x2011);
     EXPECT_EQ(Errors(Import("        ORG 0FFFEH\n        LXI H, 0\n")),
               "t.asm: line 2, column 9: the code runs past FFFFH, the end of the address space");
     EXPECT_EQ(Errors(Import("        NOP\n        ORG 0FFFFH\n        DB 1, 2\n")),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assembly/AssemblyImport.h"
+#include "assembly/ProgramExport.h"
 #include "assembly_support.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
@@ -103,6 +104,26 @@ TEST(ListingRuns, SavedAndOpenedTheRunsComeBackFromTheLinesAddresses) {
     EXPECT_EQ(Lines(back), Lines(*l));
     EXPECT_EQ(WriteProgramText(back), text);
     EXPECT_TRUE(back.mayHaveRuns);
+}
+
+TEST(ListingRuns, ImportSaveOpenExportImportGivesTheSameListing) {
+    const char* programs[] = {
+        kInterruptLayout,
+        "        ORG 2000H\n        LDA BCD\n        HLT\nBCD:    DB 23H\n",
+        "        ORG 2000H\n        JMP START\nTABLE:  DB 1, 2\nSTART:  LXI H, TABLE\n        HLT\n"
+        "        ORG 3000H\nRESULT: DS 2\n",
+        "        ORG 2000H\nMAIN:   CALL SUB\n        HLT\n        ORG 1000H\nSUB:    RET\n",
+    };
+    for (const char* text : programs) {
+        const auto imported = Imported(text);
+        ProgramListing opened;
+        ASSERT_TRUE(ParseProgramText(WriteProgramText(*imported), opened).loaded) << text;
+        const ExportResult exported = ExportProgram(opened, ExportFormat::Assembly);
+        ASSERT_TRUE(exported.ok()) << exported.refusal;
+        const auto again = Imported(exported.bytes);
+        EXPECT_EQ(Lines(*again), Lines(*imported)) << exported.bytes;
+        EXPECT_EQ(test::Canonical(*again), test::Canonical(*imported)) << exported.bytes;
+    }
 }
 
 class RunEditing : public testing::PadFixture {

@@ -838,7 +838,10 @@ private:
                 Internal(st.pos);
                 return;
             }
-            listing_.codeLines[line].origin = origin;
+            CodeLine& made = listing_.codeLines[line];
+            made.origin = origin;
+            made.comment = st.comment;
+            if (st.operand && !v.reference && KeepsName(*st.operand)) made.operandName = st.operand->text;
             listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
             labelsUpTo(Section::Code, line);
         }
@@ -868,6 +871,8 @@ private:
                         return;
                     }
                     listing_.dataLines[line].origin = origin;
+                    if (address - 1 == placements_[i].address)
+                        listing_.dataLines[line].comment = Statements()[i].comment;
                     listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
                     labelsUpTo(Section::Data, line);
                 }
@@ -877,6 +882,36 @@ private:
             pad.ResetToIdle();
         }
         if (host.messages != 0 || spot != spots_.size()) Internal(SourcePos{});
+        // The EQU names, for the export to write again.
+        for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
+            const Statement& st = Statements()[i];
+            if (st.kind != StatementKind::Equ || st.redefinable || listing_.names.size() >= kMaxNamedValues) continue;
+            const Symbol* equ = EquOf(i);
+            if (!equ || equ->state != Symbol::State::Done) continue;
+            // The export writes the names first, where $ would stand elsewhere: its value then.
+            std::string text = st.operand->text;
+            if (text.find('$') != std::string::npos || text.size() > kMaxCommentLength) text = Hex(equ->value, 4);
+            listing_.names.push_back(NamedValue{st.label, std::move(text)});
+        }
+    }
+
+    // An operand written with names is kept as written when the export can write it again
+    // as it stands: names of one value each (no SET written twice), short enough for the file.
+    bool KeepsName(const Expression& e) const {
+        if (e.text.size() > kMaxOperandNameLength || e.text.find(':') != std::string::npos) return false;
+        bool named = false;
+        std::vector<const Expression*> open{&e};
+        while (!open.empty()) {
+            const Expression* x = open.back();
+            open.pop_back();
+            for (const Term& t : x->terms) {
+                if (t.kind == Term::Kind::Group) open.push_back(t.inner.get());
+                if (t.kind != Term::Kind::Name) continue;
+                if (resets_.count(t.name) != 0) return false;
+                named = true;
+            }
+        }
+        return named;
     }
 
     bool HasInstructions() const { return hasInstructions_; }

@@ -1,9 +1,12 @@
 #include "assembly/AssemblySource.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
 #include <span>
+
+#include "listing/ProgramListing.h"
 
 namespace tarnek {
 namespace {
@@ -100,6 +103,7 @@ public:
         t.offset = pos_;
         t.column = ColumnAt(pos_);
         if (pos_ >= line_.size() || line_[pos_] == ';') {
+            if (pos_ < line_.size()) comment_ = line_.substr(pos_ + 1);
             t.kind = Tok::End;
             pos_ = line_.size();
             return t;
@@ -156,6 +160,7 @@ public:
     }
 
     std::string_view Slice(std::size_t from, std::size_t to) const { return line_.substr(from, to - from); }
+    std::string_view Comment() const { return comment_; }
 
 private:
     static std::string Hex2(char c) {
@@ -207,6 +212,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t columnOffset_ = 0;
     int column_ = 1;
+    std::string_view comment_;
 };
 
 constexpr std::array<std::string_view, 12> kUndocumented = {"DSUB", "ARHL", "RDEL", "RSTV", "SHLX", "LHLX",
@@ -385,6 +391,18 @@ public:
     }
 
     const AssemblyError& Error() const { return error_; }
+
+    // The comment of the line, trimmed and cut to what a program file keeps (at a character's
+    // start, so that UTF-8 stays whole).
+    std::string Comment() {
+        Peek(0);  // the lexer reaches the ';' only when it reads the end
+        std::string_view c = lexer_.Comment();
+        while (!c.empty() && IsBlank(c.front())) c.remove_prefix(1);
+        while (!c.empty() && IsBlank(c.back())) c.remove_suffix(1);
+        std::size_t n = std::min(c.size(), kMaxCommentLength);
+        while (n > 0 && n < c.size() && (static_cast<unsigned char>(c[n]) & 0xC0) == 0x80) --n;
+        return std::string(c.substr(0, n));
+    }
 
 private:
     const Token& Peek(std::size_t k) {
@@ -763,6 +781,8 @@ ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
         LineParser parser(line, lineNo, budget);
         Statement st;
         const LineParser::Outcome outcome = parser.Parse(st);
+        if (outcome == LineParser::Outcome::Statement || outcome == LineParser::Outcome::End)
+            st.comment = parser.Comment();
         if (outcome == LineParser::Outcome::Error) {
             out.errors.push_back(parser.Error());
             if (!st.label.empty()) out.namesOnFaultyLines.push_back({st.label, st.labelPos});

@@ -81,6 +81,7 @@ struct Statement {
     std::optional<Expression> operand;
     bool redefinable = false;    // an EQU written SET: the name may be set again further on
     std::vector<DataItem> data;  // DB, DW
+    std::string comment;         // after ';', without the blanks around it
 };
 
 struct ParsedSource {

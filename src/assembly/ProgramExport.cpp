@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "assembly/AssemblyImport.h"
 #include "assembly/AssemblySource.h"
 #include "entry/InstructionSet.h"
 #include "listing/FileAccess.h"
@@ -64,8 +65,14 @@ Lines DataLinesOf(const ProgramListing& l) {
 
 class AssemblyWriter {
 public:
-    AssemblyWriter(const ProgramListing& listing, const ExportOptions& options)
-        : l_(listing), options_(options), code_(CodeLinesOf(listing)), data_(DataLinesOf(listing)) {}
+    AssemblyWriter(const ProgramListing& listing, const ExportOptions& options, bool withNames = true,
+                   std::set<int> numbersOnly = {})
+        : l_(listing),
+          options_(options),
+          code_(CodeLinesOf(listing)),
+          data_(DataLinesOf(listing)),
+          withNames_(withNames),
+          numbersOnly_(std::move(numbersOnly)) {}
 
     std::string Write() {
         if (code_.skipped >= 0 || data_.skipped >= 0)
@@ -112,9 +119,15 @@ private:
         for (int i = 0; i < data_.count; ++i) bytes += data_.Holds(i) ? 1 : 0;
         out_ += "; " + std::to_string(lines) + " instruction" + (lines == 1 ? "" : "s") + ", " + std::to_string(bytes) +
                 " data byte" + (bytes == 1 ? "" : "s") + "\n";
+        if (!withNames_) return;
+        for (const NamedValue& n : l_.names) {
+            std::string line = n.name;
+            line += line.size() < 8 ? std::string(8 - line.size(), ' ') : std::string(" ");
+            out_ += line + "EQU " + n.text + "\n";
+        }
     }
 
-    void Emit(const std::string* label, const std::string& text) {
+    void Emit(const std::string* label, const std::string& text, const std::string& comment = {}) {
         std::string line;
         if (label) {
             line = *label + ":";
@@ -124,6 +137,10 @@ private:
         }
         line += text;
         while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!comment.empty()) {
+            line += line.size() < 32 ? std::string(32 - line.size(), ' ') : std::string(" ");
+            line += "; " + comment;
+        }
         out_ += line + "\n";
     }
 
@@ -168,7 +185,7 @@ private:
                 Emit(LabelAt(codeLabels_, i), "; " + FormatHex(line.bytes[0], 2) + "H: not an instruction");
                 continue;
             }
-            Emit(LabelAt(codeLabels_, i), InstructionText(i, *entry, where));
+            Emit(LabelAt(codeLabels_, i), InstructionText(i, *entry, where), line.comment);
         }
         // A label on the row after the last line.
         if (const std::string* label = LabelAt(codeLabels_, code_.count)) Emit(label, "");
@@ -180,10 +197,13 @@ private:
         std::vector<std::string> words = Words(entry.text);
         std::string text = words[0];
         std::vector<std::string> operands(words.begin() + 1, words.end());
-        if (line.length == 2) operands.push_back(Hex(line.bytes[1], 2));
+        const bool named = !line.operandName.empty() && numbersOnly_.count(i) == 0;
+        if (line.length == 2) operands.push_back(named ? line.operandName : Hex(line.bytes[1], 2));
         if (line.length == 3) {
             const LabelEntry* ref = ReferenceOf(i, entry);
-            if (ref) {
+            if (!ref && named) {
+                operands.push_back(line.operandName);
+            } else if (ref) {
                 if (!IsAssemblyName(ref->name)) {
                     Problem(where + " jumps to '" + ref->name + "', which is no assembly name");
                 } else if (!IsLabel(ref->name)) {
@@ -234,15 +254,20 @@ private:
         block.written = true;
         const std::string* label = nullptr;
         std::vector<std::uint8_t> bytes;
+        const std::string* comment = nullptr;
         for (int i = block.first; i < block.end; ++i) {
-            if (const std::string* at = LabelAt(dataLabels_, i)) {
-                if (!bytes.empty()) WriteRun(label, bytes);
+            const std::string* at = LabelAt(dataLabels_, i);
+            const std::string& said = l_.dataLines[i].comment;
+            if (at || !said.empty()) {
+                // A label or a comment starts a line of its own.
+                if (!bytes.empty()) WriteRun(label, bytes, comment);
                 bytes.clear();
                 label = at;
+                comment = said.empty() ? nullptr : &said;
             }
             bytes.push_back(l_.dataLines[i].value);
         }
-        WriteRun(label, bytes);
+        WriteRun(label, bytes, comment);
     }
 
     void WriteData() {
@@ -285,7 +310,14 @@ private:
     }
 
     // Eight or more zero bytes as DS, the rest as DB of up to eight bytes.
-    void WriteRun(const std::string* label, const std::vector<std::uint8_t>& bytes) {
+    void WriteRun(const std::string* label, const std::vector<std::uint8_t>& bytes,
+                  const std::string* comment = nullptr) {
+        const std::string none;
+        auto said = [&comment, &none]() -> const std::string& {
+            const std::string& c = comment ? *comment : none;
+            comment = nullptr;  // on the first line only
+            return c;
+        };
         constexpr std::size_t kPerLine = 8;
         const std::size_t n = bytes.size();
         auto zerosFrom = [&](std::size_t i) {
@@ -296,7 +328,7 @@ private:
         std::size_t i = 0;
         while (i < n) {
             if (const std::size_t zeros = zerosFrom(i); zeros >= kPerLine) {
-                Emit(label, "DS " + std::to_string(zeros));
+                Emit(label, "DS " + std::to_string(zeros), said());
                 label = nullptr;
                 i += zeros;
                 continue;
@@ -307,7 +339,7 @@ private:
                 std::string text = "DB ";
                 for (std::size_t j = from; j < std::min(k, from + kPerLine); ++j)
                     text += (j == from ? "" : ", ") + Hex(bytes[j], 2);
-                Emit(label, text);
+                Emit(label, text, said());
                 label = nullptr;
             }
             i = k;
@@ -323,6 +355,8 @@ private:
     std::set<std::string> names_;
     std::uint32_t codeEnd_ = 0;
     std::vector<DataBlock> blocks_;
+    bool withNames_ = true;
+    std::set<int> numbersOnly_;  // code lines whose operand is written as its number
     std::string out_;
 };
 
@@ -426,15 +460,56 @@ std::vector<std::string> AssemblyExportProblems(const ProgramListing& listing) {
     return std::move(writer.problems);
 }
 
+// The code lines whose kept operand name does not give their bytes back (a label moved by
+// an edit, a name no longer defined): those are written as numbers.
+std::set<int> LinesNamesWouldChange(const ProgramListing& listing, const std::string& text) {
+    std::set<int> changed;
+    ProgramListing back;
+    const bool imported = AssembleInto(text, back).empty();
+    for (int i = 0; i < listing.codeCount; ++i) {
+        const CodeLine& line = listing.codeLines[i];
+        if (line.operandName.empty()) continue;
+        const CodeLine& again = back.codeLines[i];
+        if (!imported || i >= back.codeCount || again.bytes != line.bytes) changed.insert(i);
+    }
+    return changed;
+}
+
+std::string NamedAssembly(const ProgramListing& listing, const ExportOptions& options,
+                          std::vector<std::string>* problems) {
+    bool anyName = !listing.names.empty();
+    for (int i = 0; i < listing.codeCount && !anyName; ++i) anyName = !listing.codeLines[i].operandName.empty();
+    AssemblyWriter first(listing, options);
+    std::string text = first.Write();
+    if (anyName && first.problems.empty()) {
+        std::set<int> numbers = LinesNamesWouldChange(listing, text);
+        if (!numbers.empty()) {
+            // Once more with numbers there, and without the names if even that does not read back.
+            AssemblyWriter second(listing, options, true, numbers);
+            text = second.Write();
+            if (!LinesNamesWouldChange(listing, text).empty()) {
+                std::set<int> all;
+                for (int i = 0; i < listing.codeCount; ++i) all.insert(i);
+                AssemblyWriter plain(listing, options, false, all);
+                text = plain.Write();
+            }
+        }
+    }
+    if (problems) *problems = std::move(first.problems);
+    return text;
+}
+
 std::string ListingAsAssembly(const ProgramListing& listing, const ExportOptions& options) {
-    return AssemblyWriter(listing, options).Write();
+    return NamedAssembly(listing, options, nullptr);
 }
 
 ExportResult ExportProgram(const ProgramListing& listing, ExportFormat format, const ExportOptions& options) {
     ExportResult result;
     if (format == ExportFormat::Assembly) {
-        AssemblyWriter writer(listing, options);
-        result.bytes = writer.Write();
+        struct {
+            std::vector<std::string> problems;
+        } writer;
+        result.bytes = NamedAssembly(listing, options, &writer.problems);
         if (!writer.problems.empty()) {
             result.bytes.clear();
             result.refusal = "The program cannot be written as assembly that reads back the same:";

@@ -58,6 +58,7 @@ void ResetListing(ProgramListing& listing) {
     listing.resolvedCount = 0;
     listing.breakpointCount = 0;
     listing.mayHaveRuns = false;
+    listing.names.clear();
     listing.entryComplete = true;
     listing.insertMode = false;
     listing.redrawRequested = false;

@@ -33,14 +33,32 @@ struct CodeLine {
     // The line starts a run of its own at its address (an "ORG" in the listing) instead of
     // following the line before it. Never set on line 0, which starts at codeStart.
     bool origin = false;
+    // As the source wrote them, kept for the export and the printout: the value operand
+    // when it used a name ("ARRAY", "COUNT+1"; empty for a number or a label operand) and
+    // the comment after ';'. Both ride after the line's record in a .sim file.
+    std::string operandName = {};
+    std::string comment = {};
 };
 
 struct DataLine {
     std::string label;
     std::uint16_t address = 0;
     std::uint8_t value = 0;
-    bool origin = false;  // starts a run of its own at its address, as a code line can
+    bool origin = false;       // starts a run of its own at its address, as a code line can
+    std::string comment = {};  // on the first byte of a DB, DW or DS
 };
+
+// A name the source gave a value with EQU, kept so that the export writes it again.
+struct NamedValue {
+    std::string name;
+    std::string text;  // the value as written ("4", "ARRAY+2")
+};
+
+// What a .sim extension field may hold: an older reader reads at most 99 characters of the
+// rest of a line, so the name and the comment together stay below that.
+inline constexpr std::size_t kMaxOperandNameLength = 40;
+inline constexpr std::size_t kMaxCommentLength = 50;
+inline constexpr std::size_t kMaxNamedValues = 100;
 
 struct LabelEntry {
     std::string name;  // compared byte for byte
@@ -82,6 +100,7 @@ struct ProgramListing {
     std::array<LabelEntry, kMaxLabelEntries> codeLabels;
     std::array<LabelEntry, kMaxLabelEntries> dataLabels;
     std::array<LabelEntry, kMaxLabelEntries> references;  // the "Unresolved Labels" table
+    std::vector<NamedValue> names;                        // EQU names, in the source's order
 
     std::uint16_t codeStart = kDefaultCodeStart;
     std::uint16_t dataStart = kDefaultDataStart;

@@ -469,7 +469,8 @@ TEST(AssemblyImport, NoTwoStatementsShareAByteAndTheAddressSpaceEndsAtFFFF) {
               "t.asm: line 7, column 9: the data (2005H) overlaps the zero bytes this ORG skips (2001H to 200FH) "
               "on line 4");
     // Before more code it does not: the data there is a block of its own.
-    const AssemblyImport blocks = Import("        ORG 2000H\n        DB 1\n        ORG 2010H\n        DB 2\n        NOP\n");
+    const AssemblyImport blocks =
+        Import("        ORG 2000H\n        DB 1\n        ORG 2010H\n        DB 2\n        NOP\n");
     ASSERT_TRUE(blocks.ok()) << Errors(blocks);
     EXPECT_EQ(blocks.listing->dataCount, 2);
     EXPECT_TRUE(blocks.listing->dataLines[1].origin);

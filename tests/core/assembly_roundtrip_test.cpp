@@ -37,6 +37,14 @@ TEST(AssemblyRoundTrip, EveryExampleProgramHasItsAssemblyTextThatImportsToExactl
         ASSERT_TRUE(std::filesystem::exists(asmFile)) << asmFile;
         auto imported = ImportOrFail(ReadText(asmFile), asmFile.filename().string());
         ASSERT_TRUE(imported) << asmFile;
+        // The stored files hold the pad's program; the comments and names the text adds
+        // ride in the file's extension, which the examples' files predate.
+        for (int i = 0; i < imported->codeCount; ++i) {
+            imported->codeLines[i].comment.clear();
+            imported->codeLines[i].operandName.clear();
+        }
+        for (int i = 0; i < imported->dataCount; ++i) imported->dataLines[i].comment.clear();
+        imported->names.clear();
         EXPECT_EQ(WriteProgramText(*imported), ReadText(sim)) << asmFile;
     }
 }

@@ -110,8 +110,9 @@ TEST(AssemblySyntax, WhatIsStillNotUnderstoodIsRefusedWithLineAndColumn) {
         {"X       EQU 1\nX       SET 2", "t.asm: line 2, column 1: 'X' is already defined on line 1"},
         {"LOOP\n", "t.asm: line 1, column 1: unknown mnemonic 'LOOP'"},
         {"        .FOO 1", "t.asm: line 1, column 9: unknown mnemonic '.FOO'"},
-        {"        MVI A, 0b102", "t.asm: line 1, column 16: '0b102' is not a number: write hexadecimal as 0FFH or "
-                                 "0xFF, binary as 1010B, octal as 17O or 17Q"},
+        {"        MVI A, 0b102",
+         "t.asm: line 1, column 16: '0b102' is not a number: write hexadecimal as 0FFH or "
+         "0xFF, binary as 1010B, octal as 17O or 17Q"},
     };
     for (const Case& c : cases) EXPECT_EQ(Errors(Import(c.text)), c.error) << c.text;
 }

@@ -53,7 +53,14 @@ protected:
 };
 
 TEST_F(AssemblyGuiTest, ImportTakesTheProgramInAsTheSimFileWouldAndLeavesItUntitled) {
-    user->ExpectOpenFile(Example("sum_array.asm"));
+    // The example without its comments, which a program file keeps in its extension and
+    // the stored example predates.
+    QByteArray text;
+    for (const QByteArray& line : Read(Example("sum_array.asm")).split('\n')) {
+        const qsizetype semicolon = line.indexOf(';');
+        text += (semicolon < 0 ? line : line.left(semicolon)) + "\n";
+    }
+    user->ExpectOpenFile(Write("sum_array.asm", text));
     Trigger(cmd::kImportAssembly);
     ASSERT_TRUE(user->LastFileRequest().has_value());
     EXPECT_EQ(user->LastFileRequest()->caption, "Import Assembly");

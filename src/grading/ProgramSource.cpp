@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "assembly/AssemblyImport.h"
+#include "assembly/HexImport.h"
 #include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
 
@@ -48,11 +49,18 @@ bool IsAssemblyFile(const std::filesystem::path& path) {
     return extension == ".asm" || extension == ".s";
 }
 
+bool IsHexFile(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".hex" || extension == ".ihx";
+}
+
 std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing,
                                        std::string& text) {
     text.clear();
-    if (IsAssemblyFile(path)) {
-        AssemblyImport import = ImportAssemblyFile(path);
+    if (IsAssemblyFile(path) || IsHexFile(path)) {
+        AssemblyImport import = IsHexFile(path) ? ImportHexFile(path) : ImportAssemblyFile(path);
         if (!import.ok()) {
             ResetListing(listing);
             return ImportErrorLines(import);

@@ -13,6 +13,8 @@ namespace tarnek::grading {
 
 // Assembly text (.asm or .s, in any case) rather than a program file.
 bool IsAssemblyFile(const std::filesystem::path& path);
+// Intel HEX (.hex or .ihx, in any case): bytes assembled elsewhere, disassembled into lines.
+bool IsHexFile(const std::filesystem::path& path);
 
 // A symbolic link (followed to its end) to a file outside the folder that holds the link,
 // or one that points nowhere outside it. Checked without reading the target.

@@ -78,6 +78,18 @@ TEST_F(AssemblyGuiTest, ImportTakesTheProgramInAsTheSimFileWouldAndLeavesItUntit
     EXPECT_EQ(Read(Path("sum.sim")), Read(Example("sum_array.sim")));
 }
 
+TEST_F(AssemblyGuiTest, ImportIntelHexTakesTheBytesInAsPadLines) {
+    // MVI A, 05 / HLT at 3000, assembled elsewhere.
+    user->ExpectOpenFile(Write("p.hex", ":033000003E057614\n:00000001FF\n"));
+    Trigger(cmd::kImportIntelHex);
+    ASSERT_TRUE(user->LastFileRequest().has_value());
+    EXPECT_EQ(user->LastFileRequest()->caption, "Import Intel HEX");
+    ASSERT_EQ(Listing().codeCount, 2);
+    EXPECT_EQ(Listing().codeLines[0].mnemonic, "MVI A 05");
+    EXPECT_EQ(Listing().codeLines[1].address, 0x3002);
+    EXPECT_TRUE(View()->FileState().untitled);
+}
+
 TEST_F(AssemblyGuiTest, AFileWithErrorsIsRefusedWithAllOfThemAndTheProgramStaysAsItWas) {
     EnterHalt();
     const std::string before = WriteProgramText(Listing());

@@ -34,6 +34,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {32902, "Write the program's bytes as Intel HEX records for a loader\nExport Intel HEX"},
     {32903, "Write the program's bytes as a binary image\nExport Binary"},
     {32904, "Copy the program to the clipboard as assembly text\nCopy Listing"},
+    {32905, "Bring in a program's bytes from Intel HEX records\nImport Intel HEX"},
+    {32906, "Bring in a program's bytes from a binary image at an address\nImport Binary"},
     {32793, "Undo the Last Instruction\nUndo Last Instruction"},
     {32792, "Undo the Last Label\nUndo Last Label"},
     {59392, "Show or hide the toolbar\nToggle ToolBar"},

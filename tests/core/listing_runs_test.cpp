@@ -8,6 +8,7 @@
 #include "assembly/AssemblyImport.h"
 #include "assembly/ProgramExport.h"
 #include "assembly_support.h"
+#include "listing/ListingRowText.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 #include "machine/NumberText.h"
@@ -59,6 +60,9 @@ TEST(ListingRuns, TheTextbookInterruptLayoutImportsAsThreeRunsAndRuns) {
               "ORG 003C\n003C: 04\n003D: C9\n"
               "ORG 2000\n2000: 31 00 30\n2003: 06 05\n2005: CD 3C 00\n2008: 76\n"
               "data");
+    // What the listing shows (and a screen reader reads) of the run on the vector.
+    EXPECT_EQ(RowText(*l, 1), "ISR 003C INR B 04 ORG 003C");
+    EXPECT_EQ(RowText(*l, 2), "003D RET C9");
     EXPECT_EQ(l->codeStart, 0x0000);
     EXPECT_EQ(l->codeNext, 0x2009);
     const test::Run run = test::RunToHalt(*l);

@@ -6,6 +6,7 @@
 
 #include "assembly/AssemblyImport.h"
 #include "assembly/ProgramExport.h"
+#include "listing/ListingRowText.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 
@@ -40,6 +41,7 @@ TEST(SourceTextKept, ImportSaveOpenExportImportKeepsCommentsAndNames) {
     EXPECT_EQ(first->codeLines[0].comment, "HL: the bytes");
     EXPECT_EQ(first->codeLines[1].operandName, "COUNT");
     EXPECT_EQ(first->dataLines[0].comment, "the data");
+    EXPECT_EQ(RowText(*first, 0), "3000 LXI H 3010 21 10 30 ; HL: the bytes");
     ASSERT_EQ(first->names.size(), 1u);
     EXPECT_EQ(first->names[0].text, "4");
 

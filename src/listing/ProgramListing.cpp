@@ -322,6 +322,13 @@ void UndoLastLine(ProgramListing& listing) {
             if (cursor > 0) --cursor;
             count = cursor;
             next = Add16(next, -(code ? listing.codeLines[cursor].length : 1));
+            // A run of its own goes with its last line: the next line follows the one before.
+            if (code && listing.mayHaveRuns) {
+                const CodeLine& before = listing.codeLines[cursor > 0 ? cursor - 1 : 0];
+                next = cursor > 0 ? Add16(before.address, before.length) : listing.codeStart;
+            }
+            if (!code && listing.mayHaveRuns)
+                next = cursor > 0 ? Add16(listing.dataLines[cursor - 1].address, 1) : listing.dataStart;
         } else {
             listing.entryComplete = true;
         }

@@ -8,6 +8,7 @@
 #include "assembly/AssemblyImport.h"
 #include "assembly/ProgramExport.h"
 #include "assembly_support.h"
+#include "execution/Preparation.h"
 #include "listing/ListingRowText.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
@@ -128,6 +129,22 @@ TEST(ListingRuns, ImportSaveOpenExportImportGivesTheSameListing) {
         EXPECT_EQ(Lines(*again), Lines(*imported)) << exported.bytes;
         EXPECT_EQ(test::Canonical(*again), test::Canonical(*imported)) << exported.bytes;
     }
+}
+
+TEST(ListingRuns, TheClosingHaltNeverLandsOnAnotherRunsByte) {
+    // The ISR is listed last and ends in RET at 003D; 003E starts the next vector's run.
+    auto l = Imported(
+        "        ORG 2000H\n        HLT\n        ORG 003EH\nNEXT:   NOP\n        ORG 003CH\n        INR B\n"
+        "        RET\n");
+    auto machine = std::make_unique<MachineState>();
+    PrepareImage(*l, *machine);
+    EXPECT_EQ(l->codeCount, 4) << "no HLT appended over 003E";
+    EXPECT_EQ(machine->memory[0x003E].value, 0x00);
+    // With room after the last line, the closing HLT comes as always.
+    auto room = Imported("        ORG 2000H\n        HLT\n        ORG 003CH\n        RET\n");
+    PrepareImage(*room, *machine);
+    EXPECT_EQ(room->codeCount, 3);
+    EXPECT_EQ(machine->memory[0x003D].value, 0x76);
 }
 
 class RunEditing : public testing::PadFixture {

@@ -2,6 +2,7 @@
 #include "assembly/AssemblyImport.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 #include <utility>
@@ -109,8 +110,9 @@ public:
     Assembler(std::string_view text, ProgramListing& listing)
         : source_(ParseAssembly(text, kMaxAssemblyErrors)), listing_(listing) {
         errors_ = source_.errors;
-        hasInstructions_ = std::any_of(Statements().begin(), Statements().end(),
-                                       [](const Statement& st) { return st.kind == StatementKind::Instruction; });
+        for (int i = 0; i < static_cast<int>(Statements().size()); ++i)
+            if (Statements()[i].kind == StatementKind::Instruction) lastInstruction_ = i;
+        hasInstructions_ = lastInstruction_ >= 0;
     }
 
     std::vector<AssemblyError> Run() {
@@ -160,6 +162,16 @@ private:
                          [](const Definition& a, const Definition& b) { return a.pos.line < b.pos.line; });
         for (const Definition& d : definitions) {
             auto [it, added] = symbols_.try_emplace(*d.name);
+            if (!added && d.statement >= 0 && Statements()[d.statement].redefinable && it->second.statement >= 0 &&
+                Statements()[it->second.statement].redefinable) {
+                // SET again: a new value from this line on.
+                Symbol later;
+                later.kind = Symbol::Kind::Equ;
+                later.statement = d.statement;
+                later.pos = d.pos;
+                resets_[*d.name].push_back(later);
+                continue;
+            }
             if (!added) {
                 Error(d.pos, Quoted(*d.name) + " is already defined on line " + std::to_string(it->second.pos.line));
                 continue;
@@ -174,14 +186,23 @@ private:
 
     // The symbol that statement i defines with EQU; none when the name was taken before.
     Symbol* EquOf(int i) {
-        const auto it = symbols_.find(Statements()[i].label);
-        if (it == symbols_.end() || it->second.kind != Symbol::Kind::Equ || it->second.statement != i) return nullptr;
-        return &it->second;
+        const std::string& name = Statements()[i].label;
+        const auto it = symbols_.find(name);
+        if (it == symbols_.end() || it->second.kind != Symbol::Kind::Equ) return nullptr;
+        if (it->second.statement == i) return &it->second;
+        const auto again = resets_.find(name);
+        if (again != resets_.end())
+            for (Symbol& later : again->second)
+                if (later.statement == i) return &later;
+        return nullptr;
     }
 
     // Pass 2: addresses and line indexes. Instruction lengths are fixed, so only ORG and DS
-    // need values here, and those may only use names whose value is already known.
-    enum class Phase { BeforeCode, Code, DataPending, Data };
+    // need values here, and those may only use names whose value is already known. Code and
+    // data go where the text puts them: code after code continues its run, code anywhere
+    // else starts a run of its own, data goes into the data listing at its own address;
+    // only no two of them may share a byte.
+    enum class Last { Nothing, Code, Data };
 
     void LayOut() {
         for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
@@ -189,65 +210,78 @@ private:
             Placement& at = placements_[i];
             switch (st.kind) {
                 case StatementKind::LabelOnly:
-                    at.address = Here();
+                    at.address = here_;
                     Pending(st);
                     break;
                 case StatementKind::Equ:
-                    at.address = Here();
-                    if (Symbol* equ = EquOf(i)) equ->here = Here();
+                    at.address = here_;
+                    if (Symbol* equ = EquOf(i)) equ->here = here_;
                     break;
-                case StatementKind::Instruction: PlaceInstruction(st, at); break;
+                case StatementKind::Instruction: PlaceInstruction(i, st, at); break;
                 case StatementKind::Db:
                 case StatementKind::Dw:
                 case StatementKind::Ds: PlaceData(i, st, at); break;
                 case StatementKind::Org: PlaceOrg(i, st, at); break;
                 case StatementKind::End:
-                    at.address = Here();
+                    at.address = here_;
                     Pending(st);
                     break;
             }
         }
+        if (gap_) FillGap();  // an ORG past the data that nothing follows still gives its bytes
         // A label that nothing follows stands on the row after the last line, as the pad
         // lets a label stand on the row being entered.
-        if (phase_ == Phase::DataPending && pending_) StartData();
+        if (pending_ && pending_->codeEnd) AttachAtCodeEnd();
+        if (pending_ && last_ != Last::Nothing && orgSinceLast_ && dataLines_ == 0) {
+            dataStart_ = dataNext_ = here_;  // a label after a later ORG: the data's first row
+            last_ = Last::Data;
+        }
         if (pending_) {
-            const bool data = phase_ == Phase::Data;
+            const bool data = last_ == Last::Data;
             Attach(*pending_, data ? Section::Data : Section::Code, data ? dataLines_ : codeLines_,
                    data ? dataNext_ : codeNext_);
             pending_.reset();
         }
         laidOut_ = true;
-        if (dataLines_ > 0 && codeLines_ > 0 && dataStart_ < codeNext_ && codeStart_ < dataNext_) {
-            Error(dataOrgPos_, "the data section (" + Hex(dataStart_, 4) + " to " + Hex(dataNext_ - 1, 4) +
-                                   ") overlaps the code (" + Hex(codeStart_, 4) + " to " + Hex(codeNext_ - 1, 4) + ")");
-        }
-    }
-
-    std::int64_t Here() const {
-        switch (phase_) {
-            case Phase::BeforeCode: return codeStart_;
-            case Phase::Code: return codeNext_;
-            case Phase::DataPending: return origin_;
-            case Phase::Data: return dataNext_;
-        }
-        return 0;
+        CheckOverlaps();
     }
 
     struct PendingLabel {
         std::string name;
         SourcePos pos;
         bool beforeOrg = false;  // an ORG came between it and the next line
+        // It stood after the code and before an ORG: unless code follows, it labels the
+        // row after the code (line, address), as it always has.
+        std::optional<std::pair<int, std::int64_t>> codeEnd;
+    };
+
+    struct Span {
+        std::int64_t from = 0;
+        std::int64_t to = 0;  // past the last byte
+        int statement = 0;
+    };
+    struct Gap {
+        int statement = 0;  // the ORG
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+        std::optional<PendingLabel> label;  // a label before the ORG labels the first zero byte
     };
 
     // A label with no line of its own labels the next line made.
     void Pending(const Statement& st) {
         if (st.label.empty()) return;
+        if (pending_ && pending_->codeEnd) AttachAtCodeEnd();  // a label after the ORG: the data's
         if (pending_) {
             Error(st.labelPos, "a line holds one label, and " + Quoted(pending_->name) + " (line " +
                                    std::to_string(pending_->pos.line) + ") already labels the next one");
             return;
         }
-        pending_ = PendingLabel{st.label, st.labelPos};
+        pending_ = PendingLabel{st.label, st.labelPos, false, std::nullopt};
+    }
+
+    void AttachAtCodeEnd() {
+        Attach(*pending_, Section::Code, pending_->codeEnd->first, pending_->codeEnd->second);
+        pending_.reset();
     }
 
     // Puts the statement's own label and a pending one on the line made.
@@ -256,7 +290,7 @@ private:
             Attach(*pending_, section, line, address);
             pending_.reset();
         }
-        if (!st.label.empty()) Attach(PendingLabel{st.label, st.labelPos}, section, line, address);
+        if (!st.label.empty()) Attach(PendingLabel{st.label, st.labelPos, false, std::nullopt}, section, line, address);
     }
 
     void Attach(const PendingLabel& label, Section section, int line, std::int64_t address) {
@@ -282,25 +316,21 @@ private:
         spots_.push_back(LabelSpot{label.name, section, line});
     }
 
-    void PlaceInstruction(const Statement& st, Placement& at) {
-        if (phase_ == Phase::Data) {
-            Error(st.pos, "an instruction cannot follow the data section (begun on line " +
-                              std::to_string(dataOrgPos_.line) + "): the code comes first, in one run");
-            return;
-        }
-        if (phase_ == Phase::DataPending) {
-            if (origin_ != codeNext_) {
-                Error(orgPos_, "ORG " + Hex(origin_, 4) + " leaves a gap inside the code, which ends at " +
-                                   Hex(codeNext_, 4) + " (an instruction follows on line " + std::to_string(st.line) +
-                                   "); only the data section may follow a later ORG");
+    void PlaceInstruction(int index, const Statement& st, Placement& at) {
+        if (gap_) {
+            // Code after an ORG past the data: a run of its own, no zero bytes between; a label
+            // before that ORG labels the code.
+            std::optional<PendingLabel> label = std::move(gap_->label);
+            gap_.reset();
+            if (label && pending_) {
+                Error(pending_->pos, "a line holds one label, and " + Quoted(label->name) + " (line " +
+                                         std::to_string(label->pos.line) + ") already labels the next one");
+            } else if (label) {
+                pending_ = std::move(label);
             }
-            phase_ = Phase::Code;
         }
-        if (phase_ == Phase::BeforeCode) {
-            phase_ = Phase::Code;
-            codeNext_ = codeStart_;
-        }
-        at.address = codeNext_;
+        if (codeLines_ == 0) codeStart_ = codeNext_ = here_;
+        at.address = here_;
         at.firstLine = codeLines_;
         at.lines = 1;
         if (codeLines_ >= kMaxListingLines) {
@@ -308,65 +338,83 @@ private:
             codeFullReported_ = true;
             return;
         }
-        if (codeNext_ + st.mnemonic->length > kAddressSpace) {
+        if (here_ + st.mnemonic->length > kAddressSpace) {
             if (!codeWrapReported_) Error(st.pos, "the code runs past FFFFH, the end of the address space");
             codeWrapReported_ = true;
             return;
         }
-        LabelLine(st, Section::Code, codeLines_, codeNext_);
+        LabelLine(st, Section::Code, codeLines_, here_);
         ++codeLines_;
-        codeNext_ += st.mnemonic->length;
+        here_ += st.mnemonic->length;
+        codeNext_ = here_;
+        Occupy(here_ - st.mnemonic->length, here_, index);
+        last_ = Last::Code;
+        orgSinceLast_ = false;
     }
 
-    void StartData() {
-        phase_ = Phase::Data;
-        dataStart_ = dataNext_ = origin_;
-        dataOrgPos_ = orgPos_;
-    }
-
-    // Appends `count` data lines; false (with the error told) when they do not fit.
-    bool AddDataLines(SourcePos pos, std::int64_t count) {
+    // Appends `count` data lines at here_; false (with the error told) when they do not fit.
+    bool AddDataLines(SourcePos pos, std::int64_t count, int index) {
         if (dataLines_ + count > kMaxListingLines) {
             if (!dataFullReported_)
                 Error(pos, "the data section has more than 32768 bytes, which a listing cannot hold");
             dataFullReported_ = true;
             return false;
         }
-        if (dataNext_ + count > kAddressSpace) {
+        if (here_ + count > kAddressSpace) {
             if (!dataWrapReported_) Error(pos, "the data runs past FFFFH, the end of the address space");
             dataWrapReported_ = true;
             return false;
         }
+        if (dataLines_ == 0) dataStart_ = here_;
+        Occupy(here_, here_ + count, index);
         dataLines_ += static_cast<int>(count);
-        dataNext_ += count;
+        here_ += count;
+        dataNext_ = here_;
+        last_ = Last::Data;
+        orgSinceLast_ = false;
         return true;
     }
 
+    // An ORG forward past the data, with data after it: the bytes it skips are zero bytes of
+    // the data listing, as DS would make them.
+    void FillGap() {
+        const Gap gap = *gap_;
+        gap_.reset();
+        const std::int64_t resume = here_;
+        here_ = gap.from;
+        Placement& at = placements_[gap.statement];
+        at.address = gap.from;
+        at.firstLine = dataLines_;
+        at.lines = static_cast<int>(gap.to - gap.from);
+        const Statement& org = Statements()[gap.statement];
+        if (!AddDataLines(org.operand->pos, gap.to - gap.from, gap.statement)) {
+            here_ = resume;
+            return;
+        }
+        values_[gap.statement].bytes.assign(static_cast<std::size_t>(gap.to - gap.from), '\0');
+        if (gap.label) Attach(*gap.label, Section::Data, at.firstLine, gap.from);
+        here_ = resume;
+    }
+
     void PlaceData(int index, const Statement& st, Placement& at) {
-        if (phase_ == Phase::BeforeCode && !HasInstructions()) {
+        if (codeLines_ == 0 && dataLines_ == 0 && !HasInstructions() && !dataOnlyStarted_) {
             // A program of data only: its data starts at the last ORG, the code at the one
             // before (or where the pad starts them).
-            origin_ = lastOrg_.value_or(kDefaultDataStart);
+            dataOnlyStarted_ = true;
+            here_ = dataStart_ = dataNext_ = lastOrg_.value_or(kDefaultDataStart);
+            last_ = Last::Data;
             codeStart_ = codeNext_ = codeStartBeforeLastOrg_;
-            orgPos_ = st.pos;
-            phase_ = Phase::DataPending;
             // A label before the data's ORG labels the (empty) code's row being entered.
             if (pending_ && pending_->beforeOrg) {
                 Attach(*pending_, Section::Code, 0, codeStart_);
                 pending_.reset();
             }
         }
-        if (phase_ == Phase::BeforeCode || phase_ == Phase::Code) {
-            Error(st.pos, UpperCase(st.keyword) +
-                              " belongs in the data section, which starts with an ORG at or past the end of the "
-                              "code (here " +
-                              Hex(Here(), 4) + ")");
-            return;
-        }
-        if (phase_ == Phase::DataPending) StartData();
+        if (pending_ && pending_->codeEnd) AttachAtCodeEnd();
+        if (gap_) FillGap();
         std::int64_t count = 0;
         if (st.kind == StatementKind::Ds) {
-            const auto n = Value(*st.operand, Here(), true);
+            const auto n = Value(*st.operand, here_, true);
             if (!n) return;
             if (*n < 0 || *n > kMaxListingLines) {
                 Error(st.operand->pos, "DS reserves 0 to 32768 bytes, not " + std::to_string(*n));
@@ -378,89 +426,80 @@ private:
             for (const DataItem& item : st.data)
                 count += item.value ? (st.kind == StatementKind::Dw ? 2 : 1) : static_cast<int>(item.bytes.size());
         }
-        at.address = dataNext_;
+        at.address = here_;
         at.firstLine = dataLines_;
         at.lines = static_cast<int>(count);
         if (count == 0) {
             Pending(st);  // DS 0: the label goes with the next byte
             return;
         }
-        const std::int64_t address = dataNext_;
+        const std::int64_t address = here_;
         const int line = dataLines_;
-        if (!AddDataLines(st.pos, count)) return;
+        if (!AddDataLines(st.pos, count, index)) return;
         LabelLine(st, Section::Data, line, address);
     }
 
-    // After an ORG refused in the code, what follows is taken as its data section right
-    // after the code, so that its lines do not each report the same ORG again.
-    void OrgRefused(const Statement& st) {
-        if (phase_ != Phase::Code && phase_ != Phase::DataPending) return;
-        phase_ = Phase::DataPending;
-        origin_ = codeNext_;
-        orgPos_ = st.pos;
-    }
-
     void PlaceOrg(int index, const Statement& st, Placement& at) {
-        at.address = Here();
-        const auto value = Value(*st.operand, Here(), true);
-        if (!value) {
-            OrgRefused(st);
-            return;
-        }
+        at.address = here_;
+        const auto value = Value(*st.operand, here_, true);
+        if (!value) return;
         if (*value < 0 || *value >= kAddressSpace) {
             Error(st.operand->pos, "ORG needs an address from 0 to FFFFH, not " + std::to_string(*value));
-            OrgRefused(st);
             return;
         }
         const std::int64_t v = *value;
-        switch (phase_) {
-            case Phase::BeforeCode:
-                if (pending_) pending_->beforeOrg = true;
-                codeStartBeforeLastOrg_ = codeStart_;
-                lastOrg_ = v;
-                codeStart_ = codeNext_ = v;
-                break;
-            case Phase::Code:
-            case Phase::DataPending:
-                if (v >= codeStart_ && v < codeNext_) {
-                    Error(st.operand->pos, "ORG " + Hex(v, 4) + " goes back inside the code (" + Hex(codeStart_, 4) +
-                                               " to " + Hex(codeNext_ - 1, 4) + ")");
-                    OrgRefused(st);
-                    return;
-                }
-                // A label before the ORG labels the end of the code.
-                if (phase_ == Phase::Code && pending_) {
-                    Attach(*pending_, Section::Code, codeLines_, codeNext_);
-                    pending_.reset();
-                }
-                phase_ = Phase::DataPending;
-                origin_ = v;
-                orgPos_ = st.pos;
-                break;
-            case Phase::Data:
-                if (v < dataNext_) {
-                    Error(st.operand->pos, "ORG " + Hex(v, 4) + " goes back over the data already placed (" +
-                                               Hex(dataStart_, 4) + " to " + Hex(dataNext_ - 1, 4) + ")");
-                    return;
-                }
-                if (v > dataNext_) {
-                    // The bytes skipped are zero bytes of the data listing, as DS would make them.
-                    const std::int64_t address = dataNext_;
-                    const int line = dataLines_;
-                    const std::int64_t gap = v - dataNext_;
-                    if (!AddDataLines(st.operand->pos, gap)) return;
-                    at.address = address;
-                    at.firstLine = line;
-                    at.lines = static_cast<int>(gap);
-                    values_[index].bytes.assign(static_cast<std::size_t>(gap), '\0');
-                    if (pending_) {
-                        Attach(*pending_, Section::Data, line, address);
-                        pending_.reset();
-                    }
-                }
-                break;
+        if (last_ == Last::Nothing) {
+            if (pending_) pending_->beforeOrg = true;
+            codeStartBeforeLastOrg_ = codeStart_;
+            lastOrg_ = v;
+            codeStart_ = codeNext_ = v;
+        } else if (last_ == Last::Code && pending_ && !pending_->codeEnd) {
+            pending_->codeEnd = std::pair(codeLines_, codeNext_);
+        } else if (last_ == Last::Data && !gap_ && here_ == dataNext_ && v > here_ && index > lastInstruction_) {
+            // In the data after the last instruction, the bytes an ORG skips are zero bytes
+            // of the data listing, as they have always been; filled only if data follows.
+            gap_ = Gap{index, here_, v, std::exchange(pending_, std::nullopt)};
+        } else if (gap_ && v < gap_->to) {
+            gap_.reset();  // an ORG back again: no bytes skipped
+        } else if (gap_) {
+            gap_->to = v;
         }
+        here_ = v;
+        orgSinceLast_ = true;
         Pending(st);  // a label on the ORG line labels what comes at the new address
+    }
+
+    // Which statement made each byte, so that two never share one.
+    void Occupy(std::int64_t from, std::int64_t to, int statement) {
+        if (from < to) spans_.push_back(Span{from, to, statement});
+    }
+
+    std::string SpanText(const Span& s) const {
+        const Statement& st = Statements()[s.statement];
+        std::string what = st.kind == StatementKind::Instruction ? "the code" : "the data";
+        if (st.kind == StatementKind::Org) what = "the zero bytes this ORG skips";
+        return what + " (" + Hex(s.from, 4) + (s.to - s.from > 1 ? " to " + Hex(s.to - 1, 4) : "") + ")";
+    }
+
+    void CheckOverlaps() {
+        std::vector<Span> spans = spans_;
+        std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+        std::optional<Span> reach;  // the span that reaches furthest so far
+        std::size_t told = 0;
+        for (const Span& s : spans) {
+            if (reach && s.from < reach->to && told < kMaxAssemblyErrors) {
+                // Told at the later line, naming the earlier.
+                const bool later = Statements()[s.statement].line > Statements()[reach->statement].line;
+                const Span& here = later ? s : *reach;
+                const Span& other = later ? *reach : s;
+                const Statement& st = Statements()[here.statement];
+                const SourcePos pos = st.kind == StatementKind::Org ? st.operand->pos : st.pos;
+                Error(pos, SpanText(here) + " overlaps " + SpanText(other) + " on line " +
+                               std::to_string(Statements()[other.statement].line));
+                ++told;
+            }
+            if (!reach || s.to > reach->to) reach = s;
+        }
     }
 
     // Pass 3: every operand's value, now that every label has its address.
@@ -473,6 +512,16 @@ private:
             switch (st.kind) {
                 case StatementKind::Equ:
                     if (Symbol* equ = EquOf(i)) EquValue(*equ, st.labelPos);
+                    break;
+                case StatementKind::End:
+                    // END START: the start must be an address; the program starts at its
+                    // first line, as every Tarnek program does.
+                    if (st.operand) {
+                        const auto value = Value(*st.operand, here, false);
+                        if (value && (*value < 0 || *value >= kAddressSpace))
+                            Error(st.operand->pos,
+                                  "END names a start address from 0 to FFFFH, not " + std::to_string(*value));
+                    }
                     break;
                 case StatementKind::Instruction:
                     if (st.operand) EvaluateInstruction(st, v, here, references);
@@ -570,7 +619,8 @@ private:
         std::size_t term = 0;              // the next term to add
         std::int64_t sum = 0;
         bool ok = true;
-        bool tooLarge = false;  // told once
+        bool tooLarge = false;                // told once
+        Term::Part part = Term::Part::Whole;  // a group's: the byte of the sum it gives
     };
 
     // The sum of an expression. `layout` is set while addresses are still being given:
@@ -620,8 +670,9 @@ private:
         for (;;) {
             SumFrame& frame = stack.back();
             if (frame.term == frame.expression->terms.size()) {
-                const std::optional<std::int64_t> value =
-                    frame.ok ? std::optional<std::int64_t>(frame.sum) : std::nullopt;
+                std::optional<std::int64_t> value = frame.ok ? std::optional<std::int64_t>(frame.sum) : std::nullopt;
+                if (value && frame.part == Term::Part::Low) *value &= 0xFF;
+                if (value && frame.part == Term::Part::High) *value = (*value >> 8) & 0xFF;
                 if (frame.equ) {
                     frame.equ->state = value ? Symbol::State::Done : Symbol::State::Failed;
                     if (value) frame.equ->value = *value;
@@ -639,6 +690,15 @@ private:
                     v = frame.here;
                     if (!v) Error(t.pos, "$ has no value here: this EQU is used before the line it stands on");
                     break;
+                case Term::Kind::Group: {
+                    SumFrame group;
+                    group.expression = t.inner.get();
+                    group.here = frame.here;
+                    group.layout = frame.layout;
+                    group.part = t.part;
+                    stack.push_back(group);  // `frame` and `t` go stale here
+                    continue;
+                }
                 case Term::Kind::Name:
                     if (Symbol* equ = UnevaluatedEqu(t)) {
                         stack.push_back(EquFrame(*equ));  // `frame` and `t` go stale here
@@ -651,13 +711,26 @@ private:
         }
     }
 
+    // The symbol a name used on `line` stands for: a name set again with SET stands for its
+    // last SET before that line (the first where none is before it).
+    Symbol* Lookup(const std::string& name, int line) {
+        const auto it = symbols_.find(name);
+        if (it == symbols_.end()) return nullptr;
+        Symbol* found = &it->second;
+        const auto again = resets_.find(name);
+        if (again != resets_.end())
+            for (Symbol& later : again->second)
+                if (later.pos.line < line) found = &later;
+        return found;
+    }
+
     // The EQU a name stands for when it has yet to be summed.
     Symbol* UnevaluatedEqu(const Term& t) {
-        const auto it = symbols_.find(t.name);
-        if (it == symbols_.end() || it->second.faulty || it->second.kind != Symbol::Kind::Equ ||
-            it->second.state != Symbol::State::Unevaluated)
+        Symbol* symbol = Lookup(t.name, t.pos.line);
+        if (!symbol || symbol->faulty || symbol->kind != Symbol::Kind::Equ ||
+            symbol->state != Symbol::State::Unevaluated)
             return nullptr;
-        return &it->second;
+        return symbol;
     }
 
     // Adds the value of the frame's next term (none: that term is refused, told already).
@@ -684,12 +757,12 @@ private:
     }
 
     std::optional<std::int64_t> NameValue(const Term& t, bool layout) {
-        const auto it = symbols_.find(t.name);
-        if (it == symbols_.end()) {
+        Symbol* found = Lookup(t.name, t.pos.line);
+        if (!found) {
             Error(t.pos, UnknownName(t.name));
             return std::nullopt;
         }
-        Symbol& symbol = it->second;
+        Symbol& symbol = *found;
         if (symbol.faulty) return std::nullopt;
         if (symbol.kind == Symbol::Kind::Equ) return KnownEquValue(symbol, t.pos);
         if (symbol.placed) return symbol.address;
@@ -746,6 +819,10 @@ private:
             if (st.kind != StatementKind::Instruction) continue;
             const Values& v = values_[i];
             const int line = listing_.codeCount;
+            // Code that does not follow the line before starts a run at its own address.
+            const auto address = static_cast<std::uint16_t>(placements_[i].address);
+            const bool origin = line > 0 && address != listing_.codeNext;
+            listing_.codeNext = address;
             host.labelAnswer = v.reference;
             click(st.mnemonic->buttonId);
             for (int id : st.buttons) click(id);
@@ -762,22 +839,42 @@ private:
                 Internal(st.pos);
                 return;
             }
+            CodeLine& made = listing_.codeLines[line];
+            made.origin = origin;
+            made.comment = st.comment;
+            if (st.operand && !v.reference && KeepsName(*st.operand)) made.operandName = st.operand->text;
+            listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
             labelsUpTo(Section::Code, line);
         }
         labelsUpTo(Section::Code, listing_.codeCount);  // a label after the last instruction
 
-        if (phase_ == Phase::Data) {
+        if (dataLines_ > 0 || last_ == Last::Data) {
             listing_.codeEntry = false;
             listing_.dataStart = listing_.dataNext = static_cast<std::uint16_t>(dataStart_);
             pad.ResetToIdle();
-            for (std::size_t i = 0; i < Statements().size(); ++i) {
+            // In the order of their addresses' statements: an ORG's zero bytes come where the
+            // data after it resumed.
+            std::vector<std::size_t> order;
+            for (std::size_t i = 0; i < Statements().size(); ++i)
+                if (!values_[i].bytes.empty()) order.push_back(i);
+            std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+                return placements_[a].firstLine < placements_[b].firstLine;
+            });
+            for (std::size_t i : order) {
+                std::int64_t address = placements_[i].address;
                 for (char byte : values_[i].bytes) {
                     const int line = listing_.dataCount;
+                    const bool origin = line > 0 && address != listing_.dataNext;
+                    listing_.dataNext = static_cast<std::uint16_t>(address++);
                     digits(static_cast<unsigned char>(byte), 2);
                     if (listing_.dataCount != line + 1) {
                         Internal(Statements()[i].pos);
                         return;
                     }
+                    listing_.dataLines[line].origin = origin;
+                    if (address - 1 == placements_[i].address)
+                        listing_.dataLines[line].comment = Statements()[i].comment;
+                    listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
                     labelsUpTo(Section::Data, line);
                 }
             }
@@ -786,6 +883,36 @@ private:
             pad.ResetToIdle();
         }
         if (host.messages != 0 || spot != spots_.size()) Internal(SourcePos{});
+        // The EQU names, for the export to write again.
+        for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
+            const Statement& st = Statements()[i];
+            if (st.kind != StatementKind::Equ || st.redefinable || listing_.names.size() >= kMaxNamedValues) continue;
+            const Symbol* equ = EquOf(i);
+            if (!equ || equ->state != Symbol::State::Done) continue;
+            // The export writes the names first, where $ would stand elsewhere: its value then.
+            std::string text = st.operand->text;
+            if (text.find('$') != std::string::npos || text.size() > kMaxCommentLength) text = Hex(equ->value, 4);
+            listing_.names.push_back(NamedValue{st.label, std::move(text)});
+        }
+    }
+
+    // An operand written with names is kept as written when the export can write it again
+    // as it stands: names of one value each (no SET written twice), short enough for the file.
+    bool KeepsName(const Expression& e) const {
+        if (e.text.size() > kMaxOperandNameLength || e.text.find(':') != std::string::npos) return false;
+        bool named = false;
+        std::vector<const Expression*> open{&e};
+        while (!open.empty()) {
+            const Expression* x = open.back();
+            open.pop_back();
+            for (const Term& t : x->terms) {
+                if (t.kind == Term::Kind::Group) open.push_back(t.inner.get());
+                if (t.kind != Term::Kind::Name) continue;
+                if (resets_.count(t.name) != 0) return false;
+                named = true;
+            }
+        }
+        return named;
     }
 
     bool HasInstructions() const { return hasInstructions_; }
@@ -798,29 +925,34 @@ private:
     ProgramListing& listing_;
     std::vector<AssemblyError> errors_;
     std::map<std::string, Symbol, std::less<>> symbols_;
+    // The names SET again, each later SET in order (a deque: symbols are pointed at).
+    std::map<std::string, std::deque<Symbol>, std::less<>> resets_;
     std::map<std::string, std::string> namesByLowerCase_;  // the first name of each spelling
     std::vector<Placement> placements_;
     std::vector<Values> values_;
     std::vector<LabelSpot> spots_;
     std::map<std::pair<Section, int>, PendingLabel> labelOfLine_;
 
-    Phase phase_ = Phase::BeforeCode;
+    std::int64_t here_ = kDefaultCodeStart;  // $: where the next byte goes
+    Last last_ = Last::Nothing;              // what was placed last
+    bool orgSinceLast_ = false;
     std::int64_t codeStart_ = kDefaultCodeStart;
     std::int64_t codeNext_ = kDefaultCodeStart;
     int codeLines_ = 0;
-    std::int64_t origin_ = 0;
     std::optional<std::int64_t> lastOrg_;  // before the first instruction
     std::int64_t codeStartBeforeLastOrg_ = kDefaultCodeStart;
-    SourcePos orgPos_;
+    bool dataOnlyStarted_ = false;
     std::int64_t dataStart_ = kDefaultDataStart;
     std::int64_t dataNext_ = kDefaultDataStart;
     int dataLines_ = 0;
-    SourcePos dataOrgPos_;
+    std::optional<Gap> gap_;
+    std::vector<Span> spans_;
     std::optional<PendingLabel> pending_;
     int codeLabels_ = 0;
     int dataLabels_ = 0;
     bool laidOut_ = false;
     bool hasInstructions_ = false;
+    int lastInstruction_ = -1;  // the statement of the last instruction
     bool codeFullReported_ = false;
     bool codeWrapReported_ = false;
     bool dataFullReported_ = false;

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "assembly/AssemblySource.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
 #include <span>
 
+#include "listing/ProgramListing.h"
+
 namespace tarnek {
 namespace {
 
-enum class Tok { Identifier, Number, String, Comma, Colon, Plus, Minus, Dollar, End, Bad };
+enum class Tok { Identifier, Number, String, Comma, Colon, Plus, Minus, Dollar, LParen, RParen, End, Bad };
 
 struct Token {
     Tok kind = Tok::End;
@@ -49,6 +52,11 @@ std::optional<std::int64_t> NumberValue(std::string_view text, std::string& why)
     const char last = static_cast<char>(text.back() & ~0x20);  // upper case
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         base = 16;
+        digits = text.substr(2);
+    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B') &&
+               text.substr(2).find_first_not_of("01") == std::string_view::npos) {
+        // 0b1010; a hexadecimal 0B1H ends in H and is read below.
+        base = 2;
         digits = text.substr(2);
     } else if (last == 'H') {
         base = 16;
@@ -96,13 +104,15 @@ public:
         t.offset = pos_;
         t.column = ColumnAt(pos_);
         if (pos_ >= line_.size() || line_[pos_] == ';') {
+            if (pos_ < line_.size()) comment_ = line_.substr(pos_ + 1);
             t.kind = Tok::End;
             pos_ = line_.size();
             return t;
         }
         const char c = line_[pos_];
         const std::size_t start = pos_;
-        if (IsIdentifierStart(c)) {
+        if (IsIdentifierStart(c) || (c == '.' && pos_ + 1 < line_.size() && IsIdentifierStart(line_[pos_ + 1]))) {
+            ++pos_;  // a dotted directive (.ORG) reads as one word
             while (pos_ < line_.size() && IsIdentifierChar(line_[pos_])) ++pos_;
             t.kind = Tok::Identifier;
         } else if (IsDigit(c)) {
@@ -126,6 +136,8 @@ public:
                 case ':': t.kind = Tok::Colon; break;
                 case '+': t.kind = Tok::Plus; break;
                 case '-': t.kind = Tok::Minus; break;
+                case '(': t.kind = Tok::LParen; break;
+                case ')': t.kind = Tok::RParen; break;
                 case '$':
                     t.kind = Tok::Dollar;
                     if (pos_ < line_.size() && DigitValue(line_[pos_]) < 16) {
@@ -149,6 +161,7 @@ public:
     }
 
     std::string_view Slice(std::size_t from, std::size_t to) const { return line_.substr(from, to - from); }
+    std::string_view Comment() const { return comment_; }
 
 private:
     static std::string Hex2(char c) {
@@ -200,6 +213,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t columnOffset_ = 0;
     int column_ = 1;
+    std::string_view comment_;
 };
 
 constexpr std::array<std::string_view, 12> kUndocumented = {"DSUB", "ARHL", "RDEL", "RSTV", "SHLX", "LHLX",
@@ -222,8 +236,18 @@ const std::map<std::string, MnemonicName, std::less<>>& MnemonicNames() {
     return names;
 }
 
-bool IsDirective(std::string_view upper) {
-    return upper == "ORG" || upper == "DB" || upper == "DW" || upper == "DS" || upper == "EQU" || upper == "END";
+// The directive a keyword names, without the dot some assemblers write (.ORG, .DB).
+std::string_view DirectiveName(std::string_view upper) {
+    if (upper.starts_with('.')) upper.remove_prefix(1);
+    for (std::string_view d : {"ORG", "DB", "DW", "DS", "EQU", "SET", "END"})
+        if (upper == d) return d;
+    return {};
+}
+bool IsDirective(std::string_view upper) { return !DirectiveName(upper).empty(); }
+bool IsKeyword(std::string_view upper) { return IsDirective(upper) || FindMnemonic(upper).has_value(); }
+bool IsNameDefinition(std::string_view upper) {
+    const std::string_view d = DirectiveName(upper);
+    return d == "EQU" || d == "SET";
 }
 
 // The register buttons that an operand of a form may name, and how a message calls them.
@@ -302,24 +326,42 @@ public:
             return Fail(t, std::string(st.label.empty() ? "expected a label or a mnemonic" : "expected a mnemonic") +
                                ", found " + Found(t));
         }
-        if (st.label.empty() && Peek(1).kind == Tok::Identifier && UpperCase(Peek(1).text) == "EQU") {
+        if (st.label.empty() && Peek(1).kind == Tok::Identifier && IsNameDefinition(UpperCase(Peek(1).text))) {
             const Token name = Take();
             if (!CheckName(name, "name")) return Outcome::Error;
             st.label = std::string(name.text);
             st.labelPos = Pos(name);
+        } else if (st.label.empty() && Peek(1).kind == Tok::Identifier && !IsKeyword(UpperCase(t.text)) &&
+                   IsKeyword(UpperCase(Peek(1).text)) && !t.text.starts_with('.')) {
+            // `LOOP MOV A, B`: a word that is no mnemonic before one that is can only be a label.
+            const Token name = Take();
+            if (!CheckName(name, "label")) return Outcome::Error;
+            st.label = std::string(name.text);
+            st.labelPos = Pos(name);
         }
         const Token keyword = Take();
-        const std::string upper = UpperCase(keyword.text);
+        std::string upper = UpperCase(keyword.text);
+        if (IsDirective(upper)) upper = std::string(DirectiveName(upper));
         st.pos = Pos(keyword);
         st.keyword = std::string(keyword.text);
         if (upper == "END") {
             st.kind = StatementKind::End;
+            // END START names where the program starts; it is checked like any operand.
+            if (Peek(0).kind != Tok::End) {
+                if (!ParseValue(st)) return Outcome::Error;
+                if (Peek(0).kind != Tok::End) {
+                    const Token& rest = Peek(0);
+                    if (rest.kind == Tok::Bad) return Fail(rest, rest.problem);
+                    return Fail(rest, "expected the end of the line, found " + Found(rest));
+                }
+            }
             return Outcome::End;  // the rest of the file is not read
         }
         bool parsed = false;
-        if (upper == "EQU") {
-            if (st.label.empty()) return Fail(keyword, "EQU needs a name before it: NAME EQU value");
+        if (upper == "EQU" || upper == "SET") {
+            if (st.label.empty()) return Fail(keyword, upper + " needs a name before it: NAME " + upper + " value");
             st.kind = StatementKind::Equ;
+            st.redefinable = upper == "SET";
             parsed = ParseValue(st);
         } else if (upper == "ORG" || upper == "DS") {
             st.kind = upper == "ORG" ? StatementKind::Org : StatementKind::Ds;
@@ -350,6 +392,18 @@ public:
     }
 
     const AssemblyError& Error() const { return error_; }
+
+    // The comment of the line, trimmed and cut to what a program file keeps (at a character's
+    // start, so that UTF-8 stays whole).
+    std::string Comment() {
+        Peek(0);  // the lexer reaches the ';' only when it reads the end
+        std::string_view c = lexer_.Comment();
+        while (!c.empty() && IsBlank(c.front())) c.remove_prefix(1);
+        while (!c.empty() && IsBlank(c.back())) c.remove_suffix(1);
+        std::size_t n = std::min(c.size(), kMaxCommentLength);
+        while (n > 0 && n < c.size() && (static_cast<unsigned char>(c[n]) & 0xC0) == 0x80) --n;
+        return std::string(c.substr(0, n));
+    }
 
 private:
     const Token& Peek(std::size_t k) {
@@ -474,7 +528,25 @@ private:
                     term.number = static_cast<unsigned char>(t->bytes[0]);
                     break;
                 case Tok::Dollar: term.kind = Term::Kind::Here; break;
+                case Tok::LParen:
+                    if (!ParseGroup(term, Term::Part::Whole) || !RoomForTerm(e, Peek(0))) return false;
+                    e.terms.push_back(std::move(term));
+                    if (!MoreTerms()) {
+                        e.text = std::string(lexer_.Slice(start, lastEnd_));
+                        return true;
+                    }
+                    continue;
                 case Tok::Identifier:
+                    if (auto part = BytePart(*t)) {
+                        Take();
+                        if (!ParseGroup(term, *part) || !RoomForTerm(e, Peek(0))) return false;
+                        e.terms.push_back(std::move(term));
+                        if (!MoreTerms()) {
+                            e.text = std::string(lexer_.Slice(start, lastEnd_));
+                            return true;
+                        }
+                        continue;
+                    }
                     if (!target && IsRegisterName(UpperCase(t->text)))
                         return FailValue(*t, "expected a number, a name or $, found the register " + Found(*t));
                     term.kind = Term::Kind::Name;
@@ -489,9 +561,96 @@ private:
             if (!Spend(*t)) return false;
             Take();  // `t` goes with it
             e.terms.push_back(std::move(term));
-            const Tok next = Peek(0).kind;
-            if (next != Tok::Plus && next != Tok::Minus) break;
+            if (!MoreTerms()) break;
         }
+        e.text = std::string(lexer_.Slice(start, lastEnd_));
+        return true;
+    }
+
+    bool RoomForTerm(const Expression& e, const Token& at) {
+        if (e.terms.size() < kMaxTerms) return true;
+        return FailValue(at, "an operand adds up at most " + std::to_string(kMaxTerms) + " numbers and names");
+    }
+
+    bool MoreTerms() {
+        const Tok next = Peek(0).kind;
+        return next == Tok::Plus || next == Tok::Minus;
+    }
+
+    // HIGH and LOW before a term or a parenthesis, H and L before a parenthesis: a byte
+    // of what follows. Anything else of these names is a name (or the register H or L).
+    std::optional<Term::Part> BytePart(const Token& t) {
+        const std::string upper = UpperCase(t.text);
+        const Tok next = Peek(1).kind;
+        if (upper == "HIGH" || upper == "LOW") {
+            if (next != Tok::LParen && next != Tok::Number && next != Tok::Identifier && next != Tok::Dollar &&
+                next != Tok::String)
+                return std::nullopt;
+            return upper == "HIGH" ? Term::Part::High : Term::Part::Low;
+        }
+        if ((upper == "H" || upper == "L") && next == Tok::LParen)
+            return upper == "H" ? Term::Part::High : Term::Part::Low;
+        return std::nullopt;
+    }
+
+    // A group's sum: in parentheses, or (after HIGH and LOW) a single term. Nesting is held
+    // to a few levels so that no line can make the parse recurse deeply.
+    bool ParseGroup(Term& term, Term::Part part) {
+        constexpr int kMaxNesting = 8;
+        term.kind = Term::Kind::Group;
+        term.part = part;
+        const Token& t = Peek(0);
+        if (depth_ >= kMaxNesting)
+            return FailValue(
+                t, "an operand nests parentheses, HIGH and LOW at most " + std::to_string(kMaxNesting) + " deep");
+        auto inner = std::make_shared<Expression>();
+        ++depth_;
+        bool ok = false;
+        if (t.kind == Tok::LParen) {
+            Take();
+            ok = ParseExpression(*inner);
+            if (ok) {
+                const Token& close = Peek(0);
+                if (close.kind != Tok::RParen) {
+                    ok = FailValue(close, "expected ')', found " + Found(close));
+                } else {
+                    Take();
+                }
+            }
+        } else {
+            // HIGH X+1 is (HIGH X)+1: HIGH and LOW take the one term after them.
+            ok = ParseSingleTerm(*inner);
+        }
+        --depth_;
+        term.inner = std::move(inner);
+        return ok;
+    }
+
+    bool ParseSingleTerm(Expression& e) {
+        const std::size_t start = Peek(0).offset;
+        e.pos = Pos(Peek(0));
+        Term term;
+        const Token& t = Peek(0);
+        term.pos = Pos(t);
+        switch (t.kind) {
+            case Tok::Number: term.number = t.value; break;
+            case Tok::String:
+                if (t.bytes.size() != 1)
+                    return FailValue(t, "a character constant holds one character, found " + Found(t));
+                term.number = static_cast<unsigned char>(t.bytes[0]);
+                break;
+            case Tok::Dollar: term.kind = Term::Kind::Here; break;
+            case Tok::Identifier:
+                if (IsRegisterName(UpperCase(t.text)))
+                    return FailValue(t, "expected a number, a name or $, found the register " + Found(t));
+                term.kind = Term::Kind::Name;
+                term.name = std::string(t.text);
+                break;
+            default: return FailValue(t, "expected a number, a name or $, found " + Found(t));
+        }
+        if (!Spend(t)) return false;
+        Take();
+        e.terms.push_back(std::move(term));
         e.text = std::string(lexer_.Slice(start, lastEnd_));
         return true;
     }
@@ -577,6 +736,7 @@ private:
     Budget& budget_;
     std::deque<Token> ahead_;  // references stay valid while more is read
     std::size_t lastEnd_ = 0;
+    int depth_ = 0;
     AssemblyError error_;
 };
 
@@ -622,6 +782,8 @@ ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
         LineParser parser(line, lineNo, budget);
         Statement st;
         const LineParser::Outcome outcome = parser.Parse(st);
+        if (outcome == LineParser::Outcome::Statement || outcome == LineParser::Outcome::End)
+            st.comment = parser.Comment();
         if (outcome == LineParser::Outcome::Error) {
             out.errors.push_back(parser.Error());
             if (!st.label.empty()) out.namesOnFaultyLines.push_back({st.label, st.labelPos});

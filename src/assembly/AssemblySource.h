@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,14 +28,20 @@ struct AssemblyError {
     std::string message;
 };
 
-// One operand of a sum: a number, a name (label or EQU) or `$`, the current address.
+struct Expression;
+
+// One operand of a sum: a number, a name (label or EQU), `$`, the current address, or a
+// group: a sum in parentheses, or the high or low byte of one (HIGH X, LOW X, H(X), L(X)).
 struct Term {
-    enum class Kind { Number, Name, Here };
+    enum class Kind { Number, Name, Here, Group };
+    enum class Part { Whole, Low, High };
     Kind kind = Kind::Number;
     bool negative = false;
     std::int64_t number = 0;
     std::string name;
     SourcePos pos;
+    Part part = Part::Whole;                  // of a group
+    std::shared_ptr<const Expression> inner;  // of a group
 };
 
 struct Expression {
@@ -71,9 +78,11 @@ struct Statement {
     const MnemonicInfo* mnemonic = nullptr;
     std::vector<int> buttons;
     ValueOperand valueKind = ValueOperand::None;
-    // The value operand of an instruction, or the operand of ORG, DS and EQU.
+    // The value operand of an instruction, or the operand of ORG, DS, EQU and END.
     std::optional<Expression> operand;
+    bool redefinable = false;    // an EQU written SET: the name may be set again further on
     std::vector<DataItem> data;  // DB, DW
+    std::string comment;         // after ';', without the blanks around it
 };
 
 struct ParsedSource {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "assembly/AssemblyImport.h"
 #include "assembly/AssemblySource.h"
 #include "entry/InstructionSet.h"
 #include "listing/FileAccess.h"
@@ -65,8 +66,14 @@ Lines DataLinesOf(const ProgramListing& l) {
 
 class AssemblyWriter {
 public:
-    AssemblyWriter(const ProgramListing& listing, const ExportOptions& options)
-        : l_(listing), options_(options), code_(CodeLinesOf(listing)), data_(DataLinesOf(listing)) {}
+    AssemblyWriter(const ProgramListing& listing, const ExportOptions& options, bool withNames = true,
+                   std::set<int> numbersOnly = {})
+        : l_(listing),
+          options_(options),
+          code_(CodeLinesOf(listing)),
+          data_(DataLinesOf(listing)),
+          withNames_(withNames),
+          numbersOnly_(std::move(numbersOnly)) {}
 
     std::string Write() {
         if (code_.skipped >= 0 || data_.skipped >= 0)
@@ -74,6 +81,7 @@ public:
         codeLabels_ = LabelsOf(l_.codeLabels, l_.codeLabelCount, code_, l_.codeCursor, "code");
         dataLabels_ = LabelsOf(l_.dataLabels, l_.dataLabelCount, data_, l_.dataCursor, "data");
         Header();
+        FindDataBlocks();
         WriteCode();
         WriteData();
         out_ += "        END\n";
@@ -112,9 +120,15 @@ private:
         for (int i = 0; i < data_.count; ++i) bytes += data_.Holds(i) ? 1 : 0;
         out_ += "; " + std::to_string(lines) + " instruction" + (lines == 1 ? "" : "s") + ", " + std::to_string(bytes) +
                 " data byte" + (bytes == 1 ? "" : "s") + "\n";
+        if (!withNames_) return;
+        for (const NamedValue& n : l_.names) {
+            std::string line = n.name;
+            line += line.size() < 8 ? std::string(8 - line.size(), ' ') : std::string(" ");
+            out_ += line + "EQU " + n.text + "\n";
+        }
     }
 
-    void Emit(const std::string* label, const std::string& text) {
+    void Emit(const std::string* label, const std::string& text, const std::string& comment = {}) {
         std::string line;
         if (label) {
             line = *label + ":";
@@ -124,6 +138,10 @@ private:
         }
         line += text;
         while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!comment.empty()) {
+            line += line.size() < 32 ? std::string(32 - line.size(), ' ') : std::string(" ");
+            line += "; " + comment;
+        }
         out_ += line + "\n";
     }
 
@@ -151,13 +169,15 @@ private:
         const std::uint32_t start = code_.count > 0 && code_.Holds(0) ? l_.codeLines[0].address : l_.codeStart;
         out_ += "        ORG " + Address(start) + "\n";
         std::uint32_t next = start;
+        if (auto overlap = RunOverlap(l_, true)) Problem(*overlap);
         for (int i = 0; i < code_.count; ++i) {
             if (!code_.Holds(i)) continue;
             const CodeLine& line = l_.codeLines[i];
             const std::string where = "code line " + std::to_string(i + 1) + " (" + Address(line.address) + ")";
             if (line.address != next) {
-                Problem(where + " does not follow the line before it; the code must be one unbroken run");
-                out_ += "        ORG " + Address(line.address) + "\n";
+                // A run of its own; the data between two runs is written where it lies.
+                WriteDataBlocksAt(next);
+                if (line.address != next) out_ += "        ORG " + Address(line.address) + "\n";
             }
             next = (line.address + line.length) & 0xFFFF;
             const InstructionKeyEntry* entry = InstructionKeyOfOpcode(line.bytes[0]);
@@ -166,7 +186,7 @@ private:
                 Emit(LabelAt(codeLabels_, i), "; " + FormatHex(line.bytes[0], 2) + "H: not an instruction");
                 continue;
             }
-            Emit(LabelAt(codeLabels_, i), InstructionText(i, *entry, where));
+            Emit(LabelAt(codeLabels_, i), InstructionText(i, *entry, where), line.comment);
         }
         // A label on the row after the last line.
         if (const std::string* label = LabelAt(codeLabels_, code_.count)) Emit(label, "");
@@ -178,10 +198,13 @@ private:
         std::vector<std::string> words = Words(entry.text);
         std::string text = words[0];
         std::vector<std::string> operands(words.begin() + 1, words.end());
-        if (line.length == 2) operands.push_back(Hex(line.bytes[1], 2));
+        const bool named = !line.operandName.empty() && numbersOnly_.count(i) == 0;
+        if (line.length == 2) operands.push_back(named ? line.operandName : Hex(line.bytes[1], 2));
         if (line.length == 3) {
             const LabelEntry* ref = ReferenceOf(i, entry);
-            if (ref) {
+            if (!ref && named) {
+                operands.push_back(line.operandName);
+            } else if (ref) {
                 if (!IsAssemblyName(ref->name)) {
                     Problem(where + " jumps to '" + ref->name + "', which is no assembly name");
                 } else if (!IsLabel(ref->name)) {
@@ -196,50 +219,106 @@ private:
         return text;
     }
 
-    void WriteData() {
-        if (data_.count == 0 && dataLabels_.empty()) return;
-        const std::uint32_t start = data_.count > 0 && data_.Holds(0) ? l_.dataLines[0].address : l_.dataStart;
-        out_ += "\n        ORG " + Address(start) + "\n";
-        // Runs of bytes: a labelled byte or one that does not follow the byte before starts one.
-        struct Run {
-            const std::string* label = nullptr;
-            int firstLine = 0;
-            bool follows = true;
-            std::vector<std::uint8_t> bytes;
-        };
-        std::vector<Run> runs;
-        std::uint32_t next = start;
-        std::uint32_t end = start;
+    // The data listing in blocks of lines that follow each other, in listing order.
+    struct DataBlock {
+        int first = 0;
+        int end = 0;  // past the last line
+        std::uint32_t address = 0;
+        bool written = false;
+    };
+
+    void FindDataBlocks() {
         for (int i = 0; i < data_.count; ++i) {
             if (!data_.Holds(i)) continue;
             const DataLine& line = l_.dataLines[i];
-            const std::string* label = LabelAt(dataLabels_, i);
-            if (runs.empty() || label || line.address != next) {
-                runs.push_back(Run{label, i, line.address == next, {}});
-            }
-            runs.back().bytes.push_back(line.value);
-            next = (line.address + 1) & 0xFFFF;
-            end = std::max<std::uint32_t>(end, line.address + 1u);
+            if (blocks_.empty() || line.address != blocks_.back().address + (i - blocks_.back().first))
+                blocks_.push_back(DataBlock{i, i, line.address, false});
+            blocks_.back().end = i + 1;
         }
-        if (code_.count > 0 && data_.count > 0 && start < codeEnd_ && l_.codeLines[0].address < end) {
-            Problem("the data (from " + Address(start) + ") overlaps the code (" + Address(l_.codeLines[0].address) +
-                    " to " + Address((codeEnd_ - 1) & 0xFFFF) + ")");
-        }
-        for (const Run& run : runs) {
-            if (!run.follows) {
-                const std::uint32_t address = l_.dataLines[run.firstLine].address;
-                Problem("data line " + std::to_string(run.firstLine + 1) + " (" + Address(address) +
-                        ") does not follow the line before it; the data must be one unbroken run");
-                out_ += "        ORG " + Address(address) + "\n";
+    }
+
+    // The data blocks that start where the code left off, written there (no ORG needed).
+    void WriteDataBlocksAt(std::uint32_t& next) {
+        for (bool found = true; found;) {
+            found = false;
+            for (DataBlock& b : blocks_) {
+                if (b.written || b.address != next) continue;
+                WriteBlock(b);
+                next = (b.address + static_cast<std::uint32_t>(b.end - b.first)) & 0xFFFF;
+                found = true;
             }
-            WriteRun(run.label, run.bytes);
+        }
+    }
+
+    // Runs of bytes: a labelled byte starts one.
+    void WriteBlock(DataBlock& block) {
+        block.written = true;
+        const std::string* label = nullptr;
+        std::vector<std::uint8_t> bytes;
+        const std::string* comment = nullptr;
+        for (int i = block.first; i < block.end; ++i) {
+            const std::string* at = LabelAt(dataLabels_, i);
+            const std::string& said = l_.dataLines[i].comment;
+            if (at || !said.empty()) {
+                // A label or a comment starts a line of its own.
+                if (!bytes.empty()) WriteRun(label, bytes, comment);
+                bytes.clear();
+                label = at;
+                comment = said.empty() ? nullptr : &said;
+            }
+            bytes.push_back(l_.dataLines[i].value);
+        }
+        WriteRun(label, bytes, comment);
+    }
+
+    void WriteData() {
+        if (data_.count == 0 && dataLabels_.empty()) return;
+        // Code and data never share a byte, or the text would not import.
+        std::vector<bool> code(0x10000, false);
+        for (int i = 0; i < code_.count; ++i)
+            for (int k = 0; code_.Holds(i) && k < l_.codeLines[i].length; ++k)
+                code[(l_.codeLines[i].address + k) & 0xFFFF] = true;
+        for (int i = 0; i < data_.count; ++i) {
+            if (!data_.Holds(i) || !code[l_.dataLines[i].address]) continue;
+            Problem("data line " + std::to_string(i + 1) + " (" + Address(l_.dataLines[i].address) +
+                    ") overlaps the code");
+            break;
+        }
+        bool first = true;
+        std::uint32_t next = 0;
+        for (DataBlock& b : blocks_) {
+            if (b.written) continue;
+            if (first) {
+                out_ += "\n        ORG " + Address(b.address) + "\n";
+            } else if (b.address != next) {
+                // An ORG forward after data reads back as the zero bytes it skips.
+                if (b.address > next)
+                    Problem("data line " + std::to_string(b.first + 1) + " (" + Address(b.address) +
+                            ") starts a block of its own after the data before it, which assembly text gives "
+                            "back as zero bytes between");
+                out_ += "        ORG " + Address(b.address) + "\n";
+            }
+            first = false;
+            WriteBlock(b);
+            next = (b.address + static_cast<std::uint32_t>(b.end - b.first)) & 0xFFFF;
+        }
+        if (first && data_.count == 0) {
+            const std::uint32_t start = l_.dataStart;
+            out_ += "\n        ORG " + Address(start) + "\n";
         }
         // DS 0 keeps a label on an empty data section in the data, where nothing else says so.
         if (const std::string* label = LabelAt(dataLabels_, data_.count)) Emit(label, data_.count == 0 ? "DS 0" : "");
     }
 
     // Eight or more zero bytes as DS, the rest as DB of up to eight bytes.
-    void WriteRun(const std::string* label, const std::vector<std::uint8_t>& bytes) {
+    void WriteRun(const std::string* label, const std::vector<std::uint8_t>& bytes,
+                  const std::string* comment = nullptr) {
+        const std::string none;
+        auto said = [&comment, &none]() -> const std::string& {
+            const std::string& c = comment ? *comment : none;
+            comment = nullptr;  // on the first line only
+            return c;
+        };
         constexpr std::size_t kPerLine = 8;
         const std::size_t n = bytes.size();
         auto zerosFrom = [&](std::size_t i) {
@@ -250,7 +329,7 @@ private:
         std::size_t i = 0;
         while (i < n) {
             if (const std::size_t zeros = zerosFrom(i); zeros >= kPerLine) {
-                Emit(label, "DS " + std::to_string(zeros));
+                Emit(label, "DS " + std::to_string(zeros), said());
                 label = nullptr;
                 i += zeros;
                 continue;
@@ -261,7 +340,7 @@ private:
                 std::string text = "DB ";
                 for (std::size_t j = from; j < std::min(k, from + kPerLine); ++j)
                     text += (j == from ? "" : ", ") + Hex(bytes[j], 2);
-                Emit(label, text);
+                Emit(label, text, said());
                 label = nullptr;
             }
             i = k;
@@ -276,6 +355,9 @@ private:
     std::map<int, std::string> dataLabels_;
     std::set<std::string> names_;
     std::uint32_t codeEnd_ = 0;
+    std::vector<DataBlock> blocks_;
+    bool withNames_ = true;
+    std::set<int> numbersOnly_;  // code lines whose operand is written as its number
     std::string out_;
 };
 
@@ -379,15 +461,56 @@ std::vector<std::string> AssemblyExportProblems(const ProgramListing& listing) {
     return std::move(writer.problems);
 }
 
+// The code lines whose kept operand name does not give their bytes back (a label moved by
+// an edit, a name no longer defined): those are written as numbers.
+std::set<int> LinesNamesWouldChange(const ProgramListing& listing, const std::string& text) {
+    std::set<int> changed;
+    ProgramListing back;
+    const bool imported = AssembleInto(text, back).empty();
+    for (int i = 0; i < listing.codeCount; ++i) {
+        const CodeLine& line = listing.codeLines[i];
+        if (line.operandName.empty()) continue;
+        const CodeLine& again = back.codeLines[i];
+        if (!imported || i >= back.codeCount || again.bytes != line.bytes) changed.insert(i);
+    }
+    return changed;
+}
+
+std::string NamedAssembly(const ProgramListing& listing, const ExportOptions& options,
+                          std::vector<std::string>* problems) {
+    bool anyName = !listing.names.empty();
+    for (int i = 0; i < listing.codeCount && !anyName; ++i) anyName = !listing.codeLines[i].operandName.empty();
+    AssemblyWriter first(listing, options);
+    std::string text = first.Write();
+    if (anyName && first.problems.empty()) {
+        std::set<int> numbers = LinesNamesWouldChange(listing, text);
+        if (!numbers.empty()) {
+            // Once more with numbers there, and without the names if even that does not read back.
+            AssemblyWriter second(listing, options, true, numbers);
+            text = second.Write();
+            if (!LinesNamesWouldChange(listing, text).empty()) {
+                std::set<int> all;
+                for (int i = 0; i < listing.codeCount; ++i) all.insert(i);
+                AssemblyWriter plain(listing, options, false, all);
+                text = plain.Write();
+            }
+        }
+    }
+    if (problems) *problems = std::move(first.problems);
+    return text;
+}
+
 std::string ListingAsAssembly(const ProgramListing& listing, const ExportOptions& options) {
-    return AssemblyWriter(listing, options).Write();
+    return NamedAssembly(listing, options, nullptr);
 }
 
 ExportResult ExportProgram(const ProgramListing& listing, ExportFormat format, const ExportOptions& options) {
     ExportResult result;
     if (format == ExportFormat::Assembly) {
-        AssemblyWriter writer(listing, options);
-        result.bytes = writer.Write();
+        struct {
+            std::vector<std::string> problems;
+        } writer;
+        result.bytes = NamedAssembly(listing, options, &writer.problems);
         if (!writer.problems.empty()) {
             result.bytes.clear();
             result.refusal = "The program cannot be written as assembly that reads back the same:";

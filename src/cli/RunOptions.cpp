@@ -62,7 +62,7 @@ const std::string kUsageText = std::string(
     "--similar lists pairs of programs whose instructions are the same or nearly so, labels,\n"
     "addresses and register names set aside: a hint to look closer, never a verdict.\n"
     "--export writes the program as assembly text, Intel HEX or raw bytes (lowest to highest\n"
-    "address used). A program file may also be assembly text (.asm, .s).\n"
+    "address used). A program file may also be assembly text (.asm, .s) or Intel HEX (.hex).\n"
     "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
     "  --grade: 0 every case passed, 1 some case failed or a file could not be run,\n"
     "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n"

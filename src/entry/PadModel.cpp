@@ -211,8 +211,8 @@ void PadModel::ClickMnemonic(int id) {
     line.length = static_cast<std::uint8_t>(m.length);
     line.mnemonic = std::string(m.text);
     // In insert mode this is the provisional end of the program; completing the opened
-    // line recomputes every address from it on.
-    line.address = listing_.codeNext;
+    // line recomputes every address from it on. A line that starts a run keeps its own.
+    if (!line.origin) line.address = listing_.codeNext;
     instructionKey = m.number;
     BringCursorIntoView(true);
     if (m.form == OperandForm::None) {
@@ -377,16 +377,29 @@ void PadModel::CompleteEntry(bool labelOperand) {
     if (listing_.codeCursor != listing_.codeCount) {
         // The opened line made room for 3 bytes; close the gap to its real length.
         PlaceCodeLinesFrom(listing_, listing_.codeCursor);
-        ResolveLabels(listing_);
+        const std::uint16_t opened = listing_.codeCursor;
         listing_.codeCursor = listing_.codeCount;
+        if (auto overlap = RunOverlap(listing_, true)) {
+            // No room before the next run: the line is not added.
+            DeleteLine(listing_, opened);
+            host_.ShowMessage(*overlap + "; the instruction was not added");
+        }
+        ResolveLabels(listing_);
         host_.RepaintListing(true);
         listing_.insertMode = false;
     } else {
         // The start address may have been changed while the line was entered.
-        line.address = listing_.codeNext;
-        listing_.codeNext = Advance(listing_.codeNext, line.length);
+        if (!line.origin) line.address = listing_.codeNext;
+        listing_.codeNext = Advance(line.address, line.length);
         ++listing_.codeCursor;
         listing_.codeCount = listing_.codeCursor;
+        if (listing_.mayHaveRuns) {
+            if (auto overlap = RunOverlap(listing_, true)) {
+                // The last run may not grow into another: the line is not added.
+                DeleteLine(listing_, listing_.codeCount - 1);
+                host_.ShowMessage(*overlap + "; the instruction was not added");
+            }
+        }
         host_.RepaintListing(false);
     }
     listing_.entryComplete = true;
@@ -396,6 +409,7 @@ void PadModel::CompleteEntry(bool labelOperand) {
 void PadModel::CommitDataByte() {
     auto& lines = listing_.dataLines;
     DataLine& line = lines[listing_.dataCursor];
+    const std::uint16_t opened = line.address;
     line.address = listing_.dataNext;
     line.value = static_cast<std::uint8_t>(numberAccumulator & 0xFF);
     numberAccumulator = 0;
@@ -405,8 +419,12 @@ void PadModel::CommitDataByte() {
         listing_.dataCount = listing_.dataCursor;
         host_.RepaintListing(false);
     } else {
-        line.address = listing_.dataCursor == 0 ? listing_.dataStart
-                                                : Advance(lines[listing_.dataCursor - 1].address, 1);
+        // A line that starts a run keeps the run's address.
+        if (!line.origin)
+            line.address =
+                listing_.dataCursor == 0 ? listing_.dataStart : Advance(lines[listing_.dataCursor - 1].address, 1);
+        else
+            line.address = opened;
         ResolveLabels(listing_);
         listing_.dataCursor = listing_.dataCount;
         listing_.dataNext = Advance(lines[listing_.dataCount - 1].address, 1);

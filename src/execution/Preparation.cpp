@@ -102,12 +102,26 @@ std::string LabelCaseHints(ProgramListing& listing) {
     return hints;
 }
 
+// A byte some code or data line of the listing puts into memory.
+static bool AddressInUse(const ProgramListing& listing, std::uint16_t address) {
+    for (int i = 0; i < listing.codeCount; ++i) {
+        const CodeLine& line = listing.codeLines[i];
+        if (static_cast<std::uint16_t>(address - line.address) < line.length) return true;
+    }
+    for (int i = 0; i < listing.dataCount; ++i)
+        if (listing.dataLines[i].address == address) return true;
+    return false;
+}
+
 bool AppendClosingHalt(ProgramListing& listing) {
     CloseOpenInsertion(listing);
     const std::uint16_t cursor = listing.codeCursor;
     // A full listing has no room to grow: it would make a file the reader refuses.
     if (cursor >= kMaxListingLines) return false;
     if (cursor > 0 && listing.codeLines[cursor - 1].bytes[0] == kHaltOpcode) return false;
+    // With code in several places the byte after the last line may be another run's or the
+    // data's: a HLT there would overwrite it in memory.
+    if (listing.mayHaveRuns && AddressInUse(listing, listing.codeNext)) return false;
     // The slot may hold an instruction half entered on the pad; only a label put on the entry
     // row stays, so it names the HLT.
     CodeLine& line = listing.codeLines[cursor];

@@ -157,6 +157,9 @@ private:
     }
 
     void CheckCodeLines() {
+        // A line may start a run of its own (code on the interrupt vectors), as long as no
+        // run grows into another.
+        const bool runsOverlap = RunOverlap(listing_, true).has_value();
         for (int i = 0; i < listing_.codeCount; ++i) {
             const CodeLine& line = listing_.codeLines[i];
             const int at = lines_.Of(kCode, i);
@@ -164,7 +167,7 @@ private:
             if (i > 0) {
                 const CodeLine& before = listing_.codeLines[i - 1];
                 const auto expected = static_cast<std::uint16_t>(before.address + before.length);
-                if (line.address != expected) {
+                if (line.address != expected && (!line.origin || runsOverlap)) {
                     Add(at, "address " + Hex4(line.address) + " of " + Quoted(shown) + " does not follow the line before: " +
                                 Hex4(expected) + " expected");
                 }
@@ -217,9 +220,10 @@ private:
     }
 
     void CheckDataLines() {
+        const bool runsOverlap = RunOverlap(listing_, false).has_value();
         for (int i = 1; i < listing_.dataCount; ++i) {
             const auto expected = static_cast<std::uint16_t>(listing_.dataLines[i - 1].address + 1);
-            if (listing_.dataLines[i].address != expected) {
+            if (listing_.dataLines[i].address != expected && (!listing_.dataLines[i].origin || runsOverlap)) {
                 Add(lines_.Of(kData, i), "data address " + Hex4(listing_.dataLines[i].address) +
                                              " does not follow the line before: " + Hex4(expected) + " expected");
             }

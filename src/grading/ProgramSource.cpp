@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "assembly/AssemblyImport.h"
+#include "assembly/HexImport.h"
 #include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
 
@@ -19,6 +20,13 @@ std::string ImportErrorLines(const AssemblyImport& import) {
         lines += FormatAssemblyError({}, error);
     }
     return lines;
+}
+
+std::string LowerExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }
 
 }  // namespace
@@ -43,24 +51,24 @@ bool LinksOutOfItsFolder(const std::filesystem::path& path) {
 }
 
 bool IsAssemblyFile(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = LowerExtension(path);
     return extension == ".asm" || extension == ".s";
 }
 
 bool IsProgramFile(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".sim" || IsAssemblyFile(path);
+    return LowerExtension(path) == ".sim" || IsAssemblyFile(path);
+}
+
+bool IsHexFile(const std::filesystem::path& path) {
+    const std::string extension = LowerExtension(path);
+    return extension == ".hex" || extension == ".ihx";
 }
 
 std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing,
                                        std::string& text) {
     text.clear();
-    if (IsAssemblyFile(path)) {
-        AssemblyImport import = ImportAssemblyFile(path);
+    if (IsAssemblyFile(path) || IsHexFile(path)) {
+        AssemblyImport import = IsHexFile(path) ? ImportHexFile(path) : ImportAssemblyFile(path);
         if (!import.ok()) {
             ResetListing(listing);
             return ImportErrorLines(import);

@@ -16,6 +16,8 @@ namespace tarnek::grading {
 bool IsAssemblyFile(const std::filesystem::path& path);
 // A program a folder stands for: a program file (.sim) or assembly text, in any case.
 bool IsProgramFile(const std::filesystem::path& path);
+// Intel HEX (.hex or .ihx, in any case): bytes assembled elsewhere, disassembled into lines.
+bool IsHexFile(const std::filesystem::path& path);
 
 // A symbolic link (followed to its end) to a file outside the folder that holds the link,
 // or one that points nowhere outside it. Checked without reading the target.

@@ -37,6 +37,7 @@ std::string RowText(const ProgramListing& listing, int row) {
         Append(text, line.mnemonic);
         if (!entryRow) {
             for (int i = 0; i < line.length && i < 3; ++i) Append(text, FormatHex(line.bytes[i], 2));
+            Append(text, RowTextNotes(line.origin, line.address, line.comment));
         }
     } else {
         const DataLine& line = listing.dataLines[row];
@@ -45,11 +46,18 @@ std::string RowText(const ProgramListing& listing, int row) {
         // The entry row shows the first digit typed, unless it is 0.
         if (!entryRow) {
             Append(text, FormatHex(line.value, 2));
+            Append(text, RowTextNotes(line.origin, line.address, line.comment));
         } else if (line.value != 0) {
             Append(text, FormatHex(line.value, 1));
         }
     }
     return text;
+}
+
+std::string RowTextNotes(bool origin, std::uint16_t address, const std::string& comment) {
+    std::string notes = origin ? "ORG " + FormatHex(address, 4) : std::string();
+    if (!comment.empty()) notes += (notes.empty() ? "; " : "  ; ") + comment;
+    return notes;
 }
 
 bool RowHasBreakpoint(const ProgramListing& listing, int row) {

@@ -18,6 +18,10 @@ int TextRowCount(const ProgramListing& listing);
 // spaces; empty cells are left out and the mnemonic's trailing blanks trimmed.
 std::string RowText(const ProgramListing& listing, int row);
 
+// What the listing shows beside a line's columns: "ORG 003C" where it starts a run of its
+// own, then its comment as "; ..."; empty for a line with neither.
+std::string RowTextNotes(bool origin, std::uint16_t address, const std::string& comment);
+
 // A code line with a breakpoint mark; the data listing and the entry row have none.
 bool RowHasBreakpoint(const ProgramListing& listing, int row);
 

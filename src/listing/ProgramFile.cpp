@@ -139,6 +139,49 @@ bool CheckTexts(const FieldReader& in, int line, std::initializer_list<const std
     return true;
 }
 
+// A line that does not follow the line before it starts a run of its own: the file holds
+// every line's address, so it needs no mark of its own, and an older reader keeps the
+// addresses (it only renumbers a run it edits as if it were the first).
+void MarkRuns(ProgramListing& listing) {
+    for (int i = 1; i < listing.codeCount; ++i) {
+        const CodeLine& before = listing.codeLines[i - 1];
+        CodeLine& line = listing.codeLines[i];
+        line.origin = line.address != static_cast<std::uint16_t>(before.address + before.length);
+        listing.mayHaveRuns = listing.mayHaveRuns || line.origin;
+    }
+    for (int i = 1; i < listing.dataCount; ++i) {
+        DataLine& line = listing.dataLines[i];
+        line.origin = line.address != static_cast<std::uint16_t>(listing.dataLines[i - 1].address + 1);
+        listing.mayHaveRuns = listing.mayHaveRuns || line.origin;
+    }
+}
+
+// The rest of a code line's record: "NAME:comment" when it has either, else nothing (and
+// anything an older writer left there is ignored, as it always was).
+void ReadExtension(const std::string& rest, CodeLine& line) {
+    const std::size_t colon = rest.find(':');
+    if (colon == std::string::npos) return;
+    std::string name = rest.substr(0, colon);
+    std::string comment = rest.substr(colon + 1);
+    if (name.size() <= kMaxOperandNameLength && comment.size() <= kMaxCommentLength) {
+        line.operandName = std::move(name);
+        line.comment = std::move(comment);
+    }
+}
+
+// "Names" after "End of File": the EQU names, "NAME:text" a line, up to "Names End:".
+// Anything else after the end is not read, as before.
+void ReadNames(FieldReader& in, ProgramListing& listing) {
+    if (in.AtEnd() || in.Line() != "Names") return;
+    while (!in.AtEnd() && listing.names.size() < kMaxNamedValues) {
+        const std::string record = in.Line();
+        if (record == "Names End:") return;
+        const std::size_t colon = record.find(':');
+        if (colon == std::string::npos || colon == 0) continue;
+        listing.names.push_back(NamedValue{record.substr(0, colon), record.substr(colon + 1)});
+    }
+}
+
 }  // namespace
 
 std::string WriteProgramText(const ProgramListing& listing) {
@@ -171,6 +214,13 @@ std::string WriteProgramText(const ProgramListing& listing) {
         number(line.bytes[0]);
         number(line.bytes[1]);
         number(line.bytes[2]);
+        // The extension: only a line that has them gets them, so every other line, and
+        // every file of a program without them, is as it always was.
+        if (!line.operandName.empty() || !line.comment.empty()) {
+            out += line.operandName;
+            out += ':';
+            out += line.comment;
+        }
         out += '\n';
     }
     out += "Code End:\nEntered Labels\n";
@@ -183,11 +233,18 @@ std::string WriteProgramText(const ProgramListing& listing) {
         text(line.label);
         number(line.address);
         number(line.value);
+        out += line.comment;
         out += '\n';
     }
     out += "Data End:\nEntered Data Labels\n";
     labels(listing.dataLabels, listing.dataLabelCount);
     out += "Entered Data Labels End:\nEnd of File\n";
+    // After the end an older reader stops reading.
+    if (!listing.names.empty()) {
+        out += "Names\n";
+        for (const NamedValue& n : listing.names) out += n.name + ":" + n.text + "\n";
+        out += "Names End:\n";
+    }
     return out;
 }
 
@@ -235,7 +292,7 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
         line.address = Number(in.Field());
         line.mnemonic = in.Field();
         for (auto& byte : line.bytes) byte = Byte(in.Field());
-        in.Line();
+        ReadExtension(in.Line(), line);
         if (!CheckTexts(in, lineNumber, {&line.label}, "label", outcome) ||
             !CheckTexts(in, lineNumber, {&line.mnemonic}, "mnemonic", outcome))
             return outcome;
@@ -270,7 +327,8 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
         line.label = std::move(first);
         line.address = Number(in.Field());
         line.value = Byte(in.Field());
-        in.Line();
+        line.comment = in.Line();
+        if (line.comment.size() > kMaxCommentLength) line.comment.clear();
         if (!CheckTexts(in, lineNumber, {&line.label}, "label", outcome)) return outcome;
     }
     listing.dataCount = listing.dataCursor = static_cast<std::uint16_t>(dataLines);
@@ -284,7 +342,9 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
     outcome.reachedEndCheck = true;
     listing.codeEntry = true;
     listing.codeStart = listing.codeLines[0].address;  // 0 when the file has no code lines
+    MarkRuns(listing);
     outcome.loaded = ExpectLine(in, "End of File", outcome);
+    if (outcome.loaded) ReadNames(in, listing);
     return outcome;
 }
 

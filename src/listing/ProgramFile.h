@@ -31,8 +31,9 @@ inline constexpr std::size_t kMaxProgramFileSize = [] {
     constexpr std::size_t codeRecord = field + text + field + text + 3 * field + rest;
     constexpr std::size_t dataRecord = text + field + field + rest;
     constexpr std::size_t labelRecord = text + rest;
-    return 12 * (field + rest) + kMaxListingLines * (codeRecord + dataRecord) +
-           3 * kMaxLabelEntries * labelRecord;
+    constexpr std::size_t names = (2 + kMaxNamedValues) * (field + rest);  // the section after the end
+    return 12 * (field + rest) + kMaxListingLines * (codeRecord + dataRecord) + 3 * kMaxLabelEntries * labelRecord +
+           names;
 }();
 
 struct SaveOutcome {

@@ -2,6 +2,10 @@
 #include "listing/ProgramListing.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include "machine/NumberText.h"
 
 namespace tarnek {
 namespace {
@@ -54,6 +58,8 @@ void ResetListing(ProgramListing& listing) {
     listing.codeLabelCount = listing.dataLabelCount = listing.refCount = 0;
     listing.resolvedCount = 0;
     listing.breakpointCount = 0;
+    listing.mayHaveRuns = false;
+    listing.names.clear();
     listing.entryComplete = true;
     listing.insertMode = false;
     listing.redrawRequested = false;
@@ -174,38 +180,89 @@ EditResult InsertLine(ProgramListing& listing, int k) {
         ShiftTableFrom(listing.references, listing.refCount, k);
         auto& lines = listing.codeLines;
         listing.breakpointCount -= lines[listing.codeCursor + 1].breakpoint != 0;  // overwritten below
+        // Only the run of line k moves; the runs after it keep their addresses.
+        const int runEnd = CodeRunEnd(listing, k);
         // From the cursor, not the last line: a label standing on the entry row keeps its text.
         for (int i = listing.codeCursor; i >= k; --i) {
             lines[i + 1] = lines[i];
-            lines[i + 1].address = Add16(lines[i + 1].address, 3);  // the longest instruction, for now
+            if (i < runEnd) lines[i + 1].address = Add16(lines[i + 1].address, 3);  // the longest, for now
         }
         const std::uint16_t address = lines[k].address;
+        const bool origin = lines[k + 1].origin;  // the new line starts the run the old one started
+        lines[k + 1].origin = false;
         lines[k] = CodeLine{};
         lines[k].address = address;
-        listing.codeNext = Add16(listing.codeNext, 3);
+        lines[k].origin = origin;
+        if (runEnd >= listing.codeCount) listing.codeNext = Add16(listing.codeNext, 3);
         listing.codeCount = static_cast<std::uint16_t>(listing.codeCursor + 1);
         listing.codeCursor = static_cast<std::uint16_t>(k);
     } else {
         ShiftTableFrom(listing.dataLabels, listing.dataLabelCount, k);
         auto& lines = listing.dataLines;
+        const int runEnd = DataRunEnd(listing, k);
         for (int i = listing.dataCursor; i >= k; --i) {
             lines[i + 1] = lines[i];
-            lines[i + 1].address = Add16(lines[i + 1].address, 1);
+            if (i < runEnd) lines[i + 1].address = Add16(lines[i + 1].address, 1);
         }
         const std::uint16_t address = lines[k].address;
+        const bool origin = lines[k + 1].origin;
+        lines[k + 1].origin = false;
         lines[k] = DataLine{};
         lines[k].address = address;
-        listing.dataNext = Add16(listing.dataNext, 1);
+        lines[k].origin = origin;
+        if (runEnd >= listing.dataCount) listing.dataNext = Add16(listing.dataNext, 1);
         listing.dataCount = static_cast<std::uint16_t>(listing.dataCursor + 1);
         listing.dataCursor = static_cast<std::uint16_t>(k);
     }
     return std::nullopt;
 }
 
+int CodeRunEnd(const ProgramListing& listing, int k) {
+    int end = k + 1;
+    while (end < listing.codeCount && !listing.codeLines[end].origin) ++end;
+    return end;
+}
+
+int DataRunEnd(const ProgramListing& listing, int k) {
+    int end = k + 1;
+    while (end < listing.dataCount && !listing.dataLines[end].origin) ++end;
+    return end;
+}
+
+std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code) {
+    struct Run {
+        std::uint32_t from = 0, to = 0;  // to: past the last byte
+        int first = 0;
+    };
+    std::vector<Run> runs;
+    const int count = code ? listing.codeCursor : listing.dataCursor;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t address = code ? listing.codeLines[i].address : listing.dataLines[i].address;
+        const std::uint32_t length = code ? listing.codeLines[i].length : 1;
+        const bool origin = code ? listing.codeLines[i].origin : listing.dataLines[i].origin;
+        if (i == 0 || origin) runs.push_back(Run{address, address, i});
+        runs.back().to = address + length;
+    }
+    const char* what = code ? "the code run" : "the data run";
+    auto name = [what](const Run& r) {
+        return std::string(what) + " at " + FormatHex(static_cast<std::uint16_t>(r.from), 4) + " (line " +
+               std::to_string(r.first + 1) + ")";
+    };
+    for (std::size_t a = 0; a < runs.size(); ++a)
+        for (std::size_t b = a + 1; b < runs.size(); ++b)
+            if (runs[a].from < runs[b].to && runs[b].from < runs[a].to) {
+                const bool aFirst = runs[a].from <= runs[b].from;
+                return name(aFirst ? runs[a] : runs[b]) + " would grow into " + name(aFirst ? runs[b] : runs[a]);
+            }
+    return std::nullopt;
+}
+
 void PlaceCodeLinesFrom(ProgramListing& listing, int first) {
     auto& lines = listing.codeLines;
-    for (int i = first; i < listing.codeCount; ++i)
+    for (int i = first; i < listing.codeCount; ++i) {
+        if (i > 0 && lines[i].origin) continue;  // a run of its own keeps its address
         lines[i].address = i == 0 ? listing.codeStart : Add16(lines[i - 1].address, lines[i - 1].length);
+    }
     listing.codeNext = listing.codeCount == 0
                            ? listing.codeStart
                            : Add16(lines[listing.codeCount - 1].address, lines[listing.codeCount - 1].length);
@@ -217,24 +274,40 @@ void DeleteLine(ProgramListing& listing, int k) {
         DropLineFromTableOnce(listing.references, listing.refCount, k);
         auto& lines = listing.codeLines;
         const int n = lines[k].length;
+        const int runEnd = CodeRunEnd(listing, k);
+        const bool origin = lines[k].origin;
         listing.breakpointCount -= lines[k].breakpoint != 0;
         for (int i = k; i < listing.codeCursor; ++i) {
             lines[i] = lines[i + 1];
-            lines[i].address = Add16(lines[i].address, -n);
+            if (i + 1 < runEnd) lines[i].address = Add16(lines[i].address, -n);
+        }
+        // The line after a run's first moves down to the run's address and starts it.
+        if (origin && k + 1 < runEnd) lines[k].origin = true;
+        if (lines[0].origin) {
+            // The first run is gone: the next starts the code.
+            lines[0].origin = false;
+            listing.codeStart = lines[0].address;
         }
         lines[listing.codeCursor] = CodeLine{};
-        listing.codeNext = Add16(listing.codeNext, -n);
+        if (runEnd >= listing.codeCursor) listing.codeNext = Add16(listing.codeNext, -n);
         listing.codeCursor = static_cast<std::uint16_t>(listing.codeCursor - 1);
         listing.codeCount = listing.codeCursor;
     } else {
         DropLineFromTableOnce(listing.dataLabels, listing.dataLabelCount, k);
         auto& lines = listing.dataLines;
+        const int runEnd = DataRunEnd(listing, k);
+        const bool origin = lines[k].origin;
         for (int i = k; i < listing.dataCursor; ++i) {
             lines[i] = lines[i + 1];
-            lines[i].address = Add16(lines[i].address, -1);
+            if (i + 1 < runEnd) lines[i].address = Add16(lines[i].address, -1);
+        }
+        if (origin && k + 1 < runEnd) lines[k].origin = true;
+        if (lines[0].origin) {
+            lines[0].origin = false;
+            listing.dataStart = lines[0].address;
         }
         lines[listing.dataCursor] = DataLine{};
-        listing.dataNext = Add16(listing.dataNext, -1);
+        if (runEnd >= listing.dataCursor) listing.dataNext = Add16(listing.dataNext, -1);
         listing.dataCursor = static_cast<std::uint16_t>(listing.dataCursor - 1);
         listing.dataCount = listing.dataCursor;
     }
@@ -250,6 +323,13 @@ void UndoLastLine(ProgramListing& listing) {
             if (cursor > 0) --cursor;
             count = cursor;
             next = Add16(next, -(code ? listing.codeLines[cursor].length : 1));
+            // A run of its own goes with its last line: the next line follows the one before.
+            if (code && listing.mayHaveRuns) {
+                const CodeLine& before = listing.codeLines[cursor > 0 ? cursor - 1 : 0];
+                next = cursor > 0 ? Add16(before.address, before.length) : listing.codeStart;
+            }
+            if (!code && listing.mayHaveRuns)
+                next = cursor > 0 ? Add16(listing.dataLines[cursor - 1].address, 1) : listing.dataStart;
         } else {
             listing.entryComplete = true;
         }

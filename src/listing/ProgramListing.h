@@ -31,13 +31,35 @@ struct CodeLine {
     std::uint16_t address = 0;
     std::string mnemonic;  // as shown, e.g. "MVI A 05" or "MOV A B "
     std::array<std::uint8_t, 3> bytes{};
+    // The line starts a run of its own at its address (an "ORG" in the listing) instead of
+    // following the line before it. Never set on line 0, which starts at codeStart.
+    bool origin = false;
+    // As the source wrote them, kept for the export and the printout: the value operand
+    // when it used a name ("ARRAY", "COUNT+1"; empty for a number or a label operand) and
+    // the comment after ';'. Both ride after the line's record in a .sim file.
+    std::string operandName = {};
+    std::string comment = {};
 };
 
 struct DataLine {
     std::string label;
     std::uint16_t address = 0;
     std::uint8_t value = 0;
+    bool origin = false;       // starts a run of its own at its address, as a code line can
+    std::string comment = {};  // on the first byte of a DB, DW or DS
 };
+
+// A name the source gave a value with EQU, kept so that the export writes it again.
+struct NamedValue {
+    std::string name;
+    std::string text;  // the value as written ("4", "ARRAY+2")
+};
+
+// What a .sim extension field may hold: an older reader reads at most 99 characters of the
+// rest of a line, so the name and the comment together stay below that.
+inline constexpr std::size_t kMaxOperandNameLength = 40;
+inline constexpr std::size_t kMaxCommentLength = 50;
+inline constexpr std::size_t kMaxNamedValues = 100;
 
 struct LabelEntry {
     std::string name;  // compared byte for byte
@@ -79,6 +101,7 @@ struct ProgramListing {
     std::array<LabelEntry, kMaxLabelEntries> codeLabels;
     std::array<LabelEntry, kMaxLabelEntries> dataLabels;
     std::array<LabelEntry, kMaxLabelEntries> references;  // the "Unresolved Labels" table
+    std::vector<NamedValue> names;                        // EQU names, in the source's order
 
     std::uint16_t codeStart = kDefaultCodeStart;
     std::uint16_t dataStart = kDefaultDataStart;
@@ -95,6 +118,9 @@ struct ProgramListing {
     // Code lines whose breakpoint is set, kept by SetBreakpoint and the line operations, so
     // that asking whether any is set costs nothing however long the program is.
     int breakpointCount = 0;
+    // Set with the first line that starts a run of its own (import, file, edit) and cleared
+    // only by a reset: while false, the listing is one run and nothing need look for more.
+    bool mayHaveRuns = false;
 
     bool codeEntry = true;  // the Code Entry Window is shown; a reset leaves it alone
     bool entryComplete = true;
@@ -152,8 +178,19 @@ bool CanAddLine(const ProgramListing& listing);
 // insertMode and resolves). Refused when the listing is full.
 EditResult InsertLine(ProgramListing& listing, int k);
 
-// Gives code lines `first` to codeCount-1 contiguous addresses again (line 0 at codeStart,
-// every other after the one before it) and puts codeNext after the last line.
+// The index past the last line of the run that holds line k (the next origin line or the
+// count): a run is a line that starts at its own address and the lines that follow it.
+int CodeRunEnd(const ProgramListing& listing, int k);
+int DataRunEnd(const ProgramListing& listing, int k);
+
+// Two runs of the code (or data) listing that share an address, named for a message ("the
+// code run at 003C (line 2) would grow into the code run at 0040 (line 9)"); none when they
+// are apart. Runs are many only in programs that use them, so the pairwise test is cheap.
+std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code);
+
+// Gives code lines `first` to codeCount-1 contiguous addresses again within their runs
+// (line 0 at codeStart, every other after the one before it unless it starts a run of its
+// own) and puts codeNext after the last line.
 void PlaceCodeLinesFrom(ProgramListing& listing, int first);
 
 // Removes line k of the current listing; the caller resolves afterwards.

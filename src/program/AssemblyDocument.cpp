@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "assembly/AssemblyImport.h"
+#include "assembly/HexImport.h"
+#include "listing/FileAccess.h"
 #include "program/ProgramReset.h"
 
 namespace tarnek {
@@ -18,7 +20,22 @@ bool DocumentImportAssembly(DocumentState& state, DocumentHost& host,
 }
 
 bool DocumentImportAssemblyPath(DocumentState& state, DocumentHost& host, const std::string& path) {
-    AssemblyImport result = ImportAssemblyFile(path);
+    return DocumentTakeImport(state, host, path, ImportAssemblyFile(path));
+}
+
+bool DocumentImportBytesPath(DocumentState& state, DocumentHost& host, const std::string& path,
+                             std::optional<std::uint16_t> binaryAddress) {
+    if (!binaryAddress) return DocumentTakeImport(state, host, path, ImportHexFile(path));
+    FileContent content = ReadRegularFile(path, kMaxHexFileSize);
+    if (content.problem) {
+        AssemblyImport refused;
+        refused.errors.push_back(AssemblyError{0, 0, "cannot be read: " + content.problem.reason});
+        return DocumentTakeImport(state, host, path, std::move(refused));
+    }
+    return DocumentTakeImport(state, host, path, ImportBinary(content.text, *binaryAddress, path));
+}
+
+bool DocumentTakeImport(DocumentState& state, DocumentHost& host, const std::string& path, AssemblyImport result) {
     if (!result.ok()) {
         host.ShowMessage(ImportRefusalMessage(FileTitleOf(path), result));
         return false;

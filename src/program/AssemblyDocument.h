@@ -3,10 +3,12 @@
 // by the one an assembly file holds, or left as it was when the file is refused.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "assembly/AssemblyImport.h"
 #include "program/DocumentCommands.h"
 
 namespace tarnek {
@@ -20,5 +22,12 @@ bool DocumentImportAssembly(DocumentState& state, DocumentHost& host,
 // Otherwise the program is reset and replaced, and the window is an untitled program named
 // after the file ("prog.asm" becomes "prog.sim"), so Save asks where to keep it.
 bool DocumentImportAssemblyPath(DocumentState& state, DocumentHost& host, const std::string& path);
+
+// The same for Intel HEX, or with an address for a binary image placed there.
+bool DocumentImportBytesPath(DocumentState& state, DocumentHost& host, const std::string& path,
+                             std::optional<std::uint16_t> binaryAddress);
+
+// Takes an import made from `path`: refused with its errors, or the program's new listing.
+bool DocumentTakeImport(DocumentState& state, DocumentHost& host, const std::string& path, AssemblyImport result);
 
 }  // namespace tarnek

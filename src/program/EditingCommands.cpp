@@ -36,10 +36,31 @@ std::string LineText(const ProgramListing& l, int row) {
     return FormatHex(line.address, 4) + " " + FormatHex(line.value, 2);
 }
 
-// Only the entry row of an empty listing takes a new start address.
+// The entry row of an empty listing takes a new start address; the entry row after the last
+// line takes the address of a run of its own (the listing shows it as "ORG 003C"), or back
+// the address after the line before.
 void StartAddressTest(int row, EditingHost& host) {
     ProgramListing& l = Listing();
-    if (row != 0 || Cursor(l) != 0) return;
+    if (row != Cursor(l) || l.insertMode || !l.entryComplete) return;
+    if (row > 0) {
+        const std::uint16_t next = l.codeEntry ? l.codeNext : l.dataNext;
+        const std::optional<std::string> text = host.AskStartAddress(FormatHex(next, 4));
+        if (!text) return;
+        const std::uint16_t address = ParseHex(*text);
+        const std::uint16_t follows =
+            l.codeEntry ? static_cast<std::uint16_t>(l.codeLines[row - 1].address + l.codeLines[row - 1].length)
+                        : static_cast<std::uint16_t>(l.dataLines[row - 1].address + 1);
+        bool& origin = l.codeEntry ? l.codeLines[row].origin : l.dataLines[row].origin;
+        origin = address != follows;
+        l.mayHaveRuns = l.mayHaveRuns || origin;
+        if (l.codeEntry) {
+            l.codeLines[row].address = l.codeNext = address;
+        } else {
+            l.dataLines[row].address = l.dataNext = address;
+        }
+        host.RepaintListing();
+        return;
+    }
     const std::uint16_t start = l.codeEntry ? l.codeStart : l.dataStart;
     const std::optional<std::string> text = host.AskStartAddress(FormatHex(start, 4));
     if (!text) return;

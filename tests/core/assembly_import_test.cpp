@@ -241,7 +241,8 @@ TEST(AssemblyImport, MalformedStatementsAreRefusedWithLineColumnAndWhatWasExpect
         {"        DSUB",
          "line 3, column 9: 'DSUB' is one of the 8085's undocumented instructions; only the documented instructions "
          "can be entered"},
-        {"LOOP    DCR C", "line 3, column 1: unknown mnemonic 'LOOP' (a label needs a ':' after it)"},
+        {"LOOP", "line 3, column 1: unknown mnemonic 'LOOP'"},
+        {"LOOP    DCRX C", "line 3, column 1: unknown mnemonic 'LOOP'"},
         {"5LOOP:  DCR C",
          "line 3, column 1: '5LOOP' is not a number: write hexadecimal as 0FFH or 0xFF, binary as 1010B, octal as 17O "
          "or 17Q"},
@@ -249,13 +250,7 @@ TEST(AssemblyImport, MalformedStatementsAreRefusedWithLineColumnAndWhatWasExpect
         {"        LXI H, M", "line 3, column 16: expected a number, a name or $, found the register 'M'"},
         {"START:  NOP", "line 3, column 1: 'START' is already defined on line 2"},
         {"        EQU 5", "line 3, column 9: EQU needs a name before it: NAME EQU value"},
-        {"        DB 1, 2",
-         "line 3, column 9: DB belongs in the data section, which starts with an ORG at or past the end of the code "
-         "(here 3001H)"},
-        {"        DS 2",
-         "line 3, column 9: DS belongs in the data section, which starts with an ORG at or past the end of the code "
-         "(here 3001H)"},
-        {"        ORG 3000H", "line 3, column 13: ORG 3000H goes back inside the code (3000H to 3000H)"},
+        {"        ORG 3000H", "line 4, column 9: the code (3000H) overlaps the code (3000H) on line 2"},
         {"        ORG 10000H", "line 3, column 13: the number '10000H' is larger than FFFFH (65535)"},
         {"        ORG LATER",
          "line 3, column 13: 'LATER' is a label further on (line 4), but ORG and DS need values known where they "
@@ -461,19 +456,26 @@ TEST(AssemblyImport, DataMayLieBelowTheCodeButNotOverIt) {
     EXPECT_EQ(below.listing->dataLines[1].address, 0x6001);
 
     EXPECT_EQ(Errors(Import("        ORG 8000H\n        HLT\n        ORG 7FFFH\n        DB 1, 2\n")),
-              "t.asm: line 3, column 9: the data section (7FFFH to 8000H) overlaps the code (8000H to 8000H)");
+              "t.asm: line 4, column 9: the data (7FFFH to 8000H) overlaps the code (8000H) on line 2");
 }
 
-TEST(AssemblyImport, TheCodeIsOneRunAndComesBeforeTheData) {
-    EXPECT_EQ(Errors(Import("        NOP\n        ORG 3010H\n        NOP\n")),
-              "t.asm: line 2, column 9: ORG 3010H leaves a gap inside the code, which ends at 3001H (an instruction "
-              "follows on line 3); only the data section may follow a later ORG");
-    EXPECT_TRUE(Import("        NOP\n        ORG 3001H\n        NOP\n").ok()) << "no gap, no harm";
-    EXPECT_EQ(Errors(Import("        NOP\n        ORG 4000H\n        DB 1\n        NOP\n")),
-              "t.asm: line 4, column 9: an instruction cannot follow the data section (begun on line 2): the code "
-              "comes first, in one run");
-    EXPECT_EQ(Errors(Import("        NOP\n        ORG 4000H\n        DB 1\n        ORG 3FFFH\n")),
-              "t.asm: line 4, column 13: ORG 3FFFH goes back over the data already placed (4000H to 4000H)");
+TEST(AssemblyImport, NoTwoStatementsShareAByteAndTheAddressSpaceEndsAtFFFF) {
+    EXPECT_EQ(Errors(Import("        NOP\n        ORG 4000H\n        DB 1\n        ORG 3FFFH\n        DW 0\n")),
+              "t.asm: line 5, column 9: the data (3FFFH to 4000H) overlaps the data (4000H) on line 3");
+    EXPECT_EQ(Errors(Import("        ORG 2000H\n        LXI H, 0\n        ORG 2001H\n        NOP\n")),
+              "t.asm: line 4, column 9: the code (2001H) overlaps the code (2000H to 2002H) on line 2");
+    // After the last instruction an ORG forward in the data skips zero bytes, as it always has.
+    EXPECT_EQ(Errors(Import("        NOP\n        ORG 2000H\n        DB 1\n        ORG 2010H\n        DB 2\n"
+                            "        ORG 2005H\n        DB 3\n")),
+              "t.asm: line 7, column 9: the data (2005H) overlaps the zero bytes this ORG skips (2001H to 200FH) "
+              "on line 4");
+    // Before more code it does not: the data there is a block of its own.
+    const AssemblyImport blocks =
+        Import("        ORG 2000H\n        DB 1\n        ORG 2010H\n        DB 2\n        NOP\n");
+    ASSERT_TRUE(blocks.ok()) << Errors(blocks);
+    EXPECT_EQ(blocks.listing->dataCount, 2);
+    EXPECT_TRUE(blocks.listing->dataLines[1].origin);
+    EXPECT_EQ(blocks.listing->codeLines[0].address, 0x2011);
     EXPECT_EQ(Errors(Import("        ORG 0FFFEH\n        LXI H, 0\n")),
               "t.asm: line 2, column 9: the code runs past FFFFH, the end of the address space");
     EXPECT_EQ(Errors(Import("        NOP\n        ORG 0FFFFH\n        DB 1, 2\n")),

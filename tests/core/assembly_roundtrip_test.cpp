@@ -38,6 +38,28 @@ TEST(AssemblyRoundTrip, EveryExampleProgramHasItsAssemblyTextThatImportsToExactl
         ASSERT_TRUE(std::filesystem::exists(asmFile)) << asmFile;
         auto imported = ImportOrFail(ReadText(asmFile), asmFile.filename().string());
         ASSERT_TRUE(imported) << asmFile;
+        // The stored files hold the pad's program; the comments and names the text adds
+        // ride in the file's extension, which the examples' files predate.
+        for (int i = 0; i < imported->codeCount; ++i) {
+            imported->codeLines[i].comment.clear();
+            imported->codeLines[i].operandName.clear();
+        }
+        for (int i = 0; i < imported->dataCount; ++i) imported->dataLines[i].comment.clear();
+        imported->names.clear();
+        if (sim.filename() == "interrupt_counter.sim") {
+            // The text puts its routines on their vectors; the stored file is the program
+            // typed on the pad, NOPs between the vectors: the same bytes at the same places.
+            ProgramListing typed;
+            ASSERT_TRUE(ReadProgramFile(sim, typed).loaded);
+            auto a = std::make_unique<MachineState>();
+            auto b = std::make_unique<MachineState>();
+            LoadImage(typed, *a);
+            LoadImage(*imported, *b);
+            for (int address = 0; address < 0x10000; ++address)
+                ASSERT_EQ(a->memory[address].value, b->memory[address].value) << address;
+            EXPECT_GT(imported->codeLines[2].address, imported->codeLines[1].address + 3) << "a run on its vector";
+            continue;
+        }
         EXPECT_EQ(WriteProgramText(*imported), ReadText(sim)) << asmFile;
     }
 }

@@ -122,8 +122,12 @@ TEST_F(EditingTest, OnlyTheEntryRowOfAnEmptyListingTakesAStartAddress) {
     EnterCode(Listing(), "NOP ", {0x00});
     host.calls.clear();
     Click(2, 0);  // a line exists now
-    Click(2, 1);
     EXPECT_TRUE(host.calls.empty());
+    host.texts = {"2051"};
+    Click(2, 1);  // the entry row after it asks where a run of its own starts
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"start 2051", "repaint"}));
+    EXPECT_FALSE(Listing().codeLines[1].origin) << "2051 follows the line before";
+    host.calls.clear();
 
     // The data listing has its own start; the dump stays where the code is.
     Listing().codeEntry = false;
@@ -131,6 +135,27 @@ TEST_F(EditingTest, OnlyTheEntryRowOfAnEmptyListingTakesAStartAddress) {
     Click(2, 0);
     EXPECT_EQ(Listing().dataStart, 0x7000);
     EXPECT_EQ(DebugView().memoryStart, 0x2050);
+}
+
+TEST_F(EditingTest, TheEntryRowAfterTheLastLineStartsARunAtTheAddressClicked) {
+    EnterCode(Listing(), "NOP ", {0x00});
+    host.texts = {"003C"};
+    Click(2, 1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"start 3001", "repaint"}));
+    EXPECT_TRUE(Listing().codeLines[1].origin);
+    host.calls.clear();
+    EnterCode(Listing(), "HLT ", {0x76});
+    EXPECT_EQ(Listing().codeLines[1].address, 0x003C);
+    EXPECT_EQ(Listing().codeNext, 0x003D);
+    UndoLastLine(Listing());  // the run on 003C goes with its line
+    EXPECT_EQ(Listing().codeNext, 0x3001);
+    host.texts = {"003C"};
+    Click(2, 1);
+    EnterCode(Listing(), "HLT ", {0x76});
+    // Back to the address after the line before: no run of its own.
+    host.texts = {"003D"};
+    Click(2, 2);
+    EXPECT_FALSE(Listing().codeLines[2].origin);
 }
 
 TEST_F(EditingTest, ALabelNameIsUniqueAcrossCodeAndDataAndAPresentLabelIsReplacedOnlyOnYes) {

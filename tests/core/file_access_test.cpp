@@ -171,7 +171,7 @@ TEST_F(FileAccessTest, AFileLargerThanAnyProgramIsRefusedBeforeItIsRead) {
     ProgramListing target;
     const ReadOutcome tooLarge = ReadProgramFile(huge, target);
     EXPECT_EQ(tooLarge.problem.kind, FileProblemKind::TooLarge);
-    EXPECT_EQ(tooLarge.problem.reason, "too large: 200000000 bytes, at most 34595452 bytes");
+    EXPECT_EQ(tooLarge.problem.reason, "too large: 200000000 bytes, at most 34615954 bytes");
     // At the bound the file is read, and refused for what it holds.
     const ReadOutcome atLimit = ReadProgramFile(limit, target);
     EXPECT_EQ(atLimit.problem.kind, FileProblemKind::Format);

@@ -37,20 +37,38 @@ TEST(ProgramCheck, FindsEachKindOfLieOnItsLine) {
     // clang-format off
     const LintCase table[] = {
         // ADD B is 80 (Intel manual: 10000SSS with B = 000); E7 is RST 4.
-        {"opcode", ProgramText("1::12288:ADD B :231:0:0:\n"), 3, "\"ADD B\" encodes as 80, but the file holds E7, which runs as RST 4"},
-        {"operand", ProgramText("2::12288:MVI A 05:62:6:0:\n" + halt), 3, "\"MVI A 05\" says 05, but the file holds 06"},
-        {"address operand", ProgramText("3::12288:LDA 6000:58:1:96:\n1::12291:HLT :118:0:0:\n"), 3, "says 6000, but the file holds 6001"},
-        {"length", ProgramText("1::12288:MVI A 05:62:5:0:\n1::12289:HLT :118:0:0:\n"), 3, "length 1 given for \"MVI A 05\", which is 2 bytes long"},
+        {"opcode", ProgramText("1::12288:ADD B :231:0:0:\n"), 3,
+         "\"ADD B\" encodes as 80, but the file holds E7, which runs as RST 4"},
+        {"operand", ProgramText("2::12288:MVI A 05:62:6:0:\n" + halt), 3,
+         "\"MVI A 05\" says 05, but the file holds 06"},
+        {"address operand", ProgramText("3::12288:LDA 6000:58:1:96:\n1::12291:HLT :118:0:0:\n"), 3,
+         "says 6000, but the file holds 6001"},
+        {"length", ProgramText("1::12288:MVI A 05:62:5:0:\n1::12289:HLT :118:0:0:\n"), 3,
+         "length 1 given for \"MVI A 05\", which is 2 bytes long"},
         {"unknown text", ProgramText("1::12288:FLY :0:0:0:\n"), 3, "\"FLY\" is not an instruction the pad can enter"},
-        {"gap", ProgramText("1::12288:NOP :0:0:0:\n1::12300:HLT :118:0:0:\n"), 4, "address 300C of \"HLT\" does not follow the line before: 3001 expected"},
-        {"data gap", ProgramText(halt, "", "", ":24576:1:\n:24580:2:\n"), 11, "data address 6004 does not follow the line before: 6001 expected"},
-        {"reference to nothing", ProgramText("3::12288:JMP AWAY:195:0:0:\n", "", "AWAY:0\n"), 8, "the label \"AWAY\" used at 3000 names nothing"},
-        {"label past the end", ProgramText("1::12288:HLT :118:0:0:\n", "LOST:9\n"), 6, "names code line 9, which does not exist"},
-        {"long label", ProgramText("1:LONGER:12288:HLT :118:0:0:\n", "LONGER:0\n"), 6, "it is longer than 5 characters"},
-        {"control character", ProgramText("1:A\x1b" "B:12288:HLT :118:0:0:\n", "A\x1b" "B:0\n"), 6, "it holds a control character"},
-        {"label in no table", ProgramText("1:HERE:12288:HLT :118:0:0:\n"), 3, "shows the label \"HERE\", but the label table does not name it"},
-        {"jump without its operand entry", ProgramText("3:L:12288:JMP L:195:5:48:\n", "L:0\n"), 3, "no label operand is recorded for this line: it goes to 3005"},
-        {"record runs on", ProgramText("1::12288:NOP :0:0\n1::12289:HLT :118:0:0:\n"), 2, "a record is missing a \":\""},
+        // A line may start a run of its own, but not over another run.
+        {"runs overlap", ProgramText("1::12288:NOP :0:0:0:\n1::12288:HLT :118:0:0:\n"), 4,
+         "address 3000 of \"HLT\" does not follow the line before: 3001 expected"},
+        {"data runs overlap", ProgramText(halt, "", "", ":24576:1:\n:24576:2:\n"), 11,
+         "data address 6000 does not follow the line before: 6001 expected"},
+        {"reference to nothing", ProgramText("3::12288:JMP AWAY:195:0:0:\n", "", "AWAY:0\n"), 8,
+         "the label \"AWAY\" used at 3000 names nothing"},
+        {"label past the end", ProgramText("1::12288:HLT :118:0:0:\n", "LOST:9\n"), 6,
+         "names code line 9, which does not exist"},
+        {"long label", ProgramText("1:LONGER:12288:HLT :118:0:0:\n", "LONGER:0\n"), 6,
+         "it is longer than 5 characters"},
+        {"control character",
+         ProgramText("1:A\x1b"
+                     "B:12288:HLT :118:0:0:\n",
+                     "A\x1b"
+                     "B:0\n"),
+         6, "it holds a control character"},
+        {"label in no table", ProgramText("1:HERE:12288:HLT :118:0:0:\n"), 3,
+         "shows the label \"HERE\", but the label table does not name it"},
+        {"jump without its operand entry", ProgramText("3:L:12288:JMP L:195:5:48:\n", "L:0\n"), 3,
+         "no label operand is recorded for this line: it goes to 3005"},
+        {"record runs on", ProgramText("1::12288:NOP :0:0\n1::12289:HLT :118:0:0:\n"), 2,
+         "a record is missing a \":\""},
     };
     // clang-format on
     for (const LintCase& row : table) {

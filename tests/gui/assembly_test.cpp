@@ -54,7 +54,14 @@ protected:
 };
 
 TEST_F(AssemblyGuiTest, ImportTakesTheProgramInAsTheSimFileWouldAndLeavesItUntitled) {
-    user->ExpectOpenFile(Example("sum_array.asm"));
+    // The example without its comments, which a program file keeps in its extension and
+    // the stored example predates.
+    QByteArray text;
+    for (const QByteArray& line : Read(Example("sum_array.asm")).split('\n')) {
+        const qsizetype semicolon = line.indexOf(';');
+        text += (semicolon < 0 ? line : line.left(semicolon)) + "\n";
+    }
+    user->ExpectOpenFile(Write("sum_array.asm", text));
     Trigger(cmd::kImportAssembly);
     ASSERT_TRUE(user->LastFileRequest().has_value());
     EXPECT_EQ(user->LastFileRequest()->caption, "Import Assembly");
@@ -70,6 +77,18 @@ TEST_F(AssemblyGuiTest, ImportTakesTheProgramInAsTheSimFileWouldAndLeavesItUntit
     Trigger(cmd::kSave);
     EXPECT_EQ(user->LastFileRequest()->initialName, "sum_array.sim");
     EXPECT_EQ(Read(Path("sum.sim")), Read(Example("sum_array.sim")));
+}
+
+TEST_F(AssemblyGuiTest, ImportIntelHexTakesTheBytesInAsPadLines) {
+    // MVI A, 05 / HLT at 3000, assembled elsewhere.
+    user->ExpectOpenFile(Write("p.hex", ":033000003E057614\n:00000001FF\n"));
+    Trigger(cmd::kImportIntelHex);
+    ASSERT_TRUE(user->LastFileRequest().has_value());
+    EXPECT_EQ(user->LastFileRequest()->caption, "Import Intel HEX");
+    ASSERT_EQ(Listing().codeCount, 2);
+    EXPECT_EQ(Listing().codeLines[0].mnemonic, "MVI A 05");
+    EXPECT_EQ(Listing().codeLines[1].address, 0x3002);
+    EXPECT_TRUE(View()->FileState().untitled);
 }
 
 TEST_F(AssemblyGuiTest, AFileWithErrorsIsRefusedWithAllOfThemAndTheProgramStaysAsItWas) {

@@ -124,8 +124,18 @@ TEST_F(ListingEditingTest, TheStartAddressChangesOnlyWhileTheListingIsEmpty) {
     Mnemonic("NOP");
     EXPECT_EQ(Line(0).address, 0x2A00);
     ClickCell(2, 0);  // a line exists: nothing opens
-    ClickCell(2, 1);
     EXPECT_EQ(user->Transcript().size(), 2);
+    // The entry row after it asks where a run of its own starts (listed as "ORG 003C").
+    user->ExpectDialog(kIddStartAddress, [](QDialog& d) {
+        EXPECT_EQ(static_cast<platform::TemplateDialog&>(d).ControlText(kIdcStartAddressText), "2A01");
+        platform::TypeInto(&d, kIdcStartAddressText, QStringLiteral("003C"));
+        platform::PressButton(&d, platform::kIdOk);
+    });
+    ClickCell(2, 1);
+    EXPECT_EQ(user->Transcript().size(), 3);
+    Mnemonic("NOP");
+    EXPECT_EQ(Line(1).address, 0x003C);
+    EXPECT_TRUE(Line(1).origin);
     // The data listing has its own start.
     Dispatch(cmd::kDataEntry);
     user->ExpectDialog(kIddStartAddress, [](QDialog& d) {

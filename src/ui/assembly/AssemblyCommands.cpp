@@ -7,7 +7,9 @@
 
 #include "listing/FileProblem.h"
 #include "listing/ProgramListing.h"
+#include "machine/NumberText.h"
 #include "program/AssemblyDocument.h"
+#include "ui/listing/EditingDialogs.h"
 #include "ui/listing/SimulatorView.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
@@ -21,6 +23,8 @@ using platform::Buttons;
 using platform::Reply;
 
 constexpr std::string_view kAssemblyFilter = "Assembly Files (*.asm *.s *.txt)|*.asm;*.s;*.txt|All Files (*.*)|*.*||";
+constexpr std::string_view kHexFilter = "Intel HEX Files (*.hex *.ihx)|*.hex;*.ihx|All Files (*.*)|*.*||";
+constexpr std::string_view kBinaryFilter = "Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||";
 
 struct ExportKind {
     ExportFormat format;
@@ -56,6 +60,8 @@ AssemblyCommands::AssemblyCommands(CSimulatorView* view) : QObject(view), view_(
     auto& table = platform::Commands();
     const auto writable = [](CommandState& s) { s.enabled = HasFinishedLines(Listing()); };
     table.Register(cmd::kImportAssembly, view, RouteLevel::View, [this] { OnImportAssembly(); });
+    table.Register(cmd::kImportIntelHex, view, RouteLevel::View, [this] { OnImportBytes(false); });
+    table.Register(cmd::kImportBinary, view, RouteLevel::View, [this] { OnImportBytes(true); });
     for (const ExportKind& kind : kExports) {
         const ExportFormat format = kind.format;
         table.Register(
@@ -80,6 +86,31 @@ void AssemblyCommands::OnImportAssembly() {
         if (!path) return std::nullopt;
         return path->toStdString();
     });
+    view_->RefreshAfterDocumentCommand();
+}
+
+void AssemblyCommands::OnImportBytes(bool binary) {
+    if (!SavePrompt(view_->FileState(), view_->Documents())) return;
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::Open;
+    request.caption = binary ? QStringLiteral("Import Binary") : QStringLiteral("Import Intel HEX");
+    request.nameFilters = platform::NameFiltersOf(binary ? kBinaryFilter : kHexFilter);
+    const std::optional<QString> path = platform::AskFile(request, view_);
+    if (!path) return;
+    std::optional<std::uint16_t> address;
+    if (binary) {
+        // Where the image starts, typed as the program's start address is.
+        const std::optional<std::string> typed = CStartAddressDlg::Ask("3000", view_);
+        if (!typed) return;
+        const bool hex = !typed->empty() && typed->size() <= 4 &&
+                         typed->find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+        if (!hex) {
+            platform::MessageBox("'" + *typed + "' is not an address (up to 4 hexadecimal digits)", Buttons::Ok, view_);
+            return;
+        }
+        address = ParseHex(*typed);
+    }
+    DocumentImportBytesPath(view_->FileState(), view_->Documents(), path->toStdString(), address);
     view_->RefreshAfterDocumentCommand();
 }
 

@@ -19,6 +19,7 @@ public:
     explicit AssemblyCommands(CSimulatorView* view);
 
     void OnImportAssembly();
+    void OnImportBytes(bool binary);
     // Imports a file already chosen (DocumentImportAssemblyPath); false when it was refused.
     bool ImportPath(const QString& path);
     void OnExport(ExportFormat format);

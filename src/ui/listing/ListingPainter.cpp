@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "display/DisplaySettings.h"
+#include "listing/ListingRowText.h"
 #include "machine/NumberText.h"
 #include "ui/platform/Fonts.h"
 
@@ -36,6 +37,15 @@ void TextIn(QPainter& p, int x, int y, int right, const std::string& text) {
 
 void Hex(QPainter& p, int x, int y, unsigned value, int width) {
     Text(p, x, y, QString::fromLatin1(FormatHex(value, width).c_str()));
+}
+
+// Beside the columns: "ORG 003C" where a line starts a run of its own (with a rule above
+// it), then the line's comment; the same words as RowTextNotes gives a screen reader.
+void SourceNotes(QPainter& p, int x, int y, int ruleLeft, int ruleRight, bool origin, std::uint16_t address,
+                 const std::string& comment) {
+    if (origin) p.drawLine(ruleLeft, y + 1, ruleRight - 2, y + 1);
+    const std::string notes = RowTextNotes(origin, address, comment);
+    if (!notes.empty()) Text(p, x, y, QString::fromStdString(notes));
 }
 
 }  // namespace
@@ -106,11 +116,13 @@ void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout&
             if (line.length != 0) Hex(p, c[4].left + 13, y, line.bytes[0], 2);
             if (line.length >= 2) Hex(p, c[5].left + 13, y, line.bytes[1], 2);
             if (line.length == 3) Hex(p, c[6].left + 13, y, line.bytes[2], 2);
+            SourceNotes(p, c[6].right + 8, y, c[0].left, c[6].right, line.origin, line.address, line.comment);
         } else {
             const DataLine& line = listing.dataLines[i];
             TextIn(p, c[1].left + 5, y, c[1].right - 2, line.label);
             Hex(p, c[2].left + 7, y, line.address, 4);
             Hex(p, c[4].left + 13, y, line.value, 2);
+            SourceNotes(p, c[6].right + 8, y, c[0].left, c[6].right, line.origin, line.address, line.comment);
         }
     }
 

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
+#include "listing/ListingRowText.h"
 #include "machine/NumberText.h"
 #include "program/DocumentCommands.h"
 #include "ui/listing/SimulatorView.h"
@@ -126,6 +127,10 @@ void DrawRow(PagePainter& page, const ProgramListing& listing, const PrintRow& r
             cell(2, Hex(line.address, 4));
             cell(3, QString::fromStdString(line.mnemonic).trimmed());
             for (int b = 0; b < std::min<int>(line.length, 3); ++b) cell(4 + b, Hex(line.bytes[b], 2));
+            // A run's start and the comment, beside the columns as on screen.
+            page.Text(kColumns[6].left + kColumns[6].width + 6, top, 150,
+                      QString::fromStdString(RowTextNotes(line.origin, line.address, line.comment)),
+                      TextFont(false, kTextSize));
             page.Rule(0, top + kPrintRowHeight, kColumns[6].left + kColumns[6].width, QColor(210, 210, 210));
             break;
         }
@@ -134,6 +139,9 @@ void DrawRow(PagePainter& page, const ProgramListing& listing, const PrintRow& r
             cell(1, QString::fromStdString(line.label));
             cell(2, Hex(line.address, 4));
             page.Text(kColumns[kDataValueColumn].left + 3, top, 40, Hex(line.value, 2), TextFont(true, kTextSize));
+            page.Text(kColumns[kDataValueColumn].left + 46, top, 260,
+                      QString::fromStdString(RowTextNotes(line.origin, line.address, line.comment)),
+                      TextFont(false, kTextSize));
             page.Rule(0, top + kPrintRowHeight, kColumns[kDataValueColumn].left + 40, QColor(210, 210, 210));
             break;
         }

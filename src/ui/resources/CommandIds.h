@@ -31,6 +31,8 @@ inline constexpr int kExportAssembly = 32901;
 inline constexpr int kExportIntelHex = 32902;
 inline constexpr int kExportBinary = 32903;
 inline constexpr int kCopyListing = 32904;
+inline constexpr int kImportIntelHex = 32905;
+inline constexpr int kImportBinary = 32906;
 // Edit
 inline constexpr int kUndoLastLabel = 32792;
 inline constexpr int kUndoLastInstruction = 32793;

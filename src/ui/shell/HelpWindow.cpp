@@ -263,6 +263,14 @@ screen together.</p>
 program but keeps the window. <i>File &gt; Print...</i> (Ctrl+P) prints the code and data listings with
 every column, the file name and page numbers on each page (to a PDF file when no printer is set up);
 <i>Print Preview</i> shows the pages first and <i>Export PDF...</i> saves them as a PDF file.</p>
+<p><i>File &gt; Import Assembly...</i> reads a program as textbooks write it: code at several
+<b>ORG</b>s (an interrupt routine on its vector, the main program elsewhere), data right after the
+code or between it, comments after <b>;</b> and names given with <b>EQU</b>. Each run of code keeps
+its own address; the comments, the names used as operands and the EQU names are saved with the
+program and written again by <i>File &gt; Export &gt; Assembly</i>. A program that uses none of
+them is saved exactly as before. An older Tarnek opens a program that uses them with every address
+and byte as saved; it drops the comments and names, and an edit there renumbers the code after it
+as one run.</p>
 
 <h3><a name='zoom'>Zoom</a></h3>
 <p><i>View &gt; Zoom In</i> (Ctrl++), <i>Zoom Out</i> (Ctrl+-) and <i>Actual Size</i> (Ctrl+0) make every

@@ -1,0 +1,93 @@
+// Comments and names as the teacher wrote them: kept by the import, saved in the .sim
+// extension, read back exactly, and written again by the export.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assembly/AssemblyImport.h"
+#include "assembly/ProgramExport.h"
+#include "listing/ListingRowText.h"
+#include "listing/ProgramFile.h"
+#include "listing/ProgramListing.h"
+
+namespace tarnek {
+namespace {
+
+const char* kTeachers =
+    "; sum of COUNT bytes\n"
+    "COUNT   EQU 4                 ; how many\n"
+    "        ORG 3000H\n"
+    "        LXI H, ARRAY          ; HL: the bytes\n"
+    "        MVI C, COUNT\n"
+    "        XRA A\n"
+    "LOOP:   ADD M                 ; a: sum\n"
+    "        INX H\n"
+    "        DCR C\n"
+    "        JNZ LOOP\n"
+    "        STA RESULT\n"
+    "        HLT\n"
+    "ARRAY:  DB 1, 2, 3, 4         ; the data\n"
+    "RESULT: DS 1\n";
+
+std::unique_ptr<ProgramListing> Imported(const std::string& text) {
+    AssemblyImport r = ImportAssembly(text, "t.asm");
+    EXPECT_TRUE(r.ok()) << AssemblyErrorReport(r, 20);
+    return r.ok() ? std::move(r.listing) : std::make_unique<ProgramListing>();
+}
+
+TEST(SourceTextKept, ImportSaveOpenExportImportKeepsCommentsAndNames) {
+    const auto first = Imported(kTeachers);
+    EXPECT_EQ(first->codeLines[0].operandName, "ARRAY");
+    EXPECT_EQ(first->codeLines[0].comment, "HL: the bytes");
+    EXPECT_EQ(first->codeLines[1].operandName, "COUNT");
+    EXPECT_EQ(first->dataLines[0].comment, "the data");
+    EXPECT_EQ(RowText(*first, 0), "3000 LXI H 3010 21 10 30 ; HL: the bytes");
+    ASSERT_EQ(first->names.size(), 1u);
+    EXPECT_EQ(first->names[0].text, "4");
+
+    const std::string file = WriteProgramText(*first);
+    // The extension: after a line's seven fields, and the names after the end.
+    EXPECT_NE(file.find("3::12288:LXI H 3010:33:16:48:ARRAY:HL: the bytes\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("ARRAY:12304:1:the data\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("End of File\nNames\nCOUNT:4\nNames End:\n"), std::string::npos) << file;
+    ProgramListing opened;
+    ASSERT_TRUE(ParseProgramText(file, opened).loaded);
+    EXPECT_EQ(WriteProgramText(opened), file) << "read back exactly";
+
+    const ExportResult exported = ExportProgram(opened, ExportFormat::Assembly);
+    ASSERT_TRUE(exported.ok()) << exported.refusal;
+    for (const char* kept : {"COUNT   EQU 4\n", "LXI H, ARRAY", "; HL: the bytes\n", "MVI C, COUNT\n",
+                             "ARRAY:  DB 01H, 02H, 03H, 04H", "; the data\n"})
+        EXPECT_NE(exported.bytes.find(kept), std::string::npos) << kept << "\n" << exported.bytes;
+    const auto again = Imported(exported.bytes);
+    EXPECT_EQ(WriteProgramText(*again), file) << exported.bytes;
+}
+
+TEST(SourceTextKept, ANameThatNoLongerGivesTheBytesIsWrittenAsItsNumber) {
+    auto l = Imported("        LXI H, TABLE\n        HLT\nTABLE:  NOP\n");
+    ASSERT_EQ(l->codeLines[0].operandName, "TABLE");
+    l->codeLines[0].bytes = {0x21, 0x34, 0x12};  // as if TABLE had moved since
+    const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
+    ASSERT_TRUE(exported.ok()) << exported.refusal;
+    EXPECT_NE(exported.bytes.find("LXI H, 1234H"), std::string::npos) << exported.bytes;
+}
+
+TEST(SourceTextKept, AProgramWithoutThemIsSavedAsAlways) {
+    const auto l = Imported("        MVI A, 5\n        HLT\n        ORG 6000H\n        DB 7\n");
+    EXPECT_EQ(WriteProgramText(*l),
+              "8085 Simulator V 1.0\nCode\n2::12288:MVI A 05:62:5:0:\n1::12290:HLT :118:0:0:\nCode End:\n"
+              "Entered Labels\nEntered Labels End:\nUnresolved Labels\nUnresolved Labels End:\nData\n:24576:7:\n"
+              "Data End:\nEntered Data Labels\nEntered Data Labels End:\nEnd of File\n");
+    // What an older writer may have left after a record, or after the end, is not read.
+    ProgramListing opened;
+    ASSERT_TRUE(ParseProgramText("8085 Simulator V 1.0\nCode\n1::12288:HLT :118:0:0:junk\nCode End:\n"
+                                 "Entered Labels\nEntered Labels End:\nUnresolved Labels\nUnresolved Labels End:\n"
+                                 "Data\nData End:\nEntered Data Labels\nEntered Data Labels End:\nEnd of File\nmore\n",
+                                 opened)
+                    .loaded);
+    EXPECT_EQ(opened.codeLines[0].comment, "");
+    EXPECT_TRUE(opened.names.empty());
+}
+
+}  // namespace
+}  // namespace tarnek

@@ -20,6 +20,7 @@
 #include "machine/MachineState.h"
 #include "program/ProgramReset.h"
 #include "ui/assembly/AssemblyCommands.h"
+#include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugWindows.h"
 #include "ui/execution/ExecutionDialogs.h"
 #include "ui/listing/ListingAccessible.h"
@@ -247,13 +248,19 @@ void CSimulatorView::OnFileNew() {
 }
 
 void CSimulatorView::OnFileOpen() {
-    if (DocumentOpen(file_, *this)) AddRecentFile(QString::fromStdString(file_.filePath));
+    if (DocumentOpen(file_, *this)) {
+        AddRecentFile(QString::fromStdString(file_.filePath));
+        debugWindows_.LabBench().ProgramOpened(file_.filePath);
+    }
     RefreshAfterDocumentCommand();
 }
 
 bool CSimulatorView::OpenPath(const QString& path) {
     const bool loaded = DocumentOpenPath(file_, *this, path.toStdString());
-    if (loaded) AddRecentFile(path);
+    if (loaded) {
+        AddRecentFile(path);
+        debugWindows_.LabBench().ProgramOpened(file_.filePath);
+    }
     RefreshAfterDocumentCommand();
     return loaded;
 }

@@ -70,6 +70,8 @@ inline constexpr int kFreeze = 32808;
 inline constexpr int kRestartCalls = 32814;
 // The trainer window (View)
 inline constexpr int kTrainerWindow = 32815;
+// The lab bench window (View)
+inline constexpr int kLabBenchWindow = 32905;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

@@ -62,6 +62,7 @@ const std::vector<MenuItem>& DocumentMenu() {
                                         Item(cmd::kStackWindow, "Stac&k\tCtrl+K"),
                                         Item(cmd::kIoWindow, "&I/O Dump\tCtrl+I")}),
                Item(cmd::kTrainerWindow, "T&rainer"),
+               Item(cmd::kLabBenchWindow, "&Lab Bench"),
                Popup("M&odify", {Item(cmd::kModifyRegisters, "Registers"),
                                  Item(cmd::kFillSingle, "Fill Single  Location"),
                                  Item(cmd::kFillMemory, "Fill Memory Locations")})}),

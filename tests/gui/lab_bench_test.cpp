@@ -208,5 +208,44 @@ TEST_F(LabBenchTest, ARefusedControlWordStopsTheRunWithPortValueAndWhy) {
     EXPECT_EQ(Machine().PC, 0x3004);
 }
 
+// Runs the example with its bench at full speed to its HLT.
+class LabExampleTest : public LabBenchTest {
+protected:
+    void RunToHalt(const QString& example) {
+        const QString program = CopyExample(example + QStringLiteral(".sim"));
+        const QString benchFile = CopyExample(example + QStringLiteral(".bench"));
+        ASSERT_TRUE(View()->OpenPath(program));
+        platform::Commands().Dispatch(cmd::kLabBenchWindow);
+        ASSERT_EQ(Bench().OpenBench(benchFile.toStdString()), "");
+        RunDisplay().instructionDelay = 0.0;
+        user->ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); })
+            .ExpectMessage(QStringLiteral("Execution Completed"));
+        platform::Commands().Dispatch(cmd::kExecute);
+        ASSERT_TRUE(RunThread().WaitUntilEnded(std::chrono::milliseconds(kWaitMs)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs));
+        View()->UpdateDebugWindows();
+    }
+};
+
+TEST_F(LabExampleTest, TheStepperIsNamedByItsAngleAndSteps) {
+    RunToHalt(QStringLiteral("lab_stepper"));
+    auto* stepper = BoardAt<StepperBoard>(0);
+    ASSERT_NE(stepper, nullptr);
+    // Four full steps clockwise (+8 half steps), eight half steps back: at 0 degrees again.
+    EXPECT_EQ(Name(stepper), "stepper at 0 degrees, 0 steps");
+}
+
+TEST_F(LabExampleTest, TheScopeKeepsEveryLevelOfAFullSpeedRun) {
+    RunToHalt(QStringLiteral("lab_dac"));
+    auto* scope = BoardAt<ScopeBoard>(0);
+    ASSERT_NE(scope, nullptr);
+    // 256 levels up (00H to FFH), 255 new ones down (FEH to 00H), then FFH, 00H twice.
+    EXPECT_EQ(scope->Trace().lost, 0u);
+    ASSERT_EQ(scope->Trace().samples.size(), 515u);
+    EXPECT_EQ(scope->Trace().samples[255].second, 0xFF);
+    EXPECT_EQ(scope->Trace().samples[510].second, 0x00);
+    EXPECT_EQ(Name(scope), "DAC output 0.00 volts, 515 changes");
+}
+
 }  // namespace
 }  // namespace tarnek::test

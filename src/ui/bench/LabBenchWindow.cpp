@@ -25,6 +25,7 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/ModalRunner.h"
+#include "ui/platform/WindowPlacement.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/StringTable.h"
 #include "ui/shell/PadOrDebugWindows.h"
@@ -92,6 +93,11 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     button(QStringLiteral("&Save Bench As..."), &LabBenchDialog::SaveAsked);
     apply_ = button(QStringLiteral("&Apply"), &LabBenchDialog::ApplyAsked);
     button(QStringLiteral("&Remove Bench"), &LabBenchDialog::RemoveAsked);
+    // The wiring text folds away while the boards are watched; a problem unfolds it.
+    wiringButton_ = new QPushButton(QStringLiteral("&Wiring"), this);
+    wiringButton_->setCheckable(true);
+    wiringButton_->setAutoDefault(false);
+    buttons->addWidget(wiringButton_);
     buttons->addStretch(1);
     column->addLayout(buttons);
     path_ = new QLabel(this);
@@ -111,6 +117,9 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     problems_->setAccessibleName(QStringLiteral("bench problems"));
     wiringColumn->addWidget(problems_);
     column->addWidget(wiring, 1);
+    wiring_ = wiring;
+    connect(wiringButton_, &QPushButton::toggled, wiring, &QWidget::setVisible);
+    wiringButton_->setChecked(true);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -123,11 +132,12 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
                             this);
     note->setWordWrap(true);
     column->addWidget(note);
-    resize(560, 640);
+    resize(520, 560);
 }
 
 void LabBenchDialog::Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path) {
     path_->setText(path.isEmpty() ? QStringLiteral("No bench on the machine.") : path);
+    wiringButton_->setChecked(path.isEmpty());
     for (BoardWidget* widget : boards_) delete widget->parentWidget();
     boards_.clear();
     while (QLayoutItem* item = boardsLayout_->takeAt(0)) delete item;
@@ -154,7 +164,10 @@ void LabBenchDialog::SetText(const QString& text) {
     if (text_->toPlainText() != text) text_->setPlainText(text);
 }
 QString LabBenchDialog::Text() const { return text_->toPlainText(); }
-void LabBenchDialog::SetProblems(const QString& text) { problems_->setText(text); }
+void LabBenchDialog::SetProblems(const QString& text) {
+    problems_->setText(text);
+    if (!text.isEmpty()) wiringButton_->setChecked(true);
+}
 
 // ---------------------------------------------------------------- LabBenchWindow
 
@@ -203,6 +216,9 @@ void LabBenchWindow::Open() {
     dialog_ = dialog;
     shownGeneration_ = ~std::uint64_t{0};
     Refresh();
+    // Where it covers neither the debug windows nor the listing, where the screen has room.
+    platform::PlaceApart(dialog);
+    platform::KeepAboveOwner(dialog);
     dialog->show();
     if (DebugView().padVisible) screens_.HidePad();
 }

@@ -53,6 +53,8 @@ private:
     QPlainTextEdit* text_ = nullptr;
     QLabel* problems_ = nullptr;
     QPushButton* apply_ = nullptr;
+    QPushButton* wiringButton_ = nullptr;
+    QWidget* wiring_ = nullptr;
     QWidget* boardsArea_ = nullptr;
     QVBoxLayout* boardsLayout_ = nullptr;
     std::vector<BoardWidget*> boards_;

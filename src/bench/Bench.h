@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lab bench at work: its chips and boards attached to the machine's I/O bus. It decodes
 // IN and OUT (and the memory-mapped range, which the run steps through), keeps the boards
 // in step with the pins, drives GATE and ADC lines from port bits, and tells the run when

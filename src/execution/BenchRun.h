@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless run with a lab bench and/or a T-state limit (tarnek-run --bench,
 // --run-for-tstates): batches cut so that every device interrupt is raised at the first
 // instruction boundary at or after its T-state, a halted processor waiting for the next

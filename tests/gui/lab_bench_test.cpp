@@ -148,6 +148,17 @@ TEST_F(LabBenchTest, TheBenchComesBackWithItsProgram) {
     EXPECT_EQ(Machine().bus, LabBench().Get());
 }
 
+TEST_F(LabBenchTest, AProgramSavedUnderANewNameKeepsItsBench) {
+    const QString program = CopyExample(QStringLiteral("lab_traffic_light.sim"));
+    const QString benchFile = CopyExample(QStringLiteral("lab_traffic_light.bench"));
+    ASSERT_TRUE(View()->OpenPath(program));
+    ASSERT_EQ(Bench().OpenBench(benchFile.toStdString()), "");
+    user->ExpectSaveFile(Path("renamed.sim"));
+    platform::Commands().Dispatch(cmd::kSaveAs);
+    EXPECT_EQ(RememberedBench(Path("renamed.sim").toStdString()), benchFile.toStdString());
+    RememberBench(Path("renamed.sim").toStdString(), {});
+}
+
 TEST_F(LabBenchTest, WithoutABenchTheProgramRunsAsBefore) {
     const QString program = CopyExample(QStringLiteral("lab_traffic_light.sim"));
     ASSERT_TRUE(View()->OpenPath(program));

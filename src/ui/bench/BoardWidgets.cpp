@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ui/trainer/TrainerWindow.h"
 
@@ -289,8 +290,15 @@ void ScopeBoard::paintEvent(QPaintEvent*) {
     auto draw = [&](const ScopeTrace& trace, auto yOf, QColor color) {
         QPainterPath path;
         bool begun = false;
-        std::uint8_t last = 0;
-        for (const auto& [t, v] : trace.samples) {
+        // Only the changes on screen are drawn (a long run keeps many): from the level in
+        // force at the left edge on.
+        const auto& all = trace.samples;
+        auto first = std::lower_bound(all.begin(), all.end(), start, [](const auto& sample, double t) {
+            return static_cast<double>(sample.first) < t;
+        });
+        std::uint8_t last = first == all.begin() ? 0 : std::prev(first)->second;
+        for (auto it = first; it != all.end(); ++it) {
+            const auto& [t, v] = *it;
             const double x = std::clamp(xOf(static_cast<double>(t)), plot.left(), plot.right());
             if (!begun) {
                 path.moveTo(plot.left(), yOf(last));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
@@ -216,6 +217,10 @@ void LabBenchWindow::Open() {
     dialog_ = dialog;
     shownGeneration_ = ~std::uint64_t{0};
     Refresh();
+    // Big enough for its boards at the zoom's font, within the screen.
+    const QSize wanted = dialog->sizeHint().expandedTo(QSize(520, 560));
+    const QRect screen = dialog->screen()->availableGeometry();
+    dialog->resize(wanted.boundedTo(QSize(screen.width() * 9 / 10, screen.height() * 9 / 10)));
     // Where it covers neither the debug windows nor the listing, where the screen has room.
     platform::PlaceApart(dialog);
     platform::KeepAboveOwner(dialog);
@@ -309,6 +314,13 @@ void LabBenchWindow::ProgramOpened(const std::string& programPath) {
     if (benchPath.empty()) return;
     const std::string problems = OpenBench(benchPath);
     if (!problems.empty()) Say("The bench last used with this program was not put back:\n" + problems);
+}
+
+void LabBenchWindow::ProgramSaved(const std::string& programPath) {
+    if (programPath == programPath_) return;
+    // Saved under a new name: the bench on the machine goes with that name from now on.
+    programPath_ = programPath;
+    if (LabBench().Get() && !LabBench().Path().empty()) Remember(LabBench().Path());
 }
 
 void LabBenchWindow::Remember(const std::string& benchPath) { RememberBench(programPath_, benchPath); }

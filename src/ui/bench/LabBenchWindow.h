@@ -85,6 +85,8 @@ public:
     std::string SaveBench(const std::string& path);
     // A program was opened or saved under `programPath`: the bench last used with it comes back.
     void ProgramOpened(const std::string& programPath);
+    // The program now has the name `programPath` (a first save, Save As).
+    void ProgramSaved(const std::string& programPath);
 
 private:
     void Remember(const std::string& benchPath);

@@ -273,13 +273,19 @@ void CSimulatorView::OnFileClose() {
 SaveResult CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
     const SaveResult result = DocumentSave(file_, *this);
-    if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    if (wasUntitled && !file_.untitled) {
+        AddRecentFile(QString::fromStdString(file_.filePath));
+        debugWindows_.LabBench().ProgramSaved(file_.filePath);
+    }
     return result;
 }
 
 void CSimulatorView::OnFileSaveAs() {
     DocumentSaveAs(file_, *this);
-    if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    if (!file_.saveAsCancelled && !file_.untitled) {
+        AddRecentFile(QString::fromStdString(file_.filePath));
+        debugWindows_.LabBench().ProgramSaved(file_.filePath);
+    }
 }
 
 // A save that failed has said so; the run goes on, since nothing of the program is lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixed loop with a full lab bench against the same loop bare: an 8255 at 80H with
 // LEDs, a stepper and a DAC on its ports, an 8253 at 84H whose counter 0 ticks in mode 3,
 // and the loop's subroutine writing port A and reading the counter every round. The bench

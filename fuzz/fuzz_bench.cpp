@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bench file from outside, then the bench at work: the file may not crash the reader, every
 // problem must have a reason and a place inside the file, and an accepted bench runs any
 // program (the input's own bytes) without a crash or a hang.

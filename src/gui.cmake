@@ -43,6 +43,9 @@ add_library(tarnek_gui STATIC
   ui/listing/ListingPrint.cpp ui/listing/ListingPrint.h
   ui/listing/ListingSurface.h
   ui/listing/SimulatorView.cpp ui/listing/SimulatorView.h
+  # bench
+  ui/bench/BoardWidgets.cpp ui/bench/BoardWidgets.h
+  ui/bench/LabBenchWindow.cpp ui/bench/LabBenchWindow.h
   # trainer
   ui/trainer/MachineOptionsCommands.cpp ui/trainer/MachineOptionsCommands.h
   ui/trainer/TrainerWindow.cpp ui/trainer/TrainerWindow.h

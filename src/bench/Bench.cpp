@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Bench.h"
 
 #include <algorithm>
@@ -77,6 +78,17 @@ void Bench::Attach(MachineState& m) {
             if (gate && timers_[k]) timers_[k]->SetGate(c, BitLevel(*gate, m.tStates), m.tStates);
         }
     }
+}
+
+std::vector<BoardState> Bench::TakeBoards() {
+    std::vector<BoardState> taken = boards_;
+    for (BoardState& board : boards_) {
+        for (devices::TimeSeries* series : {&board.dac.trace, &board.logic.port, &board.logic.sod}) {
+            series->samples.clear();
+            series->dropped = 0;
+        }
+    }
+    return taken;
 }
 
 void Bench::Detach(MachineState& m) {
@@ -228,6 +240,7 @@ void Bench::CheckIntr(std::size_t chip, std::uint64_t tstate) {
 }
 
 std::uint8_t Bench::In(std::uint8_t port, std::uint8_t plain, std::uint64_t tstate, std::uint32_t step) {
+    ++accesses_;
     std::uint8_t value = plain;
     const std::uint64_t saved = stepBase_;
     if (portChip_[port] >= 0) {
@@ -253,6 +266,7 @@ std::uint8_t Bench::In(std::uint8_t port, std::uint8_t plain, std::uint64_t tsta
 }
 
 bool Bench::Out(std::uint8_t port, std::uint8_t value, std::uint64_t tstate, std::uint32_t step) {
+    ++accesses_;
     Record({IoEvent::Kind::Out, stepBase_ + step, tstate, port, value});
     if (portChip_[port] >= 0) {
         const auto chip = static_cast<std::size_t>(portChip_[port]);
@@ -300,6 +314,7 @@ bool Bench::IsMapped(std::uint16_t address) const {
 }
 
 std::uint8_t Bench::MemoryRead(std::uint16_t address, std::uint64_t tstate) {
+    ++accesses_;
     for (std::size_t k = 0; k < config_.chips.size(); ++k) {
         const ChipConfig& chip = config_.chips[k];
         if (chip.memoryMapped && address >= chip.base && address < chip.base + 4u)
@@ -309,6 +324,7 @@ std::uint8_t Bench::MemoryRead(std::uint16_t address, std::uint64_t tstate) {
 }
 
 void Bench::MemoryWrite(std::uint16_t address, std::uint8_t value, std::uint64_t tstate) {
+    ++accesses_;
     for (std::size_t k = 0; k < config_.chips.size(); ++k) {
         const ChipConfig& chip = config_.chips[k];
         if (!chip.memoryMapped || address < chip.base || address >= chip.base + 4u) continue;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lab bench at work: its chips and boards attached to the machine's I/O bus. It decodes
 // IN and OUT (and the memory-mapped range, which the run steps through), keeps the boards
 // in step with the pins, drives GATE and ADC lines from port bits, and tells the run when
@@ -70,6 +71,15 @@ public:
     std::vector<InterruptLine> LinesRaisedAt(std::uint64_t at) const;
     // Why the program was stopped (a refused write), empty while it may go on.
     const std::string& StopMessage() const { return stop_; }
+    // The stop has been told: the program may go on (Go after the message).
+    void ClearStop() { stop_.clear(); }
+    // How many IN, OUT and memory-mapped accesses reached the bench since it was made: the
+    // program's window cuts Step Back's history where this moved (the chips cannot be undone).
+    std::uint64_t Accesses() const { return accesses_; }
+
+    // The bench window's controls: the switches' setting and the ADC's input voltage.
+    void SetSwitches(std::size_t board, std::uint8_t value) { boards_[board].value = value; }
+    void SetVolts(std::size_t board, double volts) { boards_[board].adc.volts = volts; }
 
     // Memory-mapped chips.
     bool HasMemoryMapped() const { return memoryMapped_; }
@@ -83,6 +93,9 @@ public:
 
     const BenchConfig& Config() const { return config_; }
     const std::vector<BoardState>& Boards() const { return boards_; }
+    // The boards as they are, their scope and logic changes handed over and cleared here: a
+    // window that shows them at every refresh keeps every change the bound lets through.
+    std::vector<BoardState> TakeBoards();
     devices::Ppi8255* Ppi(std::size_t chip) { return ppis_[chip].get(); }
     devices::Timer8253* Timer(std::size_t chip) { return timers_[chip].get(); }
 
@@ -116,6 +129,7 @@ private:
     std::vector<IoEvent> log_;
     std::uint64_t logDropped_ = 0;
     std::uint64_t stepBase_ = 0;
+    std::uint64_t accesses_ = 0;
 };
 
 }  // namespace tarnek::bench

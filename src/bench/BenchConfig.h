@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a lab bench holds, as read from its file: the chips with their addresses, clocks and
 // wires, and the boards with the ports they sit on.
 #pragma once

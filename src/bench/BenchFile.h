@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bench file a teacher hands out beside a program (TOML):
 //   [[chip]]  type = "8255" | "8253" | "8254", io = "80" or mem = "E000", clock = "cpu" |
 //             "cpu/2" | Hz (also clock0..clock2 per counter), out0..out2 = "RST7.5",

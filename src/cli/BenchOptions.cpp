@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/BenchOptions.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnek-run's lab bench options: --bench FILE, --io-log, --io-log-limit N and
 // --run-for-tstates N, and the run they ask for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devices/Boards.h"
 
 #include <cmath>

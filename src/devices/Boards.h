@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interfacing boards of an 8085 lab as state: what each shows or drives, with times in
 // T-states. No drawing here; the bench feeds them the bytes their port shows and asks them
 // for the levels they drive onto input pins.

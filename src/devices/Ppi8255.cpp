@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devices/Ppi8255.h"
 
 namespace tarnek::devices {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Intel 8255A programmable peripheral interface: ports A, B and C and the control
 // register at four consecutive addresses (A0 A1 = 00, 01, 10, 11). Mode 0 in every
 // direction combination, the bit set/reset command on port C and mode 1 (strobed input or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devices/Timer8253.h"
 
 namespace tarnek::devices {

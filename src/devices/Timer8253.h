@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Intel 8253 and 8254 programmable interval timers: three 16-bit down counters and a
 // control register at four consecutive addresses. Modes 0 to 5, binary and BCD counting,
 // LSB/MSB/both read and load, the counter latch command and (8254 only) read-back, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "execution/BenchRun.h"
 
 #include <algorithm>
@@ -60,6 +61,28 @@ bool EventWakes(const InterruptState& irq, const bench::Bench& bench, std::uint6
 }
 
 }  // namespace
+
+BenchMemoryAccess BenchMemoryBefore(MachineState& m, bench::Bench& bench) {
+    const InterruptState& irq = m.interrupts;
+    if (irq.attention && AcceptableInterrupt(irq)) return {};
+    const MemoryAccess a = AccessOf(m, m.PC);
+    const std::uint64_t end = m.tStates + TimingOf(ReadMemory(m, m.PC)).tStates;
+    if (a.read) {
+        for (int k = 0; k < a.width; ++k) {
+            const auto at = static_cast<std::uint16_t>(*a.read + k);
+            if (bench.IsMapped(at)) WriteMemory(m, at, bench.MemoryRead(at, end));
+        }
+    }
+    return {a.read, a.write, a.width};
+}
+
+void BenchMemoryAfter(MachineState& m, bench::Bench& bench, const BenchMemoryAccess& access) {
+    if (!access.write) return;
+    for (int k = 0; k < access.width; ++k) {
+        const auto at = static_cast<std::uint16_t>(*access.write + k);
+        if (bench.IsMapped(at)) bench.MemoryWrite(at, ReadMemory(m, at), m.tStates);
+    }
+}
 
 BenchRunResult RunOnBench(MachineState& m, MachineTouches& touched, bench::Bench* bench, const BenchRunLimits& limits,
                           InterruptSchedule& schedule, const TraceWriter& trace) {

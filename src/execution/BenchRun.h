@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless run with a lab bench and/or a T-state limit (tarnek-run --bench,
 // --run-for-tstates): batches cut so that every device interrupt is raised at the first
 // instruction boundary at or after its T-state, a halted processor waiting for the next
@@ -27,6 +28,16 @@ struct BenchRunResult {
     bool timeUp = false;     // stopped by maxTStates
     std::string deviceStop;  // the bench refused a write: why
 };
+
+// One instruction about to run at PC with memory-mapped chips on the bench: the chips' bytes
+// it reads are put into memory first; after it ran, BenchMemoryAfter hands the chips what it
+// wrote. The window's run steps one instruction at a time while such a chip is attached.
+struct BenchMemoryAccess {
+    std::optional<std::uint16_t> read, write;
+    int width = 1;
+};
+BenchMemoryAccess BenchMemoryBefore(MachineState& m, bench::Bench& bench);
+void BenchMemoryAfter(MachineState& m, bench::Bench& bench, const BenchMemoryAccess& access);
 
 // `bench` may be null (a T-state limit alone). The schedule's entries are raised by step as
 // in RunWithInterrupts. With a trace or a memory-mapped chip the run goes one step at a time.

@@ -7,6 +7,7 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/Breakpoints.h"
 #include "execution/CommandEnabling.h"
+#include "execution/LabBench.h"
 #include "execution/Preparation.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
@@ -154,12 +155,28 @@ void StepExecute(ExecutionHost& host) {
         host.ShowMessage(kExecutionCompleted);
         return;
     }
+    std::string refused;  // the bench refused the step's write
     {
         std::lock_guard guard(MachineLock());
+        bench::Bench* bench = LabBench().Get();
+        BenchBatch onBench;
+        if (bench) BeginBenchBatch(Machine(), *bench, 1, onBench);
         ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
-        Changes().AfterStep(Machine(), History());
+        if (bench) {
+            BatchResult one;
+            one.executed = 1;
+            // The step is shown first (the explanation needs its record), then the cut.
+            Changes().AfterStep(Machine(), History());
+            refused = EndBenchBatch(Machine(), *bench, one, onBench, History());
+        } else {
+            Changes().AfterStep(Machine(), History());
+        }
     }
     host.UpdateDebugWindows();
+    if (!refused.empty()) {
+        host.ActivateMainWindow();
+        host.ShowMessage(refused);
+    }
     if (ex.halted) {
         host.ActivateMainWindow();
         host.ShowMessage(kExecutionCompleted);
@@ -195,6 +212,11 @@ void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     EnterExecuting(ex);
     if (first) CommitFirstRun(host);
     ClearRegistersAndFlags();
+    {
+        // Execute starts the program afresh: the chips too, as after RESET.
+        std::lock_guard guard(MachineLock());
+        LabBench().ResetChips(Machine());
+    }
     SetPC(*address);
     host.UpdateDebugWindows();
     host.ActivateMainWindow();
@@ -264,6 +286,7 @@ void ResetExecution(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         ResetMachine(Machine(), Listing().codeStart);
+        LabBench().ResetChips(Machine());
         ForgetHistory();
     }
     ex.halted = false;

@@ -4,6 +4,7 @@
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
+#include "execution/LabBench.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunPacing.h"
 #include "history/Changes.h"
@@ -51,9 +52,13 @@ int RunThreadProc(RunMessageSink& sink) {
     // follows them exactly.
     BatchStops stops{&ex.stopRequested, true, ex.resumePastBreakpoint, ex.runToLine, ex.runToAddress};
     RunPacing pacing(display);
+    // The bench cannot change while a run thread runs (it is put on the bus only between runs).
+    bench::Bench* bench = nullptr;
+    std::string refused;  // the bench refused a write: the run stops as at a breakpoint
     {
         std::lock_guard guard(lock);
         Changes().BeginRun(m, history);
+        bench = LabBench().Get();
     }
 
     while (!owner.FinishRequested() && !ex.stopRequested.load(std::memory_order_relaxed) &&
@@ -66,7 +71,10 @@ int RunThreadProc(RunMessageSink& sink) {
         }
         lock.LockForRun();
         const std::uint64_t before = m.tStates;
-        const BatchResult batch = history.Run(m, view, step.instructions, stops);
+        BenchBatch onBench;
+        const std::uint64_t count = bench ? BeginBenchBatch(m, *bench, step.instructions, onBench) : step.instructions;
+        const BatchResult batch = history.Run(m, view, count, stops);
+        if (bench) refused = EndBenchBatch(m, *bench, batch, onBench, history);
         const std::uint64_t tStates = m.tStates - before;
         lock.unlock();
         pacing.Ran(batch, tStates);
@@ -74,7 +82,7 @@ int RunThreadProc(RunMessageSink& sink) {
         if (batch.executed > 0 && stops.resumePastBreakpoint)
             ex.resumePastBreakpoint = stops.resumePastBreakpoint = false;
         if (batch.halted) ex.halted = true;
-        if (EndsRun(batch)) break;
+        if (EndsRun(batch) || !refused.empty()) break;
         // Let the refresh or a dialog in before the next batch takes the lock again.
         while (lock.SomeoneWaiting()) std::this_thread::yield();
     }
@@ -85,6 +93,10 @@ int RunThreadProc(RunMessageSink& sink) {
         // Reaching the line of a Run to Line ends the run as a breakpoint does.
         atBreakpoint = HasBreakpoint(m, m.PC) || (stops.stopAtTarget && m.PC == stops.target);
         Changes().AfterRun(m, history);
+    }
+    if (!refused.empty() && !ex.halted) {
+        EnterPaused(ex);
+        sink.PostRunMessage(refused);
     }
     CloseRun(ex, atBreakpoint, sink);
     return 1;

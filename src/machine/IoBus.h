@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the interpreter reaches outside the 8085 when a lab bench is attached: IN, OUT and
 // SIM's serial output line. The machine holds a null pointer while nothing is attached; a
 // batch tests it once at its start and then runs the copy of the interpreter whose IN, OUT

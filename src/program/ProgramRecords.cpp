@@ -18,5 +18,6 @@ RunDisplayState& RunDisplay() { return Records().runDisplay; }
 ExecutionHistory& History() { return Records().history; }
 ChangeTracker& Changes() { return Records().changes; }
 RunThreadOwner& RunThread() { return Records().runThread; }
+LabBenchHolder& LabBench() { return Records().labBench; }
 
 }  // namespace tarnek

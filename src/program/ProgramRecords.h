@@ -10,6 +10,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
+#include "execution/LabBench.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "history/Changes.h"
@@ -32,6 +33,8 @@ struct ProgramRecords {
     // What Step Back undoes and what the last step changed; the run thread records into them.
     ExecutionHistory history;
     ChangeTracker changes;
+    // The lab bench on the machine's bus, if any; the run thread drives it.
+    LabBenchHolder labBench;
     // Last, so it is destroyed first: a run still going ends before the records it uses.
     RunThreadOwner runThread;
 };

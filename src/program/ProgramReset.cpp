@@ -14,6 +14,8 @@ void ResetProgram() {
     ResetListing(records.listing);
     {
         std::lock_guard guard(records.machineLock);
+        // The bench belongs to the program: Open brings back the one last used with it.
+        records.labBench.Remove(records.machine);
         ClearMachine(records.machine, records.listing.codeStart);
         ForgetHistory(records.history, records.changes);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs on a lab bench through the headless run: a memory-mapped 8255, and a timer GATE
 // driven from an 8255 port bit with the wired OUT's interrupts at their T-states.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 8255 and the 8253/8254 against values worked out by hand from their data sheets.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lab bench examples are kept as assembly text and as program files: each .sim must be
 // exactly what importing its .asm writes. Their runs on the bench are the goldens
 // tests/cli/bench_* (values worked out by hand from the data sheets).

@@ -48,7 +48,7 @@ TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "Real-Time S&peed (3.072 MHz)=32850,-,"
         "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
-        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,Timin&g Diagram=32930,"
+        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,Timin&g Diagram=32930,&Lab Bench=32931,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
         "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32870,Run to &Line\tCtrl+F8=32871,"
         "E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"

@@ -25,6 +25,7 @@
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "program/ProgramRecords.h"
+#include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugDialogs.h"
 #include "ui/listing/EditingDialogs.h"
 #include "ui/platform/Commands.h"
@@ -538,7 +539,8 @@ DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& scr
       stack_(frame),
       io_(frame),
       trainer_(new TrainerWindow(view, frame, screens, this)),
-      timing_(new TimingWindow(view, frame, screens, this)) {
+      timing_(new TimingWindow(view, frame, screens, this)),
+      labBench_(new LabBenchWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
 }
@@ -549,6 +551,7 @@ DebugWindows::~DebugWindows() {
     for (DebugWindow* window : All()) window->Close();
     trainer_->Close();
     timing_->Close();
+    labBench_->Close();
 }
 
 std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -616,12 +619,14 @@ void DebugWindows::CloseAll() {
     for (DebugWindow* window : All()) window->Close();
     trainer_->Close();
     timing_->Close();
+    labBench_->Close();
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
 // The change marks go on after the texts, over the rows this pass rebuilt.
 void DebugWindows::Refresh(RefreshScope scope) {
     trainer_->Refresh();
+    labBench_->Refresh();
     UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock(), scope);
     ChangeRecord changes;
     {

@@ -25,6 +25,7 @@ namespace tarnek {
 
 class TimingWindow;
 class TrainerWindow;
+class LabBenchWindow;
 
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
 QFont DebugWindowFont();
@@ -176,6 +177,7 @@ public:
     DumpWindow& Dump(DumpKind kind);
     TrainerWindow& Trainer() { return *trainer_; }
     TimingWindow& Timing() { return *timing_; }
+    LabBenchWindow& LabBench() { return *labBench_; }
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(DebugWindow& window);
@@ -214,6 +216,7 @@ private:
     CInputOutputDlg io_;
     TrainerWindow* trainer_;  // a child of this object, with the same rules as the five
     TimingWindow* timing_;    // the same
+    LabBenchWindow* labBench_;  // the same
 };
 
 }  // namespace tarnek

@@ -20,6 +20,7 @@
 #include "machine/MachineState.h"
 #include "program/ProgramReset.h"
 #include "ui/assembly/AssemblyCommands.h"
+#include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugWindows.h"
 #include "ui/execution/ExecutionDialogs.h"
 #include "ui/listing/ListingAccessible.h"
@@ -250,13 +251,19 @@ void CSimulatorView::OnFileNew() {
 }
 
 void CSimulatorView::OnFileOpen() {
-    if (DocumentOpen(file_, *this)) AddRecentFile(QString::fromStdString(file_.filePath));
+    if (DocumentOpen(file_, *this)) {
+        AddRecentFile(QString::fromStdString(file_.filePath));
+        debugWindows_.LabBench().ProgramOpened(file_.filePath);
+    }
     RefreshAfterDocumentCommand();
 }
 
 bool CSimulatorView::OpenPath(const QString& path) {
     const bool loaded = DocumentOpenPath(file_, *this, path.toStdString());
-    if (loaded) AddRecentFile(path);
+    if (loaded) {
+        AddRecentFile(path);
+        debugWindows_.LabBench().ProgramOpened(file_.filePath);
+    }
     RefreshAfterDocumentCommand();
     return loaded;
 }
@@ -269,13 +276,19 @@ void CSimulatorView::OnFileClose() {
 SaveResult CSimulatorView::OnFileSave() {
     const bool wasUntitled = file_.untitled;
     const SaveResult result = DocumentSave(file_, *this);
-    if (wasUntitled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    if (wasUntitled && !file_.untitled) {
+        AddRecentFile(QString::fromStdString(file_.filePath));
+        debugWindows_.LabBench().ProgramSaved(file_.filePath);
+    }
     return result;
 }
 
 void CSimulatorView::OnFileSaveAs() {
     DocumentSaveAs(file_, *this);
-    if (!file_.saveAsCancelled && !file_.untitled) AddRecentFile(QString::fromStdString(file_.filePath));
+    if (!file_.saveAsCancelled && !file_.untitled) {
+        AddRecentFile(QString::fromStdString(file_.filePath));
+        debugWindows_.LabBench().ProgramSaved(file_.filePath);
+    }
 }
 
 // A save that failed has said so; the run goes on, since nothing of the program is lost.

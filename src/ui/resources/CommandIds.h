@@ -74,6 +74,8 @@ inline constexpr int kRestartCalls = 32814;
 inline constexpr int kTrainerWindow = 32815;
 // The timing diagram window (View)
 inline constexpr int kTimingWindow = 32930;
+// The lab bench window (View)
+inline constexpr int kLabBenchWindow = 32931;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

@@ -60,7 +60,8 @@ const std::vector<MenuItem>& DocumentMenu() {
                                Item(cmd::kMemoryWindow, "Memory &Dump\tCtrl+D"),
                                Item(cmd::kCyclesWindow, "M/c Cycles &T-States\tCtrl+T"),
                                Item(cmd::kStackWindow, "Stac&k\tCtrl+K"), Item(cmd::kIoWindow, "&I/O Dump\tCtrl+I")}),
-                        Item(cmd::kTrainerWindow, "T&rainer"),
+                        Item(cmd::kTrainerWindow, "T&rainer"), Item(cmd::kTimingWindow, "Timin&g Diagram"),
+                        Item(cmd::kLabBenchWindow, "&Lab Bench"),
                         Popup("M&odify", {Item(cmd::kModifyRegisters, "Registers"),
                                           Item(cmd::kFillSingle, "Fill Single  Location"),
                                           Item(cmd::kFillMemory, "Fill Memory Locations")})}),
@@ -77,26 +78,6 @@ const std::vector<MenuItem>& DocumentMenu() {
 }
 
 // clang-format on
-
-// `items` with `item` after the command `after`, in whichever popup that is.
-std::vector<MenuItem> InsertedAfter(std::vector<MenuItem> items, int after, const MenuItem& item) {
-    for (auto it = items.begin(); it != items.end(); ++it) {
-        if (it->kind == Kind::Command && it->id == after) {
-            items.insert(it + 1, item);
-            break;
-        }
-        if (it->kind == Kind::Popup) it->items = InsertedAfter(std::move(it->items), after, item);
-    }
-    return items;
-}
-
-// The program window's menu with the windows added since: View > Timing Diagram under
-// View > Trainer.
-const std::vector<MenuItem>& ProgramMenu() {
-    static const std::vector<MenuItem> menu =
-        InsertedAfter(DocumentMenu(), cmd::kTrainerWindow, Item(cmd::kTimingWindow, "Timin&g Diagram"));
-    return menu;
-}
 
 std::string_view FindText(const std::vector<MenuItem>& items, int commandId) {
     for (const MenuItem& item : items) {
@@ -161,12 +142,12 @@ constexpr int kToolbar[] = {
 const std::vector<MenuItem>& Menu(int resourceId) {
     static const std::vector<MenuItem> none;
     if (resourceId == kMenuNoDocument) return NoDocumentMenu();
-    if (resourceId == kMenuDocument) return ProgramMenu();
+    if (resourceId == kMenuDocument) return DocumentMenu();
     return none;
 }
 
 std::string_view MenuTextOf(int commandId) {
-    const std::string_view text = FindText(ProgramMenu(), commandId);
+    const std::string_view text = FindText(DocumentMenu(), commandId);
     return text.empty() ? FindText(NoDocumentMenu(), commandId) : text;
 }
 

@@ -70,6 +70,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {cmd::kRealTimeSpeed, "Runs the program at the 8085's own clock of 3.072 MHz"},
     {cmd::kRestartCalls, "RST n pushes the address after it and jumps to 8 times n, as the 8085 does"},
     {cmd::kTrainerWindow, "Shows the trainer: interrupt buttons, LEDs, switches and seven-segment digits on the ports"},
+    {cmd::kLabBenchWindow, "Shows the lab bench: its chips, boards and wiring, live while the program runs"},
     {cmd::kAbout, "Display program information, version number and copyright\nAbout"},
     {cmd::kHelpTopics, "List Help topics\nHelp Topics"},
     {cmd::kHelp, "Display help for current task or command\nHelp"},

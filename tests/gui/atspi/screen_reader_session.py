@@ -13,7 +13,7 @@ The X server picks its own free display number (Xvfb -displayfd), so runs beside
 servers on a shared machine never race for one.
 
 Usage: screen_reader_session.py --app PATH --example FILE.sim --scenario NAME --screen WxH
-Scenarios: listing, pad, registers, trainer.
+Scenarios: listing, pad, registers, trainer, stepback, bench.
 """
 
 import argparse
@@ -176,6 +176,15 @@ def inner(args):
             "XDG_CONFIG_HOME": os.path.join(work, "config"),
             "XDG_RUNTIME_DIR": work,
         })
+        if args.scenario == "bench":
+            # The bench handed out beside the program, remembered with it as Apply or Open
+            # Bench would (the profile's keys escape '/' as %2F, and QSettings' '%' as %25).
+            bench = os.path.splitext(program)[0] + ".bench"
+            shutil.copyfile(os.path.splitext(args.example)[0] + ".bench", bench)
+            profile = os.path.join(work, "config", "Quillon Works")
+            os.makedirs(profile, exist_ok=True)
+            with open(os.path.join(profile, "Simulator.conf"), "w", encoding="utf-8") as conf:
+                conf.write("[LabBench]\n" + program.replace("/", "%252F") + "=" + bench + "\n")
         app_process = subprocess.Popen([args.app, program], env=env, cwd=work)
         reader = Reader(Atspi, GLib, app_process, (width, height))
         SCENARIOS[args.scenario](reader)
@@ -718,8 +727,40 @@ def scenario_timing(r):
     r.wait_for(lambda: rows() == lda, "LDA's rows again after Step Back", patience=10)
 
 
-SCENARIOS = {"listing": scenario_listing, "pad": scenario_pad, "registers": scenario_registers,
-             "trainer": scenario_trainer, "stepback": scenario_stepback, "timing": scenario_timing}
+def scenario_bench(r):
+    """The traffic-light lab read through the bus: its bench comes back with the program and
+    the junction's lamps are named by what the 8255 drove."""
+    Role = r.Atspi.Role
+    main = main_window(r)
+    open_from_menu(r, main, "View", "Lab Bench")
+    bench = r.wait_for(lambda: r.window(name="Lab Bench"), "a Lab Bench window", patience=10)
+    r.inside_screen(bench)
+    unnamed = r.unnamed_controls(bench)
+    if unnamed:
+        raise Failure(f"bench controls without a name: {unnamed}")
+    r.wait_for(lambda: r.find(bench, name="north green lamp off"), "the junction's lamp 'north green lamp off'")
+    toolbar = r.find(main, Role.TOOL_BAR)
+    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
+    if step is None or not r.enabled(step):
+        raise Failure("the toolbar has no enabled 'Step Execute' button")
+    r.press(step)
+    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog", patience=10)
+    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
+    r.wait_for(lambda: r.window(name="Get Execution Address") is None, "the address dialog to close", patience=10)
+    # LXI SP, MVI A,80H, OUT 83H, MVI A,94H, OUT 80H, MVI A,94H, OUT 81H: six more steps.
+    for _ in range(6):
+        r.press(step)
+        time.sleep(0.15)
+        r.pump()
+    # 94H: green (bit 2) in the low nibbles (north, south), red and walk (bits 0, 3) in the high.
+    for name in ("north green lamp on", "east red lamp on", "east walk lamp on", "south green lamp on",
+                 "west walk lamp on", "north red lamp off"):
+        r.wait_for(lambda: r.find(bench, name=name), f"the lamp '{name}'", patience=10)
+
+
+SCENARIOS = {"bench": scenario_bench, "listing": scenario_listing, "pad": scenario_pad,
+             "registers": scenario_registers, "trainer": scenario_trainer, "stepback": scenario_stepback,
+             "timing": scenario_timing}
 
 
 def main():

@@ -79,12 +79,11 @@ void BM_RecordRunFromStart(benchmark::State& state) {
             benchmark::DoNotOptimize(history.Run(*m, view, kBatch, tarnek::BatchStops{&stop, true, false}));
         }
     }
-    state.counters["instructions/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * ((kRunStart + kBatch - 1) / kBatch * kBatch),
-        benchmark::Counter::kIsRate);
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * ((kRunStart + kBatch - 1) / kBatch * kBatch),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RecordRunFromStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
 
 void BM_RunThreadBatch_FullSpeedPushes(benchmark::State& state) {
     auto m = std::make_unique<MachineState>();

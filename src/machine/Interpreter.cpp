@@ -82,8 +82,14 @@ constexpr std::uint64_t PackedCounts(std::uint32_t cycles, std::uint32_t states)
 // address escapes and every one of them lives in memory for the whole batch (five times slower).
 struct RegisterFile {
     [[gnu::always_inline]] explicit RegisterFile(MachineState& m)
-        : A(m.A), BC(Pair(m.B, m.C)), DE(Pair(m.D, m.E)), HL(Pair(m.H, m.L)), SP(m.SP), F(PackFlags(m)),
-          PC(m.PC), memory(m.memory.data()) {}
+        : A(m.A),
+          BC(Pair(m.B, m.C)),
+          DE(Pair(m.D, m.E)),
+          HL(Pair(m.H, m.L)),
+          SP(m.SP),
+          F(PackFlags(m)),
+          PC(m.PC),
+          memory(m.memory.data()) {}
 
     static std::uint16_t Pair(std::uint8_t high, std::uint8_t low) {
         return static_cast<std::uint16_t>(high << 8 | low);

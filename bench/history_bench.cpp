@@ -61,6 +61,30 @@ void LoadPushes(MachineState& m) {
     m.B = m.C = 0xC5;
 }
 
+// The start of every run: Execute forgets the history, then the run thread records from an
+// empty history. Each iteration is one run's first 10 M instructions, in batches of the run
+// thread's size; a history that reuses its memory records them as fast as a long run does.
+// Argument 0: the array-sum loop; 1: PUSH B everywhere, two bytes written an instruction.
+void BM_RecordRunFromStart(benchmark::State& state) {
+    auto load = state.range(0) == 0 ? LoadSumLoop : LoadPushes;
+    auto m = std::make_unique<MachineState>();
+    tarnek::DebugViewState view;
+    tarnek::ExecutionHistory history;
+    std::atomic<bool> stop{false};
+    constexpr std::uint32_t kRunStart = 10'000'000;
+    for (auto _ : state) {
+        history.Clear();
+        load(*m);
+        for (std::uint32_t done = 0; done < kRunStart; done += kBatch) {
+            benchmark::DoNotOptimize(history.Run(*m, view, kBatch, tarnek::BatchStops{&stop, true, false}));
+        }
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * ((kRunStart + kBatch - 1) / kBatch * kBatch),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RecordRunFromStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_RunThreadBatch_FullSpeedPushes(benchmark::State& state) {
     auto m = std::make_unique<MachineState>();
     tarnek::DebugViewState view;

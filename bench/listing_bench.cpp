@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "grading/ProgramCheck.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 
@@ -78,6 +79,21 @@ void BM_ParseFullListing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseFullListing)->Unit(benchmark::kMillisecond);
+
+// tarnek-run --check on the full listing: what it costs must grow with the listing, not with
+// the listing times the instruction table or times the references.
+void BM_CheckFullListing(benchmark::State& state) {
+    const std::string text = WriteProgramText(FullListing());
+    auto target = std::make_unique<ProgramListing>();
+    if (!ParseProgramText(text, *target).loaded) state.SkipWithError("refused");
+    std::size_t findings = 0;
+    for (auto _ : state) {
+        findings = grading::CheckProgram(text, *target).size();
+        benchmark::ClobberMemory();
+    }
+    state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_CheckFullListing)->Unit(benchmark::kMillisecond);
 
 // What Save followed by Open costs: the text both ways, with nothing on disk.
 void BM_WriteAndParseFullListing(benchmark::State& state) {

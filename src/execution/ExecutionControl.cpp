@@ -31,6 +31,7 @@ void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target = std::nu
     RunDisplay().pauseRefreshDone = false;
     RunDisplay().haltRefreshDone = false;
     RunThread().Start(host);
+    host.ShowRunState();
 }
 
 void ClearRegistersAndFlags() {

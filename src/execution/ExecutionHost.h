@@ -38,6 +38,10 @@ struct ExecutionHost : RunMessageSink {
     virtual void HidePad() = 0;
     // The refresh pass UpdateDebugWindows.
     virtual void UpdateDebugWindows() = 0;
+    // The status bar's run state as it is now: called as a run starts, so "Running" shows at
+    // once rather than at the timer's next tick, up to 100 ms later. A host without a status
+    // bar shows nothing.
+    virtual void ShowRunState() {}
     // Invalidates the whole listing, erasing the background when asked.
     virtual void RepaintListing(bool erase) = 0;
     // Makes the application's main window the active window.

@@ -5,6 +5,11 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "entry/Disassembly.h"
 #include "entry/InstructionSet.h"
@@ -90,16 +95,49 @@ bool TakesLabel(const InstructionKeyEntry& entry) {
     return info && (info->form == OperandForm::WordOrLabel || info->form == OperandForm::ConditionWordOrLabel);
 }
 
-// The key entry whose text the mnemonic starts with (the longest, should two fit). Trailing
-// blanks are not held against a file: "HLT" reads as the pad's "HLT ".
-const InstructionKeyEntry* EntryOfText(std::string_view mnemonic) {
-    const InstructionKeyEntry* best = nullptr;
-    const std::string trimmed = Trimmed(mnemonic);
-    for (const InstructionKeyEntry& entry : InstructionKeys()) {
-        const bool fits = mnemonic.starts_with(entry.text) || trimmed == Trimmed(entry.text);
-        if (fits && (!best || entry.text.size() > best->text.size())) best = &entry;
+// The key table indexed once by its texts, so each listing line costs a few lookups instead
+// of a pass over the whole table (a 32768-line listing took 124 ms that way).
+class KeyIndex {
+public:
+    KeyIndex() {
+        const std::span<const InstructionKeyEntry> keys = InstructionKeys();
+        for (const InstructionKeyEntry& entry : keys) {
+            byText_.try_emplace(entry.text, &entry);  // the first of equal texts, as in table order
+            longest_ = std::max(longest_, entry.text.size());
+            const auto [at, added] = byTrimmed_.try_emplace(Trimmed(entry.text), &entry);
+            if (!added && entry.text.size() > at->second->text.size()) at->second = &entry;
+        }
     }
-    return best;
+
+    // The key entry whose text the mnemonic starts with (the longest, should two fit; the
+    // first in the table of equally long ones). Trailing blanks are not held against a file:
+    // "HLT" reads as the pad's "HLT ".
+    const InstructionKeyEntry* EntryOfText(std::string_view mnemonic) const {
+        const InstructionKeyEntry* best = nullptr;
+        for (std::size_t length = std::min(longest_, mnemonic.size()); length > 0 && !best; --length) {
+            const auto found = byText_.find(std::string(mnemonic.substr(0, length)));
+            if (found != byText_.end()) best = found->second;
+        }
+        const auto trimmed = byTrimmed_.find(Trimmed(mnemonic));
+        if (trimmed != byTrimmed_.end()) best = Better(best, trimmed->second);
+        return best;
+    }
+
+private:
+    static const InstructionKeyEntry* Better(const InstructionKeyEntry* a, const InstructionKeyEntry* b) {
+        if (!a) return b;
+        if (b->text.size() != a->text.size()) return b->text.size() > a->text.size() ? b : a;
+        return b < a ? b : a;  // entries are one array: the lower address comes first
+    }
+
+    std::unordered_map<std::string, const InstructionKeyEntry*> byText_;
+    std::unordered_map<std::string, const InstructionKeyEntry*> byTrimmed_;
+    std::size_t longest_ = 0;
+};
+
+const InstructionKeyEntry* EntryOfText(std::string_view mnemonic) {
+    static const KeyIndex index;
+    return index.EntryOfText(mnemonic);
 }
 
 // The operand text after the instruction's own text, without trailing blanks.
@@ -150,10 +188,14 @@ private:
         }
     }
 
-    bool ReferenceFor(int line, std::string_view name) const {
-        for (int r = 0; r < listing_.refCount; ++r)
-            if (listing_.references[r].line == line && Trimmed(listing_.references[r].name) == name) return true;
-        return false;
+    // Built on first use: one pass over the references, not one per code line.
+    bool ReferenceFor(int line, std::string_view name) {
+        if (!referencesIndexed_) {
+            for (int r = 0; r < listing_.refCount; ++r)
+                references_.emplace(listing_.references[r].line, Trimmed(listing_.references[r].name));
+            referencesIndexed_ = true;
+        }
+        return references_.contains({line, std::string(name)});
     }
 
     void CheckCodeLines() {
@@ -319,6 +361,8 @@ private:
 
     const ProgramListing& listing_;
     RecordLines lines_;
+    std::set<std::pair<int, std::string>> references_;
+    bool referencesIndexed_ = false;
     std::vector<Finding> findings_;
 };
 

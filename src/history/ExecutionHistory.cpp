@@ -183,10 +183,11 @@ void ExecutionHistory::StateBeforeLast(const MachineState& m, MachineState& out)
     if (segment.count > 1) ExecuteBatch(out, ignored, segment.count - 1);
 }
 
+// The ring keeps its memory: every Execute starts with a Clear, and a ring grown again from
+// nothing made the first hundred million instructions of each run record at half speed
+// (every new page faulted in and zeroed while the run thread waited).
 void ExecutionHistory::Clear() {
     segments_.clear();
-    ring_.clear();
-    ring_.shrink_to_fit();
     size_ = 0;
     dropped_ = 0;
     bytes_ = 0;

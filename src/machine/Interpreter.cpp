@@ -77,17 +77,25 @@ constexpr std::uint64_t PackedCounts(std::uint32_t cycles, std::uint32_t states)
 }
 
 // A batch keeps the registers in locals (here, in host registers) and reaches memory through
-// a pointer, so PC does not go through memory between two instructions.
+// a pointer, so PC does not go through memory between two instructions. Loading and storing
+// them are forced inline: clang otherwise calls them out of line, and then the registers'
+// address escapes and every one of them lives in memory for the whole batch (five times slower).
 struct RegisterFile {
-    explicit RegisterFile(MachineState& m)
-        : A(m.A), BC(Pair(m.B, m.C)), DE(Pair(m.D, m.E)), HL(Pair(m.H, m.L)), SP(m.SP), F(PackFlags(m)),
-          PC(m.PC), memory(m.memory.data()) {}
+    [[gnu::always_inline]] explicit RegisterFile(MachineState& m)
+        : A(m.A),
+          BC(Pair(m.B, m.C)),
+          DE(Pair(m.D, m.E)),
+          HL(Pair(m.H, m.L)),
+          SP(m.SP),
+          F(PackFlags(m)),
+          PC(m.PC),
+          memory(m.memory.data()) {}
 
     static std::uint16_t Pair(std::uint8_t high, std::uint8_t low) {
         return static_cast<std::uint16_t>(high << 8 | low);
     }
 
-    void StoreInto(MachineState& m) const {
+    [[gnu::always_inline]] void StoreInto(MachineState& m) const {
         m.A = A;
         m.B = static_cast<std::uint8_t>(BC >> 8); m.C = static_cast<std::uint8_t>(BC & 0xFF);
         m.D = static_cast<std::uint8_t>(DE >> 8); m.E = static_cast<std::uint8_t>(DE & 0xFF);

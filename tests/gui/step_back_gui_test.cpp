@@ -100,6 +100,19 @@ TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
     EXPECT_FALSE(back->isEnabled());
 }
 
+// F5 shows "Running" as the run starts, without waiting for the view's 100 ms timer: the key
+// is handled without the event loop running a tick in between.
+TEST_F(StepBackTest, GoShowsRunningAtOnce) {
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});  // loops until paused
+    FirstStep();
+    ASSERT_FALSE(Frame()->RunStatePane()->text().startsWith("Running"));
+    Key(Qt::Key_F5);
+    EXPECT_TRUE(Frame()->RunStatePane()->text().startsWith("Running")) << Frame()->RunStatePane()->text().toStdString();
+    platform::Commands().UpdatePass();
+    platform::Commands().Action(cmd::kPause)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running() && Execution().paused.load(); }, kWaitMs));
+}
+
 TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump) {
     EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});        // 3000
     EnterCode(Listing(), "STA 3040", {0x32, 0x40, 0x30});  // 3002

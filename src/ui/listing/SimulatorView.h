@@ -124,7 +124,7 @@ private:
     void UpdateCaption();
     void RegisterCommands();
     // The status bar's run state, for the active program window.
-    void ShowRunState();
+    void ShowRunState() override;
 
     // DocumentHost
     Answer AskYesNoCancel(std::string_view text) override;

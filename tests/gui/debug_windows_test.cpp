@@ -420,11 +420,17 @@ TEST_F(DebugWindowsGui, CopyBlockOntoItselfOneAboveRepeatsTheFirstCell) {
     EXPECT_FALSE(DebugView().memoryEdited);
 }
 
-TEST_F(DebugWindowsGui, FillFromTheWindowRebuildsTheDumpAndTheStackOnTheNextPass) {
+TEST_F(DebugWindowsGui, FillFromTheWindowShowsTheNewValuesInTheDumpAndTheStackAtOnce) {
     CMemoryDumpDlg& memory = windows->Memory();
     windows->Open(memory);
     windows->Open(windows->Stack());
-    WriteMemory(Machine(), 0xFFF0, 0x77);  // not shown by the stack until it is rebuilt
+    // A fill over the stack window's rows: FFF0 to FFF7 (its second row reads FFF7 down to FFF0).
+    user.ExpectDialog(res::kIddFillMemory, [](QDialog& d) {
+        TypeInto(&d, res::kIdcFillFrom, "FFF0");
+        TypeInto(&d, res::kIdcFillTo, "FFF0");
+        TypeInto(&d, res::kIdcFillContents, "77");
+        PressButton(&d, platform::kIdOk);
+    });
     user.ExpectDialog(res::kIddFillMemory, [](QDialog& d) {
         TypeInto(&d, res::kIdcFillFrom, "3000");
         TypeInto(&d, res::kIdcFillTo, "300F");
@@ -432,13 +438,13 @@ TEST_F(DebugWindowsGui, FillFromTheWindowRebuildsTheDumpAndTheStackOnTheNextPass
         PressButton(&d, platform::kIdOk);
     });
     PressButton(memory.Dialog(), res::kIdcMemFill);
+    EXPECT_TRUE(Row(windows->Stack(), 1).startsWith(" 0xFFF7    0x00  0x00  0x00  0x00  0x00  0x00  0x00  0x77"))
+        << Row(windows->Stack(), 1).toStdString();
+    PressButton(memory.Dialog(), res::kIdcMemFill);
     EXPECT_EQ(Row(memory, 0), " 0x3000  " + QStringLiteral("  0xFF").repeated(16));
-    EXPECT_FALSE(Row(windows->Stack(), 1).contains("0x77"));
-    view->UpdateDebugWindows();
-    EXPECT_TRUE(Row(windows->Stack(), 1).startsWith(" 0xFFF7    0x00  0x00  0x00  0x00  0x00  0x00  0x00  0x77"));
 }
 
-TEST_F(DebugWindowsGui, ModifyMenuWritesWithoutRebuildingAndItsNextAddressWritesNothing) {
+TEST_F(DebugWindowsGui, ModifyMenuWritesAndShowsAtOnceAndItsNextAddressWritesNothing) {
     CMemoryDumpDlg& memory = windows->Memory();
     windows->Open(memory);
     user.ExpectDialog(res::kIddModifyMemory, [](QDialog& d) {
@@ -465,12 +471,10 @@ TEST_F(DebugWindowsGui, ModifyMenuWritesWithoutRebuildingAndItsNextAddressWrites
     EXPECT_EQ(ReadMemory(Machine(), 0x3002), 0x66);
     EXPECT_EQ(ReadMemory(Machine(), 0x3003), 0x66);
     EXPECT_FALSE(DebugView().memoryEdited);
-    EXPECT_TRUE(Row(memory, 0).startsWith(" 0x3000    0x00  0x00  0x00"));  // until a rebuild
-    PressButton(memory.Dialog(), res::kIdcMemRefresh);
     EXPECT_TRUE(Row(memory, 0).startsWith(" 0x3000    0x00  0x55  0x66  0x66"));
 }
 
-TEST_F(DebugWindowsGui, ModifyRegistersIsPresetAndShownOnlyByTheNextPass) {
+TEST_F(DebugWindowsGui, ModifyRegistersIsPresetAndShownAtOnce) {
     windows->Open(windows->Registers());
     Machine().A = 0x0A;
     Machine().SP = 0xFFFF;
@@ -487,8 +491,6 @@ TEST_F(DebugWindowsGui, ModifyRegistersIsPresetAndShownOnlyByTheNextPass) {
     EXPECT_EQ(Machine().A, 0);
     EXPECT_EQ(Machine().PC, 0x3123);
     EXPECT_EQ(PackFlags(Machine()), 0x15);
-    EXPECT_EQ(Field(windows->Registers(), res::kIdcRegA), "0A");
-    view->UpdateDebugWindows();
     EXPECT_EQ(Field(windows->Registers(), res::kIdcRegA), "00");
     EXPECT_EQ(Field(windows->Registers(), res::kIdcRegFlagBits), "00010101");
 }

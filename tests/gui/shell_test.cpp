@@ -37,8 +37,9 @@ TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "&Import Assembly...=32900,Expo&rt{&Assembly...=32901,Intel &HEX...=32902,&Binary...=32903},-,E&xit=57665}",
         "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792,-,&Copy Listing=32904}",
         "&View{&Toolbar=59392,&Status Bar=59393,&Mnemonic Pad\tCtrl+M=32771,&Code Entry Window\tCtrl+Shift+C=32803,"
-        "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,Real-Time S&peed (3.072 MHz)=32850,-,"
-        "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,-,"
+        "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,Real-Time S&peed (3.072 "
+        "MHz)=32850,-,"
+        "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,Arra&nge Windows=32872,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
         "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
@@ -46,7 +47,8 @@ TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
         "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
         // The tips item names what its next click does; tips start on.
-        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,-,"
+        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,&Keep debug windows while "
+        "editing=32873,-,"
         "Restart instructions call their vector=32814}",
         "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
     };

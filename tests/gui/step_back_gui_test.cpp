@@ -110,14 +110,17 @@ TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump
     EXPECT_EQ(ReadMachine().PC, 0x3006);
     EXPECT_EQ(ReadMachine().A, 0x08);
     View()->UpdateDebugWindows();
-    // The run stored 07 at 3040: row 0x3040 of the memory dump (start 3000) is marked.
-    QListWidget* list = View()->DebugWindows().Memory().List();
+    // The run stored 07 at 3040: the first cell of row 0x3040 of the memory dump (start 3000)
+    // is marked, not its row.
+    CMemoryDumpDlg& memory = View()->DebugWindows().Memory();
+    QListWidget* list = memory.List();
     ASSERT_NE(list, nullptr);
     QListWidgetItem* row = list->item(4);
-    EXPECT_TRUE(row->font().bold());
+    EXPECT_EQ(memory.MarkedCells(4), 1u);
+    EXPECT_FALSE(row->font().bold());
     EXPECT_TRUE(row->data(Qt::AccessibleTextRole).toString().endsWith("; changed: 3040 07"))
         << row->data(Qt::AccessibleTextRole).toString().toStdString();
-    EXPECT_FALSE(list->item(5)->font().bold());
+    EXPECT_EQ(memory.MarkedCells(5), 0u);
     // The stop's one refresh from the view's timer brings the explanation.
     const QString expected = QString::fromUtf8("3005 INR A: A 07\u219208; 1 M-cycle, 4 T");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Explanation() == expected; }, kWaitMs)) << Explanation().toStdString();

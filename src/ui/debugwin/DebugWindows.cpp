@@ -19,8 +19,10 @@
 #include <mutex>
 
 #include "debugwin/ChangeMarks.h"
+#include "debugwin/DumpOpening.h"
 #include "debugwin/ModifyOperations.h"
 #include "display/DisplaySettings.h"
+#include "listing/ProgramListing.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "ui/debugwin/DebugDialogs.h"
@@ -44,8 +46,9 @@ QColor ChangedColour(const QPalette& palette) {
     return palette.color(QPalette::Base).lightness() > 128 ? QColor(0, 70, 170) : QColor(120, 180, 255);
 }
 
-// Item data that says a dump row carries the mark.
+// Item data that says a dump row carries the mark, and which of its cells (bit i, cell i).
 constexpr int kChangedRole = Qt::UserRole + 19;
+constexpr int kChangedCellsRole = Qt::UserRole + 20;
 
 void MarkField(QWidget* field, bool changed, const QString& name) {
     if (!field) return;
@@ -131,17 +134,23 @@ public:
         const int gap = metrics.horizontalAdvance(hex ? QStringLiteral("  ") : QStringLiteral("    "));
         painter->save();
         painter->setFont(background.font);
-        const QVariant foreground = index.data(Qt::ForegroundRole);
         const bool selected = option.state & QStyle::State_Selected;
-        painter->setPen(!selected && foreground.canConvert<QBrush>()
-                            ? foreground.value<QBrush>().color()
-                            : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QColor plain = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor changed = selected ? plain : ChangedColour(option.palette);
+        const auto cells = index.data(kChangedCellsRole).toUInt();
+        QFont bold = background.font;
+        bold.setBold(true);
+        painter->setPen(plain);
         QRect r = option.rect;
         r.setLeft(r.left() + metrics.horizontalAdvance(u' '));
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, words[0]);
         for (qsizetype i = 1; i < words.size(); ++i) {
             QRect cell = option.rect;
             cell.setLeft(option.rect.left() + addressWidth + static_cast<int>(i - 1) * cellWidth + gap);
+            // Only the changed cell is marked, bold and coloured, never its whole row.
+            const bool marked = i - 1 < 32 && ((cells >> (i - 1)) & 1u);
+            painter->setFont(marked ? bold : background.font);
+            painter->setPen(marked ? changed : plain);
             painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, words[i]);
         }
         painter->restore();
@@ -151,12 +160,17 @@ public:
 }  // namespace
 
 QFont DebugWindowFont() {
-    QFont font = platform::PointFont(Display().dialogFontFace, Display().dialogFontSize * 10);
+    // The listing's face, so the values in the windows read like the listing beside them; at
+    // a readable size even where the small screens ask for a 6-point dialog face.
+    constexpr int kReadableSize = 7;
+    const DisplaySettings& d = Display();
+    QFont font = platform::PointFont(d.listingFontFace, std::max(d.dialogFontSize, kReadableSize) * 10);
     // The faces standing in for the Windows ones are wider than those the templates were
     // laid out in; their condensed cut has the dialog units of "MS Sans Serif" 8 (6 x 13),
     // so the windows keep their sizes and places on the screens they were made for.
     const QString condensed = font.family() + QStringLiteral(" Condensed");
-    if (QFontDatabase::hasFamily(condensed)) font.setFamily(condensed);
+    if (!font.family().endsWith(QStringLiteral(" Condensed")) && QFontDatabase::hasFamily(condensed))
+        font.setFamily(condensed);
     return font;
 }
 
@@ -180,8 +194,13 @@ void CDebugWindow::Open() {
     // Not shown yet, the window has no frame: it will get one like the main window's.
     QSize outer = dialog->size();
     if (const QWidget* frame = frame_) outer += frame->frameGeometry().size() - frame->geometry().size();
-    dialog->move(OnScreen(ClientOrigin(frame_) + offset, outer, frame_));
-    platform::PlaceApart(dialog);  // two windows share a place (Stack, I/O): the second moves
+    if (lastPlace_) {
+        dialog->move(OnScreen(*lastPlace_, outer, frame_));
+        platform::MarkKeptApart(dialog);
+    } else {
+        dialog->move(OnScreen(ClientOrigin(frame_) + offset, outer, frame_));
+        platform::PlaceApart(dialog);  // two windows share a place (Stack, I/O): the second moves
+    }
     platform::KeepAboveOwner(dialog);
     connect(dialog, &QDialog::finished, this, [this] { Closed(); });
     dialog_ = dialog;
@@ -196,6 +215,7 @@ void CDebugWindow::Close() {
     CTemplateDialog* dialog = dialog_;
     dialog_ = nullptr;
     dialog->disconnect(this);
+    lastPlace_ = dialog->pos();
     dialog->hide();
     // The toggle key may arrive through the window itself: it goes once its event is done.
     dialog->deleteLater();
@@ -342,6 +362,14 @@ void CDumpWindow::ShowRows(const std::vector<std::string>& rows) {
     list->addItems(texts);
     list->verticalScrollBar()->setValue(scroll);
     list->setUpdatesEnabled(true);
+    // Rows read anew (another address range, the stack pointer moved) show the marks of the
+    // last step or stop as well: a byte a run stored is marked wherever the student looks.
+    ChangeRecord changes;
+    {
+        std::lock_guard hold(MachineLock());
+        changes = Changes().Last();
+    }
+    MarkChanges(changes);
 }
 
 VisibleRows CDumpWindow::ShownRows() const {
@@ -372,7 +400,8 @@ void CDumpWindow::MarkChanges(const ChangeRecord& changes) {
         QListWidgetItem* item = list->item(row);
         const bool was = item->data(kChangedRole).toBool();
         const std::uint16_t start = DumpRowStart(DebugView(), kind_, row);
-        const bool now = RowChanged(changes, start, geometry.cellsPerRow, downwards, ports);
+        const std::uint32_t cells = ChangedCells(changes, start, geometry.cellsPerRow, downwards, ports);
+        const bool now = cells != 0;
         if (!now && !was) continue;
         if (now) {
             // The row may lie far from PC, where the refresh pass rebuilds nothing.
@@ -387,17 +416,15 @@ void CDumpWindow::MarkChanges(const ChangeRecord& changes) {
         } else {
             item->setData(Qt::AccessibleTextRole, QVariant());
         }
-        if (now) {
-            QFont font = list->font();
-            font.setBold(true);
-            item->setFont(font);
-            item->setForeground(QBrush(ChangedColour(list->palette())));
-        } else {
-            item->setData(Qt::FontRole, QVariant());
-            item->setData(Qt::ForegroundRole, QVariant());
-        }
+        item->setData(kChangedCellsRole, now ? QVariant(cells) : QVariant());
         item->setData(kChangedRole, now);
     }
+}
+
+std::uint32_t CDumpWindow::MarkedCells(int row) const {
+    QListWidget* list = List();
+    if (!list || row < 0 || row >= list->count()) return 0;
+    return list->item(row)->data(kChangedCellsRole).toUInt();
 }
 
 void CDumpWindow::RebuildFull() {
@@ -429,6 +456,7 @@ void CDumpWindow::OnAddressRange() {
         std::lock_guard hold(MachineLock());
         ApplyAddressRange(DebugView(), kind_, *field);
     }
+    rangeChosen_ = true;
     RebuildFull();
 }
 
@@ -444,6 +472,10 @@ void CMemoryDumpDlg::Populate() {
     ConnectButton(d, res::kIdcMemFillSingle, this, [this] { OnFillSingleMemory(); });
     ConnectButton(d, res::kIdcMemCopy, this, [this] { OnCopyBlock(); });
     ConnectButton(d, res::kIdcMemRefresh, this, [this] { RebuildFull(); });
+    if (!rangeChosen_) {
+        std::lock_guard hold(MachineLock());
+        DebugView().memoryStart = MemoryDumpOpening(Listing(), DebugView().memoryStart);
+    }
     CDumpWindow::Populate();
 }
 
@@ -455,6 +487,7 @@ void CMemoryDumpDlg::OnFillMemory() {
         FillMemoryFromWindow(Machine(), DebugView(), *fields);
     }
     RebuildFull();
+    emit Modified();
 }
 
 void CMemoryDumpDlg::OnFillSingleMemory() {
@@ -469,7 +502,10 @@ void CMemoryDumpDlg::OnFillSingleMemory() {
             outcome = *result == CModifyMemoryDlg::Button::NextAddress ? entry.PressNextAddress(Machine(), DebugView())
                                                         : entry.PressOk(Machine(), DebugView());
         }
-        if (outcome.rebuildDump) RebuildFull();
+        if (outcome.rebuildDump) {
+            RebuildFull();
+            emit Modified();
+        }
         if (!outcome.reopen) return;
         // The window may have been closed meanwhile (its command keys still work).
         if (!Dialog()) return;
@@ -484,6 +520,7 @@ void CMemoryDumpDlg::OnCopyBlock() {
         CopyBlockFromWindow(Machine(), *fields);
     }
     RebuildFull();
+    emit Modified();
 }
 
 CStackDlg::CStackDlg(QWidget* frame)
@@ -518,6 +555,7 @@ void CInputOutputDlg::OnModify() {
         FillIo(Machine(), *fields);
     }
     RebuildFull();
+    emit Modified();
 }
 
 // ---------------------------------------------------------------- the five together
@@ -533,6 +571,18 @@ CDebugWindows::CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& s
       trainer_(new TrainerWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
+    for (CDumpWindow* dump :
+         {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_), static_cast<CDumpWindow*>(&io_)})
+        connect(dump, &CDumpWindow::Modified, this, [this] { ShowModified(); });
+}
+
+void CDebugWindows::ShowModified() {
+    // The pass rebuilds only what changed flags point at; a write of the student's own may
+    // lie anywhere, under the stack window's rows too.
+    for (CDumpWindow* dump :
+         {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_), static_cast<CDumpWindow*>(&io_)})
+        if (dump->IsOpen()) dump->RebuildFull();
+    Refresh(scopeSource_());
 }
 
 CDebugWindows::~CDebugWindows() {
@@ -583,22 +633,34 @@ void CDebugWindows::Toggle(CDebugWindow& window) {
 void CDebugWindows::Open(CDebugWindow& window) {
     if (window.IsOpen()) return;
     window.Open();
-    if (DebugView().padVisible) screens_.HidePad();
+    screens_.DebugWindowOpening();
     // A window opens showing the machine as it is, not the texts of its last time open.
     Refresh(scopeSource_());
 }
 
 void CDebugWindows::OpenStartDebugWindows() {
-    if (DebugView().padVisible) screens_.HidePad();
+    screens_.DebugWindowOpening();
+    bool opened = false;
     for (CDebugWindow* window : {static_cast<CDebugWindow*>(&memory_), static_cast<CDebugWindow*>(&stack_),
                                  static_cast<CDebugWindow*>(&registers_), static_cast<CDebugWindow*>(&cycles_)}) {
+        opened = opened || !window->IsOpen();
         Open(*window);
     }
+    // The student who pressed Execute with the trainer open works its switches and buttons
+    // next: a window that found no free place must not cover it.
+    if (opened && trainer_->IsOpen()) platform::RaiseAsUsed(trainer_->Dialog());
 }
 
 VisibleRows CDebugWindows::VisibleDumpRows(DumpKind kind) const {
     const CDumpWindow& window = const_cast<CDebugWindows*>(this)->Dump(kind);
     return window.IsOpen() ? window.ShownRows() : VisibleRows{};
+}
+
+bool CDebugWindows::AnyOpen() const {
+    auto* self = const_cast<CDebugWindows*>(this);
+    for (CDebugWindow* window : self->All())
+        if (window->IsOpen()) return true;
+    return trainer_->IsOpen();
 }
 
 void CDebugWindows::CloseAll() {
@@ -629,16 +691,21 @@ void CDebugWindows::OnModifyRegisters() {
     }
     const std::optional<ModifyRegistersFields> typed = CModifyRegistersDlg::Ask(preset, view_);
     if (!typed) return;
-    // No window is refreshed: the next pass shows the new values.
-    std::lock_guard hold(MachineLock());
-    ApplyModifyRegisters(Machine(), *typed);
+    {
+        std::lock_guard hold(MachineLock());
+        ApplyModifyRegisters(Machine(), *typed);
+    }
+    ShowModified();
 }
 
 void CDebugWindows::OnFillMemoryLocations() {
     const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(view_);
     if (!fields) return;
-    std::lock_guard hold(MachineLock());
-    FillMemoryFromMenu(Machine(), *fields);
+    {
+        std::lock_guard hold(MachineLock());
+        FillMemoryFromMenu(Machine(), *fields);
+    }
+    ShowModified();
 }
 
 void CDebugWindows::OnFillSingleLocation() {
@@ -646,8 +713,11 @@ void CDebugWindows::OnFillSingleLocation() {
     CModifyMemoryDlg dialog(view_);
     const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);
     if (result != CModifyMemoryDlg::Button::Ok) return;  // "Next Address" ends it without a write
-    std::lock_guard hold(MachineLock());
-    entry.PressOk(Machine(), DebugView());
+    {
+        std::lock_guard hold(MachineLock());
+        entry.PressOk(Machine(), DebugView());
+    }
+    ShowModified();
 }
 
 }  // namespace tarnek

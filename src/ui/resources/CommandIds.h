@@ -69,6 +69,9 @@ inline constexpr int kFreeze = 32808;
 inline constexpr int kRestartCalls = 32814;
 // The trainer window (View)
 inline constexpr int kTrainerWindow = 32815;
+// Ours: View > Arrange Windows, Options > Keep debug windows while editing
+inline constexpr int kArrangeWindows = 32872;
+inline constexpr int kKeepDebugWindows = 32873;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

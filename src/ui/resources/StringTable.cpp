@@ -64,6 +64,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {32808, "Freezes or Defreezes the Child Window"},
     {32850, "Runs the program at the 8085's own clock of 3.072 MHz"},
     {32814, "RST n pushes the address after it and jumps to 8 times n, as the 8085 does"},
+    {32872, "Lays out the program window, the debug windows and the trainer side by side, none over another"},
+    {32873, "The Mnemonic Pad and the debug windows stay on screen together, side by side"},
     {32815, "Shows the trainer: interrupt buttons, LEDs, switches and seven-segment digits on the ports"},
     {57664, "Display program information, version number and copyright\nAbout"},
     {57667, "List Help topics\nHelp Topics"},

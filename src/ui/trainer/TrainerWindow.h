@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "trainer/TrainerModel.h"
 
@@ -156,6 +157,8 @@ private:
     QWidget* frame_;
     PadOrDebugWindows& screens_;
     QPointer<TrainerDialog> dialog_;
+    // Where it was when last closed: it opens there again (a place is looked for once).
+    std::optional<QPoint> lastPlace_;
     TrainerPorts ports_;
     std::uint8_t switches_ = 0;
 };

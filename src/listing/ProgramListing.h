@@ -151,6 +151,11 @@ bool CanAddLine(const ProgramListing& listing);
 // insertMode and resolves). Refused when the listing is full.
 EditResult InsertLine(ProgramListing& listing, int k);
 
+// Opens line k of the current listing for the instruction (or byte) that replaces it: its
+// old contents go, its labels and breakpoint stay, and the next entry on the pad fills it
+// (the caller then sets insertMode and resolves). Nothing is refused: the line count stays.
+void ReplaceLine(ProgramListing& listing, int k);
+
 // Gives code lines `first` to codeCount-1 contiguous addresses again (line 0 at codeStart,
 // every other after the one before it) and puts codeNext after the last line.
 void PlaceCodeLinesFrom(ProgramListing& listing, int first);

@@ -33,6 +33,7 @@
 #include "ui/resources/DebugTemplates.h"
 #include "ui/shell/ChildFrame.h"
 #include "ui/shell/MainFrame.h"
+#include "ui/trainer/TrainerWindow.h"
 
 // Readable failures for the texts the windows show.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -208,6 +209,38 @@ TEST_F(DebugWindowsGui, OpeningAWindowHidesThePadAndShowingThePadClosesThemAll) 
     EXPECT_FALSE(DebugView().registersVisible || DebugView().memoryVisible || DebugView().ioVisible);
     EXPECT_TRUE(Pad()->isVisible());
     EXPECT_TRUE(DebugView().padVisible);
+}
+
+TEST_F(DebugWindowsGui, KeepDebugWindowsWhileEditingLetsThePadAndTheWindowsShareTheScreenSideBySide) {
+    // Off by default: Ctrl+M closes every debug window and the trainer.
+    EXPECT_FALSE(frame->Screens().KeepDebugWindows());
+    windows->Open(windows->Registers());
+    platform::Commands().Dispatch(cmd::kTrainerWindow);
+    ASSERT_TRUE(windows->Trainer().IsOpen());
+    Key(Qt::Key_M);
+    EXPECT_TRUE(Pad()->isVisible());
+    EXPECT_FALSE(windows->Registers().IsOpen());
+    EXPECT_FALSE(windows->Trainer().IsOpen());
+
+    platform::Commands().Dispatch(cmd::kKeepDebugWindows);
+    EXPECT_TRUE(frame->Screens().KeepDebugWindows());
+    windows->Open(windows->Registers());
+    windows->Open(windows->Memory());
+    QTest::qWait(50);  // the layout follows once the windows are on screen
+    EXPECT_TRUE(Pad()->isVisible());
+    EXPECT_TRUE(DebugView().padVisible);
+    ASSERT_TRUE(windows->Registers().IsOpen() && windows->Memory().IsOpen());
+    const QList<QWidget*> shown{frame.get(), Pad(), windows->Registers().Dialog(), windows->Memory().Dialog()};
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->frameGeometry().intersects(shown[j]->frameGeometry())) << i << " and " << j;
+    // Ctrl+M now only takes the pad away, and brings it back beside the windows.
+    Key(Qt::Key_M);
+    EXPECT_FALSE(Pad()->isVisible());
+    Key(Qt::Key_M);
+    EXPECT_TRUE(Pad()->isVisible());
+    EXPECT_TRUE(windows->Registers().IsOpen());
+    platform::Commands().Dispatch(cmd::kKeepDebugWindows);  // the profile keeps the choice
 }
 
 TEST_F(DebugWindowsGui, TheFirstRunsWindowsTakeThePadAwayAndTheIoWindowKeepsItAway) {

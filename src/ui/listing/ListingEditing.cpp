@@ -41,7 +41,12 @@ std::optional<std::string> CListingEditing::AskLabel() { return CLabelEntryDlg::
 std::optional<AddOrDelete> CListingEditing::AskAddOrDelete(std::string lineText, bool canAdd) {
     const std::optional<CAddDeleteDlg::Choice> choice = CAddDeleteDlg::Ask(lineText, canAdd, view_);
     if (!choice) return std::nullopt;
-    return *choice == CAddDeleteDlg::Choice::AddBefore ? AddOrDelete::AddBefore : AddOrDelete::Delete;
+    switch (*choice) {
+        case CAddDeleteDlg::Choice::AddBefore: return AddOrDelete::AddBefore;
+        case CAddDeleteDlg::Choice::Replace: return AddOrDelete::Replace;
+        case CAddDeleteDlg::Choice::Delete: break;
+    }
+    return AddOrDelete::Delete;
 }
 
 bool CListingEditing::AskYesNo(std::string_view text) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs the interpreter benchmarks share.
 #pragma once
 

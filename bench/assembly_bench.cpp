@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assembly import and export of the largest program a listing holds: 32768 code lines of
 // mixed lengths with 50 labels and 50 label jumps, and 16000 data bytes.
 #include <benchmark/benchmark.h>

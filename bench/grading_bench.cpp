@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grading a large class on one machine: 10,000 generated submissions of the array sum
 // (right, losing the carry, or off by one) against 10 cases, on every core, the way
 // `tarnek-run --grade` runs them; and the same batch through the whole runner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What recording costs: the run thread's full-speed batch on the array-sum loop without
 // and with the history, and the history's memory. Recording must keep at least half the speed.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interpreter throughput on a program shaped like the ones students write: an array sum
 // (ADD M, INX H, DCR C, JNZ) inside an outer loop with MOV, XRA, CMP, CALL and RET.
 #include <benchmark/benchmark.h>

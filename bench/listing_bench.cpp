@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .sim writer and reader on a full listing: 32768 code lines with all 50 labels and 50
 // label operands, and 32768 data bytes with 50 data labels.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One refresh pass of the debug windows, model side only: what the timer costs the UI
 // thread every 100 ms, and the worst pass, where every window is redrawn in full.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run thread at full speed while the user-interface side takes a refresh reading every
 // 100 ms: how many instructions a second it runs, and how long a reading waits for the lock.
 #include <benchmark/benchmark.h>

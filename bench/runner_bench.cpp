@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnek-run from start to exit on a small program, as a teacher's grading script runs it
 // once per submission; also the largest resident size any of those runs reached.
 #include <benchmark/benchmark.h>

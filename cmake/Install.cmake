@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing as a desktop program: the two programs, the desktop entry, the icon in the
 # hicolor theme (SVG and PNGs drawn by tarnek-icons from the program's own drawing), the
 # AppStream metainfo, the .sim file type, the runner's manual page, the examples and the

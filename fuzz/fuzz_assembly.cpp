@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The assembly importer on arbitrary text. It must answer every input with a program or with
 // errors that each have a place and a reason; a program it makes must export as assembly that
 // imports back to the same listing, save as a program file that reads back the same, and give

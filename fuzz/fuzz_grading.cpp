@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two texts grading reads from outside: a cases file (TOML) and a program file given to
 // the lint. Neither may crash, and every finding must name a line of the file.
 #include <cstddef>

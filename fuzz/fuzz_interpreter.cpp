@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interpreter on arbitrary machines: the input gives the registers, flags, SP, PC and
 // the bytes that tile all of memory and the ports; up to 4096 instructions run from there.
 // After every step the invariants that hold for any program are checked; the sanitizers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pad driven by arbitrary clicks, interleaved with the listing edits a student can make
 // between them (undo, insert, delete, labels, switching listings, hiding the pad). Whenever
 // nothing is half entered, the listing must be whole: contiguous addresses, each line as

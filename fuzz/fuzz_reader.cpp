@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .sim reader on arbitrary text, long inputs included (run with -max_len up to the
 // megabytes). Whatever it loads must write back to a text that reads back to the same
 // program, and the loaded program must survive resolution, preparation and a short run.

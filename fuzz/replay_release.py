@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Replays fuzz inputs through the shipped tarnek-run: the fuzz targets link the library
 dynamically under the sanitizers, while the runner a teacher installs links its C++ runtime
 statically and is built for release; a fault that only that link shows (an exception that

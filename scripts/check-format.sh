@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks C++ formatting against .clang-format and exits 1 where it differs. Nothing is
 # changed: `clang-format -i FILE` formats one.
 #
-#   scripts/check-format.sh                  every tracked source of src/, tests/, bench/, fuzz/
+#   scripts/check-format.sh                  every tracked source of src/, tests/, bench/, fuzz/, tools/
 #   scripts/check-format.sh FILE...          the files named
 #   scripts/check-format.sh --since REV      only the lines changed since REV (what CI runs)
 #
-# CI checks the lines changed since the commit in .format-baseline: code written from then
-# on keeps the style, while the hand-laid tables written before it (the interpreter's
-# timing table, the tests' rows of cases) stay as they are until someone edits them.
+# CI checks the lines changed since the commit in .format-baseline until the tree has been
+# formatted once with scripts/format-tree.sh; then it checks whole files. The hand-laid
+# tables (the interpreter's timing table, the menus, the tests' rows of cases) are fenced
+# with `// clang-format off` / `// clang-format on`; fence a new one the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +19,7 @@ if ! command -v "$format" >/dev/null; then
     echo "check-format: $format not found (apt-get install clang-format)" >&2
     exit 2
 fi
-sources=('src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp')
+sources=('src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'tools/*.cpp')
 
 if [ "${1:-}" = "--since" ]; then
     base=${2:?usage: check-format.sh --since REV}

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the two stacks of src/: the core includes only downward and never Qt.
 
 Every .h, .cpp and .inc file under a core folder is read, listed in CMake or not (a
@@ -8,21 +9,22 @@ Qt wing (ui/) includes Qt or ui/. Also checks that every tarnek_core unit lies i
 folder, every tarnek_gui file in the wing, and that tarnek-run links tarnek_core and
 nothing of Qt. Exit code 1 on a finding.
 
-    check-layers.py [--root TREE]    (the checkout this script is in by default)
+    check-layers.py [--root TREE] [--draw]    (TREE: the checkout this script is in)
 """
 import argparse
 import pathlib
 import re
 import sys
 
-# Lowest first. display (the screen-size rules) depends on nothing; entry builds on the
-# listing; timing works out each instruction's machine cycles and pins, named with the
+# Lowest first. display (the screen-size rules) depends on nothing; the lab's chips and
+# boards (devices) and the bench that puts them on the machine's bus sit right above the
+# machine; entry builds on the listing; timing works out each instruction's machine cycles and pins, named with the
 # disassembly; assembly enters text through the pad's model; the history keeps what
 # instructions overwrote and explains them with the disassembly; debugwin reads the
 # machine; the trainer's devices read and drive the ports; execution drives them all; the
 # program layer (document commands, program reset, listing editing) sits on top of those,
 # and grading runs whole classes over everything below.
-LAYERS = ["display", "machine", "listing", "entry", "timing", "assembly", "history", "debugwin", "trainer",
+LAYERS = ["display", "machine", "devices", "bench", "listing", "entry", "timing", "assembly", "history", "debugwin", "trainer",
           "execution", "program", "grading"]
 # Above the core: the headless runner and the Qt wing, which may include any core folder.
 RUNNER = "cli"
@@ -83,11 +85,38 @@ def check(root):
     return problems
 
 
+def draw(root):
+    """The folders, highest first, each with the folders its files include."""
+    src = root / "src"
+    uses = {}
+    for path in (p for p in src.rglob("*") if p.suffix in SOURCE_SUFFIXES):
+        parts = path.relative_to(src).parts
+        folder = "/".join(parts[:2]) if parts[0] == WING and len(parts) > 2 else parts[0]
+        for kind, name in INCLUDE.findall(path.read_text(errors="replace")):
+            if kind != '"' or "/" not in name:
+                continue
+            named = name.split("/")
+            target = "/".join(named[:2]) if named[0] == WING else named[0]
+            if target != folder:
+                uses.setdefault(folder, set()).add(target)
+    floor = {name: n for n, name in enumerate(LAYERS)}
+    wing = sorted(f for f in uses if f.startswith(WING + "/"))
+    for folder in wing + [RUNNER] + LAYERS[::-1]:
+        below = sorted(uses.get(folder, ()), key=lambda f: (-floor.get(f, len(LAYERS)), f))
+        print(f"{folder:16} -> {' '.join(below) if below else '(nothing of ours)'}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path,
                         default=pathlib.Path(__file__).resolve().parent.parent)
-    root = parser.parse_args().root.resolve()
+    parser.add_argument("--draw", action="store_true",
+                        help="print every folder, highest first, with the folders it includes")
+    args = parser.parse_args()
+    root = args.root.resolve()
+    if args.draw:
+        draw(root)
+        return 0
     problems = check(root)
     for p in problems:
         print(p)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages Tarnek needs to build, test and run, skipping what is
 # already there. Uses sudo when not run as root.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tarnek and starts the desktop application. Any arguments go to the program
 # (for example a .sim file to open).
 set -euo pipefail

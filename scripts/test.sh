@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tarnek and runs every test (core, runner golden files, GUI offscreen).
 # Usage: scripts/test.sh [build-folder]
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Qt 6 Widgets application: tarnek_gui holds every Qt file, shared by the tarnek
 # executable, the GUI tests and the repaint benchmark.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport)

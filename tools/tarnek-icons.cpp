@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the application's icon files for the desktop's icon theme from the same drawing the
 // program shows: an SVG and PNGs of the usual sizes. Run by the build; not installed.
 // Usage: tarnek-icons OUTPUT-FOLDER NAME

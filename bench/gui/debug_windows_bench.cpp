@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One refresh pass of the debug windows with all five on screen, offscreen: what every step
 // and every 100 ms timer tick of a run costs the user-interface thread, widgets included.
 // The pass should stay under 2 ms.
@@ -25,10 +26,10 @@ struct Screen {
         for (unsigned a = 0; a < 0x10000; ++a) Machine().memory[a].value = static_cast<std::uint8_t>(a * 7);
         Machine().PC = 0x3010;
         Machine().SP = 0xFFF0;
-        CDebugWindows& w = view->DebugWindows();
-        for (CDebugWindow* window : {static_cast<CDebugWindow*>(&w.Registers()), static_cast<CDebugWindow*>(&w.Memory()),
-                                     static_cast<CDebugWindow*>(&w.Cycles()), static_cast<CDebugWindow*>(&w.Stack()),
-                                     static_cast<CDebugWindow*>(&w.InputOutput())}) {
+        DebugWindows& w = view->DebugWindows();
+        for (DebugWindow* window : {static_cast<DebugWindow*>(&w.Registers()), static_cast<DebugWindow*>(&w.Memory()),
+                                    static_cast<DebugWindow*>(&w.Cycles()), static_cast<DebugWindow*>(&w.Stack()),
+                                    static_cast<DebugWindow*>(&w.InputOutput())}) {
             w.Open(*window);
         }
         QApplication::processEvents();

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Benchmarks of the Qt windows, run offscreen: each bench/gui/*_bench.cpp is one program.
 file(GLOB GUI_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_bench.cpp)
 foreach(source ${GUI_BENCH_SOURCES})

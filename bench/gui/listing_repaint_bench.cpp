@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One repaint of a 32768-line code listing, as the view paints it on screen, and the time
 // from the application object to the first painted listing. Runs offscreen by itself.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """tarnek-run against SIMH's 8080 interpreter (Debian package simh, binary altair) on the
 same programs, in one interleaved series: every round runs each program once on each, so a
 busy machine slows both alike. Prints the fastest and the median wall time of each.

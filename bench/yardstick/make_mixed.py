@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes mixed.sim: a CRC-16 (CCITT, bit by bit) over a 256-byte buffer that is refilled
 before each of 3488 rounds, 66 M instructions of calls, returns, pushes, pops, memory
 loads and stores, DAD, XCHG, logic and conditional jumps. The final CRC is at 5000."""

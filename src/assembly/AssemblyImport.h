@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program brought in as 8085 assembly text. Every statement is entered through the pad's
 // own model, button by button, so an imported line is exactly the line the pad would have
 // made: the same mnemonic text, bytes and address, label operands as label references.

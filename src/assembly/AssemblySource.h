@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 8085 assembly text as statements: one statement a line, `[label:] [mnemonic [operand[,
 // operand]]] [; comment]`, in the syntax of the textbooks. Only the form is checked here;
 // which address each statement lands on and what its names stand for is the importer's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "assembly/ProgramExport.h"
 
 #include <algorithm>

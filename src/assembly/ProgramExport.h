@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program taken out of Tarnek: as assembly text that imports back to the same listing,
 // as Intel HEX for a lab kit's loader, or as the raw bytes of memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/CycleRecording.h"
 
 #include <cerrno>
@@ -95,7 +96,7 @@ grading::RunStop CycleRecording::Run(MachineState& m, MachineTouches& touched, I
         stop.halted = one.halted;
         // At the step limit a halt stays a halt: nothing would run after the wake.
         if (stop.halted) {
-            if (stop.steps == options_.maxSteps || !WakeScheduledHalt(m, interrupts)) break;
+            if (stop.steps == options_.maxSteps || !WakeFromHalt(m, interrupts)) break;
             stop.halted = false;
         }
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnek-run --cycles and --timing-svg: the run one step at a time, each step's machine
 // cycles (an acknowledge, then the instruction) worked out before it executes. Only a run
 // given one of the two options comes here; every other run is the unchecked batch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/Output.h"
 
 #include <cerrno>
@@ -144,6 +145,20 @@ std::optional<std::string> FinishStandardOutput() {
     if (flushed && !std::ferror(stdout)) return std::nullopt;
     const int error = errno ? errno : EIO;
     return std::string("cannot write to standard output: ") + std::strerror(error);
+}
+
+TraceWriter StderrTrace::Writer() {
+    return [this](std::string_view lines) {
+        if (error_) return;
+        errno = 0;
+        if (std::fwrite(lines.data(), 1, lines.size(), stderr) != lines.size()) error_ = errno ? errno : EIO;
+    };
+}
+
+std::optional<std::string> StderrTrace::Finish() {
+    if (!error_ && (std::fflush(stderr) != 0 || std::ferror(stderr))) error_ = errno ? errno : EIO;
+    if (!error_) return std::nullopt;
+    return std::string("cannot write the trace to standard error: ") + std::strerror(error_);
 }
 
 }  // namespace tarnek::cli

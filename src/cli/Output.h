@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the runner's results go, and how it learns that they did not get there: every
 // write is checked, so a full disk or a closed pipe is an error, never a quiet success.
 #pragma once
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "execution/HeadlessRun.h"
 #include "listing/FileAccess.h"
 
 namespace tarnek::cli {
@@ -72,5 +74,18 @@ void GuardStandardStreams();
 
 // Flushes standard output; the reason when it, or an earlier write to it, failed.
 std::optional<std::string> FinishStandardOutput();
+
+// The --trace lines on standard error. A write that fails (a full disk) does not stop the
+// run: the rest of the trace is dropped, and Finish says why, so the runner exits 2 after
+// the run's report instead of claiming a whole trace.
+class StderrTrace {
+public:
+    TraceWriter Writer();
+    // Flushes standard error; the reason when a write of the trace failed.
+    std::optional<std::string> Finish();
+
+private:
+    int error_ = 0;
+};
 
 }  // namespace tarnek::cli

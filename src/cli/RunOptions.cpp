@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/RunOptions.h"
 
 #include <CLI/CLI.hpp>
@@ -9,11 +10,13 @@
 
 namespace tarnek::cli {
 
-const char* const kUsage =
+namespace {
+const std::string kUsageText = std::string(
     "usage: tarnek-run [--start HHHH] [--set REG=HEX]... [--mem ADDR=BB[,BB...]]...\n"
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
-    "                  [--rst-calls] [--cycles] [--timing-svg FILE] FILE.sim\n"
+    "                  [--rst-calls] [--cycles] [--timing-svg FILE]\n"
+    "                  [--bench FILE [--io-log]] [--run-for-tstates N] FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report text|csv|junit|json] [--output FILE]\n"
     "                  [--jobs N] [--timeout SECONDS] PATH...\n"
     "       tarnek-run --check PATH...\n"
@@ -39,6 +42,7 @@ const char* const kUsage =
     "                        (type, T-states, address and byte on the bus) to the JSON\n"
     "  --timing-svg FILE     write the timing diagram of the executed instructions (the first\n"
     "                        200) to FILE as SVG\n"
+    "%BENCH%"
     "Grading (--grade): runs every program file (a folder: its .sim files) on every case of\n"
     "the cases file and reports points and reasons.\n"
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json\n"
@@ -51,7 +55,16 @@ const char* const kUsage =
     "address used). A program file may also be assembly text (.asm, .s).\n"
     "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
     "  --grade: 0 every case passed, 1 some case failed or a file could not be run,\n"
-    "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n";
+    "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n"
+    "  With --bench: 4 a chip refused what the program wrote (the reason on stderr).\n");
+std::string WithBenchLines(std::string text) {
+    const std::string mark = "%BENCH%";
+    return text.replace(text.find(mark), mark.size(), kBenchUsage);
+}
+const std::string kUsageWhole = WithBenchLines(kUsageText);
+}  // namespace
+
+const char* const kUsage = kUsageWhole.c_str();
 
 namespace {
 
@@ -189,6 +202,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
     app.add_option("FILE", positionals);
+    BenchOptionParser benchOptions(app);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -223,6 +237,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const char* mode = check ? "--check" : list ? "--list" : exporting ? "--export" : "--grade";
         for (CLI::Option* option : runOnly)
             if (option->count() > 0) return refuse(option->get_name() + " cannot be used with " + mode);
+        if (benchOptions.AnyGiven()) return refuse(std::string("the bench options cannot be used with ") + mode);
     }
     if (gradeOption->count() == 0) {
         for (CLI::Option* option : gradeOnly)
@@ -300,6 +315,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (timingSvgOption->count() > 0 && timingSvg.empty()) return refuse("bad value for --timing-svg: an empty name");
     run.timingSvg = timingSvg;
+    if (const auto why = benchOptions.Finish(run, stepsOption->count() > 0)) return refuse(*why);
+    // The machine cycles are worked out step by step beside the plain run; the lab bench's
+    // run cuts its batches by the devices' T-states and does not record them.
+    if ((run.cycles || !run.timingSvg.empty()) && run.lab.Active())
+        return refuse("--cycles and --timing-svg cannot be combined with --bench or --run-for-tstates");
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

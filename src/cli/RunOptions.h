@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of tarnek-run: a single run, --grade, --check, --list or --export.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "assembly/ProgramExport.h"
+#include "cli/BenchOptions.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
 #include "machine/Interrupts.h"
@@ -29,6 +31,7 @@ struct RunOptions {
     bool rstCalls = false;         // RST n calls 8n
     bool cycles = false;           // --cycles: every step's machine cycles in the JSON
     std::string timingSvg;         // --timing-svg FILE: the diagram of the executed instructions
+    BenchRunOptions lab;           // --bench, --io-log, --run-for-tstates
     std::string file;
 };
 

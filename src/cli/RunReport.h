@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What tarnek-run prints: the JSON summary of the machine and the trace lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnek-run: runs a .sim program headless, the way the first Execute would, and prints
 // the machine afterwards as one JSON object; grades a class of programs on a cases file;
 // checks files for listings that do not match their bytes.
@@ -79,14 +80,11 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     machine.options.rstCalls = options.rstCalls;
     tarnek::InterruptSchedule interrupts = options.interrupts;
 
+    if (options.lab.Active()) return tarnek::cli::RunOnLabBench(machine, view, options, interrupts);
     tarnek::grading::RunStop stop;
-    int traceError = 0;  // the first failed write of the trace: the run goes on, its exit says 2
     // Breakpoints mean nothing here: the runner goes until HLT or the step limit.
-    const tarnek::TraceWriter toStderr = [&traceError](std::string_view lines) {
-        if (traceError) return;
-        errno = 0;
-        if (std::fwrite(lines.data(), 1, lines.size(), stderr) != lines.size()) traceError = errno ? errno : EIO;
-    };
+    tarnek::cli::StderrTrace trace;
+    const tarnek::TraceWriter toStderr = trace.Writer();
     tarnek::cli::CycleRecording cycles(options);
     if (tarnek::cli::WantsCycles(options)) {
         if (const auto failure = cycles.Open()) return OutputFailed(*failure);
@@ -104,10 +102,9 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options, cyclesTail))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);
-    if (options.trace && !traceError && (std::fflush(stderr) != 0 || std::ferror(stderr)))
-        traceError = errno ? errno : EIO;
-    if (traceError)
-        return OutputFailed(std::string("cannot write the trace to standard error: ") + std::strerror(traceError));
+    if (options.trace) {
+        if (const auto failure = trace.Finish()) return OutputFailed(*failure);
+    }
     // The report is out either way; a diagram that cannot be written is an error of its own.
     if (const auto failure = cycles.WriteDiagram()) {
         std::fputs(tarnek::kErrorSavingFile.data(), stderr);

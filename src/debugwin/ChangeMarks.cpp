@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "debugwin/ChangeMarks.h"
 
 #include "machine/NumberText.h"

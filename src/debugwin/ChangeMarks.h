@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which fields and dump rows the debug windows mark as changed, and what a screen reader
 // hears for a marked one. The marks follow the change record of the last step, stop or
 // Step Back; during a run there are none.

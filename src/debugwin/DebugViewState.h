@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the debug windows share: where each dump starts, how it is shown, what changed
 // since the last refresh, and which windows are on screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the debug windows' dialog fields turn typed text into values. The edit controls
 // limit the length; cutting here as well keeps every caller to what such a field can hold.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "debugwin/DumpText.h"
 
 #include "debugwin/DialogFields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three dump lists (memory, stack, I/O): where each row starts, what its text reads,
 // and the two small dialogs they share (Display Style, Address Range).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "debugwin/FieldTexts.h"
 
 #include <cstdio>

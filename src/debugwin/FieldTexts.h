@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the two windows without a list: Registers and M/c Cycles & T-States.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "debugwin/ModifyOperations.h"
 
 #include "debugwin/DialogFields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the modify dialogs of the debug windows and of the Modify menu do to the machine.
 // Each takes the dialog's field texts as typed; the caller holds the machine lock around
 // the call (and around reading the texts of any rebuild it then shows). A write to the

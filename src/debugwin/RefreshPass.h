@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The refresh pass of the debug windows: which texts each open window gets after a step
 // or a timer tick, decided from the machine and DebugViewState alone.
 #pragma once

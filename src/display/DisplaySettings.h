@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fonts and sizes chosen once at start-up from the screen size, so the windows fit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/Disassembly.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A readable text for the instruction in memory, for traces and the help reference.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/InstructionSet.h"
 
 #include <algorithm>
@@ -101,6 +102,7 @@ constexpr std::array<OperandButton, 4> kPairs{{
     {1131, "PSW", 4, "PSW ", "Special Function Register PSW for Push and Pop"},
 }};
 
+// clang-format off
 constexpr std::array<OperandButton, 16> kDigits{{
     {1119, "0", 0, "0", "Number 0"}, {1110, "1", 1, "1", "Number 1"},
     {1111, "2", 2, "2", "Number 2"}, {1112, "3", 3, "3", "Number 3"},
@@ -111,6 +113,7 @@ constexpr std::array<OperandButton, 16> kDigits{{
     {1115, "C", 12, "C", "Number C"}, {1116, "D", 13, "D", "Number D"},
     {1113, "E", 14, "E", "Number E"}, {1118, "F", 15, "F", "Number F"},
 }};
+// clang-format on
 
 constexpr int kRegisterDigitsR[] = {1, 2, 3, 4, 5, 6, 7, 9};  // every register but SP
 constexpr int kRegisterDigitsRp[] = {2, 4, 6, 8};             // B D H SP

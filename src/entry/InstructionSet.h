@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions a student can enter on the pad: each mnemonic button's text, length,
 // operands and tip, the operand buttons, and the instruction key that selects an opcode.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/PadModel.h"
 
 #include <algorithm>
@@ -77,6 +78,7 @@ const OperandButton* FindButton(std::span<const OperandButton> buttons, int cont
 }
 
 bool RegisterEnabled(const PadGroups& g, int keyDigit) {
+    // clang-format off
     switch (keyDigit) {
         case 1: case 3: case 5: case 7: return g.regsACEL;  // A C E L
         case 2: case 4: return g.regsBDH || g.regsBD;      // B D
@@ -85,6 +87,7 @@ bool RegisterEnabled(const PadGroups& g, int keyDigit) {
         case 9: return g.regM;
         default: return false;
     }
+    // clang-format on
 }
 
 bool AnyRegisterEnabled(const PadGroups& g) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Mnemonic Pad without its window: which buttons are enabled, what every click does to
 // the line being entered, and how a finished instruction or data byte lands in the listing.
 // CMnemonicPadDlg draws the buttons, forwards each click by control id and asks this model

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "execution/CommandEnabling.h"
 
 #include "history/ExecutionHistory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the Build commands and the two Undo commands can act. The framework asks before it
 // shows a menu or toolbar button and before it runs the command.
 #pragma once

@@ -1,37 +1,25 @@
+// SPDX-License-Identifier: MIT
 #include "execution/ExecutionControl.h"
 
 #include <mutex>
 #include <optional>
 
 #include "debugwin/DebugViewState.h"
+#include "execution/Breakpoints.h"
 #include "execution/CommandEnabling.h"
-#include "history/Changes.h"
-#include "history/ExecutionHistory.h"
-#include "machine/MachineLock.h"
 #include "execution/Preparation.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
+#include "history/Changes.h"
+#include "history/ExecutionHistory.h"
 #include "machine/Interpreter.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
 
 namespace {
-
-// The machine was set by something other than an instruction: Step Back stops here. Called
-// with the machine lock held.
-void ForgetHistory() {
-    History().Clear();
-    Changes().Clear();
-}
-
-void StopAllCommands(ExecutionState& ex) {
-    ex.executeActive = false;
-    ex.stepActive = false;
-    ex.goActive = false;
-    ex.paused = false;
-}
 
 // A run may stop again before the timer has seen it go: the refresh each stop is owed must
 // not be taken as already done for the stop before. A Run to Line stops at `target` too.
@@ -99,6 +87,7 @@ void CommitFirstRun(ExecutionHost& host) {
     {
         std::lock_guard guard(MachineLock());
         LoadImage(listing, Machine());
+        Breakpoints::Reload(listing, Machine());
         ForgetHistory();
     }
     ClearRegistersAndFlags();
@@ -152,9 +141,8 @@ void StepExecute(ExecutionHost& host) {
             return;
         }
     }
-    ex.stepActive = true;
+    EnterStepping(ex);
     ex.scrollOnce = true;
-    ex.executeActive = ex.goActive = ex.paused = false;
     if (first) {
         CommitFirstRun(host);
         ClearRegistersAndFlags();
@@ -191,8 +179,7 @@ void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     if (ex.stopRequested) {
         host.ActivateMainWindow();
         host.ShowMessage(kExecuteStoppedByUser);
-        ex.executeActive = ex.stepActive = ex.goActive = false;
-        ex.paused = true;
+        EnterPaused(ex);
         return;
     }
     CloseInsertionBeforeFirstRun(host);
@@ -205,8 +192,7 @@ void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
         CallOffFirstRun(host, before);
         return;
     }
-    ex.executeActive = true;
-    ex.stepActive = ex.goActive = ex.paused = false;
+    EnterExecuting(ex);
     if (first) CommitFirstRun(host);
     ClearRegistersAndFlags();
     SetPC(*address);
@@ -220,8 +206,7 @@ void StepThroughTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     // The previous run ends before the stop request is cleared, or it would run on beside the
     // new one. The flags are set before the start, so a run that ends at once is not undone.
     RunThread().Finish();
-    ex.executeActive = ex.stepActive = ex.paused = false;
-    ex.goActive = true;
+    EnterGoing(ex);
     if (ex.imageLoaded) {
         ex.stopRequested = false;
         ex.resumePastBreakpoint = true;
@@ -259,9 +244,8 @@ bool StepBack(ExecutionHost& host) {
     }
     // Undoing the HLT undoes the halt; the program is stepping again, wherever it stopped.
     ex.halted = false;
-    ex.stepActive = true;
+    EnterStepping(ex);
     ex.scrollOnce = true;
-    ex.executeActive = ex.goActive = ex.paused = false;
     host.UpdateDebugWindows();
     return true;
 }
@@ -269,8 +253,7 @@ bool StepBack(ExecutionHost& host) {
 void PauseExecution() {
     ExecutionState& ex = Execution();
     ex.stopRequested = true;
-    ex.paused = true;
-    ex.executeActive = ex.stepActive = ex.goActive = false;
+    EnterPaused(ex);
     RunThread().Wake();
 }
 
@@ -285,20 +268,12 @@ void ResetExecution(ExecutionHost& host) {
     }
     ex.halted = false;
     ex.stopRequested = false;
-    StopAllCommands(ex);
+    LeaveRunModes(ex);
     host.UpdateDebugWindows();
 }
 
 void RemoveAllBreakpoints(ExecutionHost& host) {
-    ProgramListing& listing = Listing();
-    const bool loaded = Execution().imageLoaded;
-    {
-        std::lock_guard guard(MachineLock());
-        for (int i = 0; i < listing.codeCount; ++i) {
-            SetBreakpoint(listing, i, false);
-            if (loaded) SetBreakpointMark(Machine(), listing.codeLines[i].address, false);
-        }
-    }
+    ProgramBreakpoints().ClearAll();
     host.RepaintListing(true);
 }
 
@@ -309,7 +284,7 @@ bool AbortExecution(ExecutionHost& host) {
         return false;
     }
     ex.stopRequested = true;
-    StopAllCommands(ex);
+    LeaveRunModes(ex);
     ex.preparePending = true;
     ex.halted = false;
     ex.imageLoaded = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Build commands of the listing view and the operations behind them: preparing a program
 // for its first run, stepping, running on the run thread, pausing, resetting, and the stop and
 // reset of the Mnemonic Pad command. Everything here runs on the user-interface thread.
@@ -11,17 +12,6 @@
 #include "listing/ProgramListing.h"
 
 namespace tarnek {
-
-// Command numbers of the menu "&Build", the toolbar and the accelerators.
-inline constexpr int kStepExecuteCommand = 32781;
-inline constexpr int kExecuteCommand = 32782;
-inline constexpr int kStepThroughCommand = 32783;
-inline constexpr int kPauseCommand = 32789;
-inline constexpr int kResetCommand = 32790;
-inline constexpr int kRemoveAllBreakpointsCommand = 32799;
-// Numbers of our own, beyond the framework's: Step Back (Ctrl+F10) and Run to Line (Ctrl+F8).
-inline constexpr int kStepBackCommand = 32870;
-inline constexpr int kRunToLineCommand = 32871;
 
 inline constexpr std::string_view kExecutionCompleted = "Execution Completed";
 // Execute while a stop request is pending (three dots) and the end of a stopped run (two).
@@ -37,14 +27,14 @@ bool CheckUnresolvedLabels(ExecutionHost& host);
 // cancels the Save As nothing is prepared: the listing is as before and false is returned.
 bool PrepareExecution(ExecutionHost& host);
 
-// Step Execute (32781): one instruction on this thread, breakpoints and stop requests ignored.
+// Step Execute: one instruction on this thread, breakpoints and stop requests ignored.
 // The first step after loading asks for the address; a Cancel there or in the Save As
 // executes nothing and leaves the program unprepared.
 void StepExecute(ExecutionHost& host);
-// Execute (32782): asks for the start address, clears the registers and starts the run
+// Execute: asks for the start address, clears the registers and starts the run
 // thread. A Cancel in the Save As of the first run or in the address dialog starts nothing.
 void Execute(ExecutionHost& host);
-// Step Through (Go) (32783): runs on from PC, past a breakpoint there.
+// Step Through (Go): runs on from PC, past a breakpoint there.
 void StepThrough(ExecutionHost& host);
 // Run to Line: runs until PC reaches `address`, stopping at breakpoints and on Pause on the
 // way as Go does (it ends as a breakpoint stop does, without a message). When stopped or
@@ -55,12 +45,12 @@ void RunToLine(ExecutionHost& host, std::uint16_t address);
 // SP, PC, both counters; a halt with it) and leaves the program stepping. False when there
 // was nothing to undo or a run is going.
 bool StepBack(ExecutionHost& host);
-// Pause (32789): asks the run thread to stop; it ends with its message.
+// Pause: asks the run thread to stop; it ends with its message.
 void PauseExecution();
-// Reset (32790): PC back to the code start, registers, flags and counters 0; memory and
+// Reset: PC back to the code start, registers, flags and counters 0; memory and
 // breakpoints stay and the loaded program is not loaded again.
 void ResetExecution(ExecutionHost& host);
-// Remove all Breakpoints (32799).
+// Remove all Breakpoints.
 void RemoveAllBreakpoints(ExecutionHost& host);
 
 // The Mnemonic Pad command's stop and reset, run before the pad is toggled. Asks first when a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How execution control reaches the screen. CSimulatorView implements it; tests use a fake
 // that records every call and answers from a script.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "execution/ExecutionState.h"
 
 namespace tarnek {
@@ -8,13 +9,33 @@ void ResetExecutionState(ExecutionState& state) {
     state.halted = false;
     state.stopRequested = false;
     state.resumePastBreakpoint = false;
-    state.executeActive = false;
-    state.stepActive = false;
-    state.goActive = false;
-    state.paused = false;
+    LeaveRunModes(state);
     state.scrollOnce = false;
     state.runToLine = false;
     state.runToAddress = 0;
 }
+
+namespace {
+
+enum class RunMode { None, Stepping, Executing, Going, Paused };
+
+void SetRunMode(ExecutionState& state, RunMode mode) {
+    if (mode == RunMode::Stepping) state.stepActive = true;
+    if (mode == RunMode::Executing) state.executeActive = true;
+    if (mode == RunMode::Going) state.goActive = true;
+    if (mode == RunMode::Paused) state.paused = true;
+    if (mode != RunMode::Stepping) state.stepActive = false;
+    if (mode != RunMode::Executing) state.executeActive = false;
+    if (mode != RunMode::Going) state.goActive = false;
+    if (mode != RunMode::Paused) state.paused = false;
+}
+
+}  // namespace
+
+void EnterStepping(ExecutionState& state) { SetRunMode(state, RunMode::Stepping); }
+void EnterExecuting(ExecutionState& state) { SetRunMode(state, RunMode::Executing); }
+void EnterGoing(ExecutionState& state) { SetRunMode(state, RunMode::Going); }
+void EnterPaused(ExecutionState& state) { SetRunMode(state, RunMode::Paused); }
+void LeaveRunModes(ExecutionState& state) { SetRunMode(state, RunMode::None); }
 
 }  // namespace tarnek

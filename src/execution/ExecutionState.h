@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The execution flags shared by the user-interface thread and the run thread.
 #pragma once
 
@@ -12,6 +13,8 @@ struct ExecutionState {
     std::atomic<bool> halted{false};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> resumePastBreakpoint{false};
+    // The run mode: which command the program is under, at most one of the four true. Read
+    // anywhere; written only by the transitions below, so no path leaves two set.
     std::atomic<bool> executeActive{false};
     std::atomic<bool> stepActive{false};
     std::atomic<bool> goActive{false};
@@ -24,6 +27,14 @@ struct ExecutionState {
 };
 
 ExecutionState& Execution();
+
+// The run-mode transitions. Each sets its own flag before it clears the others, so the run
+// thread ending a run never shows the timer a moment with no mode at all.
+void EnterStepping(ExecutionState& state);   // Step Execute, Step Back
+void EnterExecuting(ExecutionState& state);  // Execute, Run to Line from the start
+void EnterGoing(ExecutionState& state);      // Go, Run to Line from a stop
+void EnterPaused(ExecutionState& state);     // Pause, and a run ending at a breakpoint or HLT
+void LeaveRunModes(ExecutionState& state);   // Reset, a new program: no command at all
 
 // Back to the start values: everything false but preparePending.
 void ResetExecutionState(ExecutionState& state);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "execution/HeadlessRun.h"
 
 #include <algorithm>
@@ -13,21 +14,6 @@ constexpr std::size_t kTraceChunk = 1u << 16;
 
 // Without a trace, the batches between two scheduled entries are at most this long.
 constexpr std::uint64_t kScheduledChunk = 1u << 24;
-
-// Raises the entries up to the first step whose interrupts would end the halt; false, with
-// nothing raised, when no entry left would.
-bool WakeFromHalt(MachineState& m, InterruptSchedule& schedule) {
-    InterruptState trial = m.interrupts;
-    for (std::size_t k = schedule.next; k < schedule.entries.size(); ++k) {
-        RaiseInterrupt(trial, schedule.entries[k].line);
-        const bool lastOfStep = k + 1 == schedule.entries.size() || schedule.entries[k + 1].step != schedule.entries[k].step;
-        if (lastOfStep && AcceptableInterrupt(trial)) {
-            RaiseDueInterrupts(m, schedule, schedule.entries[k].step);
-            return true;
-        }
-    }
-    return false;
-}
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -55,7 +41,19 @@ void PadTo(std::string& out, std::size_t size) {
 
 }  // namespace
 
-bool WakeScheduledHalt(MachineState& m, InterruptSchedule& schedule) { return WakeFromHalt(m, schedule); }
+bool WakeFromHalt(MachineState& m, InterruptSchedule& schedule) {
+    InterruptState trial = m.interrupts;
+    for (std::size_t k = schedule.next; k < schedule.entries.size(); ++k) {
+        RaiseInterrupt(trial, schedule.entries[k].line);
+        const bool lastOfStep =
+            k + 1 == schedule.entries.size() || schedule.entries[k + 1].step != schedule.entries[k].step;
+        if (lastOfStep && AcceptableInterrupt(trial)) {
+            RaiseDueInterrupts(m, schedule, schedule.entries[k].step);
+            return true;
+        }
+    }
+    return false;
+}
 
 void AppendTraceLine(std::string& out, const MachineState& m, std::uint16_t address) {
     const std::size_t start = out.size();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program run without a screen, as tarnek-run and grading do it: from PC until HLT or a
 // step limit, ignoring breakpoint marks, optionally writing one trace line per step.
 #pragma once
@@ -31,9 +32,9 @@ HeadlessRunResult RunWithInterrupts(MachineState& m, MachineTouches& touched, st
                                     InterruptSchedule& schedule, std::uint64_t stepsBefore = 0,
                                     const TraceWriter& trace = {});
 
-// After an HLT, as the scheduled run goes on: raises the entries up to the first step whose interrupts would end the halt;
-// false, with nothing raised, when no entry left would.
-bool WakeScheduledHalt(MachineState& m, InterruptSchedule& schedule);
+// A halted run with scheduled interrupts: raises the entries up to the first step whose
+// interrupts would end the halt; false, with nothing raised, when no entry left would.
+bool WakeFromHalt(MachineState& m, InterruptSchedule& schedule);
 
 // The trace line of the instruction just executed from `address` (no line end): its
 // address, its bytes (read now), its text, then the registers and flags after it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "execution/Preparation.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "execution/Breakpoints.h"
 #include "machine/NumberText.h"
 
 namespace tarnek {
@@ -127,6 +129,7 @@ bool AppendClosingHalt(ProgramListing& listing) {
 void PrepareImage(ProgramListing& listing, MachineState& machine) {
     AppendClosingHalt(listing);
     LoadImage(listing, machine);
+    Breakpoints::Reload(listing, machine);
     ClearFlags(machine);
     ClearRegisters(machine);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing side of getting a program ready to run: the unresolved-label report and the
 // steps of the first run that touch the listing and memory.
 #pragma once
@@ -28,7 +29,7 @@ bool CloseOpenInsertion(ProgramListing& listing);
 bool AppendClosingHalt(ProgramListing& listing);
 
 // What the runner and the first Execute do to the listing and machine: closing HLT,
-// LoadImage, ClearFlags, ClearRegisters.
+// LoadImage with the breakpoint marks, ClearFlags, ClearRegisters.
 void PrepareImage(ProgramListing& listing, MachineState& machine);
 
 }  // namespace tarnek

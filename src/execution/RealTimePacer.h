@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real-time speed: the run keeps pace with an 8085 clocked at 3.072 MHz, so a delay loop
 // written for one second takes one second. The pacer only counts and compares; the run
 // thread sleeps what it is told and runs batches no longer than it is allowed.

@@ -1,16 +1,14 @@
+// SPDX-License-Identifier: MIT
 // The run as the student watches it: the instruction delay and the speed commands, the Freeze
-// option, the decisions of the view's 100 ms timer, and where the current-line arrow goes.
-// Drawing is the view's; everything it has to decide is here.
+// option and the decisions of the view's 100 ms timer (where the current-line arrow goes is
+// CurrentLineMarkerPlan.h). Drawing is the view's; everything it has to decide is here.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "execution/ExecutionState.h"
-#include "listing/ListingGeometry.h"
 #include "listing/ProgramListing.h"
 
 namespace tarnek {
@@ -75,49 +73,5 @@ struct TimerActions {
 // pause; a requested redraw is consumed. Updates the refresh-once flags and redrawRequested.
 TimerActions TimerStep(const ExecutionState& execution, RunDisplayState& display, ProgramListing& listing);
 TimerActions TimerStep();
-
-// ---- the current-line marker --------------------------------------------------------------------
-
-struct MarkerPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const MarkerPoint&) const = default;
-};
-
-// The row (line index + 1) whose code line starts at pc; the last such line wins, 0 when none.
-int MarkerRow(const ProgramListing& listing, std::uint16_t pc);
-
-// The arrow's outline at a row, as a closed polyline: start point, seven corners, start again.
-// leftEdge is ColumnLayout's client left edge, top the top of its first cell.
-std::array<MarkerPoint, 9> ArrowOutline(int leftEdge, int top, int row);
-
-enum class MarkerPen { Erase, CurrentLine, Breakpoint };
-
-// The pen that erases the arrow at a row: red where that code line has a breakpoint, so the
-// mark stays visible, white elsewhere.
-MarkerPen ErasePen(const ProgramListing& listing, int row);
-
-// Where automatic scrolling takes the view, if anywhere.
-struct MarkerScroll {
-    std::optional<int> scrollTo;   // vertical position that makes the row the first visible one
-    bool clearScrollOnce = false;  // a Step Execute scrolls at most once
-};
-MarkerScroll MarkerScrolling(const ExecutionState& execution, bool scrollFrozen, int row, int top,
-                             int scrollPosition, int visibleLines);
-
-// What UpdateCurrentLineMarker draws and where it scrolls, in that order.
-struct MarkerPlan {
-    int row = 0;                 // the new marked line
-    bool eraseOld = false;       // first draw the outline at the old marked line with erasePen
-    MarkerPen erasePen = MarkerPen::Erase;
-    bool drawNew = false;        // then draw it at row with the current-line (green) pen
-    MarkerScroll scroll;
-};
-MarkerPlan PlanCurrentLineMarker(const ProgramListing& listing, std::uint16_t pc,
-                                 const ExecutionState& execution, bool scrollFrozen, int markedLine,
-                                 int top, int scrollPosition, int visibleLines);
-
-// After drawing and scrolling: the marked line moves and a step's one scroll is used up.
-void CommitMarkerPlan(const MarkerPlan& plan, int& markedLine, ExecutionState& execution = Execution());
 
 }  // namespace tarnek

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the machine is doing, in words for the status bar: entering a program, running (at
 // which speed), or standing at an address, and why.
 #pragma once

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "execution/RunThread.h"
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
-#include "execution/RealTimePacer.h"
 #include "execution/RunDisplay.h"
+#include "execution/RunPacing.h"
 #include "history/Changes.h"
 #include "history/ExecutionHistory.h"
 #include "machine/Interpreter.h"
@@ -14,12 +15,25 @@
 namespace tarnek {
 namespace {
 
-// At full speed one lock holds this many instructions at most (a few tens of microseconds at
-// several hundred million a second), so a waiting refresh is let in well within a
-// millisecond; a stop request is seen at the next taken jump or the next batch.
-constexpr int kFullSpeedBatch = 16384;
+// HLT, a breakpoint or the Run to Line's line ahead, or the stop request seen.
+bool EndsRun(const BatchResult& batch) {
+    return batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget;
+}
 
-enum class Leave { No, Stop, Halt, Breakpoint };
+// The run has left its loop: the closing mode and message. A breakpoint stop and the end of a
+// Run to Line leave the program paused without a word; HLT says so and takes back a stop
+// request it beat.
+void CloseRun(ExecutionState& ex, bool atBreakpoint, RunMessageSink& sink) {
+    ex.runToLine = false;
+    if (atBreakpoint) EnterPaused(ex);
+    if (ex.halted) {
+        sink.PostRunMessage(std::string(kExecutionCompleted));
+        EnterPaused(ex);
+        ex.stopRequested = false;
+    } else if (ex.stopRequested) {
+        sink.PostRunMessage(std::string(kRunStoppedByUser));
+    }
+}
 
 }  // namespace
 
@@ -29,129 +43,50 @@ int RunThreadProc(RunMessageSink& sink) {
     DebugViewState& view = DebugView();
     MachineMutex& lock = MachineLock();
     RunThreadOwner& owner = RunThread();
-    const std::atomic<double>& delay = RunDisplay().instructionDelay;
-    // Only Go sets it, and only while no run thread runs, so a copy follows it exactly.
-    bool resume = ex.resumePastBreakpoint;
     RunDisplayState& display = RunDisplay();
-    RealTimePacer pacer;
-    bool pacing = false;
     // Every instruction of a run is recorded, so Step Back works after a pause, a breakpoint
     // or HLT; the runner's batch never records.
     ExecutionHistory& history = History();
-    const bool runTo = ex.runToLine;
-    const std::uint16_t target = ex.runToAddress;
+    // Go sets the resume and Run to Line its target only while no run thread runs, so a copy
+    // follows them exactly.
+    BatchStops stops{&ex.stopRequested, true, ex.resumePastBreakpoint, ex.runToLine, ex.runToAddress};
+    RunPacing pacing(display);
     {
         std::lock_guard guard(lock);
         Changes().BeginRun(m, history);
     }
 
-    for (;;) {
-        Leave leave = Leave::No;
-        int sleepMs = 0;
-        // ---- real-time speed: batches paced by RealTimePacer -------------------------------
-        if (display.realTime.load(std::memory_order_relaxed)) {
-            if (owner.FinishRequested() || ex.stopRequested.load(std::memory_order_relaxed)) break;
-            if (ex.halted.load(std::memory_order_relaxed)) break;
-            const auto now = RealTimePacer::Clock::now();
-            if (!pacing) pacer.Start(now);
-            pacing = true;
-            const auto wait = pacer.WaitBefore(now);
-            if (wait.count() > 0) {
-                owner.SleepFor(wait);
-                continue;
-            }
-            lock.LockForRun();
-            const std::uint64_t before = m.tStates;
-            const BatchResult batch = history.Run(m, view, RealTimePacer::kBatchLimit,
-                                                  BatchStops{&ex.stopRequested, true, resume, runTo, target});
-            const std::uint64_t after = m.tStates;
-            lock.unlock();
-            pacer.Advance(after - before);
-            display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);
-            if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
-            if (batch.halted) ex.halted = true;
-            if (batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget) break;
-            if (batch.waiting) {
-                // HLT waiting for an interrupt: no spinning, and the wait owes the clock nothing.
-                owner.SleepDelay(1);
-                pacing = false;
-            }
-            continue;
-        }
-        pacing = false;
-        // ---- end of real-time speed --------------------------------------------------------
-        if (delay.load(std::memory_order_relaxed) < 1.0) {
-            // Full speed: a batch with the registers in locals; the breakpoint mark is part of
-            // its dispatch and the stop request is polled where the program can loop.
-            if (owner.FinishRequested()) break;
-            if (ex.halted.load(std::memory_order_relaxed)) break;
-            lock.LockForRun();
-            const BatchResult batch =
-                history.Run(m, view, kFullSpeedBatch, BatchStops{&ex.stopRequested, true, resume, runTo, target});
-            lock.unlock();
-            display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);  // the run's rate
-            if (batch.executed > 0 && resume) ex.resumePastBreakpoint = resume = false;
-            if (batch.halted) ex.halted = true;
-            if (batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget) break;
-            if (batch.waiting) owner.SleepDelay(1);  // HLT waiting for an interrupt: no spinning
-            while (lock.SomeoneWaiting()) std::this_thread::yield();
+    while (!owner.FinishRequested() && !ex.stopRequested.load(std::memory_order_relaxed) &&
+           !ex.halted.load(std::memory_order_relaxed)) {
+        const RunPacing::Step step = pacing.Next(RunPacing::Clock::now());
+        if (step.wait.count() > 0) {
+            owner.SleepFor(step.wait);
+            pacing.Waited();
             continue;
         }
         lock.LockForRun();
-        for (int n = 1;; ++n) {
-            if (ex.stopRequested.load(std::memory_order_relaxed) || owner.FinishRequested()) {
-                leave = Leave::Stop;
-                break;
-            }
-            if (ex.halted.load(std::memory_order_relaxed)) {
-                leave = Leave::Halt;
-                break;
-            }
-            if ((HasBreakpoint(m, m.PC) || (runTo && m.PC == target)) && !resume) {
-                leave = Leave::Breakpoint;
-                break;
-            }
-            if (resume) ex.resumePastBreakpoint = resume = false;
-            if (ExecuteRecorded(m, view, history)) ex.halted = true;
-            display.instructionsRun.fetch_add(1, std::memory_order_relaxed);  // the run's rate
-            // Read once per instruction: a speed command may change it during the run.
-            const double ms = delay.load(std::memory_order_relaxed);
-            if (ms >= 1.0) {
-                sleepMs = DelayMilliseconds(ms);
-                break;
-            }
-            if (n >= kFullSpeedBatch || lock.SomeoneWaiting()) break;
-        }
+        const std::uint64_t before = m.tStates;
+        const BatchResult batch = history.Run(m, view, step.instructions, stops);
+        const std::uint64_t tStates = m.tStates - before;
         lock.unlock();
-        if (leave != Leave::No) break;
-        if (sleepMs > 0) {
-            owner.SleepDelay(sleepMs);
-        } else {
-            // Let the refresh or a dialog in before the next batch takes the lock again.
-            while (lock.SomeoneWaiting()) std::this_thread::yield();
-        }
+        pacing.Ran(batch, tStates);
+        display.instructionsRun.fetch_add(batch.executed, std::memory_order_relaxed);  // the run's rate
+        if (batch.executed > 0 && stops.resumePastBreakpoint)
+            ex.resumePastBreakpoint = stops.resumePastBreakpoint = false;
+        if (batch.halted) ex.halted = true;
+        if (EndsRun(batch)) break;
+        // Let the refresh or a dialog in before the next batch takes the lock again.
+        while (lock.SomeoneWaiting()) std::this_thread::yield();
     }
 
     bool atBreakpoint = false;
     {
         std::lock_guard guard(lock);
         // Reaching the line of a Run to Line ends the run as a breakpoint does.
-        atBreakpoint = HasBreakpoint(m, m.PC) || (runTo && m.PC == target);
+        atBreakpoint = HasBreakpoint(m, m.PC) || (stops.stopAtTarget && m.PC == stops.target);
         Changes().AfterRun(m, history);
     }
-    ex.runToLine = false;
-    if (atBreakpoint) {
-        ex.paused = true;
-        ex.executeActive = ex.stepActive = ex.goActive = false;
-    }
-    if (ex.halted) {
-        sink.PostRunMessage(std::string(kExecutionCompleted));
-        ex.executeActive = ex.stepActive = ex.goActive = false;
-        ex.stopRequested = false;
-        ex.paused = true;
-    } else if (ex.stopRequested) {
-        sink.PostRunMessage(std::string(kRunStoppedByUser));
-    }
+    CloseRun(ex, atBreakpoint, sink);
     return 1;
 }
 
@@ -218,13 +153,6 @@ void RunThreadOwner::SleepFor(std::chrono::nanoseconds time) {
     ExecutionState& ex = Execution();
     std::unique_lock guard(mutex_);
     changed_.wait_for(guard, time, [&] { return ex.stopRequested.load() || finishRequested_.load(); });
-}
-
-void RunThreadOwner::SleepDelay(int ms) {
-    ExecutionState& ex = Execution();
-    std::unique_lock guard(mutex_);
-    changed_.wait_for(guard, std::chrono::milliseconds(ms),
-                      [&] { return ex.stopRequested.load() || finishRequested_.load(); });
 }
 
 void RunThreadOwner::Forwarder::PostRunMessage(std::string text) {

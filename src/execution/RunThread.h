@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run thread behind Execute and Step Through (Go): at most one at a time, ended and joined
 // before anything else executes or resets the machine, and joined at exit.
 #pragma once
@@ -12,8 +13,8 @@
 
 namespace tarnek {
 
-// The body of the run thread: instruction after instruction until a stop request, a halt or a
-// breakpoint, sleeping the instruction delay after each; then the closing flags and message.
+// The body of the run thread: batch after batch, as long and as far apart as RunPacing says,
+// until a stop request, a halt or a breakpoint; then the closing run mode and message.
 // Returns 1. Only `sink` hears from it, and only from this thread.
 int RunThreadProc(RunMessageSink& sink);
 
@@ -45,9 +46,7 @@ public:
 
     // The run thread's side.
     bool FinishRequested() const { return finishRequested_.load(std::memory_order_relaxed); }
-    // Sleeps up to `ms`, less when a stop or the end of the run is asked for.
-    void SleepDelay(int ms);
-    // The same for a real-time wait.
+    // Sleeps up to `time`, less when a stop or the end of the run is asked for.
     void SleepFor(std::chrono::nanoseconds time);
 
 private:

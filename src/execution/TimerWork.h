@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the listing view's 100 ms timer has anything to do. With nothing running it has
 // not, and the timer stops instead of waking the program ten times a second; a command or
 // a click starts it again for the one tick that shows what changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a prepared program to its end: the one place the runner and the grader start the
 // interpreter, so a faster run path replaces it here for both.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cases a class is graded on, read from a TOML file: how each case sets the machine up
 // and what it expects afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/CasesNesting.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A look at a cases file's nesting before toml++ parses it. The parser and the tables it
 // builds recurse once per dotted key part, array and inline table, so a header of 100,000
 // dotted parts overflows the stack; no cases file needs more than a few levels, and a

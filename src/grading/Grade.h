@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grading: every program against every case, each case from a freshly prepared machine,
 // with a result row and a reason the student can read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a machine is set up before a run and how long the run may go: what the runner's
 // options and a grading case both describe, applied the same way by both.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lint for program files that say one thing and run another: the listing text is what
 // the student and the teacher read, the bytes are what runs, and a hand-edited file can
 // make them disagree.

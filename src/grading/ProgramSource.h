@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where every runner path gets a program from a file: one place, so another file kind
 // (assembly text, say) is one more branch here and nowhere else.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grading reports: text for a person, CSV for a spreadsheet (and for joining batches
 // graded on several machines), JUnit XML for CI servers and LMS importers, JSON for scripts.
 // Each is written file by file as results arrive, so a large class is never held twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/TerminalText.h"
 
 namespace tarnek::grading {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from a student's file (labels, mnemonics, file names) on its way to a terminal or a
 // report: control characters are shown as escapes, never sent, so a file cannot retitle,
 // clear or recolour the teacher's terminal.

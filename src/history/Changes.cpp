@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/Changes.h"
 
 #include <algorithm>
@@ -207,6 +208,11 @@ bool ChangeTracker::StepBack(MachineState& m, MachineTouches& touched, Execution
 void ChangeTracker::Clear() {
     last_ = ChangeRecord{};
     runStarted_ = false;
+}
+
+void ForgetHistory(ExecutionHistory& history, ChangeTracker& changes) {
+    history.Clear();
+    changes.Clear();
 }
 
 }  // namespace tarnek

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the last instruction, the last run or the last Step Back changed, for the debug
 // windows' marks and the status bar's explanation line. Values count as changed only when
 // they differ: MVI A,05 with A already 05 changes nothing.
@@ -89,5 +90,10 @@ private:
 
 // The process-wide tracker of the GUI's machine (kept with the other records).
 ChangeTracker& Changes();
+
+// The machine was set by something other than an instruction (a load, a reset, an edit by
+// hand): Step Back cannot go behind it and no change is shown. Called with the machine lock
+// held; the process-wide records unless told otherwise.
+void ForgetHistory(ExecutionHistory& history = History(), ChangeTracker& changes = Changes());
 
 }  // namespace tarnek

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/ExecutionHistory.h"
 
 #include <algorithm>
@@ -201,8 +202,7 @@ bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& histor
 
 void MachineEdited(const MachineState& m) {
     if (&m != &Machine()) return;
-    History().Clear();
-    Changes().Clear();
+    ForgetHistory();
 }
 
 }  // namespace tarnek

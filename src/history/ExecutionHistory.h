@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions executed since the run began, so that Step Back can undo them one by one.
 // Kept as segments of up to 1024 instructions: the registers at the segment's start and the
 // old value of every byte its instructions wrote. Undoing the newest instruction puts the

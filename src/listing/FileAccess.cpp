@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listing/FileAccess.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and replacing whole files the careful way: only regular files are read, never more
 // than a bound; a replaced file keeps its links, its mode and its owner, and the old contents
 // stay whole until the new ones are on the disk.

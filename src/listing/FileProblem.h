@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a program file could not be read or saved, in words a student can act on. The window
 // shows it under "Error Opening File" or "Error Saving File"; the runner prints it on stderr.
 #pragma once

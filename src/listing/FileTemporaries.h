@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temporary files a save writes beside the file it replaces, and the clearing of those a
 // killed save left behind. A folder may be shared between machines (a class share mounted
 // on every lab machine), so a temporary carries its host as well as its process: a process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listing/ListingGeometry.h"
 
 namespace tarnek {

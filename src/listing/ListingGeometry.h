@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the listing's columns and rows lie. The header bar and the listing measure the same
 // captions in the same font, so their columns line up; only the text widths need a screen.
 #pragma once

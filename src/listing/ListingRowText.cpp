@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listing/ListingRowText.h"
 
 #include <string_view>

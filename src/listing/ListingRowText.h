@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a row of the listing says when it is read rather than seen: the texts the view draws
 // in that row, in column order. A screen reader reads the listing through these, so they
 // must agree with the drawing cell for cell.

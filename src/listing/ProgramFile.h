@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .sim file: a line-oriented text copy of the listing and its label tables, every
 // number in decimal, every text field as held.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listing/ProgramListing.h"
 
 #include <algorithm>
@@ -324,7 +325,6 @@ void LoadImage(const ProgramListing& listing, MachineState& machine) {
     for (int i = 0; i < listing.codeCursor; ++i) {
         const CodeLine& line = listing.codeLines[i];
         machine.memory[line.address].value = line.bytes[0];
-        SetBreakpointMark(machine, line.address, line.breakpoint != 0);  // a mark is 0 or 1, as dispatch reads it
         if (line.length > 1) WriteMemory(machine, Add16(line.address, 1), line.bytes[1]);
         if (line.length > 2) WriteMemory(machine, Add16(line.address, 2), line.bytes[2]);
     }

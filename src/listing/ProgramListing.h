@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as the student builds it: the code and data listings, their label tables and
 // the label operands, with the operations that edit them. Labels name lines by index, so
 // they follow their lines through inserts and deletes; one resolution pass recomputes every
@@ -174,7 +175,8 @@ void UndoLastLabel(ProgramListing& listing);
 void SetBreakpoint(ProgramListing& listing, int line, bool on);
 inline bool HasBreakpoints(const ProgramListing& listing) { return listing.breakpointCount > 0; }
 
-// Copies the code bytes with their breakpoint marks and the data bytes into memory.
+// Copies the code bytes and the data bytes into memory; the breakpoint marks follow with
+// Breakpoints::Reload (execution/Breakpoints.h).
 void LoadImage(const ProgramListing& listing, MachineState& machine);
 
 }  // namespace tarnek

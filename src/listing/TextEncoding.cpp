@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listing/TextEncoding.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text files saved in an encoding the readers do not take. Editors on some desktops offer
 // "Unicode" (UTF-16) as a way to save a file; every reader here takes UTF-8 (or ASCII) only,
 // and a refusal should say why in words a student can act on, not quote the first odd byte.

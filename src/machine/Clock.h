@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock of the simulated 8085: what real time and simulated time are measured by.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/Interpreter.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace tarnek {
 namespace {
 
 // Not-taken counts for the conditional families; the taken case adds these on top.
+// clang-format off
 constexpr OpcodeTiming kTiming[256] = {
     {1, 1,  4}, {3, 3, 10}, {1, 2,  7}, {1, 1,  6}, {1, 1,  4}, {1, 1,  4}, {2, 2,  7}, {1, 1,  4}, {1, 3, 10}, {1, 3, 10}, {1, 2,  7}, {1, 1,  6}, {1, 1,  4}, {1, 1,  4}, {2, 2,  7}, {1, 1,  4},  // 0x
     {3, 3, 10}, {3, 3, 10}, {1, 2,  7}, {1, 1,  6}, {1, 1,  4}, {1, 1,  4}, {2, 2,  7}, {1, 1,  4}, {1, 3, 10}, {1, 3, 10}, {1, 2,  7}, {1, 1,  6}, {1, 1,  4}, {1, 1,  4}, {2, 2,  7}, {1, 1,  4},  // 1x
@@ -31,6 +33,7 @@ constexpr OpcodeTiming kTiming[256] = {
     {1, 1,  6}, {1, 3, 10}, {3, 2,  7}, {1, 5, 16}, {3, 2,  9}, {1, 3, 12}, {2, 2,  7}, {1, 0,  0}, {1, 1,  6}, {1, 1,  6}, {3, 2,  7}, {1, 1,  4}, {3, 2,  9}, {0, 0,  0}, {2, 2,  7}, {1, 0,  0},  // Ex
     {1, 1,  6}, {1, 3, 10}, {3, 2,  7}, {1, 1,  4}, {3, 2,  9}, {1, 3, 12}, {2, 2,  7}, {1, 0,  0}, {1, 1,  6}, {1, 1,  6}, {3, 2,  7}, {1, 1,  4}, {3, 2,  9}, {0, 0,  0}, {2, 2,  7}, {1, 0,  0},  // Fx
 };
+// clang-format on
 
 struct ExtraCounts {
     std::uint32_t machineCycles;
@@ -110,12 +113,16 @@ struct RegisterFile {
 // What a batch needs only at its ends and in rare handlers (IN, OUT, LXI SP, the stop poll).
 // It is reached through a pointer the compiler cannot see through, so it stays in memory
 // and the hot handlers keep every host register for the 8085's registers and the counts.
+enum class BusKind : std::uint8_t { In, Out, Serial };
+
 struct BatchContext {
     MachineState* machine;
     MachineTouches* touched;
     const std::atomic<bool>* stop;
     std::uint32_t maxCount;
     std::uint16_t target;
+    BusKind busKind = BusKind::In;  // what the bus-attached copy's IN, OUT or SIM asks of the bus
+    std::uint8_t busPort = 0;
 };
 inline BatchContext* Opaque(BatchContext* context) {
     asm("" : "+r"(context));
@@ -125,6 +132,20 @@ inline std::uint8_t* PortsOf(BatchContext* context) { return context->machine->p
 inline MachineTouches& TouchesOf(BatchContext* context) { return *context->touched; }
 inline InterruptState& InterruptsOf(BatchContext* context) { return context->machine->interrupts; }
 inline const MachineOptions& OptionsOf(BatchContext* context) { return context->machine->options; }
+
+// IN, OUT and SIM in the copy of the interpreter that runs with a lab bench attached: the
+// batch stores its registers, this reaches the bus with the machine as it is after the
+// instruction (its T-states counted), and the batch loads them again. Out of line and off
+// the handlers' own paths, so the bus costs the hot handlers no host registers.
+[[gnu::noinline]] bool BusAccess(MachineState& machine, BusKind kind, std::uint8_t port, std::uint32_t step) {
+    IoBus& bus = *machine.bus;
+    switch (kind) {
+        case BusKind::In: machine.A = bus.In(port, machine.ports[port], machine.tStates, step); return false;
+        case BusKind::Out: return bus.Out(port, machine.A, machine.tStates, step);
+        case BusKind::Serial: bus.Serial(machine.interrupts.SOD, machine.tStates); return false;
+    }
+    return false;
+}
 
 inline void AddCounts(RegisterFile& m, std::uint32_t cycles, std::uint32_t states) {
     m.counts += PackedCounts(cycles, states);
@@ -373,9 +394,21 @@ inline void RecordWrites(const RegisterFile& m, BatchContext* context, WriteReco
 // Never set: what a batch without a stop request polls, so the poll needs no null test.
 const std::atomic<bool> kNeverStop{false};
 
-template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false>
+// kBus: the copy that runs while a lab bench is attached (MachineState::bus set), where IN,
+// OUT and SIM also reach the bus. The copies without it are the interpreter as it always was.
+template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false, bool kBus = false>
 BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops,
                      WriteRecord* log = nullptr);
+
+// The copy of RunBatch for the machine as it is: with or without a bus.
+template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false>
+BatchResult Dispatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops,
+                     WriteRecord* log = nullptr) {
+    if (machine.bus) [[unlikely]] {
+        return RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, true>(machine, touched, maxCount, stops, log);
+    }
+    return RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, false>(machine, touched, maxCount, stops, log);
+}
 
 // How a batch goes on after the interrupt hook: on at PC, on at PC past its breakpoint mark
 // (the instruction a resumed run stood on), or not at all.
@@ -392,7 +425,7 @@ struct HookResult {
 // hook, looking again after it. Kept out of line so the batch loop's registers stay its own.
 // A recording batch logs the two bytes an acknowledge pushes PC over, and records the
 // instruction after EI as it records any other.
-template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
+template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool kBus>
 [[gnu::noinline]] HookResult AtBoundary(MachineState& machine, MachineTouches& touched, const BatchStops& stops,
                                         std::uint32_t remaining, std::uint32_t maxCount, WriteRecord* cursor) {
     HookResult out;
@@ -423,14 +456,14 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
                 BatchStops alone = stops;
                 alone.resumePastBreakpoint = untouched;
                 const BatchResult one =
-                    RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget>(machine, touched, 1, alone, cursor);
+                    RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, kBus>(machine, touched, 1, alone, cursor);
                 irq.attention = 1;
                 if constexpr (kRecord) cursor += one.written;
                 out.cursor = cursor;
                 remaining -= one.executed;
                 out.executed += one.executed;
                 out.flags = one;
-                if (one.executed == 0 || one.halted || remaining == 0) {
+                if (one.executed == 0 || one.halted || one.deviceStop || remaining == 0) {
                     out.next = AfterHook::Done;
                     return out;
                 }
@@ -462,9 +495,9 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
 //
 // kRecord: each writing handler first logs the bytes it will overwrite. kTarget: the dispatch also stops where
 // PC reaches the target, as at a mark.
-template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget>
-BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount,
-                     const BatchStops& stops, WriteRecord* log) {
+template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool kBus>
+BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops,
+                     WriteRecord* log) {
     RegisterFile m(machine);
     BatchResult result;
     std::uint32_t remaining = maxCount;
@@ -518,7 +551,7 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 interrupt_boundary:
     m.StoreInto(*context->machine);
     {
-        const HookResult hook = AtBoundary<kBreakpoints, kStopRequest, kRecord, kTarget>(
+        const HookResult hook = AtBoundary<kBreakpoints, kStopRequest, kRecord, kTarget, kBus>(
             *context->machine, *context->touched, stops, remaining, context->maxCount, cursor);
         m = RegisterFile(*context->machine);
         remaining -= hook.executed;
@@ -529,12 +562,37 @@ interrupt_boundary:
             result.atBreakpoint = hook.flags.atBreakpoint;
             result.stopRequested = hook.flags.stopRequested;
             result.atTarget = hook.flags.atTarget;
+            result.deviceStop = hook.flags.deviceStop;
             goto done;
         }
         if (hook.next == AfterHook::Resume) goto* kHandlers[Load8(m, m.PC)];
         FETCH();
     }
 
+// The bus-attached copy's IN, OUT and SIM end here, PC already past the instruction.
+bus_io:
+    __attribute__((unused));
+    m.StoreInto(*context->machine);
+    {
+        const bool stop =
+            BusAccess(*context->machine, context->busKind, context->busPort, context->maxCount - remaining + 1);
+        m = RegisterFile(*context->machine);
+        --remaining;
+        if (stop) result.deviceStop = true;
+        if (stop || remaining == 0) goto done;
+        POLL_STOP();
+        // A device may have raised a line: it is accepted at this boundary, as on the chip.
+        if (context->machine->interrupts.attention) goto interrupt_boundary;
+        FETCH();
+    }
+
+#define BUS_IO(kind, length)         \
+    do {                             \
+        context->busKind = kind;     \
+        context->busPort = Byte2(m); \
+        Next(m, length);             \
+        goto bus_io;                 \
+    } while (0)
 #define NEXT(length)                      \
     do {                                  \
         Next(m, length);                  \
@@ -579,6 +637,7 @@ interrupt_boundary:
 #undef WAIT
 #undef BOUNDARY
 #undef HALT
+#undef BUS_IO
 #undef STAY
 #undef JUMP
 #undef NEXT
@@ -604,18 +663,18 @@ const OpcodeTiming& TimingOf(std::uint8_t opcode) {
 }
 
 bool ExecuteInstruction(MachineState& m, MachineTouches& touched) {
-    return RunBatch<false, false>(m, touched, 1, {}).halted;
+    return Dispatch<false, false>(m, touched, 1, {}).halted;
 }
 
 BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                          const BatchStops& stops) {
     auto run = [&](std::uint32_t count, const BatchStops& s) {
         if (s.breakpoints) {
-            return s.stopRequested ? RunBatch<true, true>(m, touched, count, s)
-                                   : RunBatch<true, false>(m, touched, count, s);
+            return s.stopRequested ? Dispatch<true, true>(m, touched, count, s)
+                                   : Dispatch<true, false>(m, touched, count, s);
         }
-        return s.stopRequested ? RunBatch<false, true>(m, touched, count, s)
-                               : RunBatch<false, false>(m, touched, count, s);
+        return s.stopRequested ? Dispatch<false, true>(m, touched, count, s)
+                               : Dispatch<false, false>(m, touched, count, s);
     };
     // Longer batches run as several, so the packed counters never overflow.
     BatchResult total;
@@ -634,10 +693,10 @@ BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::
                                  const BatchStops& stops, WriteRecord* log) {
     auto run = [&](std::uint32_t count, const BatchStops& s, WriteRecord* out) {
         if (s.breakpoints) {
-            return s.stopAtTarget ? RunBatch<true, true, true, true>(m, touched, count, s, out)
-                                  : RunBatch<true, true, true, false>(m, touched, count, s, out);
+            return s.stopAtTarget ? Dispatch<true, true, true, true>(m, touched, count, s, out)
+                                  : Dispatch<true, true, true, false>(m, touched, count, s, out);
         }
-        return RunBatch<false, false, true, false>(m, touched, count, s, out);
+        return Dispatch<false, false, true, false>(m, touched, count, s, out);
     };
     BatchResult total;
     BatchStops part = stops;
@@ -655,7 +714,7 @@ HeadlessRunResult RunUntilHalt(MachineState& m, MachineTouches& touched, std::ui
     HeadlessRunResult run;
     while (!run.halted && run.steps < maxSteps) {
         const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(maxSteps - run.steps, kMaxBatch));
-        const BatchResult batch = RunBatch<false, false>(m, touched, chunk, {});
+        const BatchResult batch = Dispatch<false, false>(m, touched, chunk, {});
         run.steps += batch.executed;
         run.halted = batch.halted;
         // Only a machine set to wait in HLT gets here; nothing in this run could wake it.

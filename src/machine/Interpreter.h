@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One 8085 instruction at a time, with its machine cycles and T-states, and the batches that
 // run many of them with the registers held in locals.
 #pragma once
@@ -42,6 +43,7 @@ struct BatchResult {
     bool atTarget = false;       // stopped with PC at the target, before executing there
     bool waiting = false;        // in HLT waiting for an interrupt (see MachineOptions::haltWaits)
     std::uint32_t written = 0;   // WriteRecords a recording batch appended
+    bool deviceStop = false;     // an OUT to the lab bench ended the batch (see IoBus::Out)
 
     // Takes in the batch that ran after this one: counts add up, the stop is the later one's.
     void Continue(const BatchResult& later) {
@@ -52,6 +54,7 @@ struct BatchResult {
         stopRequested = later.stopRequested;
         atTarget = later.atTarget;
         waiting = later.waiting;
+        deviceStop = later.deviceStop;
     }
 };
 

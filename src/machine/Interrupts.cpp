@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/Interrupts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 8085's interrupt system: TRAP, RST 7.5, RST 6.5 and RST 5.5 with their masks, the
 // interrupt-enable flip-flop and the delay of EI, the serial output latch of SIM, and the
 // acknowledge that pushes PC and jumps to a vector. Plain data and free functions: the

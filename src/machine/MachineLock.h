@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one lock around the machine: every executed instruction is exclusive with every write
 // of a modify dialog and every reading of the refresh pass.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one simulated 8085: registers, flags, memory with breakpoint marks, ports and
 // the two cycle counters, with the operations that clear and reset it.
 #pragma once
@@ -6,6 +7,7 @@
 #include <cstdint>
 
 #include "machine/Interrupts.h"
+#include "machine/IoBus.h"
 
 namespace tarnek {
 
@@ -27,6 +29,7 @@ struct MachineState {
     std::array<MemoryCell, 65536> memory{};
     InterruptState interrupts;  // cleared with the registers by Reset
     MachineOptions options;     // kept through Reset
+    IoBus* bus = nullptr;       // the lab bench's devices, when one is attached; kept through Reset
 };
 
 // The process-wide machine shared by every window, the run thread and the runner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number texts behind every address, byte and counter the program shows or reads.
 #pragma once
 

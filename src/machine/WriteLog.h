@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes a recording batch found in memory and ports just before its instructions
 // overwrote them: enough, with the registers at the batch's start, to put the machine back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File > Import Assembly... as a document command: the program in the window is replaced
 // by the one an assembly file holds, or left as it was when the file is refused.
 #pragma once

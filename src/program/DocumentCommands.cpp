@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/DocumentCommands.h"
 
 #include <sys/stat.h>
@@ -80,10 +81,7 @@ void DocumentNew(DocumentState& state, DocumentHost& host) {
     if (!SavePrompt(state, host)) return;
     ExecutionState& execution = Execution();
     execution.imageLoaded = false;
-    execution.executeActive = false;
-    execution.stepActive = false;
-    execution.goActive = false;
-    execution.paused = false;
+    LeaveRunModes(execution);
     Listing().codeEntry = true;
     state.fileTitle = kDefaultFileTitle;
     host.RepaintListing();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The File commands of a listing window: New, Open, Close, Save and Save As, with the prompt
 // that guards an unsaved program and the captions that name the file. The window asks its
 // questions and repaints through a DocumentHost, so the order of every step is decided here.

@@ -1,12 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "program/EditingCommands.h"
 
-#include <mutex>
-
 #include "debugwin/DebugViewState.h"
+#include "execution/Breakpoints.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
 #include "listing/ProgramListing.h"
-#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 
@@ -110,13 +109,7 @@ void AddOrDeleteTest(int row, EditingHost& host) {
 void BreakpointTest(int row, EditingHost& host) {
     ProgramListing& l = Listing();
     if (!l.codeEntry || row >= l.codeCursor) return;
-    CodeLine& line = l.codeLines[row];
-    SetBreakpoint(l, row, line.breakpoint == 0);
-    // A loaded program stops there from now on; otherwise the next LoadImage copies the mark.
-    if (Execution().imageLoaded) {
-        std::lock_guard guard(MachineLock());  // a run may be reading the marks right now
-        SetBreakpointMark(Machine(), line.address, line.breakpoint != 0);
-    }
+    ProgramBreakpoints().Toggle(row);
     host.RepaintRowNow(row);
     host.UpdateCommands();
 }

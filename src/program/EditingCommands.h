@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editing the program by clicking in the listing, and the Edit, View and Options commands
 // that go with it: which click counts, the start address, labels and their duplicate check,
 // adding or deleting a line, breakpoints (under the machine lock while a program runs), the

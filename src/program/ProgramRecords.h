@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide records of the program live together: the machine and its lock, the
 // listing and its grown row counts, the execution flags, the debug view state, the run
 // display and the run thread. They are made together at the first use of any of them and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/ProgramReset.h"
 
 #include <mutex>
@@ -14,8 +15,7 @@ void ResetProgram() {
     {
         std::lock_guard guard(records.machineLock);
         ClearMachine(records.machine, records.listing.codeStart);
-        records.history.Clear();
-        records.changes.Clear();
+        ForgetHistory(records.history, records.changes);
     }
     ResetListingRows(records.listingRows);
     ResetExecutionState(records.execution);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clearing the whole program: listing, machine, execution flags and debug view together.
 #pragma once
 

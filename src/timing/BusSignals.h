@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level of every pin of a timing diagram in each T-state of a machine cycle, as the
 // 8085 user's manual draws them: the status lines IO/M, S1 and S0 held for the whole cycle,
 // ALE in T1, RD or WR low in T2 and T3, the address on A15-A8 and, latched by ALE, on

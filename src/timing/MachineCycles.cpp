@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "timing/MachineCycles.h"
 
 namespace tarnek {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine cycles of each instruction as the 8085 runs them on its bus: opcode fetch,
 // memory and I/O reads and writes, bus idle, halt and the interrupt acknowledge, each with
 // its T-states and the address and byte it puts on the bus, worked out for a concrete

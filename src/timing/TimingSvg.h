@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A timing diagram as SVG text, drawn as textbooks draw them: one block per instruction,
 // its machine cycles labelled "M1 Opcode Fetch", "M2 Memory Read", ..., the T-states
 // numbered, CLK, ALE, A15-A8, AD7-AD0, IO/M, S1, S0, RD and WR as waveforms, the buses'

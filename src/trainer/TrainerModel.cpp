@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "trainer/TrainerModel.h"
 
 namespace tarnek {

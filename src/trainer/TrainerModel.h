@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lab kit around the CPU: eight LEDs on an output port, eight toggle switches on an
 // input port and a row of seven-segment digits on consecutive output ports, plus what the
 // interrupt panel shows. Plain data read from and written to the machine; the window

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs tarnek-run on one golden case and compares exit status, stdout and stderr.
 
 A case folder holds program.sim, args (one argument per line) and expected.json, which
 gives "exit" and either "json" (the object printed on stdout) or "stderr" (exact text);
 "stderr_starts" pins only the beginning of stderr (a usage error's reason before the usage
-text), "stderr_lines" the number of stderr lines (one per instruction with --trace).
+text), "stderr_lines" the number of stderr lines (one per instruction with --trace). "{case}" in
+args and in "stderr" stands for the case folder (for files beside the program, a bench).
 """
 import json
 import os
@@ -20,7 +22,7 @@ def main():
     args = []
     if os.path.exists(args_path):
         with open(args_path) as f:
-            args = [line.rstrip("\n") for line in f if line.strip()]
+            args = [line.rstrip("\n").replace("{case}", case_dir) for line in f if line.strip()]
     program = os.path.join(case_dir, "program.sim")
     cmd = [binary] + args + ([program] if os.path.exists(program) else [])
     run = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
@@ -39,6 +41,8 @@ def main():
                     problems.append("%s: expected %r, got %r" % (key, expected["json"][key], got.get(key)))
             if list(got) != list(expected["json"]):
                 problems.append("keys: expected %s, got %s" % (list(expected["json"]), list(got)))
+    if "stderr" in expected:
+        expected["stderr"] = expected["stderr"].replace("{case}", case_dir)
     if "stderr" in expected and run.stderr.rstrip("\n") != expected["stderr"]:
         problems.append("stderr: expected %r, got %r" % (expected["stderr"], run.stderr))
     if "stderr_starts" in expected and not run.stderr.startswith(expected["stderr_starts"]):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the interpreter tests: a machine on the heap, register presets that name only
 // what a case cares about, and a whole-state comparison that names every field that differs.
 #pragma once
@@ -14,7 +15,7 @@
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 
 // Registers and flags a case sets before the step or expects after it; an empty field is
 // left alone before and must be unchanged after.
@@ -116,4 +117,4 @@ inline std::string Differences(const DebugViewState& a, const DebugViewState& e)
 
 inline std::unique_ptr<MachineState> NewMachine() { return std::make_unique<MachineState>(); }
 
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File > Import Assembly... as a document command: the save prompt before it, a refused
 // file that changes nothing, and an imported program that is untitled under its file's name.
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include "program/AssemblyDocument.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,4 +135,4 @@ TEST_F(AssemblyDocumentTest, TheSavePromptGuardsAnUnsavedProgramAsOpenDoes) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EQUs that name each other in long chains: summed without recursion (a chain of 60,000
 // links overflowed the stack of the runner and of the application), within a bound that no
 // sum can pass unseen (a chain of doublings overflowed 64 bits), with the errors of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assembly text into the listing: every form of the syntax, the lines the pad would make
 // for them, and a refusal with line, column and reason for each kind of mistake.
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include "machine/NumberText.h"
 #include "pad_fixture.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // "3000 MVI A 05 | 3E 05": address, mnemonic text as held, bytes of the line.
@@ -542,12 +543,12 @@ TEST(AssemblyImport, TheTablesLimitsAreErrorsNotTruncations) {
 TEST(AssemblyImport, AnImportedProgramIsTheListingThePadMakes) {
     ProgramListing typed;
     PadGroups groups;
-    testing::FakeHost host;
+    test::FakeHost host;
     PadModel pad(typed, groups, host);
     pad.ResetToIdle();
     auto type = [&](const std::string& words) {
         std::istringstream in(words);
-        for (std::string w; in >> w;) pad.Click(testing::ControlId(w));
+        for (std::string w; in >> w;) pad.Click(test::ControlId(w));
     };
     type("LXI r:H 6 0 0 0");
     type("MVI r:C 0 3");
@@ -618,4 +619,4 @@ TEST(AssemblyImport, FilesThatCannotBeReadAreRefusedWithTheReason) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

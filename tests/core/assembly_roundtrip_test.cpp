@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs out as assembly and back in: the examples, listings made on the pad, and runs
 // of imported programs against the same programs as listings.
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include "listing/ProgramFile.h"
 #include "pad_fixture.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::Canonical;
@@ -65,8 +66,11 @@ TEST(AssemblyRoundTrip, ImportedExamplesRunExactlyAsTheirListings) {
         ASSERT_TRUE(imported);
         const test::Run a = test::RunToHalt(listing);
         const test::Run b = test::RunToHalt(*imported);
-        // The clock ticks for ever: it is compared after the step limit instead.
-        const bool runsForEver = std::filesystem::path(sim).filename() == "seven_segment_clock.sim";
+        // The clock and the traffic light run for ever, and without its bench the ADC example
+        // waits for ever for the end of a conversion: they are compared after the step limit.
+        const std::string name = std::filesystem::path(sim).filename().string();
+        const bool runsForEver =
+            name == "seven_segment_clock.sim" || name == "lab_traffic_light.sim" || name == "lab_adc.sim";
         ASSERT_EQ(a.halted, b.halted) << sim;
         ASSERT_TRUE(a.halted || runsForEver) << sim;
         EXPECT_EQ(test::MachineText(*b.machine), test::MachineText(*a.machine)) << sim;
@@ -128,7 +132,7 @@ TEST(AssemblyRoundTrip, TheTextbookExamplesComputeWhatTheirCommentsSay) {
 
 // Listings made the way a student makes them, clicks and edits, go out and come back as
 // the same program.
-class PadRoundTrip : public testing::PadFixture {
+class PadRoundTrip : public test::PadFixture {
 protected:
     void ExpectRoundTrip() {
         const std::string exported = ExportOrFail(listing);
@@ -311,4 +315,4 @@ TEST(AssemblyRoundTrip, TheWholeInstructionSetGoesOutAndComesBack) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

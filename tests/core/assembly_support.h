@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the assembly tests: a program's content in one comparable text, a run to HLT
 // the way tarnek-run runs a program, and the files of examples/.
 #pragma once

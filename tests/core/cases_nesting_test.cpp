@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounds a cases file keeps before toml++ sees it (nesting, which the parser recurses
 // on) and after (points, whose sums must not overflow): at the bound a file is taken, one
 // past it refused at the place that passes it, and what only looks deep is not counted.

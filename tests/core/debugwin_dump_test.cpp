@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +7,7 @@
 #include "debugwin/DumpText.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 class DumpTextTest : public ::testing::Test {
@@ -120,10 +121,12 @@ TEST(DisplayStyle, DialogChoiceRoundTrips) {
 }
 
 TEST(AddressRange, PresetIsHexWithoutLeadingZeros) {
+    // clang-format off
     const std::pair<std::uint16_t, const char*> cases[] = {
         {0x3000, "3000"}, {0xFFFF, "FFFF"}, {0x0000, "0"}, {0x000A, "A"},
         {0x0100, "100"},  {0x00F0, "F0"},   {0x2100, "2100"},
     };
+    // clang-format on
     for (const auto& [start, text] : cases) EXPECT_EQ(AddressRangePreset(start), text);
 }
 
@@ -140,4 +143,4 @@ TEST(AddressRange, FieldSetsTheStartOfItsOwnDump) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

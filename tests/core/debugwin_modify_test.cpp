@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +6,7 @@
 #include "debugwin/ModifyOperations.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 class ModifyTest : public ::testing::Test {
@@ -64,6 +65,7 @@ struct FillCase {
 };
 
 TEST_F(ModifyTest, FillWritesTheInclusiveRangeOnly) {
+    // clang-format off
     const FillCase cases[] = {
         {"3000", "300F", "FF", 0x3000, 0x300F, 0xFF},
         {"3000", "3000", "5", 0x3000, 0x3000, 0x05},
@@ -71,6 +73,7 @@ TEST_F(ModifyTest, FillWritesTheInclusiveRangeOnly) {
         {"3010", "3000", "FF", 1, 0, 0},  // reversed: ignored silently
         {"0", "FFFF", "AA", 0x0000, 0xFFFF, 0xAA},
     };
+    // clang-format on
     for (const FillCase& c : cases) {
         ClearMachine(m, 0x3000);
         WriteMemory(m, 0x2FFF, 0x11);
@@ -195,4 +198,4 @@ TEST_F(ModifyTest, FillIoSetsOnePortByLowBytes) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,7 +16,7 @@
 #include "machine/NumberText.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // Records what the windows were told, as the GUI's windows would show it.
@@ -103,6 +104,7 @@ struct MemoryRowsCase {
 };
 
 TEST(MemoryRefresh, RebuildsTheRowsAroundPC) {
+    // clang-format off
     const MemoryRowsCase cases[] = {
         {0x3000, 0x3010, {0, 1}},  // PC first in its row: the row before is rebuilt too
         {0x3000, 0x3005, {0}},
@@ -114,6 +116,7 @@ TEST(MemoryRefresh, RebuildsTheRowsAroundPC) {
         {0xFF80, 0xFFFF, {7}},
         {0xFF80, 0x0000, {8}},     // ...so 0xFFF0 + 16 never reaches 0x0000
     };
+    // clang-format on
     auto machine = std::make_unique<MachineState>();
     for (const MemoryRowsCase& c : cases) {
         DebugViewState view;
@@ -195,6 +198,7 @@ struct StackRowsCase {
 };
 
 TEST(StackRefresh, RebuildsTheRowsAroundPCAndSP) {
+    // clang-format off
     const StackRowsCase cases[] = {
         {0xFFFF, 0x0000, 0x3000, {}},       // a fresh window: nothing near
         {0xFFFF, 0xFFF7, 0x3000, {0, 1}},   // SP the first (highest) cell of row 1
@@ -204,6 +208,7 @@ TEST(StackRefresh, RebuildsTheRowsAroundPCAndSP) {
         {0x0003, 0xFFFB, 0x3000, {1}},      // row 0 crosses 0; row 1 starts at 0xFFFB
         {0x0003, 0xFFFE, 0x3000, {}},       // in the crossing row, but compared unwrapped
     };
+    // clang-format on
     auto machine = std::make_unique<MachineState>();
     for (const StackRowsCase& c : cases) {
         DebugViewState view;
@@ -398,13 +403,15 @@ TEST_F(RefreshTest, AStoppedPassStillConsumesTheChangeFlags) {
 
 // T-states at 3.072 MHz: 3072 to the millisecond, worked by hand.
 TEST(SimulatedTime, ReadsInTheUnitThatFits) {
+    // clang-format off
     const std::pair<std::uint64_t, const char*> cases[] = {
         {0, "0.000 \xC2\xB5s"},        {7, "2.279 \xC2\xB5s"},       {3071, "999.674 \xC2\xB5s"},
         {3072, "1.000 ms"},               {3072000, "1.000 s"},          {12345678, "4.019 s"},
         {3072000ULL * 3600, "3600.000 s"},
     };
+    // clang-format on
     for (const auto& [tStates, text] : cases) EXPECT_EQ(SimulatedTimeText(tStates), text) << tStates;
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,7 +13,7 @@
 #include "program/DocumentCommands.h"
 #include "listing/ProgramFile.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -413,4 +414,4 @@ TEST(ChildCaptionText, FollowsTheEntryMode) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editing by clicks in the listing and the Edit and View commands, with a host that records
 // every question and answers from a script: which click counts where, the label checks,
 // opening and deleting lines, breakpoints on a loaded program, the pad command.
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
@@ -18,7 +19,7 @@
 #include "program/EditingCommands.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
@@ -203,7 +204,7 @@ TEST_F(EditingTest, AddOpensALineInInsertModeAndDeleteRemovesIt) {
 
 TEST_F(EditingTest, AHalfEnteredLineOffersDeleteOnly) {
     EnterCode(Listing(), "NOP ", {0x00});
-    test::BeginCodeLine(Listing(), "MVI A", 2);
+    test::BeginCodeLine(Listing(), "MVI A");
     host.choice = std::nullopt;
     Click(3, 0);
     EXPECT_FALSE(host.offeredAdd);
@@ -246,7 +247,7 @@ TEST_F(EditingTest, EntryModesSwitchOnlyBetweenCompleteLines) {
     SwitchToCodeEntry(host);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"repaint", "renew pad", "pad idle"}));
 
-    test::BeginCodeLine(Listing(), "MVI A", 2);
+    test::BeginCodeLine(Listing(), "MVI A");
     EXPECT_FALSE(CanSwitchEntryMode());
     host.calls.clear();
     SwitchToDataEntry(host);
@@ -255,7 +256,7 @@ TEST_F(EditingTest, EntryModesSwitchOnlyBetweenCompleteLines) {
 }
 
 TEST_F(EditingTest, ThePadCommandAsksBeforeUnloadingAndTogglesThePad) {
-    testing::FakeExecutionHost run;
+    test::FakeExecutionHost run;
     EnterCode(Listing(), "HLT ", {0x76});
     LoadImage(Listing(), Machine());
     Execution().imageLoaded = true;
@@ -270,7 +271,7 @@ TEST_F(EditingTest, ThePadCommandAsksBeforeUnloadingAndTogglesThePad) {
     ToggleMnemonicPad(host, run);
     EXPECT_FALSE(Execution().imageLoaded);
     EXPECT_TRUE(Execution().preparePending);
-    EXPECT_EQ(testing::ReadMachine().PC, 0x3000);
+    EXPECT_EQ(test::ReadMachine().PC, 0x3000);
     EXPECT_EQ(host.calls, std::vector<std::string>{"show pad"});
     ToggleMnemonicPad(host, run);  // nothing loaded: no question
     EXPECT_EQ(host.calls.back(), "hide pad");
@@ -278,4 +279,4 @@ TEST_F(EditingTest, ThePadCommandAsksBeforeUnloadingAndTogglesThePad) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

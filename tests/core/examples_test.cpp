@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs in examples/ run to their expected results, the way tarnek-run runs them.
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct ExampleRun {
@@ -145,4 +146,4 @@ TEST(Examples, SubroutineReturnsAndRestoresTheStack) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted stand-in for the listing view and small program builders, shared by the
 // execution tests.
 #pragma once
@@ -13,18 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "../support/ProgramEntry.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionHost.h"
 #include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
-#include "program/ProgramReset.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ProgramListing.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
+#include "program/ProgramReset.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 
 using namespace std::chrono_literals;
 
@@ -116,33 +118,6 @@ private:
     int runMessages_ = 0;
 };
 
-// Appends a complete code line at the cursor the way the pad does; a label operand is recorded
-// for the line before it is counted.
-inline void AddCode(const std::vector<std::uint8_t>& bytes, std::string mnemonic = "",
-                    std::optional<std::string> reference = std::nullopt, bool breakpoint = false) {
-    ProgramListing& listing = Listing();
-    CodeLine& line = listing.codeLines[listing.codeCursor];
-    line.length = static_cast<std::uint8_t>(bytes.size());
-    line.address = listing.codeNext;
-    line.mnemonic = std::move(mnemonic);
-    SetBreakpoint(listing, listing.codeCursor, breakpoint);
-    std::copy(bytes.begin(), bytes.end(), line.bytes.begin());
-    if (reference) {
-        ASSERT_FALSE(AddReference(listing, *reference).has_value());
-    }
-    listing.codeNext = static_cast<std::uint16_t>(listing.codeNext + line.length);
-    listing.codeCursor = listing.codeCount = static_cast<std::uint16_t>(listing.codeCursor + 1);
-}
-
-inline void AddData(std::uint8_t value) {
-    ProgramListing& listing = Listing();
-    DataLine& line = listing.dataLines[listing.dataCursor];
-    line.address = listing.dataNext;
-    line.value = value;
-    listing.dataNext = static_cast<std::uint16_t>(listing.dataNext + 1);
-    listing.dataCursor = listing.dataCount = static_cast<std::uint16_t>(listing.dataCursor + 1);
-}
-
 // A copy of the machine taken under the lock, as the refresh pass reads it.
 inline MachineState ReadMachine() {
     std::lock_guard guard(MachineLock());
@@ -181,4 +156,4 @@ protected:
     FakeExecutionHost host;
 };
 
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program files on a real disk: what the reader refuses at once, and what a save keeps.
 #include <gtest/gtest.h>
 
@@ -22,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "listing/FileAccess.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,6 +129,7 @@ TEST_F(FileAccessTest, OnlyRegularFilesAreReadAndAnythingElseIsRefusedAtOnce) {
         FileProblemKind kind;
         const char* reason;
     };
+    // clang-format off
     const Case cases[] = {
         {dir / "absent.sim", FileProblemKind::NotFound, "not found"},
         {dir / "absent" / "x.sim", FileProblemKind::NotFound, "not found"},
@@ -136,6 +138,7 @@ TEST_F(FileAccessTest, OnlyRegularFilesAreReadAndAnythingElseIsRefusedAtOnce) {
         {fifo, FileProblemKind::NotRegularFile, "not a regular file: a named pipe"},  // no writer: would block
         {"/dev/zero", FileProblemKind::NotRegularFile, "not a regular file: a device"},  // would never end
     };
+    // clang-format on
     const Deadline deadline(5);
     for (const Case& c : cases) {
         ProgramListing target;
@@ -511,4 +514,4 @@ TEST(FileProblemText, SystemErrorsReadAsReasons) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cases file: what it sets up and expects, and every refusal with its place.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lint: a listing whose text and bytes disagree, addresses with gaps, labels that name
 // nothing and labels the pad could not have made; and the escaping of file text.
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ struct LintCase {
 
 TEST(ProgramCheck, FindsEachKindOfLieOnItsLine) {
     const std::string halt = "1::12290:HLT :118:0:0:\n";
+    // clang-format off
     const LintCase table[] = {
         // ADD B is 80 (Intel manual: 10000SSS with B = 000); E7 is RST 4.
         {"opcode", ProgramText("1::12288:ADD B :231:0:0:\n"), 3, "\"ADD B\" encodes as 80, but the file holds E7, which runs as RST 4"},
@@ -50,6 +52,7 @@ TEST(ProgramCheck, FindsEachKindOfLieOnItsLine) {
         {"jump without its operand entry", ProgramText("3:L:12288:JMP L:195:5:48:\n", "L:0\n"), 3, "no label operand is recorded for this line: it goes to 3005"},
         {"record runs on", ProgramText("1::12288:NOP :0:0\n1::12289:HLT :118:0:0:\n"), 2, "a record is missing a \":\""},
     };
+    // clang-format on
     for (const LintCase& row : table) {
         const auto findings = Check(row.text);
         ASSERT_FALSE(findings.empty()) << row.what;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grading a program: the reasons a student reads, the time limit, the file list and a
 // parallel batch that reports exactly what a serial one does.
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The change record and the explanation line of one instruction, worked by hand.
 #include <gtest/gtest.h>
 
 #include "InterpreterHarness.h"
 #include "history/Changes.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 struct ExplainCase {
@@ -46,6 +47,7 @@ TEST_P(Explanation, NamesWhatTheInstructionChangedAndItsCounts) {
 }
 
 using F = MachineField;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Explanation,
     ::testing::Values(
@@ -69,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "3000 MVI A 05: no change; 2 M-cycles, 7 T", {F::PC}, {}, {}},
         ExplainCase{"Rst", 0x3000, {0xCF}, Regs{}, "3000 RST 1: no change; 0 M-cycles, 0 T", {F::PC}, {}, {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 TEST(ChangeTracker, StepBackRecordsWhatItPutBackAndTellsTheUndoneInstruction) {
     auto m = NewMachine();
@@ -110,4 +113,4 @@ TEST(ChangeTracker, ARunRecordsEverythingSinceItsStartAndExplainsItsLastInstruct
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

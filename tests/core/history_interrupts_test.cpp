@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back with interrupts: acknowledges inside recorded batches, lines raised and switches
 // driven from outside between them, and an acknowledge whose vector stops at a breakpoint.
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include "history/ExecutionHistory.h"
 #include "machine/Interrupts.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 // A main loop that counts in B, reads the switches on port 00 into E and echoes them on
@@ -198,4 +199,4 @@ TEST(HistoryInterrupts, TheExplanationNamesTheAcknowledgeAndTheVectorsInstructio
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

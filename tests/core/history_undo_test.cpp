@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back at the interpreter's level: every opcode undone from random states, runs undone
 // instruction by instruction, the bound on what is kept.
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include "InterpreterHarness.h"
 #include "history/ExecutionHistory.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 // Random registers, flags, counters and PC with the opcode there; random memory and ports
@@ -217,4 +218,4 @@ TEST(HistoryBound, PortsDrivenBetweenRunsSurviveTheRingWrapping) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ExecuteBatch must run exactly as ExecuteInstruction one step at a time, and stop where
 // the run thread needs it to: at HLT, before a marked instruction, at a stop request.
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include "machine/Interpreter.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 bool SameMachine(const MachineState& a, const MachineState& b) {
@@ -169,4 +170,4 @@ TEST(ExecuteBatch, SeesAStopRequestBeforeTheFirstInstruction) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flag rules, checked exhaustively against a reference written one rule at a time:
 // every accumulator and operand value with either carry for the immediate ALU forms, every
 // value for INR/DCR, every accumulator for the rotates; DAA against the decimal sums it
@@ -11,10 +12,10 @@
 
 #include "InterpreterHarness.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::NewMachine;
+using test::NewMachine;
 
 struct Outcome {
     std::uint8_t A, S, Z, AC, P, CY;
@@ -86,11 +87,13 @@ void ScrambleFlags(MachineState& m, int seed) {
 
 TEST(FlagRules, ImmediateAluFormsMatchTheReferenceForEveryOperand) {
     struct Form { const char* name; std::uint8_t opcode; Alu op; };
+    // clang-format off
     const Form forms[] = {
         {"ADI", 0xC6, Alu::ADD}, {"ACI", 0xCE, Alu::ADC}, {"SUI", 0xD6, Alu::SUB},
         {"SBI", 0xDE, Alu::SBB}, {"ANI", 0xE6, Alu::ANA}, {"XRI", 0xEE, Alu::XRA},
         {"ORI", 0xF6, Alu::ORA}, {"CPI", 0xFE, Alu::CMP},
     };
+    // clang-format on
     auto m = NewMachine();
     DebugViewState view;
     for (const Form& form : forms) {
@@ -223,6 +226,7 @@ TEST(FlagRules, DecimalAdjustMakesEveryTwoDigitSumDecimal) {
 // The rotates and the single-flag instructions touch CY (or A) only; S, Z, AC and P stay.
 TEST(FlagRules, RotatesAndCarryInstructionsForEveryAccumulator) {
     struct Form { const char* name; std::uint8_t opcode; Outcome (*rule)(int a, Outcome keep); };
+    // clang-format off
     const Form forms[] = {
         {"RLC", 0x07, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a << 1 | a >> 7); o.CY = static_cast<std::uint8_t>(a >> 7); return o; }},
         {"RRC", 0x0F, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a >> 1 | a << 7); o.CY = a & 1; return o; }},
@@ -232,6 +236,7 @@ TEST(FlagRules, RotatesAndCarryInstructionsForEveryAccumulator) {
         {"STC", 0x37, [](int, Outcome o) { o.CY = 1; return o; }},
         {"CMC", 0x3F, [](int, Outcome o) { o.CY = 1 - o.CY; return o; }},
     };
+    // clang-format on
     auto m = NewMachine();
     DebugViewState view;
     for (const Form& form : forms) {
@@ -254,4 +259,4 @@ TEST(FlagRules, RotatesAndCarryInstructionsForEveryAccumulator) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each instruction family as a tiny program: the bytes, the registers, flags and memory
 // before, and everything that must differ after one step. Whatever a case does not name
 // must come out unchanged, so a stray write anywhere in the machine fails the case.
@@ -9,15 +10,15 @@
 
 #include "InterpreterHarness.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::Apply;
-using testing::Differences;
-using testing::Load;
-using testing::NewMachine;
-using testing::Poke;
-using testing::Regs;
+using test::Apply;
+using test::Differences;
+using test::Load;
+using test::NewMachine;
+using test::Poke;
+using test::Regs;
 
 constexpr std::uint16_t kOrigin = 0x4000;
 
@@ -66,6 +67,7 @@ void RunCases(const std::vector<StepCase>& cases) {
 }
 
 TEST(DataTransfer, MovesLoadsAndStores) {
+    // clang-format off
     RunCases({
         {"MOV B,C", {0x41}, {.C = 0x5C}, {}, {.B = 0x5C}, {}, 1, 4},
         {"MOV E,H", {0x5C}, {}, {}, {.E = 0x60}, {}, 1, 4},
@@ -94,6 +96,7 @@ TEST(DataTransfer, MovesLoadsAndStores) {
         {"XCHG", {0xEB}, {}, {}, {.D = 0x60, .E = 0x10, .H = 0x0D, .L = 0x0E}, {}, 1, 4},
         {"SPHL", {0xF9}, {}, {}, {.SP = 0x6010}, {}, 1, 6},
     });
+    // clang-format on
 }
 
 // Every MOV and MVI: the register field codes B C D E H L M A, each target and source
@@ -138,6 +141,7 @@ TEST(DataTransfer, EveryMovAndMviUsesItsRegisterFields) {
 }
 
 TEST(Arithmetic, CarryBorrowAndAuxiliaryCarry) {
+    // clang-format off
     RunCases({
         {"ADD B 80+80", {0x80}, {.A = 0x80, .B = 0x80}, {}, {.A = 0x00, .S = 0, .Z = 1, .AC = 0, .P = 1, .CY = 1}, {}, 1, 4},
         {"ADD C low-digit carry", {0x81}, {.A = 0x2E, .C = 0x03}, {}, {.A = 0x31, .AC = 1, .P = 0}, {}, 1, 4},
@@ -163,9 +167,11 @@ TEST(Arithmetic, CarryBorrowAndAuxiliaryCarry) {
         {"SBI", {0xDE, 0x00}, {.A = 0x00, .CY = 1}, {}, {.A = 0xFF, .S = 1, .AC = 1, .P = 1, .CY = 1}, {}, 2, 7},
         {"CPI", {0xFE, 0x0A}, {}, {}, {.Z = 1, .P = 1}, {}, 2, 7},
     });
+    // clang-format on
 }
 
 TEST(Logic, AndOrExclusiveOrSetTheirFixedCarries) {
+    // clang-format off
     RunCases({
         {"ANA B sets AC", {0xA0}, {.A = 0xF0, .B = 0x0F, .CY = 1}, {}, {.A = 0, .Z = 1, .AC = 1, .P = 1, .CY = 0}, {}, 1, 4},
         {"ANA M", {0xA6}, {.A = 0xFF}, {{0x6010, 0x83}}, {.A = 0x83, .S = 1, .AC = 1, .P = 0}, {}, 2, 7},
@@ -177,9 +183,11 @@ TEST(Logic, AndOrExclusiveOrSetTheirFixedCarries) {
         {"XRI", {0xEE, 0xFF}, {.A = 0x0F}, {}, {.A = 0xF0, .S = 1, .P = 1}, {}, 2, 7},
         {"ORI", {0xF6, 0x00}, {.A = 0x00, .AC = 1, .CY = 1}, {}, {.Z = 1, .AC = 0, .P = 1, .CY = 0}, {}, 2, 7},
     });
+    // clang-format on
 }
 
 TEST(IncrementDecrement, RegistersPairsAndMemory) {
+    // clang-format off
     RunCases({
         {"INR B wraps and keeps CY", {0x04}, {.B = 0xFF, .CY = 1}, {}, {.B = 0x00, .S = 0, .Z = 1, .AC = 1, .P = 1}, {}, 1, 4},
         {"INR A", {0x3C}, {.A = 0x7F}, {}, {.A = 0x80, .S = 1, .AC = 1, .P = 0}, {}, 1, 4},
@@ -201,9 +209,11 @@ TEST(IncrementDecrement, RegistersPairsAndMemory) {
         {"DAD D", {0x19}, {.D = 0xFF, .E = 0xFF, .H = 0x00, .L = 0x01}, {}, {.H = 0, .L = 0, .CY = 1}, {}, 3, 10},
         {"DAD SP", {0x39}, {.SP = 0x1000}, {}, {.H = 0x70}, {}, 3, 10},
     });
+    // clang-format on
 }
 
 TEST(Rotates, DecimalAdjustAndCarryInstructions) {
+    // clang-format off
     RunCases({
         {"RLC", {0x07}, {.A = 0x80}, {}, {.A = 0x01, .CY = 1}, {}, 1, 4},
         {"RRC", {0x0F}, {.A = 0x01}, {}, {.A = 0x80, .CY = 1}, {}, 1, 4},
@@ -219,9 +229,11 @@ TEST(Rotates, DecimalAdjustAndCarryInstructions) {
         {"STC", {0x37}, {}, {}, {.CY = 1}, {}, 1, 4},
         {"CMC", {0x3F}, {.CY = 1}, {}, {.CY = 0}, {}, 1, 4},
     });
+    // clang-format on
 }
 
 TEST(Stack, PushPopCallReturnAndExchange) {
+    // clang-format off
     RunCases({
         {"PUSH B", {0xC5}, {.B = 0x12, .C = 0x34}, {}, {.SP = 0x7FFE}, {{0x7FFF, 0x12}, {0x7FFE, 0x34}}, 3, 12},
         {"PUSH D", {0xD5}, {}, {}, {.SP = 0x7FFE}, {{0x7FFF, 0x0D}, {0x7FFE, 0x0E}}, 3, 12},
@@ -260,6 +272,7 @@ TEST(Stack, PushPopCallReturnAndExchange) {
         {"XTHL at FFFF", {0xE3}, {.SP = 0xFFFF}, {{0xFFFF, 0x34}, {0x0000, 0x12}}, {.H = 0x12, .L = 0x34},
          {{0xFFFF, 0x10}, {0x0000, 0x60}}, 5, 16},
     });
+    // clang-format on
 }
 
 TEST(Branches, JumpsTakenAndNot) {
@@ -420,6 +433,7 @@ TEST(Halt, TheProcessWideOverloadRunsTheSharedMachine) {
 //   MVI A,0 / ACI 0 / MOV M,A / HLT
 TEST(Programs, MultiByteDecimalAdditionCarriesAcrossBytes) {
     struct Case { std::uint32_t a, b; int bytes; std::uint32_t sum; };  // sum includes the carry byte
+    // clang-format off
     const Case cases[] = {
         {0x4598, 0x3787, 2, 0x008385},
         {0x9999, 0x0001, 2, 0x010000},
@@ -427,6 +441,7 @@ TEST(Programs, MultiByteDecimalAdditionCarriesAcrossBytes) {
         {0x999999, 0x000001, 3, 0x01000000},
         {0x190919, 0x280928, 3, 0x00471847},
     };
+    // clang-format on
     auto m = NewMachine();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes == 2 ? "two bytes" : "three bytes");
@@ -453,4 +468,4 @@ TEST(Programs, MultiByteDecimalAdditionCarriesAcrossBytes) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every one of the 256 opcodes: how far PC moves, the machine cycles and T-states it adds
 // (taken and not taken for the conditional families), what it returns, which flags and
 // debug-view fields it may touch. The table is written family by family, as the 8085
@@ -12,12 +13,12 @@
 
 #include "InterpreterHarness.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::Differences;
-using testing::Load;
-using testing::NewMachine;
+using test::Differences;
+using test::Load;
+using test::NewMachine;
 
 enum class Flow { Next, Jump, Call, Return, ToHL, Stay };
 
@@ -47,6 +48,7 @@ const std::vector<int> kMovWithM = {0x46, 0x4E, 0x56, 0x5E, 0x66, 0x6E, 0x7E,
 const std::vector<int> kAluWithM = {0x86, 0x8E, 0x96, 0x9E, 0xA6, 0xAE, 0xB6, 0xBE};
 
 const std::vector<Row>& Rows() {
+    // clang-format off
     static const std::vector<Row> rows = {
         {"NOP", {0x00}, 1, 1, 4},
         {"MOV r,r", Without(Range(0x40, 0x7F), [] { auto d = kMovWithM; d.push_back(0x76); return d; }()), 1, 1, 4},
@@ -86,6 +88,7 @@ const std::vector<Row>& Rows() {
         {"HLT", {0x76}, 1, 2, 5},
         {"inert", {0xCB, 0xD9, 0xDD, 0xED, 0xFD}, 0, 0, 0, Flow::Stay},
     };
+    // clang-format on
     return rows;
 }
 
@@ -190,4 +193,4 @@ TEST(OpcodeTable, TimingOfGivesTheNotTakenCounts) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

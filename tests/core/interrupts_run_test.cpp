@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program waiting in HLT on the real run thread: it sleeps rather than ends, wakes when a
 // line is raised under the machine lock, and still stops when asked.
 #include <gtest/gtest.h>
@@ -8,25 +9,24 @@
 #include "execution_support.h"
 #include "machine/Interrupts.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::AddCode;
-using testing::ReadMachine;
+using test::ReadMachine;
 
-class WaitingRunTest : public testing::ExecutionTest {
+class WaitingRunTest : public test::ExecutionTest {
 protected:
     void SetUp() override {
         ExecutionTest::SetUp();
         Machine().options.haltWaits = true;
         // MVI A,08; SIM; EI; HLT; MVI B,01; HLT, and at 002C: MVI C,55; RET (IE stays off).
-        AddCode({0x3E, 0x08}, "MVI A 08");
-        AddCode({0x30}, "SIM ");
-        AddCode({0xFB}, "EI ");
-        AddCode({0x76}, "HLT ");
-        AddCode({0x06, 0x01}, "MVI B 01");
-        AddCode({0x76}, "HLT ");
+        test::EnterCode(Listing(), "MVI A 08", {0x3E, 0x08});
+        test::EnterCode(Listing(), "SIM ", {0x30});
+        test::EnterCode(Listing(), "EI ", {0xFB});
+        test::EnterCode(Listing(), "HLT ", {0x76});
+        test::EnterCode(Listing(), "MVI B 01", {0x06, 0x01});
+        test::EnterCode(Listing(), "HLT ", {0x76});
         WriteMemory(Machine(), 0x2C, 0x0E);
         WriteMemory(Machine(), 0x2D, 0x55);
         WriteMemory(Machine(), 0x2E, 0xC9);
@@ -79,4 +79,4 @@ TEST_F(WaitingRunTest, PauseEndsAWaitingRun) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

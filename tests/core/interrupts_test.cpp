@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interrupt system as tiny programs: lines raised before given instructions, then the
 // registers, the stack and the counters after a number of steps. Every expected value is
 // worked out by hand from the 8085's rules (vectors 24/3C/34/2C, priority TRAP > 7.5 > 6.5
@@ -15,11 +16,11 @@
 #include "InterpreterHarness.h"
 #include "machine/Interrupts.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::Load;
-using testing::NewMachine;
+using test::Load;
+using test::NewMachine;
 
 constexpr std::uint16_t kStart = 0x3000;
 constexpr std::uint16_t kStack = 0x4000;
@@ -73,6 +74,7 @@ void StepWithRaises(MachineState& m, const std::vector<Raise>& raises, int steps
 
 TEST(Interrupts, TinyProgramsReachTheirVectorsWithTheRightStackAndCounts) {
     // The common prologue costs MVI 2/7 + SIM 1/4 + EI 1/4 + NOP 1/4 = 5/19 by step 3.
+    // clang-format off
     const std::vector<Case> cases = {
         // Raised after the EI delay: acknowledged before step 4 (PC 3005), then NOP at the vector.
         {"RST 5.5 goes to 002C", kUnmaskAndEnable, {{4, "RST5.5"}}, 5, 0x002D, 0x3FFE, 0x3005, 0, 5 + 3 + 1, 19 + 12 + 4},
@@ -103,6 +105,7 @@ TEST(Interrupts, TinyProgramsReachTheirVectorsWithTheRightStackAndCounts) {
          0x3005, 0, 9, 35},
         {"6.5 before 5.5", kUnmaskAndEnable, {{4, "RST5.5"}, {4, "RST6.5"}}, 5, 0x0035, 0x3FFE, 0x3005, 0, 9, 35},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto m = Fresh(c.code);
@@ -363,7 +366,7 @@ TEST(Interrupts, BatchesAgreeWithSingleStepsWhileInterruptsComeAndGo) {
             ASSERT_GT(r.executed, 0u);
             step += r.executed;
         }
-        EXPECT_EQ(testing::Differences(*batched, *single), "");
+        EXPECT_EQ(test::Differences(*batched, *single), "");
         // 6.5 at 5 and 9, TRAP at 10 (inside the second routine, leaving IE off until its EI),
         // 6.5 at 40, and TRAP at 77 while the 7.5 routine (NOPs) runs with IE off.
         EXPECT_EQ(single->C, 5);
@@ -399,4 +402,4 @@ TEST(Interrupts, NamesAndTheSchedule) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

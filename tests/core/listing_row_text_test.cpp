@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 // The texts a screen reader reads for each listing row, against what the view draws there.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "listing/ListingRowText.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
@@ -25,11 +26,11 @@ TEST(ListingRowText, CodeRowsReadTheirCellsInColumnOrder) {
     EnterCode(l, "MVI A 05", {0x3E, 0x05});
     EnterCode(l, "LXI H 2050", {0x21, 0x50, 0x20});
     EnterCode(l, "MOV A B ", {0x78});  // the pad leaves a blank after a register operand
-    l.codeLines[3].label = "LOOP";
-    EnterCode(l, "JNZ LOOP", {0xC2, 0x02, 0x30});
+    EnterCode(l, "JNZ LOOP", {0xC2, 0, 0});
+    ASSERT_FALSE(SetLabel(l, 3, "LOOP"));  // the jump to itself
     EnterCode(l, "HLT ", {0x76});
     EXPECT_EQ(Rows(l), (std::vector<std::string>{"3000 MVI A 05 3E 05", "3002 LXI H 2050 21 50 20", "3005 MOV A B 78",
-                                                 "LOOP 3006 JNZ LOOP C2 02 30", "3009 HLT 76", "300A"}));
+                                                 "LOOP 3006 JNZ LOOP C2 06 30", "3009 HLT 76", "300A"}));
 }
 
 TEST(ListingRowText, TheEntryRowShowsWhatThePadHasBuiltSoFar) {
@@ -111,4 +112,4 @@ TEST(ListingRowText, BreakpointsAndTheArrowBelongToLoadedCodeLinesOnly) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "machine/MachineState.h"
 #include "machine/NumberText.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(FlagByte, PacksInTheRegistersWindowLayout) {
@@ -39,12 +40,14 @@ TEST(MemoryWord, WrapsFromTheTopOfMemory) {
 
 TEST(NumberText, FormatsAndCuts) {
     struct Case { std::string text; std::string expected; };
+    // clang-format off
     const Case cases[] = {
         {FormatHex(0x3A, 2), "3A"},   {FormatHex(5, 4), "0005"},    {FormatHex(0x3000, 2), "30"},
         {FormatHex(0xabcd, 4), "ABCD"}, {FormatHex(0, 2), "00"},    {FormatHex(0xD5, 8), "000000D5"},
         {FormatDec(7, 3), "007"},     {FormatDec(255, 3), "255"},   {FormatDec(1234, 3), "123"},
         {FormatDec(0, 1), "0"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
@@ -88,4 +91,4 @@ TEST(MachineOperations, ClearAndResetKeepWhatTheyShould) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

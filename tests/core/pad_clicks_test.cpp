@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The pad's click rules: which buttons each step offers, what each click writes into the
 // line being entered, the label operand and the refusals.
 #include <set>
 
 #include "pad_fixture.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using Pad = PadFixture;
@@ -56,6 +57,7 @@ TEST_F(Pad, EachMnemonicOffersItsFirstOperand) {
         const char* mnemonic;
         const char* offered;
     };
+    // clang-format off
     const Case cases[] = {
         {"MOV", "r:A B C D E H L M"},   {"MVI", "r:A B C D E H L M"},
         {"ADD", "r:A B C D E H L M"},   {"LXI", "r:B D H SP"},
@@ -65,6 +67,7 @@ TEST_F(Pad, EachMnemonicOffersItsFirstOperand) {
         {"Rx", "c:NZ NC PO P Z C PE M"}, {"RST", "d:01234567"},
         {"PUSH", "p:B D H PSW"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         pad.ResetToIdle();
         Type(c.mnemonic);
@@ -342,4 +345,4 @@ TEST_F(Pad, SwitchingBackToCodeEntryOffersTheMnemonics) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // What a finished instruction or data byte does to the listing: bytes, addresses, opened
 // lines of insert mode, label operands, and keeping the entry row on screen.
 #include "pad_fixture.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using Emission = PadFixture;
@@ -140,6 +141,7 @@ TEST(EntryRowScroll, ScrollsOnlyWhenTheEntryRowRunsPastTheBottom) {
         int visibleLines;
         std::optional<int> target;
     };
+    // clang-format off
     const Case cases[] = {
         {29, false, 0, 29, std::nullopt},  // the last visible row
         {30, false, 0, 29, 560},           // one past: it becomes the third row
@@ -151,6 +153,7 @@ TEST(EntryRowScroll, ScrollsOnlyWhenTheEntryRowRunsPastTheBottom) {
         {1, false, 0, 0, 0},               // never above the top
         {kMaxListingLines, false, 0, 29, 20 * (kMaxListingLines - 2)},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(EntryRowScrollTarget(c.n, c.insertMode, c.scrollY, c.visibleLines), c.target)
             << c.n << " " << c.insertMode << " " << c.scrollY << " " << c.visibleLines;
@@ -191,4 +194,4 @@ TEST_F(Emission, NoScrollWhileAnOpenedLineIsEntered) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

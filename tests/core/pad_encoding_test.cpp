@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pad's keys against the 8085 encoding as the Intel manual gives it, written here from
 // the manual's bit patterns (01DDDSSS for MOV, 11CCC010 for Jcc, ...), not from the pad's
 // table: every key's listing text names an instruction, and that instruction's opcode and
@@ -14,7 +15,7 @@
 
 #include "entry/InstructionSet.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct Encoding {
@@ -131,4 +132,4 @@ TEST(PadEncoding, EveryKeyWritesTheTextOfItsInstructionAndEncodesItsOpcode) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

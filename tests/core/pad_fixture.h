@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pad model on its own listing with a scripted host: label answers are queued, messages,
 // repaints and scrolls are recorded. Clicks are written as words: a mnemonic's button face
 // ("MVI", "Jx"), a hex digit ("0".."F"), "r:X" for a register, "c:X" for a condition and
@@ -16,7 +17,7 @@
 #include "entry/PadModel.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 
 struct FakeHost : PadHost {
     std::deque<std::optional<std::string>> labelAnswers;  // none left: Cancel
@@ -127,4 +128,4 @@ protected:
     PadModel pad{listing, groups, host};
 };
 
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

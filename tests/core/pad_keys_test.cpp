@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Every instruction of the table typed on the pad, and the other way round: every path
 // through the enabled buttons ends on an instruction of the table.
 #include <set>
 
 #include "pad_fixture.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 using PadKeys = PadFixture;
@@ -147,4 +148,4 @@ TEST_F(PadKeys, TheEnabledButtonsFormExactlyTheKeysOfTheTable) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -1,19 +1,19 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "execution/Preparation.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
-using test::EnterCodeWithLabel;
 
 constexpr std::uint8_t kNop = 0x00, kHlt = 0x76, kJmp = 0xC3, kJz = 0xCA;
 
@@ -33,9 +33,9 @@ protected:
 
 TEST_F(PreparationTest, ReportNamesEachMissingLabelWithItsLineAddress) {
     EnterNops(3);
-    EnterCodeWithLabel(l, "JMP ", kJmp, "LOOP");  // 0x3003
+    EnterCode(l, "JMP LOOP", {kJmp, 0, 0});  // 0x3003
     EnterNops(10);
-    EnterCodeWithLabel(l, "JZ ", kJz, "DONE");  // 0x3010
+    EnterCode(l, "JZ DONE", {kJz, 0, 0});  // 0x3010
     EnterCode(l, "HLT ", {kHlt});
     EXPECT_EQ(UnresolvedLabelReport(l),
               "2 Unresolved Labels Found!\n"
@@ -63,8 +63,8 @@ TEST_F(PreparationTest, ProgramWithoutReferencesHasNothingToReport) {
 
 TEST_F(PreparationTest, LabelDefinedTwiceNeitherHidesNorInventsAMissingOne) {
     // Only a hand-edited file defines a name twice; every match counts in resolvedCount.
-    EnterCodeWithLabel(l, "JMP ", kJmp, "TWICE");
-    EnterCodeWithLabel(l, "JMP ", kJmp, "MISSING");
+    EnterCode(l, "JMP TWICE", {kJmp, 0, 0});
+    EnterCode(l, "JMP MISSING", {kJmp, 0, 0});
     EnterNops(2);
     l.codeLabels[0] = {"TWICE", 2};
     l.codeLabels[1] = {"TWICE", 3};
@@ -130,7 +130,7 @@ TEST_F(PreparationTest, OpenInsertionIsClosedBeforeTheCheck) {
     ASSERT_FALSE(InsertLine(l, 1));
     l.insertMode = true;
     ResolveLabels(l);
-    test::BeginCodeLine(l, "JMP END", 3);
+    test::BeginCodeLine(l, "JMP END");
     ASSERT_FALSE(AddReference(l, "END"));
     ASSERT_EQ(l.codeCursor, 1);
 
@@ -157,7 +157,7 @@ TEST_F(PreparationTest, OpenInsertionIsClosedBeforeTheCheck) {
 }
 
 TEST_F(PreparationTest, LabelOnTheEntryRowNamesTheClosingHalt) {
-    EnterCodeWithLabel(l, "JZ ", kJz, "END");
+    EnterCode(l, "JZ END", {kJz, 0, 0});
     EnterNops(1);
     ASSERT_FALSE(SetLabel(l, 2, "END"));
     ASSERT_EQ(UnresolvedLabelReport(l), std::nullopt);
@@ -186,4 +186,4 @@ TEST_F(PreparationTest, PrepareImageLoadsAndClearsRegistersAndFlags) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

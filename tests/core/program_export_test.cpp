@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs out of Tarnek: Intel HEX read back by a loader of its own (and by objcopy), the
 // binary's layout, what cannot be written and why, and files written whole or not at all.
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include "assembly_support.h"
 #include "listing/ProgramFile.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 std::unique_ptr<ProgramListing> Program(const std::string& text) {
@@ -244,4 +245,4 @@ TEST_F(ExportFileTest, WhatIsNoFileIsRefusedAndNothingIsLeftBehind) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "listing/ProgramFile.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,9 +91,9 @@ protected:
     // A program as the pad builds it, with every kind of table entry.
     void BuildProgram() {
         test::EnterCode(l, "LXI H 6000", {0x21, 0x00, 0x60});
-        test::EnterCodeWithLabel(l, "JZ ", 0xCA, "DONE");
-        test::EnterCodeWithLabel(l, "CALL ", 0xCD, "NOWHERE");
-        test::EnterCodeWithLabel(l, "JMP ", 0xC3, "ARR");
+        test::EnterCode(l, "JZ DONE", {0xCA, 0, 0});
+        test::EnterCode(l, "CALL NOWHERE", {0xCD, 0, 0});
+        test::EnterCode(l, "JMP ARR", {0xC3, 0, 0});
         test::EnterCode(l, "HLT ", {0x76});
         ASSERT_FALSE(SetLabel(l, 4, "DONE"));
         ASSERT_FALSE(SetLabel(l, 0, "START"));
@@ -256,6 +257,7 @@ TEST_F(ProgramFileTest, MalformedFilesAreRefusedWithTheLineAndWhatWasExpected) {
         bool reachedEndCheck;
         std::string reason;  // counted by hand on kSample's twenty lines; empty: any line
     };
+    // clang-format off
     const Case cases[] = {
         {"empty file", "", false, "line 1: expected \"8085 Simulator V 1.0\"" + atEnd},
         {"only the first line", "8085 Simulator V 1.0\n", false, "line 2: expected \"Code\"" + atEnd},
@@ -304,6 +306,7 @@ TEST_F(ProgramFileTest, MalformedFilesAreRefusedWithTheLineAndWhatWasExpected) {
         {"CR LF endings count lines the same", Replaced(WithCrLf(kSample), "\nData\r\n", "\nDat\r\n"),
          false, "line 13: expected \"Data\""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ProgramListing target;
         const ReadOutcome outcome = ParseProgramText(c.text, target);
@@ -339,6 +342,7 @@ TEST_F(ProgramFileTest, LimitsThemselvesAreAccepted) {
         const char* what;
         std::string text;
     };
+    // clang-format off
     const Case cases[] = {
         {"field of 99 characters", Replaced(kSample, ":12290:", ":" + std::string(94, '0') + "12290:")},
         {"labels and mnemonics of 50 characters",
@@ -351,6 +355,7 @@ TEST_F(ProgramFileTest, LimitsThemselvesAreAccepted) {
         {"no line feed after the last line", Replaced(kSample, "End of File\n", "End of File")},
         {"anything after the last line", kSample + "more\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ProgramListing target;
         EXPECT_TRUE(ParseProgramText(c.text, target).loaded) << c.what;
@@ -369,11 +374,13 @@ TEST_F(ProgramFileTest, NumberFieldsReadAsTheirLowBitsOrZero) {
         std::uint16_t address;
         std::uint8_t byte;
     };
+    // clang-format off
     const Case cases[] = {
         {"12290", 12290, 2},   {"", 0, 0},        {"65537", 1, 1}, {"300", 300, 44},
         {"1x", 0, 0},          {"-1", 0, 0},      {"+5", 0, 0},    {" 5", 0, 0},
         {"0065535", 65535, 255}, {"4294967296", 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::string text = Replaced(kSample, "3::12290:JMP TOP:195:",
                                           std::string("3::") + c.field + ":JMP TOP:" + c.field + ":");
@@ -509,4 +516,4 @@ TEST_F(ProgramFileOnDiskTest, FilesThatCannotBeReadAreRefused) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

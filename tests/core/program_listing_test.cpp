@@ -1,17 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ListingEntry.h"
+#include "../support/ProgramEntry.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using test::EnterCode;
-using test::EnterCodeWithLabel;
 using test::EnterData;
 using test::InsertCode;
 using test::InsertData;
@@ -43,10 +43,10 @@ using Addresses = std::vector<std::uint16_t>;
 
 TEST_F(ListingTest, ResetEmptiesEverythingButTheWindowChoice) {
     EnterCode(l, "MVI A 05", {kMviA, 0x05});
-    EnterCodeWithLabel(l, "JMP ", kJmp, "LOOP");
+    EnterCode(l, "JMP LOOP", {kJmp, 0, 0});
     ASSERT_FALSE(SetLabel(l, 0, "LOOP"));
     EnterCode(l, "INR A ", {kInrA});  // the row being entered, half done
-    test::BeginCodeLine(l, "MVI A ", 2);
+    test::BeginCodeLine(l, "MVI A");
     SwitchToData();
     EnterData(l, 0x12);
     ASSERT_FALSE(SetLabel(l, 0, "ARR"));
@@ -95,7 +95,7 @@ TEST_F(ListingTest, EnteredLinesGetContiguousAddresses) {
 // --- resolution -------------------------------------------------------------------------
 
 TEST_F(ListingTest, ForwardReferenceIsZeroUntilItsLabelIsEntered) {
-    EnterCodeWithLabel(l, "JMP ", kJmp, "DONE");  // 0x3000
+    EnterCode(l, "JMP DONE", {kJmp, 0, 0});       // 0x3000
     EnterCode(l, "NOP ", {kNop});                 // 0x3003
     EnterCode(l, "HLT ", {kHlt});                 // 0x3004
     EXPECT_EQ(l.codeLines[0].bytes, (std::array<std::uint8_t, 3>{kJmp, 0, 0}));
@@ -115,14 +115,14 @@ TEST_F(ListingTest, DataLabelsResolveToTheirByteAddress) {
     EnterData(l, 2);
     ASSERT_FALSE(SetLabel(l, 1, "TWO"));
     l.codeEntry = true;
-    EnterCodeWithLabel(l, "JMP ", kJmp, "TWO");
+    EnterCode(l, "JMP TWO", {kJmp, 0, 0});
     EXPECT_EQ(OperandOf(l, 0), 0x6001);
     EXPECT_EQ(l.resolvedCount, 1);
 }
 
 TEST_F(ListingTest, EveryMatchCountsAndTheLastOneWins) {
     // The pad never enters a name twice, but a file can hold it; the scans do not stop.
-    EnterCodeWithLabel(l, "JMP ", kJmp, "X");
+    EnterCode(l, "JMP X", {kJmp, 0, 0});
     EnterNops(2);
     l.codeLabels[0] = {"X", 1};
     l.codeLabels[1] = {"X", 2};
@@ -138,9 +138,9 @@ TEST_F(ListingTest, EveryMatchCountsAndTheLastOneWins) {
 }
 
 TEST_F(ListingTest, MissingLabelsAreListedInTableOrderAndZeroed) {
-    EnterCodeWithLabel(l, "JMP ", kJmp, "A1");
-    EnterCodeWithLabel(l, "JMP ", kJmp, "B2");
-    EnterCodeWithLabel(l, "JZ ", kJz, "A1");
+    EnterCode(l, "JMP A1", {kJmp, 0, 0});
+    EnterCode(l, "JMP B2", {kJmp, 0, 0});
+    EnterCode(l, "JZ A1", {kJz, 0, 0});
     ASSERT_FALSE(SetLabel(l, 1, "B2"));
     ASSERT_EQ(OperandOf(l, 1), 0x3003);
     // An operand resolved through a label that has gone must not keep the old address.
@@ -154,16 +154,16 @@ TEST_F(ListingTest, MissingLabelsAreListedInTableOrderAndZeroed) {
 }
 
 TEST_F(ListingTest, LabelOnTheRowBeingEnteredGivesThatRowsAddress) {
-    EnterCodeWithLabel(l, "JMP ", kJmp, "END");
+    EnterCode(l, "JMP END", {kJmp, 0, 0});
     ASSERT_FALSE(SetLabel(l, 1, "END"));  // the entry row
     EXPECT_EQ(l.resolvedCount, 1);
-    test::BeginCodeLine(l, "HLT ", 1);  // the pad now gives the row its address
+    test::BeginCodeLine(l, "HLT");  // the pad now gives the row its address
     ResolveLabels(l);
     EXPECT_EQ(OperandOf(l, 0), 0x3003);
 }
 
 TEST_F(ListingTest, EntriesPointingPastTheListingMatchNothing) {
-    EnterCodeWithLabel(l, "JMP ", kJmp, "FAR");
+    EnterCode(l, "JMP FAR", {kJmp, 0, 0});
     EnterNops(1);
     struct Case {
         const char* what;
@@ -201,7 +201,7 @@ TEST_F(ListingTest, EntriesPointingPastTheListingMatchNothing) {
 
 TEST_F(ListingTest, AddReferenceRecordsTheLineBeingEntered) {
     EnterNops(3);
-    test::BeginCodeLine(l, "CALL SUB", 3);
+    test::BeginCodeLine(l, "CALL SUB");
     ASSERT_FALSE(AddReference(l, "SUB"));
     EXPECT_EQ(l.refCount, 1);
     EXPECT_EQ(l.references[0].name, "SUB");
@@ -247,7 +247,7 @@ TEST_F(ListingTest, NamesTheFileCannotHoldAreRefused) {
 }
 
 TEST_F(ListingTest, ReplacingALabelKeepsItsEntryAndLine) {
-    EnterCodeWithLabel(l, "JMP ", kJmp, "NEW");
+    EnterCode(l, "JMP NEW", {kJmp, 0, 0});
     EnterNops(2);
     ASSERT_FALSE(SetLabel(l, 1, "FIRST"));
     ASSERT_FALSE(SetLabel(l, 2, "OLD"));
@@ -292,7 +292,7 @@ TEST_F(ListingTest, InsertedOneByteLineTakesThePlaceOfTheLineItOpensBefore) {
 }
 
 TEST_F(ListingTest, LabelsAndOperandsFollowTheirLinesThroughAnInsert) {
-    EnterCodeWithLabel(l, "JMP ", kJmp, "TARGET");  // line 0
+    EnterCode(l, "JMP TARGET", {kJmp, 0, 0});         // line 0
     EnterNops(2);                                     // lines 1, 2
     ASSERT_FALSE(SetLabel(l, 2, "TARGET"));
     ASSERT_EQ(OperandOf(l, 0), 0x3004);
@@ -310,7 +310,7 @@ TEST_F(ListingTest, LabelsAndOperandsFollowTheirLinesThroughAnInsert) {
 }
 
 TEST_F(ListingTest, InsertKeepsTheLabelStandingOnTheEntryRow) {
-    EnterCodeWithLabel(l, "JMP ", kJmp, "NEXT");
+    EnterCode(l, "JMP NEXT", {kJmp, 0, 0});
     ASSERT_FALSE(SetLabel(l, 1, "NEXT"));  // labels the line about to be entered
     InsertCode(l, 0, "NOP ", {kNop});
     EXPECT_EQ(l.codeLabels[0].line, 2);
@@ -387,8 +387,8 @@ TEST_F(ListingTest, DeletingTheFirstOfThreeLines) {
 
 TEST_F(ListingTest, DeletingAnInstructionDropsItsLabelOperand) {
     EnterCode(l, "MVI A 05", {kMviA, 0x05});       // 0x3000
-    EnterCodeWithLabel(l, "JMP ", kJmp, "MISSING");  // 0x3002
-    EnterCodeWithLabel(l, "JZ ", kJz, "END");        // 0x3005
+    EnterCode(l, "JMP MISSING", {kJmp, 0, 0});     // 0x3002
+    EnterCode(l, "JZ END", {kJz, 0, 0});           // 0x3005
     EnterCode(l, "HLT ", {kHlt});                    // 0x3008
     ASSERT_FALSE(SetLabel(l, 3, "END"));
     DeleteLine(l, 1);
@@ -436,7 +436,7 @@ TEST_F(ListingTest, DeletingADataByte) {
 
 TEST_F(ListingTest, UndoRemovesTheLastCompleteLineWithItsLabels) {
     EnterCode(l, "MVI A 05", {kMviA, 0x05});
-    EnterCodeWithLabel(l, "JMP ", kJmp, "TOP");
+    EnterCode(l, "JMP TOP", {kJmp, 0, 0});
     ASSERT_FALSE(SetLabel(l, 1, "HERE"));
     ASSERT_FALSE(SetLabel(l, 2, "ROW"));  // on the entry row
     UndoLastLine(l);
@@ -474,7 +474,7 @@ TEST_F(ListingTest, UndoOfADataByteCarriesTheEntryRowLabel) {
 
 TEST_F(ListingTest, UndoOfAHalfEnteredLineKeepsTheLinesAndCodeNext) {
     EnterNops(2);
-    test::BeginCodeLine(l, "JMP ", 3);
+    test::BeginCodeLine(l, "JMP");
     ASSERT_FALSE(AddReference(l, "LATER"));
     ASSERT_FALSE(SetLabel(l, 2, "PART"));
     UndoLastLine(l);
@@ -488,7 +488,7 @@ TEST_F(ListingTest, UndoOfAHalfEnteredLineKeepsTheLinesAndCodeNext) {
 }
 
 TEST_F(ListingTest, UndoOnAnEmptyListingOnlyEmptiesTheEntryRow) {
-    test::BeginCodeLine(l, "MVI A ", 2);
+    test::BeginCodeLine(l, "MVI A");
     UndoLastLine(l);
     EXPECT_EQ(l.codeCount, 0);
     EXPECT_EQ(l.codeNext, 0x3000);
@@ -518,7 +518,7 @@ TEST_F(ListingTest, UndoOfADataByte) {
 }
 
 TEST_F(ListingTest, UndoLastLabelTakesTheNewestLabelWhereverItIs) {
-    EnterCodeWithLabel(l, "JMP ", kJmp, "B");
+    EnterCode(l, "JMP B", {kJmp, 0, 0});
     EnterNops(3);
     ASSERT_FALSE(SetLabel(l, 3, "A"));
     ASSERT_FALSE(SetLabel(l, 1, "B"));
@@ -546,28 +546,23 @@ TEST_F(ListingTest, UndoLastLabelTakesTheNewestLabelWhereverItIs) {
 
 // --- image -------------------------------------------------------------------------------
 
-TEST_F(ListingTest, LoadImageWritesInstructionBytesAndFirstByteBreakpoints) {
+TEST_F(ListingTest, LoadImageWritesInstructionBytesAndLeavesTheMarks) {
     EnterCode(l, "LXI H 2050", {0x21, 0x50, 0x20});
     EnterCode(l, "MVI A 05", {kMviA, 0x05});
     EnterCode(l, "HLT ", {kHlt});
-    l.codeLines[0].breakpoint = 1;
+    SetBreakpoint(l, 0, true);
     l.codeLines[2].bytes[1] = 0xEE;  // meaningless past the length: not copied
     SwitchToData();
     EnterData(l, 0x5A);
     MachineState m;
-    m.memory[0x3001].breakpoint = 1;  // operand cells keep their marks
+    m.memory[0x3003].breakpoint = 1;  // the marks are Breakpoints::Reload's
     m.memory[0x3006].value = 0x42;
     LoadImage(l, m);
     const std::uint8_t want[] = {0x21, 0x50, 0x20, kMviA, 0x05, kHlt, 0x42};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(m.memory[0x3000 + i].value, want[i]) << i;
-    EXPECT_EQ(m.memory[0x3000].breakpoint, 1);
-    EXPECT_EQ(m.memory[0x3001].breakpoint, 1);
-    EXPECT_EQ(m.memory[0x3003].breakpoint, 0);
+    EXPECT_EQ(m.memory[0x3000].breakpoint, 0);
+    EXPECT_EQ(m.memory[0x3003].breakpoint, 1);
     EXPECT_EQ(m.memory[0x6000].value, 0x5A);
-
-    l.codeLines[0].breakpoint = 0;
-    LoadImage(l, m);
-    EXPECT_EQ(m.memory[0x3000].breakpoint, 0) << "a cleared breakpoint clears the cell";
 }
 
 TEST_F(ListingTest, LoadImageWrapsAtTheTopOfMemory) {
@@ -601,9 +596,9 @@ TEST_F(ListingTest, LoadImageStopsAtTheCursor) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 int ScannedBreakpoints(const ProgramListing& l) {
@@ -638,4 +633,4 @@ TEST_F(ListingTest, TheBreakpointCountAgreesWithTheLinesThroughEveryEdit) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide records as one program leaves them and the next finds them: ResetProgram
 // returns each to its start, whatever the last program, run or test did to it.
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 #include "program/ProgramRecords.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(ProgramRecords, ResetProgramReturnsEveryRecordToItsStart) {
@@ -61,4 +62,4 @@ TEST(ProgramRecords, TheAccessorsReachTheOneObject) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run at ordinary speed: any speed position up to 100 sleeps at least a millisecond
 // after each instruction, and that loop has its own halt, breakpoint, stop and resume checks
 // apart from the full-speed batch. Short delays keep the runs quick; nothing is timed.
@@ -8,7 +9,7 @@
 #include "execution/RunDisplay.h"
 #include "execution_support.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
 const std::string kCompleted{kExecutionCompleted};
@@ -25,9 +26,9 @@ protected:
 };
 
 TEST_P(SlowRun, HaltEndsTheRunWithItsMessage) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     ASSERT_TRUE(host.WaitForRunMessages(1));
     AwaitRunEnd();
@@ -41,10 +42,10 @@ TEST_P(SlowRun, HaltEndsTheRunWithItsMessage) {
 }
 
 TEST_P(SlowRun, BreakpointsStopTheRunAndGoRunsOnPastThem) {
-    AddCode({0x06, 0x02}, "MVI B 02");              // 3000
-    AddCode({0x05}, "DCR B ", std::nullopt, true);  // 3002, marked
-    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002");        // 3003
-    AddCode({0x76}, "HLT ");                        // 3006
+    test::EnterCode(Listing(), "MVI B 02", {0x06, 0x02});                          // 3000
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);  // 3002, marked
+    test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});                    // 3003
+    test::EnterCode(Listing(), "HLT ", {0x76});                                    // 3006
     Execute(host);
     AwaitRunEnd();
     EXPECT_EQ(ReadMachine().PC, 0x3002);
@@ -67,8 +68,8 @@ TEST_P(SlowRun, BreakpointsStopTheRunAndGoRunsOnPastThem) {
 }
 
 TEST_P(SlowRun, PauseStopsTheLoopAndGoResumesWhereItStopped) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     ASSERT_TRUE(WaitForCycles(20));
     PauseExecution();
@@ -96,4 +97,4 @@ std::string DelayName(const ::testing::TestParamInfo<double>& delay) {
 INSTANTIATE_TEST_SUITE_P(Delays, SlowRun, ::testing::Values(1.0, 2.5), DelayName);
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

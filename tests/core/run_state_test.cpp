@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "execution/RealTimePacer.h"
 #include "execution/RunState.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct StatusCase {
@@ -93,4 +94,4 @@ TEST(RealTimePacer, WaitsUntilTheWallClockCatchesUpAndForgivesALongHold) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

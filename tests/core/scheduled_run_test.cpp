@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless run with scheduled interrupts (tarnek-run --interrupt): the batch, the traced
 // run and a run cut into pieces all end in the same machine, and a halt waits only for an
 // entry that would end it.
@@ -11,12 +12,12 @@
 #include "execution/HeadlessRun.h"
 #include "machine/Interrupts.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::Differences;
-using testing::Load;
-using testing::NewMachine;
+using test::Differences;
+using test::Load;
+using test::NewMachine;
 
 struct Entry {
     std::uint64_t step;
@@ -109,6 +110,7 @@ struct HaltCase {
 };
 
 TEST(ScheduledRun, AHaltWaitsOnlyForAnEntryThatEndsIt) {
+    // clang-format off
     const HaltCase cases[] = {
         // EI, all masked (as after Reset): no RST entry ends the halt; nothing is raised.
         {"masked lines leave the halt a halt", {0xFB, 0x76, 0x06, 0x01, 0x76}, {{50, "RST7.5"}, {60, "RST5.5"}}, false,
@@ -122,6 +124,7 @@ TEST(ScheduledRun, AHaltWaitsOnlyForAnEntryThatEndsIt) {
          {{99, "RST6.5"}, {200, "RST5.5"}},
          true, 0x00},
     };
+    // clang-format on
     for (const HaltCase& c : cases) {
         auto m = NewMachine();
         std::vector<std::uint8_t> code = {0x31, 0x00, 0x40};
@@ -150,4 +153,4 @@ TEST(ScheduledRun, AHaltAtTheStepLimitStaysAHalt) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "display/DisplaySettings.h"
 #include "listing/ListingGeometry.h"
 #include "program/ProgramReset.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct ScreenCase {
@@ -24,6 +25,7 @@ TEST_P(ScreenSizeTest, LargeFrom1024x768SmallFrom800x600RefusedBelow) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
                          ::testing::Values(ScreenCase{800, 600, true, true},
                                            ScreenCase{1024, 768, true, false},
@@ -43,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
                                            ScreenCase{1920, 540, false, false},
                                            ScreenCase{640, 480, false, false},
                                            ScreenCase{0, 0, false, false}));
+// clang-format on
 
 TEST(DisplaySettingsChoice, SmallScreenShrinksDialogAndPadFontsButNotTheListing) {
     const DisplaySettings large = *ChooseDisplaySettings(1024, 768);
@@ -110,4 +113,4 @@ TEST(ListingRows, RowsAreTwentyPixelsFromTheListingTop) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back and Run to Line as Build commands, with the run thread, breakpoints and HLT.
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@
 #include "InterpreterHarness.h"
 #include "debugwin/ModifyOperations.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
+
+// Step Back and the history behind it over the fake host.
+class StepBackCommandTest : public ExecutionTest {};
 
 constexpr std::string_view kCompletedRun = "run: Execution Completed";
 constexpr std::string_view kStoppedRun = "run: Execution Stopped By User! \nPress Go to Continue.. ";
@@ -19,11 +23,11 @@ ChangeRecord ReadChanges() {
     return Changes().Last();
 }
 
-TEST_F(ExecutionTest, ThreeStepsBackRestoreEveryFieldAfterEachStep) {
-    AddCode({0x31, 0x00, 0x80}, "LXI SP 8000");
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0xF5}, "PUSH PSW");
-    AddCode({0xD3, 0x07}, "OUT 07");
+TEST_F(StepBackCommandTest, ThreeStepsBackRestoreEveryFieldAfterEachStep) {
+    test::EnterCode(Listing(), "LXI SP 8000", {0x31, 0x00, 0x80});
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "PUSH PSW", {0xF5});
+    test::EnterCode(Listing(), "OUT 07", {0xD3, 0x07});
     EXPECT_FALSE(CanStepBack());
     std::vector<MachineState> before;
     std::vector<std::uint16_t> stackStarts;
@@ -49,9 +53,9 @@ TEST_F(ExecutionTest, ThreeStepsBackRestoreEveryFieldAfterEachStep) {
     EXPECT_FALSE(StepBack(host));
 }
 
-TEST_F(ExecutionTest, StepBackOverHltUndoesTheHalt) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x76}, "HLT ");
+TEST_F(StepBackCommandTest, StepBackOverHltUndoesTheHalt) {
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     StepExecute(host);
     StepExecute(host);
     ASSERT_TRUE(Execution().halted);
@@ -67,11 +71,11 @@ TEST_F(ExecutionTest, StepBackOverHltUndoesTheHalt) {
     EXPECT_EQ(host.Count("message: Execution Completed"), 2);
 }
 
-TEST_F(ExecutionTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBackCrossesIt) {
-    AddCode({0x06, 0x03}, "MVI B 03");              // 3000
-    AddCode({0x05}, "DCR B ", std::nullopt, true);  // 3002, marked
-    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002");        // 3003
-    AddCode({0x76}, "HLT ");                        // 3006
+TEST_F(StepBackCommandTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBackCrossesIt) {
+    test::EnterCode(Listing(), "MVI B 03", {0x06, 0x03});                          // 3000
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);  // 3002, marked
+    test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});                    // 3003
+    test::EnterCode(Listing(), "HLT ", {0x76});                                    // 3006
     Execute(host);
     AwaitRunEnd();
     ASSERT_EQ(ReadMachine().PC, 0x3002);
@@ -104,8 +108,8 @@ TEST_F(ExecutionTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBackCross
     EXPECT_EQ(ReadMachine().B, 3);
 }
 
-TEST_F(ExecutionTest, StepBackIsRefusedDuringARunAndAfterReset) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+TEST_F(StepBackCommandTest, StepBackIsRefusedDuringARunAndAfterReset) {
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     EXPECT_FALSE(CanStepBack());
     EXPECT_TRUE(WaitForCycles(1000));
@@ -119,14 +123,14 @@ TEST_F(ExecutionTest, StepBackIsRefusedDuringARunAndAfterReset) {
 
 // 3000 MVI A 00 / 3002 INR A / 3003 INR A / 3004 INR A / 3005 HLT
 void AddCounter(bool markSecond = false) {
-    AddCode({0x3E, 0x00}, "MVI A 00");
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x3C}, "INR A ", std::nullopt, markSecond);
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "MVI A 00", {0x3E, 0x00});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "INR A ", {0x3C}), markSecond);
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "HLT ", {0x76});
 }
 
-TEST_F(ExecutionTest, RunToLineStopsAtTheLineAsABreakpointDoes) {
+TEST_F(StepBackCommandTest, RunToLineStopsAtTheLineAsABreakpointDoes) {
     AddCounter();
     StepExecute(host);
     ASSERT_TRUE(CanRunToLine());
@@ -145,7 +149,7 @@ TEST_F(ExecutionTest, RunToLineStopsAtTheLineAsABreakpointDoes) {
     EXPECT_TRUE(Execution().halted);
 }
 
-TEST_F(ExecutionTest, RunToLineStopsAtABreakpointOnTheWayThenGoesOnToTheLine) {
+TEST_F(StepBackCommandTest, RunToLineStopsAtABreakpointOnTheWayThenGoesOnToTheLine) {
     AddCounter(true);
     StepExecute(host);
     RunToLine(host, 0x3005);
@@ -159,7 +163,7 @@ TEST_F(ExecutionTest, RunToLineStopsAtABreakpointOnTheWayThenGoesOnToTheLine) {
     EXPECT_TRUE(host.Messages().empty());
 }
 
-TEST_F(ExecutionTest, RunToLineFromTheStartPreparesAndAsksLikeExecute) {
+TEST_F(StepBackCommandTest, RunToLineFromTheStartPreparesAndAsksLikeExecute) {
     AddCounter();
     ASSERT_TRUE(CanRunToLine());
     RunToLine(host, 0x3003);
@@ -170,7 +174,7 @@ TEST_F(ExecutionTest, RunToLineFromTheStartPreparesAndAsksLikeExecute) {
     EXPECT_TRUE(Execution().paused);
 }
 
-TEST_F(ExecutionTest, RunToLineAtSlowSpeedStopsAtTheLineToo) {
+TEST_F(StepBackCommandTest, RunToLineAtSlowSpeedStopsAtTheLineToo) {
     RunDisplay().instructionDelay = 1.0;
     AddCounter();
     StepExecute(host);
@@ -183,8 +187,8 @@ TEST_F(ExecutionTest, RunToLineAtSlowSpeedStopsAtTheLineToo) {
     EXPECT_EQ(ReadMachine().PC, 0x3003);
 }
 
-TEST_F(ExecutionTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+TEST_F(StepBackCommandTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     StepExecute(host);
     RunToLine(host, 0x4000);
     EXPECT_TRUE(WaitForCycles(1000));
@@ -203,14 +207,14 @@ TEST_F(ExecutionTest, RunToALineNeverReachedEndsOnPauseOrHlt) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
 
-TEST_F(ExecutionTest, AnEditByHandEndsWhatStepBackCanUndo) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x3C}, "INR A ");
+TEST_F(StepBackCommandTest, AnEditByHandEndsWhatStepBackCanUndo) {
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     StepExecute(host);
     ASSERT_TRUE(CanStepBack());
     {
@@ -225,4 +229,4 @@ TEST_F(ExecutionTest, AnEditByHandEndsWhatStepBackCanUndo) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

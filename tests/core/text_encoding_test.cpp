@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which texts are told "the file is UTF-16 text" (or UTF-32): by their byte order mark, or
 // without one by the zero bytes ASCII gets in those encodings; never plain or UTF-8 text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "execution/ExecutionControl.h"
@@ -5,7 +6,7 @@
 #include "execution/TimerWork.h"
 #include "execution_support.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct TimerCase {
@@ -49,13 +50,13 @@ INSTANTIATE_TEST_SUITE_P(States, TimerWorkTest, ::testing::Values(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 // clang-format on
 
-using FastRunTest = testing::ExecutionTest;
+using FastRunTest = test::ExecutionTest;
 
 // The last run's halt was shown; a new run that halts before the timer ever sees it running
 // still gets its own closing refresh, so the windows show where it stopped.
 TEST_F(FastRunTest, ARunThatHaltsBeforeAnyTickStillGetsItsClosingRefresh) {
-    testing::AddCode({0x3E, 0x05}, "MVI A 05");
-    testing::AddCode({0x76}, "HLT ");
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     for (int run = 0; run < 2; ++run) {
         RunDisplay().haltRefreshDone = true;  // what the previous run left
         Execute(host);
@@ -68,4 +69,4 @@ TEST_F(FastRunTest, ARunThatHaltsBeforeAnyTickStillGetsItsClosingRefresh) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine cycles of every instruction group, worked by hand from the 8085 user's
 // manual (its instruction summary gives each instruction's cycles as F/S = opcode fetch
 // of 4/6 states, R/W memory read/write, I/O input/output, B bus idle), and held against
@@ -16,9 +17,9 @@
 namespace tarnek {
 namespace {
 
-using testing::Load;
-using testing::NewMachine;
-using testing::Regs;
+using test::Load;
+using test::NewMachine;
+using test::Regs;
 
 // "OF6 MR3 MW3": each cycle's code and T-states.
 std::string Shape(const InstructionCycles& cycles) {
@@ -41,8 +42,8 @@ class CycleGroups : public ::testing::TestWithParam<GroupCase> {};
 TEST_P(CycleGroups, FollowTheManual) {
     const GroupCase& c = GetParam();
     auto m = NewMachine();
-    testing::Apply(*m, Regs{.SP = 0x8000});
-    testing::Apply(*m, c.regs);
+    test::Apply(*m, Regs{.SP = 0x8000});
+    test::Apply(*m, c.regs);
     Load(*m, 0x3000, c.code);
     const InstructionCycles cycles = CyclesOfInstruction(*m);
     EXPECT_EQ(Shape(cycles), c.shape);
@@ -94,7 +95,7 @@ struct Counted {
 };
 Counted RunOnce(std::uint8_t opcode, std::uint8_t flags, bool rstCalls) {
     auto m = NewMachine();
-    testing::Apply(*m, Regs{.H = 0x90, .L = 0x00, .SP = 0x8000});
+    test::Apply(*m, Regs{.H = 0x90, .L = 0x00, .SP = 0x8000});
     UnpackFlags(*m, flags);
     m->options.rstCalls = rstCalls;
     Load(*m, 0x3000, {opcode, 0x00, 0x40});
@@ -153,7 +154,7 @@ TEST_P(BusValues, AreTheExecutionsOwn) {
     const BusCase& c = GetParam();
     auto m = NewMachine();
     m->ports[0x01] = 0xA7;
-    testing::Apply(*m, c.regs);
+    test::Apply(*m, c.regs);
     Load(*m, c.origin, c.code);
     const InstructionCycles cycles = CyclesOfInstruction(*m);
     std::vector<std::string> got;
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Acknowledge, TrapPushesPcAfterAnAcknowledgeCycleOfSixStates) {
     auto m = NewMachine();
-    testing::Apply(*m, Regs{.SP = 0x4000});
+    test::Apply(*m, Regs{.SP = 0x4000});
     Load(*m, 0x3006, {0x00});
     WriteMemory(*m, 0x0024, 0x3C);  // INR A at the vector
     RaiseInterrupt(m->interrupts, InterruptLine::Trap);
@@ -222,7 +223,7 @@ TEST(Acknowledge, TrapPushesPcAfterAnAcknowledgeCycleOfSixStates) {
 TEST(Acknowledge, TheVectorsInstructionReadsWhatWasJustPushed) {
     // A vector whose RET pops the return address the acknowledge just pushed.
     auto m = NewMachine();
-    testing::Apply(*m, Regs{.SP = 0x4000});
+    test::Apply(*m, Regs{.SP = 0x4000});
     Load(*m, 0x3006, {0x00});
     WriteMemory(*m, 0x0024, 0xC9);
     RaiseInterrupt(m->interrupts, InterruptLine::Trap);
@@ -244,7 +245,7 @@ TEST(CyclesText, NamesEveryCycleAndTheTotal) {
 
 TEST(CyclesText, TheExplanationWithCyclesKeepsTheChanges) {
     auto before = NewMachine();
-    testing::Apply(*before, Regs{.A = 0x05});
+    test::Apply(*before, Regs{.A = 0x05});
     Load(*before, 0x3000, {0x32, 0x10, 0x60});
     auto after = std::make_unique<MachineState>(*before);
     MachineTouches touched;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pins of each cycle type T-state by T-state, written from the manual's status table
 // (IO/M, S1, S0 per cycle type) and its cycle figures: ALE in T1, the address on A15-A8
 // through T3 and on AD7-AD0 in T1, the byte in T2 and T3 with RD or WR low, the fetch's T4

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trainer's example programs: each is typed here on the Mnemonic Pad, button by button,
 // and must come out as the file in examples/ byte for byte, so the files hold nothing the
 // pad cannot make. Then they run as the trainer would drive them.
@@ -16,10 +17,10 @@
 #include "machine/Interrupts.h"
 #include "pad_fixture.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-using testing::PadFixture;
+using test::PadFixture;
 
 std::filesystem::path ExamplePath(const std::string& name) {
     return std::filesystem::path(TARNEK_EXAMPLES_DIR) / (name + ".sim");
@@ -78,6 +79,7 @@ std::vector<PadLine> Join(std::initializer_list<std::vector<PadLine>> parts) {
 // routines do not return: the program only ever waits in HLT, so each drops its return
 // address and shows the new count on the LEDs of port 01.
 std::vector<PadLine> CounterProgram() {
+    // clang-format off
     return Join({
         {{nullptr, "MAIN", "JMP"}},                                            // 0000
         Nops(0x24 - 0x03),
@@ -102,6 +104,7 @@ std::vector<PadLine> CounterProgram() {
          {nullptr, nullptr, "EI"},
          {nullptr, nullptr, "HLT"}},
     });
+    // clang-format on
 }
 
 // Minutes and seconds on four common-cathode digits at ports 10 to 13 (a point after the
@@ -112,6 +115,7 @@ std::vector<PadLine> ClockProgram() {
                                          {nullptr, nullptr, "RRC"}, {nullptr, nullptr, "ANI 0 F"},
                                          {nullptr, "SEG", "CALL"}};
     const std::vector<PadLine> lowDigit = {{nullptr, nullptr, "ANI 0 F"}, {nullptr, "SEG", "CALL"}};
+    // clang-format off
     return Join({
         {{nullptr, nullptr, "LXI r:SP 8 0 0 0"}, {nullptr, nullptr, "MVI r:D 0 0"}, {nullptr, nullptr, "MVI r:E 0 0"},
          {"TICK", nullptr, "MOV r:A r:D"}},
@@ -156,6 +160,7 @@ std::vector<PadLine> ClockProgram() {
          {nullptr, nullptr, "RET"},
          {nullptr, nullptr, "HLT"}},
     });
+    // clang-format on
 }
 
 TEST_F(TrainerExamples, TheInterruptCounterIsTypedOnThePad) {
@@ -258,4 +263,4 @@ TEST(TrainerExampleRuns, TheClockCarriesSecondsIntoMinutesAndWrapsAtAnHour) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

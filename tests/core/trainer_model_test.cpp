@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The trainer's devices read from the ports, and the names a screen reader gets for them.
 #include <gtest/gtest.h>
 
 #include "InterpreterHarness.h"
 #include "trainer/TrainerModel.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
@@ -14,6 +15,7 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
         const char* name;
     };
     // Segment bits a=0 .. g=6, point 7; on a common anode a 0 lights the segment.
+    // clang-format off
     const Case cases[] = {
         {0x3F, false, "digit 1 shows 0"}, {0x06, false, "digit 1 shows 1"}, {0x5B, false, "digit 1 shows 2"},
         {0x4F, false, "digit 1 shows 3"}, {0x66, false, "digit 1 shows 4"}, {0x6D, false, "digit 1 shows 5"},
@@ -25,7 +27,8 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
         {0x09, false, "digit 1 shows segments a d"}, {0xC0, true, "digit 1 shows 0"}, {0xF9, true, "digit 1 shows 1"},
         {0xFF, true, "digit 1 blank"},   {0x00, true, "digit 1 shows 8 with point"},
     };
-    auto m = testing::NewMachine();
+    // clang-format on
+    auto m = test::NewMachine();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TrainerPorts ports;
@@ -37,7 +40,7 @@ TEST(TrainerModel, DigitsAreReadFromTheirSegmentsInEitherPolarity) {
 }
 
 TEST(TrainerModel, DevicesSitOnTheirPorts) {
-    auto m = testing::NewMachine();
+    auto m = test::NewMachine();
     TrainerPorts ports;
     ports.ledPort = 0x42;
     ports.switchPort = 0x43;
@@ -59,4 +62,4 @@ TEST(TrainerModel, DevicesSitOnTheirPorts) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What tarnek-run's --output may and may not write, run on the shipped binary in a scratch
 folder: inputs are refused by name whatever path leads to them, links and modes are kept,
 pipes and /dev/stdout are written straight, a killed run leaves nothing. Every input is

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Golden tests of tarnek-run's grading, lint and listing, run from this folder.
 
 usage: run_grade.py BINARY CASE_DIR      compare one golden case

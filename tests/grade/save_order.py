@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The order of the system calls that replace a file, watched with strace on the shipped
 tarnek-run (no root needed): the new text goes into a temporary in the target's folder,
 is synced, the temporary is renamed over the target and only then is the folder synced.

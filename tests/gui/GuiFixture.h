@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A started application with a scripted user, as each GUI test begins.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../support/ProgramEntry.h"
 #include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"
 #include "program/ProgramReset.h"
@@ -51,18 +53,7 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
 
     // One complete instruction at the end of the code listing, as the pad leaves it.
-    static void Enter(std::uint8_t length, const char* mnemonic, std::array<std::uint8_t, 3> bytes) {
-        ProgramListing& l = Listing();
-        CodeLine& line = l.codeLines[l.codeCursor];
-        line.length = length;
-        line.address = l.codeNext;
-        line.mnemonic = mnemonic;
-        line.bytes = bytes;
-        ++l.codeCount;
-        ++l.codeCursor;
-        l.codeNext = static_cast<std::uint16_t>(l.codeNext + length);
-    }
-    static void EnterHalt() { Enter(1, "HLT ", {0x76, 0, 0}); }
+    static void EnterHalt() { EnterCode(Listing(), "HLT ", {0x76}); }
 
     std::unique_ptr<platform::ScriptedUser> user;
     std::unique_ptr<CSimulatorApp> app;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GUI fixture with hands for the Mnemonic Pad and the listing: click a pad button by its
 // control number, click a listing cell, answer the Label Entry dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds, read in-process through QAccessible: the listing's rows, the
 // header captions, the toolbar's names, labelled fields and framed buttons of templates,
 // windows inside the screen.
@@ -52,11 +53,11 @@ protected:
 };
 
 TEST_F(AccessibilityTest, TheListingIsAListOfItsDrawnRowsAndTheEntryRow) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
-    Listing().codeLines[1].label = "LOOP";
-    Enter(3, "JNZ LOOP", {0xC2, 0x02, 0x30});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    EnterCode(Listing(), "JNZ LOOP", {0xC2, 0, 0});
+    ASSERT_FALSE(SetLabel(Listing(), 1, "LOOP"));  // the jump to itself
     EnterHalt();
-    Listing().codeLines[2].breakpoint = 1;
+    SetBreakpoint(Listing(), 2, true);
     Paint();
     QAccessibleInterface* list = ListingIface();
     ASSERT_NE(list, nullptr);
@@ -83,7 +84,7 @@ TEST_F(AccessibilityTest, TheListingIsAListOfItsDrawnRowsAndTheEntryRow) {
 }
 
 TEST_F(AccessibilityTest, TheArrowRowIsSelectedOnlyWhileAProgramIsLoadedOnTheCodeListing) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
     QAccessibleInterface* list = ListingIface();
     auto selected = [&] {
@@ -115,12 +116,12 @@ TEST_F(AccessibilityTest, RowsFollowEntryNewAndScrolling) {
     Paint();
     EXPECT_EQ(ChildNames(list), QStringList{"3000 MVI A"});
     Listing().codeLines[0].mnemonic = "MVI A 05";
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Paint();
     EXPECT_EQ(ChildNames(list), (QStringList{"3000 MVI A 05 3E 05", "3002"}));
 
     // Rows scrolled out of the pane are off screen, and the items move with the rows.
-    for (int i = 0; i < 80; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 80; ++i) EnterCode(Listing(), "NOP ", {0});
     Paint();
     QAccessibleInterface* first = list->child(0);
     QAccessibleInterface* last = list->child(list->childCount() - 1);
@@ -185,7 +186,7 @@ TEST_F(AccessibilityTest, AReaderPressingAToolbarButtonHasItsAnswerBeforeTheComm
     ASSERT_NE(button->actionInterface(), nullptr);
     EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     bool shown = false;
-    user->ExpectDialog(100, [&](QDialog& d) {
+    user->ExpectDialog(res::kIddAbout, [&](QDialog& d) {
         shown = true;
         platform::PressButton(&d, 1);
     });
@@ -236,7 +237,7 @@ TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
     QFile::copy(QStringLiteral(TARNEK_EXAMPLES_DIR "/mvi_hlt.sim"), Path("mvi_hlt.sim"));
     QFile(Path("mvi_hlt.sim")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(View()->OpenPath(Path("mvi_hlt.sim")));
-    user->ExpectDialog(150, [](QDialog& d) {
+    user->ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
         EXPECT_EQ(NameOf(platform::FindControl(&d, 1083)), "Address");
         platform::TypeInto(&d, 1083, QStringLiteral("3000"));
         platform::PressButton(&d, 1);
@@ -329,9 +330,9 @@ TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
         {9137, 1151, "Note"},
     };
     for (const auto& c : cases) {
-        const auto made = c.templateId == 9137 ? std::make_unique<platform::CTemplateDialog>(ExplicitLabelTemplate())
-                                               : std::make_unique<platform::CTemplateDialog>(c.templateId);
-        platform::CTemplateDialog& dialog = *made;
+        const auto made = c.templateId == 9137 ? std::make_unique<platform::TemplateDialog>(ExplicitLabelTemplate())
+                                               : std::make_unique<platform::TemplateDialog>(c.templateId);
+        platform::TemplateDialog& dialog = *made;
         QWidget* field = dialog.Control(c.field);
         ASSERT_NE(field, nullptr) << c.field;
         EXPECT_EQ(NameOf(field), c.name) << c.templateId << " " << c.field;
@@ -347,7 +348,7 @@ TEST_F(TemplateAccessibility, AFieldIsNamedByTheLabelBeforeIt) {
 
 TEST_F(TemplateAccessibility, ControlsInAFrameBelongToItAndKeepTheirPlaceAndTabOrder) {
     // The pad's three "B" keys are told apart by their frames.
-    platform::CTemplateDialog dialog(res::kIddMnemonicPad);
+    platform::TemplateDialog dialog(res::kIddMnemonicPad);
     const QSize base = platform::DialogBaseUnits(dialog.font());
     const struct {
         int id;
@@ -388,7 +389,7 @@ TEST_F(TemplateAccessibility, ControlsInAFrameBelongToItAndKeepTheirPlaceAndTabO
 }
 
 TEST_F(TemplateAccessibility, AListIsNamedAfterItsWindowAndStaticsAndButtonsByTheirTexts) {
-    platform::CTemplateDialog dialog(res::kIddMemoryDump);
+    platform::TemplateDialog dialog(res::kIddMemoryDump);
     auto* list = dialog.ControlAs<QListWidget>(res::kIdcMemList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(NameOf(list), "Memory Dump");
@@ -397,14 +398,14 @@ TEST_F(TemplateAccessibility, AListIsNamedAfterItsWindowAndStaticsAndButtonsByTh
     EXPECT_EQ(NameOf(dialog.Control(res::kIdcMemDisplayStyle)), "Display Style");
 
     // A label that shows a value is read with the value it shows.
-    platform::CTemplateDialog about(res::kIddAbout);
+    platform::TemplateDialog about(res::kIddAbout);
     about.SetControlText(res::kIdcAboutTitle, QStringLiteral("Tarnek 1.20"));
     EXPECT_EQ(NameOf(about.Control(res::kIdcAboutTitle)), "Tarnek 1.20");
     EXPECT_TRUE(about.Control(res::kIdcAboutTitle)->accessibleName().isEmpty());
 }
 
 TEST_F(AccessibilityTest, DialogsAndMessageBoxesAreCaptionedWindowsInsideTheScreen) {
-    user->ExpectDialog(100, [](QDialog& d) {
+    user->ExpectDialog(res::kIddAbout, [](QDialog& d) {
         d.show();
         QAccessibleInterface* iface = Iface(&d);
         EXPECT_TRUE(d.isWindow());
@@ -418,7 +419,7 @@ TEST_F(AccessibilityTest, DialogsAndMessageBoxesAreCaptionedWindowsInsideTheScre
 
     // A window placed for a larger screen is brought inside this one as it is shown.
     for (const QPoint& at : {QPoint(5000, 5000), QPoint(-300, -200), QPoint(700, 10)}) {
-        platform::CTemplateDialog dialog(res::kIddGetExecutionAddress, Frame());
+        platform::TemplateDialog dialog(res::kIddGetExecutionAddress, Frame());
         dialog.move(at);
         dialog.show();
         const QRect screen = dialog.screen()->availableGeometry();

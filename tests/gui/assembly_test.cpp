@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs as text in the application: File > Import Assembly..., File > Export, Edit > Copy
 // Listing, and long labels in the listing.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The debug windows on screen: opened and closed by their commands and keys, excluding the
 // pad, drawing what the refresh pass decides, and the modify dialogs answered by a scripted
 // user as a student would answer them.
@@ -38,7 +39,7 @@
 // Readable failures for the texts the windows show.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 using platform::PressButton;
@@ -81,8 +82,8 @@ protected:
     }
     QWidget* Pad() const { return frame->MnemonicPad()->Widget(); }
     void Key(int key) { QTest::keyClick(frame.get(), static_cast<Qt::Key>(key), Qt::ControlModifier); }
-    static QString Row(CDumpWindow& w, int k) { return w.List()->item(k)->text(); }
-    static QString Field(CDebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
+    static QString Row(DumpWindow& w, int k) { return w.List()->item(k)->text(); }
+    static QString Field(DebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
     static bool Checked(int command) {
         platform::Commands().UpdatePass();
         return platform::Commands().Action(command)->isChecked();
@@ -91,7 +92,7 @@ protected:
     ScriptedUser user;
     std::unique_ptr<CMainFrame> frame;
     CSimulatorView* view = nullptr;
-    CDebugWindows* windows = nullptr;
+    DebugWindows* windows = nullptr;
 };
 
 struct WindowCase {
@@ -102,27 +103,29 @@ struct WindowCase {
     const char* caption;
     QSize units;
     bool DebugViewState::*visible;
-    CDebugWindow& (*window)(CDebugWindows&);
+    DebugWindow& (*window)(DebugWindows&);
 };
 
+// clang-format off
 const WindowCase kWindows[] = {
     {"Registers", cmd::kRegistersWindow, Qt::Key_R, res::kIddRegisters, "Registers", {122, 140},
-     &DebugViewState::registersVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Registers(); }},
+     &DebugViewState::registersVisible, [](DebugWindows& w) -> DebugWindow& { return w.Registers(); }},
     {"MemoryDump", cmd::kMemoryWindow, Qt::Key_D, res::kIddMemoryDump, "Memory Dump", {355, 151},
-     &DebugViewState::memoryVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Memory(); }},
+     &DebugViewState::memoryVisible, [](DebugWindows& w) -> DebugWindow& { return w.Memory(); }},
     {"Cycles", cmd::kCyclesWindow, Qt::Key_T, res::kIddCycles, "M/c Cycles & T-States", {224, 56},
-     &DebugViewState::cyclesVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.Cycles(); }},
+     &DebugViewState::cyclesVisible, [](DebugWindows& w) -> DebugWindow& { return w.Cycles(); }},
     {"Stack", cmd::kStackWindow, Qt::Key_K, res::kIddStack, "Stack", {223, 125}, &DebugViewState::stackVisible,
-     [](CDebugWindows& w) -> CDebugWindow& { return w.Stack(); }},
+     [](DebugWindows& w) -> DebugWindow& { return w.Stack(); }},
     {"InputOutput", cmd::kIoWindow, Qt::Key_I, res::kIddInputOutput, "Input/Output", {144, 158},
-     &DebugViewState::ioVisible, [](CDebugWindows& w) -> CDebugWindow& { return w.InputOutput(); }},
+     &DebugViewState::ioVisible, [](DebugWindows& w) -> DebugWindow& { return w.InputOutput(); }},
 };
+// clang-format on
 
 class EachWindow : public DebugWindowsGui, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(EachWindow, ItsKeyOpensThenClosesItWithTheCheckMarkFollowing) {
     const WindowCase& c = GetParam();
-    CDebugWindow& w = c.window(*windows);
+    DebugWindow& w = c.window(*windows);
     Key(c.key);
     ASSERT_NE(w.Dialog(), nullptr);
     EXPECT_TRUE(w.Dialog()->isVisible());
@@ -138,7 +141,7 @@ TEST_P(EachWindow, ItsKeyOpensThenClosesItWithTheCheckMarkFollowing) {
 
 TEST_P(EachWindow, EscapeAndTheCloseBoxCloseItAndClearTheFlag) {
     const WindowCase& c = GetParam();
-    CDebugWindow& w = c.window(*windows);
+    DebugWindow& w = c.window(*windows);
     windows->Open(w);
     // From inside the window: its list, where a dump window has one.
     QWidget* inside = w.Dialog()->findChild<QListWidget*>();
@@ -161,7 +164,7 @@ TEST_P(EachWindow, TakesCaptionPositionAndSizeFromItsTemplateInTheScreenFont) {
     const WindowCase& c = GetParam();
     for (const bool lowResolution : {false, true}) {
         Display() = *ChooseDisplaySettings(lowResolution ? 800 : 1024, lowResolution ? 600 : 768);
-        CDebugWindow& w = c.window(*windows);
+        DebugWindow& w = c.window(*windows);
         windows->Open(w);
         const QFont font = DebugWindowFont();
         const QSize base = platform::DialogBaseUnits(font);
@@ -202,8 +205,8 @@ TEST_F(DebugWindowsGui, OpeningAWindowHidesThePadAndShowingThePadClosesThemAll) 
     windows->Open(windows->InputOutput());
     // New shows the pad again, which takes every debug window off the screen.
     view->OnFileNew();
-    for (CDebugWindow* w : std::initializer_list<CDebugWindow*>{&windows->Registers(), &windows->Memory(),
-                                                               &windows->InputOutput()}) {
+    for (DebugWindow* w :
+         std::initializer_list<DebugWindow*>{&windows->Registers(), &windows->Memory(), &windows->InputOutput()}) {
         EXPECT_EQ(w->Dialog(), nullptr);
     }
     EXPECT_FALSE(DebugView().registersVisible || DebugView().memoryVisible || DebugView().ioVisible);
@@ -582,4 +585,4 @@ TEST_F(DebugWindowsGui, OutRebuildsTheIoDumpOnTheNextPass) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of dialog templates: every dialog of the program under its own number, each
 // control number used once in its dialog, and every template buildable.
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include "ui/platform/DialogTemplate.h"
 #include "ui/resources/DialogTemplates.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(DialogTemplates, EveryDialogOnceUnderItsNumber) {
@@ -32,10 +33,10 @@ TEST(DialogTemplates, EachControlNumberNamesOneControlOfItsDialog) {
             EXPECT_TRUE(seen.insert(c.id).second) << "dialog " << id << ": control " << c.id << " twice";
         }
         // Built, every numbered control is found by its number.
-        platform::CTemplateDialog dialog(id);
+        platform::TemplateDialog dialog(id);
         for (int control : seen) EXPECT_NE(dialog.Control(control), nullptr) << id << " " << control;
     }
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

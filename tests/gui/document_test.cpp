@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: MIT
 // The File commands as a student meets them: menus, file dialogs and message boxes.
 #include <QDir>
 #include <QFile>
 
 #include "GuiFixture.h"
 #include "ui/platform/Commands.h"
-
+#include "ui/resources/CommandIds.h"
 namespace tarnek::test {
 namespace {
+
+// The File commands on the real windows.
+class DocumentTest : public GuiTest {};
 
 using platform::Reply;
 
@@ -17,11 +21,11 @@ QByteArray Read(const QString& path) {
 
 void Trigger(int id) { platform::Commands().Action(id)->trigger(); }
 
-TEST_F(GuiTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
+TEST_F(DocumentTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
     EnterHalt();
     const QString path = Path("first.sim");
     user->ExpectSaveFile(path);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     ASSERT_TRUE(user->LastFileRequest().has_value());
     EXPECT_EQ(user->LastFileRequest()->initialName, "Sim1.sim");
     EXPECT_EQ(user->LastFileRequest()->defaultSuffix, "sim");
@@ -30,13 +34,13 @@ TEST_F(GuiTest, SaveAsOfANewProgramNamesItAndSaveThenNeedsNoDialog) {
     View()->grab();
     EXPECT_EQ(Caption(), "Code Entry Window - [first.sim]");
     EnterHalt();
-    Trigger(57603);  // no dialog this time
+    Trigger(cmd::kSave);  // no dialog this time
     EXPECT_TRUE(Read(path).contains("1::12289:HLT :118:0:0:\n"));
     EXPECT_EQ(user->Transcript().size(), 1);
     EXPECT_EQ(RecentFiles().value(0), path);
 }
 
-TEST_F(GuiTest, SaveOfAnUntitledProgramWithTheDialogCancelledAsksAgainNextTime) {
+TEST_F(DocumentTest, SaveOfAnUntitledProgramWithTheDialogCancelledAsksAgainNextTime) {
     EnterHalt();
     user->ExpectSaveFile(std::nullopt).ExpectSaveFile(std::nullopt);
     View()->setFocus();
@@ -46,7 +50,7 @@ TEST_F(GuiTest, SaveOfAnUntitledProgramWithTheDialogCancelledAsksAgainNextTime) 
     EXPECT_EQ(user->Transcript().size(), 2);
 }
 
-TEST_F(GuiTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
+TEST_F(DocumentTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     const QString existing = Path("kept.sim");
     {
         QFile f(existing);
@@ -55,36 +59,36 @@ TEST_F(GuiTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     }
     EnterHalt();
     user->ExpectSaveFile(existing).ExpectMessage("File Present !\n  Overrite ?", Reply::No);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     EXPECT_EQ(Read(existing), "precious");
     EXPECT_TRUE(View()->FileState().untitled);
     // The next Save behaves as before: the program is still untitled, so it asks for a name.
     user->ExpectSaveFile(Path("other.sim"));
-    Trigger(57603);
+    Trigger(cmd::kSave);
     EXPECT_TRUE(QFile::exists(Path("other.sim")));
     EXPECT_EQ(user->MessageCaptions(), QStringList{"Tarnek"});
     EXPECT_FALSE(user->AnyMessageHadIcon());
 }
 
-TEST_F(GuiTest, NewOnDataOnlyAsksNothingButOnCodeAsks) {
+TEST_F(DocumentTest, NewOnDataOnlyAsksNothingButOnCodeAsks) {
     Listing().dataLines[0].value = 7;
     Listing().dataCount = Listing().dataCursor = 1;
-    Trigger(57600);
+    Trigger(cmd::kNew);
     EXPECT_TRUE(user->Transcript().isEmpty());
     EXPECT_EQ(Listing().dataCount, 0);
 
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::Yes).ExpectSaveFile(std::nullopt);
-    Trigger(57600);  // Yes, then the Save As is cancelled: New still goes on
+    Trigger(cmd::kNew);  // Yes, then the Save As is cancelled: New still goes on
     EXPECT_EQ(Listing().codeCount, 0);
     EXPECT_TRUE(View()->FileState().untitled);
     EXPECT_EQ(Caption(), "Code Entry Window - [Sim1.sim]");
 }
 
-TEST_F(GuiTest, CloseKeepsTheWindowEmptiesTheListingAndTheTitle) {
+TEST_F(DocumentTest, CloseKeepsTheWindowEmptiesTheListingAndTheTitle) {
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::No);
-    Trigger(57602);
+    Trigger(cmd::kClose);
     EXPECT_EQ(Listing().codeCount, 0);
     ASSERT_NE(Frame()->ActiveChild(), nullptr);
     View()->grab();
@@ -94,11 +98,11 @@ TEST_F(GuiTest, CloseKeepsTheWindowEmptiesTheListingAndTheTitle) {
     EXPECT_NE(Frame()->ActiveChild(), nullptr);
 }
 
-TEST_F(GuiTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
+TEST_F(DocumentTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
     EnterHalt();
     const QString good = Path("good.sim");
     user->ExpectSaveFile(good);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     ResetProgram();
 
     user->ExpectOpenFile(good);
@@ -116,37 +120,37 @@ TEST_F(GuiTest, OpenReadsAFileAndARefusedOneLeavesAnEmptyProgram) {
     }
     // The program as opened needs no saving: no prompt.
     user->ExpectOpenFile(bad).ExpectMessage("Error Opening File");
-    Trigger(57601);
+    Trigger(cmd::kOpen);
     EXPECT_EQ(Listing().codeCount, 0);
     EXPECT_EQ(View()->FileState().filePath, bad.toStdString());
 
     // Cancelling the open dialog changes nothing.
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::No).ExpectOpenFile(std::nullopt);
-    Trigger(57601);
+    Trigger(cmd::kOpen);
     EXPECT_EQ(Listing().codeCount, 1);
 }
 
-TEST_F(GuiTest, AFailedSaveReportsAndTheNextSaveAsksForAName) {
+TEST_F(DocumentTest, AFailedSaveReportsAndTheNextSaveAsksForAName) {
     EnterHalt();
     user->ExpectSaveFile(Path("no/such/folder/x.sim")).ExpectMessage("Error Saving File");
-    Trigger(57603);
+    Trigger(cmd::kSave);
     EXPECT_TRUE(View()->FileState().untitled);
     user->ExpectSaveFile(std::nullopt);
-    Trigger(57603);
+    Trigger(cmd::kSave);
 }
 
-TEST_F(GuiTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
+TEST_F(DocumentTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
     EnterHalt();
     const QString good = Path("good.sim");
     user->ExpectSaveFile(good);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     const QByteArray saved = Read(good);
 
     const QString missing = Path("<b>missing.sim");  // shown as named, not as markup
     // Just saved: no save prompt before the Open.
     user->ExpectOpenFile(missing).ExpectMessage("Error Opening File");
-    Trigger(57601);
+    Trigger(cmd::kOpen);
     ASSERT_FALSE(user->MessageDetails().isEmpty());
     EXPECT_EQ(user->MessageDetails().last(), missing + "\nnot found");
     View()->grab();
@@ -158,15 +162,15 @@ TEST_F(GuiTest, ARefusedOpenSaysWhyAndTheNextSaveAsksForAName) {
     EXPECT_EQ(Read(good), saved);
 }
 
-TEST_F(GuiTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
+TEST_F(DocumentTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("class"));
     const QString path = Path("class/prog.sim");
     EnterHalt();
     user->ExpectSaveFile(path);
-    Trigger(57604);
+    Trigger(cmd::kSaveAs);
     ASSERT_TRUE(QDir(Path("class")).removeRecursively());
     EnterHalt();
-    for (int command : {57600, 57601, 57602, 57665}) {  // New, Open, Close, Exit
+    for (int command : {cmd::kNew, cmd::kOpen, cmd::kClose, cmd::kExit}) {  // New, Open, Close, Exit
         user->ExpectMessage("Save Current File", Reply::Yes).ExpectMessage("Error Saving File");
         Trigger(command);
         EXPECT_TRUE(Frame()->isVisible()) << command;
@@ -178,13 +182,13 @@ TEST_F(GuiTest, AFailedSaveAtTheSavePromptKeepsTheProgram) {
     EXPECT_TRUE(user->ScriptDone());
 }
 
-TEST_F(GuiTest, ExitWithAnUnsavedProgramAsksAndCancelKeepsTheApplication) {
+TEST_F(DocumentTest, ExitWithAnUnsavedProgramAsksAndCancelKeepsTheApplication) {
     EnterHalt();
     user->ExpectMessage("Save Current File", Reply::Cancel);
-    Trigger(57665);
+    Trigger(cmd::kExit);
     EXPECT_TRUE(Frame()->isVisible());
     user->ExpectMessage("Save Current File", Reply::No);
-    Trigger(57665);
+    Trigger(cmd::kExit);
     EXPECT_FALSE(Frame()->isVisible());
 }
 

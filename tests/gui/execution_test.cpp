@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Build commands on screen: runs on the run thread with the scripted user answering the
 // save, address and closing boxes, the enabling of menu and toolbar, the speed commands, the
 // current-line arrow with its scrolling, and quitting while a run goes on.
@@ -12,6 +13,7 @@
 
 #include "GuiFixture.h"
 #include "display/DisplaySettings.h"
+#include "execution/CurrentLineMarkerPlan.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
@@ -20,7 +22,8 @@
 #include "ui/execution/ExecutionCommands.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/DialogTemplate.h"
-
+#include "ui/resources/CommandIds.h"
+#include "ui/resources/DialogTemplates.h"
 namespace tarnek::test {
 namespace {
 
@@ -69,9 +72,10 @@ protected:
 
     // The six Build commands that can act now, as menu and toolbar both show them.
     QString Enabled() {
+        // clang-format off
         static const std::pair<int, const char*> build[] = {
-            {32781, "Step"}, {32782, "Execute"}, {32783, "Go"},
-            {32789, "Pause"}, {32790, "Reset"}, {32799, "RemoveBreakpoints"}};
+            {cmd::kStepExecute, "Step"}, {cmd::kExecute, "Execute"}, {cmd::kStepThrough, "Go"},
+            {cmd::kPause, "Pause"},      {cmd::kReset, "Reset"},     {cmd::kRemoveBreakpoints, "RemoveBreakpoints"}};
         platform::Commands().UpdatePass();
         QStringList on;
         for (const auto& [id, name] : build) {
@@ -83,6 +87,7 @@ protected:
             }
             if (action->isEnabled()) on << name;
         }
+        // clang-format on
         return on.join(u' ');
     }
 
@@ -91,7 +96,7 @@ protected:
 
     // MVI A 05, HLT: the program every student types first.
     static void EnterFirstProgram() {
-        Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+        EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
         EnterHalt();
     }
 
@@ -105,10 +110,11 @@ TEST_F(RunTest, ExecuteSavesAnUntitledProgramRunsItToItsHaltAndResetGoesBackToTh
     EXPECT_EQ(Enabled(), "Step Execute");
     QString preset;
     user->ExpectSaveFile(Path("run.sim"))
-        .ExpectDialog(150, [&](QDialog& d) {
-            preset = qobject_cast<QLineEdit*>(platform::FindControl(&d, 1083))->text();
-            platform::PressButton(&d, platform::kIdOk);
-        })
+        .ExpectDialog(res::kIddGetExecutionAddress,
+                      [&](QDialog& d) {
+                          preset = qobject_cast<QLineEdit*>(platform::FindControl(&d, 1083))->text();
+                          platform::PressButton(&d, platform::kIdOk);
+                      })
         .ExpectMessage(kCompleted);
     Key(Qt::Key_F5, Qt::ControlModifier);
     ASSERT_TRUE(ScriptAnswered()) << user->Transcript().join(u'\n').toStdString();
@@ -139,7 +145,7 @@ TEST_F(RunTest, ExecuteSavesAnUntitledProgramRunsItToItsHaltAndResetGoesBackToTh
     EXPECT_EQ(Enabled(), "Step Execute");
 
     // Loaded once: the next Execute neither saves nor loads again, but asks for the address.
-    user->ExpectDialog(150, AnswerAddress()).ExpectMessage(kCompleted);
+    user->ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress()).ExpectMessage(kCompleted);
     Key(Qt::Key_F5, Qt::ControlModifier);
     ASSERT_TRUE(ScriptAnswered());
     ASSERT_TRUE(RunEnded());
@@ -148,11 +154,11 @@ TEST_F(RunTest, ExecuteSavesAnUntitledProgramRunsItToItsHaltAndResetGoesBackToTh
 }
 
 TEST_F(RunTest, TheFirstRunAppendsAClosingHaltAndSavesUnderTheNameGiven) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     FullSpeed();
     const QString path = Path("first.sim");
-    user->ExpectSaveFile(path).ExpectDialog(150, AnswerAddress()).ExpectMessage(kCompleted);
-    platform::Commands().Dispatch(32782);
+    user->ExpectSaveFile(path).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress()).ExpectMessage(kCompleted);
+    platform::Commands().Dispatch(cmd::kExecute);
     ASSERT_TRUE(ScriptAnswered());
     ASSERT_TRUE(RunEnded());
     ASSERT_EQ(Listing().codeCount, 2);
@@ -169,7 +175,7 @@ TEST_F(RunTest, TheFirstRunAppendsAClosingHaltAndSavesUnderTheNameGiven) {
 TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelStartsNothing) {
     EnterFirstProgram();
     FullSpeed();
-    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, [](QDialog& d) {
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Get Execution Address");
         const QSize base = platform::DialogBaseUnits(d.font());
         EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 186, 47), base).size());
@@ -191,7 +197,7 @@ TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelStartsNothing) 
         platform::PressButton(&d, platform::kIdOk);
     });
     user->ExpectMessage(kCompleted);
-    platform::Commands().Dispatch(32782);
+    platform::Commands().Dispatch(cmd::kExecute);
     ASSERT_TRUE(ScriptAnswered());
     ASSERT_TRUE(RunEnded());
     Registers r = Read();
@@ -199,9 +205,10 @@ TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelStartsNothing) 
     EXPECT_EQ(r.PC, 0x3003);
 
     // Cancel calls the run off: nothing starts and the registers stay.
-    platform::Commands().Dispatch(32790);
-    user->ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdCancel); });
-    platform::Commands().Dispatch(32782);
+    platform::Commands().Dispatch(cmd::kReset);
+    user->ExpectDialog(res::kIddGetExecutionAddress,
+                       [](QDialog& d) { platform::PressButton(&d, platform::kIdCancel); });
+    platform::Commands().Dispatch(cmd::kExecute);
     ASSERT_TRUE(ScriptAnswered());
     EXPECT_FALSE(RunThread().Running());
     EXPECT_EQ(Read().PC, 0x3000);
@@ -210,13 +217,13 @@ TEST_F(RunTest, TheAddressDialogTakesFourUpperCaseDigitsAndCancelStartsNothing) 
 }
 
 TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
-    Enter(2, "MVI A 01", {0x3E, 0x01, 0});
-    Enter(2, "MVI B 02", {0x06, 0x02, 0});
+    EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    EnterCode(Listing(), "MVI B 02", {0x06, 0x02});
     EnterHalt();
     SetBreakpoint(Listing(), 1, true);
     FullSpeed();
     EXPECT_EQ(Enabled(), "Step Execute RemoveBreakpoints");
-    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
     Key(Qt::Key_F5, Qt::ControlModifier);
     ASSERT_TRUE(RunEnded());
     ASSERT_TRUE(QTest::qWaitFor([] { return Execution().paused.load(); }, kWaitMs));
@@ -243,9 +250,9 @@ TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
 }
 
 TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
-    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});  // loops on itself
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});  // loops on itself
     RunDisplay().instructionDelay = 20.0;
-    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
     Key(Qt::Key_F5, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return Read().machineCycles >= 6; }, kWaitMs));
     EXPECT_TRUE(RunThread().Running());
@@ -263,14 +270,14 @@ TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Read().machineCycles > before; }, kWaitMs));
     EXPECT_EQ(Enabled(), "Pause Reset");  // Reset ends a run too
     user->ExpectMessage(kStopped);
-    platform::Commands().Dispatch(32789);
+    platform::Commands().Dispatch(cmd::kPause);
     ASSERT_TRUE(ScriptAnswered());
     ASSERT_TRUE(RunEnded());
 }
 
 TEST_F(RunTest, SteppingEnablesGoAndResetUntilTheHalt) {
     EnterFirstProgram();
-    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
     Key(Qt::Key_F10);
     ASSERT_TRUE(user->ScriptDone());
     EXPECT_EQ(Read().A, 5);
@@ -286,7 +293,7 @@ TEST_F(RunTest, SteppingEnablesGoAndResetUntilTheHalt) {
 TEST_F(RunTest, TheSpeedDialogStartsAtThePositionAndOnlyOKChangesTheDelay) {
     EXPECT_EQ(RunDisplay().instructionDelay, 100.0);
     int shownAt = -1;
-    user->ExpectDialog(141, [&](QDialog& d) {
+    user->ExpectDialog(res::kIddExecutionSpeed, [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Set Execution Speed");
         const QSize base = platform::DialogBaseUnits(d.font());
         EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 145, 95), base).size());
@@ -305,21 +312,21 @@ TEST_F(RunTest, TheSpeedDialogStartsAtThePositionAndOnlyOKChangesTheDelay) {
     EXPECT_EQ(View()->speedPosition, 0);
     EXPECT_EQ(DelayMilliseconds(RunDisplay().instructionDelay), 50);  // OK without a move
 
-    user->ExpectDialog(141, [](QDialog& d) {
+    user->ExpectDialog(res::kIddExecutionSpeed, [](QDialog& d) {
         qobject_cast<QSlider*>(platform::FindControl(&d, 1019))->setValue(99);
         platform::PressButton(&d, platform::kIdCancel);
     });
-    platform::Commands().Dispatch(32795);
+    platform::Commands().Dispatch(cmd::kSetSpeed);
     EXPECT_EQ(View()->speedPosition, 0);
 
-    user->ExpectDialog(141, [](QDialog& d) {
+    user->ExpectDialog(res::kIddExecutionSpeed, [](QDialog& d) {
         auto* bar = qobject_cast<QSlider*>(platform::FindControl(&d, 1019));
         bar->setFocus();
         QTest::keyClick(bar, Qt::Key_End);  // the fast end
         QTest::keyClick(bar, Qt::Key_Left);
         platform::PressButton(&d, platform::kIdOk);
     });
-    platform::Commands().Dispatch(32795);
+    platform::Commands().Dispatch(cmd::kSetSpeed);
     EXPECT_EQ(View()->speedPosition, 99);
     EXPECT_EQ(DelayMilliseconds(RunDisplay().instructionDelay), 1);
 }
@@ -332,16 +339,21 @@ TEST_F(RunTest, TheToolbarSpeedButtonsStepByFiveBeyondTheTrackbar) {
         ASSERT_TRUE(button->isEnabled()) << id;
         QTest::mouseClick(button, Qt::LeftButton);
     };
-    click(32806);  // from 0 the position stays, yet the start-up 100 ms goes
+    click(cmd::kDecreaseSpeed);  // from 0 the position stays, yet the start-up 100 ms goes
     EXPECT_EQ(View()->speedPosition, 0);
     EXPECT_EQ(DelayMilliseconds(RunDisplay().instructionDelay), 50);
 
     struct Case {
         int from, command, to, sleepMs;
     };
-    const Case cases[] = {{7, 32806, 2, 25}, {3, 32806, -2, 2499}, {-2, 32806, -2, 2499},
+    const Case cases[] = {{7, cmd::kDecreaseSpeed, 2, 25},
+                          {3, cmd::kDecreaseSpeed, -2, 2499},
+                          {-2, cmd::kDecreaseSpeed, -2, 2499},
                           // The right end (100) is full speed already.
-                          {95, 32805, 100, 0}, {99, 32805, 104, 0}, {100, 32805, 100, 0}, {90, 32805, 95, 1}};
+                          {95, cmd::kIncreaseSpeed, 100, 0},
+                          {99, cmd::kIncreaseSpeed, 104, 0},
+                          {100, cmd::kIncreaseSpeed, 100, 0},
+                          {90, cmd::kIncreaseSpeed, 95, 1}};
     for (const Case& c : cases) {
         View()->speedPosition = c.from;
         click(c.command);
@@ -351,8 +363,9 @@ TEST_F(RunTest, TheToolbarSpeedButtonsStepByFiveBeyondTheTrackbar) {
     // Beyond the trackbar's range the dialog shows the nearer end.
     View()->speedPosition = 104;
     int shownAt = -1;
-    user->ExpectDialog(141, [&](QDialog& d) { shownAt = qobject_cast<QSlider*>(platform::FindControl(&d, 1019))->value(); });
-    platform::Commands().Dispatch(32795);
+    user->ExpectDialog(res::kIddExecutionSpeed,
+                       [&](QDialog& d) { shownAt = qobject_cast<QSlider*>(platform::FindControl(&d, 1019))->value(); });
+    platform::Commands().Dispatch(cmd::kSetSpeed);
     EXPECT_EQ(shownAt, 100);
     EXPECT_EQ(View()->speedPosition, 104);  // the dialog was cancelled
 }
@@ -389,14 +402,14 @@ protected:
 };
 
 TEST_F(ArrowTest, EachStepMovesTheArrowToTheLineAtPC) {
-    Enter(2, "MVI A 01", {0x3E, 0x01, 0});
-    Enter(1, "NOP ", {0, 0, 0});
-    Enter(2, "MVI B 02", {0x06, 0x02, 0});
+    EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    EnterCode(Listing(), "NOP ", {0});
+    EnterCode(Listing(), "MVI B 02", {0x06, 0x02});
     EnterHalt();
     SetBreakpoint(Listing(), 0, true);
     EXPECT_EQ(GreenRows(), QList<int>{});  // nothing loaded, no arrow
 
-    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
     Key(Qt::Key_F10);  // executes the MVI at the breakpoint like any other
     EXPECT_EQ(View()->markedLine, 2);
     EXPECT_TRUE(View()->LineMarker().LastPlan().eraseOld);
@@ -443,15 +456,16 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
         View()->FileState() = DocumentState{};  // untitled again: each run asks for a name
         View()->ScrollToTop();
         // Forty NOPs, then a jump to itself below the visible rows: the run stays there.
-        for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
-        Enter(3, "JMP 3028", {0xC3, 0x28, 0x30});
+        for (int i = 0; i < 40; ++i) EnterCode(Listing(), "NOP ", {0});
+        EnterCode(Listing(), "JMP 3028", {0xC3, 0x28, 0x30});
         View()->grab();
-        if (frozen) platform::Commands().Dispatch(32808);
-        EXPECT_EQ(platform::Commands().StateOf(32808).text.value_or(""),
+        if (frozen) platform::Commands().Dispatch(cmd::kFreeze);
+        EXPECT_EQ(platform::Commands().StateOf(cmd::kFreeze).text.value_or(""),
                   frozen ? "De&Freeze Child Window" : "&Freeze Child Window");
         FullSpeed();
-        user->ExpectSaveFile(Path(frozen ? "frozen.sim" : "free.sim")).ExpectDialog(150, AnswerAddress());
-        platform::Commands().Dispatch(32782);
+        user->ExpectSaveFile(Path(frozen ? "frozen.sim" : "free.sim"))
+            .ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
+        platform::Commands().Dispatch(cmd::kExecute);
         ASSERT_TRUE(QTest::qWaitFor([] { return Read().PC == 0x3028; }, kWaitMs));
         const int top = std::min(40 * kRowHeight, View()->verticalScrollBar()->maximum());
         if (frozen) {
@@ -465,7 +479,7 @@ TEST_F(ArrowTest, ARunScrollsTheLineAtPCToTheTopUnlessFrozen) {
             ExpectArrowAt(41);
         }
         user->ExpectMessage(kStopped);
-        platform::Commands().Dispatch(32789);
+        platform::Commands().Dispatch(cmd::kPause);
         ASSERT_TRUE(ScriptAnswered());
         ASSERT_TRUE(RunEnded());
     }
@@ -477,14 +491,15 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
         ResetProgram();
         View()->FileState() = DocumentState{};  // untitled again: each run asks for a name
         View()->ScrollToTop();
-        for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
+        for (int i = 0; i < 40; ++i) EnterCode(Listing(), "NOP ", {0});
         EnterHalt();
         SetBreakpoint(Listing(), 35, true);
         View()->grab();
-        if (frozen) platform::Commands().Dispatch(32808);
+        if (frozen) platform::Commands().Dispatch(cmd::kFreeze);
         FullSpeed();  // over before the timer sees it running
-        user->ExpectSaveFile(Path(frozen ? "frozen.sim" : "free.sim")).ExpectDialog(150, AnswerAddress());
-        platform::Commands().Dispatch(32782);
+        user->ExpectSaveFile(Path(frozen ? "frozen.sim" : "free.sim"))
+            .ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
+        platform::Commands().Dispatch(cmd::kExecute);
         ASSERT_TRUE(RunEnded());
         ASSERT_EQ(Read().PC, 0x3023);
         const int top = std::min(35 * kRowHeight, View()->verticalScrollBar()->maximum());
@@ -503,12 +518,12 @@ TEST_F(ArrowTest, ARunThatStopsOutOfSightBringsItsLineIntoViewUnlessFrozen) {
 }
 
 TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
-    for (int i = 0; i < 40; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 40; ++i) EnterCode(Listing(), "NOP ", {0});
     EnterHalt();
     View()->grab();  // on screen, with the rows grown for 41 lines
-    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
-    platform::Commands().Dispatch(32781);
-    for (int i = 1; i < 35; ++i) platform::Commands().Dispatch(32781);
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
+    platform::Commands().Dispatch(cmd::kStepExecute);
+    for (int i = 1; i < 35; ++i) platform::Commands().Dispatch(cmd::kStepExecute);
     EXPECT_EQ(View()->markedLine, 36);
     const int first = View()->ScrollPosition();
     EXPECT_GT(first, 0);
@@ -518,7 +533,7 @@ TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
     for (int i = 0; i < 3; ++i) View()->UpdateDebugWindows();
     EXPECT_EQ(View()->ScrollPosition(), 0);
     // The next step may scroll again.
-    platform::Commands().Dispatch(32781);
+    platform::Commands().Dispatch(cmd::kStepExecute);
     EXPECT_EQ(View()->markedLine, 37);
     EXPECT_EQ(View()->ScrollPosition(), std::min(36 * kRowHeight, View()->verticalScrollBar()->maximum()));
     ExpectArrowAt(37);
@@ -527,14 +542,14 @@ TEST_F(ArrowTest, AStepScrollsAtMostOnce) {
 // ---- quitting ---------------------------------------------------------------------------------
 
 TEST_F(RunTest, QuittingDuringARunEndsItWithoutAMessage) {
-    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 50.0;
-    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
-    platform::Commands().Dispatch(32782);
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
+    platform::Commands().Dispatch(cmd::kExecute);
     ASSERT_TRUE(QTest::qWaitFor([] { return Read().machineCycles > 0; }, kWaitMs));
     ASSERT_TRUE(RunThread().Running());
     user->ExpectMessage("Save Current File", Reply::No);
-    platform::Commands().Dispatch(57665);  // File > Exit
+    platform::Commands().Dispatch(cmd::kExit);  // File > Exit
     app.reset();
     EXPECT_FALSE(RunThread().Running());
     QCoreApplication::processEvents();
@@ -545,8 +560,8 @@ TEST_F(RunTest, QuittingDuringARunEndsItWithoutAMessage) {
 TEST_F(RunTest, AClosingMessageStillQueuedWhenTheWindowGoesIsDropped) {
     EnterFirstProgram();
     FullSpeed();
-    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(150, AnswerAddress());
-    platform::Commands().Dispatch(32782);
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
+    platform::Commands().Dispatch(cmd::kExecute);
     // No events are processed: the run's message waits in the queue for a window that goes.
     ASSERT_TRUE(RunThread().WaitUntilEnded(std::chrono::milliseconds(kWaitMs)));
     app.reset();

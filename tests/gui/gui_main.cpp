@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest with a QApplication: the GUI tests run real widgets under offscreen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GUI tests: the real widgets under the offscreen platform, with a scripted user answering
 # every dialog. One binary; the start-up cases run again on each screen size.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: where it opens, how it closes, and what the reference says.
 #include <gtest/gtest.h>
 
@@ -9,9 +10,10 @@
 #include "GuiFixture.h"
 #include "entry/InstructionSet.h"
 #include "ui/platform/Commands.h"
+#include "ui/resources/CommandIds.h"
 #include "ui/shell/HelpWindow.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // The reference table's row of one button, as HTML.
@@ -78,7 +80,7 @@ class HelpWindowTest : public test::GuiTest {};
 TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWCloseIt) {
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_F1);
-    CHelpWindow* help = Frame()->Help();
+    HelpWindow* help = Frame()->Help();
     ASSERT_TRUE(help->isVisible());
     const QRect menu(Frame()->menuBar()->mapToGlobal(QPoint(0, 0)), Frame()->menuBar()->size());
     const QRect toolbar(Frame()->ToolBar()->mapToGlobal(QPoint(0, 0)), Frame()->ToolBar()->size());
@@ -92,7 +94,7 @@ TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWClo
 
     for (const QKeyCombination keys :
          {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
-        platform::Commands().Dispatch(57667);
+        platform::Commands().Dispatch(cmd::kHelpTopics);
         ASSERT_TRUE(help->isVisible());
         help->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(help));
@@ -102,4 +104,4 @@ TEST_F(HelpWindowTest, OpensClearOfTheMenuBarAndTheProgramWindowAndEscOrCtrlWClo
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

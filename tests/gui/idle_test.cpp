@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With nothing running the program sleeps: no timer ticks until a command or a click.
 #include <gtest/gtest.h>
 
@@ -14,11 +15,12 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/platform/WindowTimer.h"
-
-namespace tarnek {
+#include "ui/resources/CommandIds.h"
+#include "ui/resources/DialogTemplates.h"
+namespace tarnek::test {
 namespace {
 
-constexpr int kRemoveBreakpoints = 32799;
+constexpr int kRemoveBreakpoints = cmd::kRemoveBreakpoints;
 
 class IdleTest : public test::GuiTest {
 protected:
@@ -38,7 +40,7 @@ protected:
 TEST_F(IdleTest, AfterStartUpNothingWakesTheProgram) { EXPECT_TRUE(SettlesAndStaysQuiet()); }
 
 TEST_F(IdleTest, ALongProgramLoadedAndIdleCostsNoTicks) {
-    for (int i = 0; i < kMaxListingLines - 1; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < kMaxListingLines - 1; ++i) test::EnterCode(Listing(), "NOP ", {0});
     EnterHalt();
     View()->Repaint();
     EXPECT_TRUE(SettlesAndStaysQuiet());
@@ -46,7 +48,7 @@ TEST_F(IdleTest, ALongProgramLoadedAndIdleCostsNoTicks) {
 }
 
 TEST_F(IdleTest, ABreakpointClickEnablesRemoveAllAndTheTimerRestsAgain) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
     ASSERT_TRUE(SettlesAndStaysQuiet(200));
     View()->grab();  // the columns as painted
@@ -62,23 +64,23 @@ TEST_F(IdleTest, ABreakpointClickEnablesRemoveAllAndTheTimerRestsAgain) {
 }
 
 TEST_F(IdleTest, ARunWakesTheTimerAndItRestsOnceTheHaltIsShown) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
     ASSERT_TRUE(SettlesAndStaysQuiet(200));
     const double delay = RunDisplay().instructionDelay;
     RunDisplay().instructionDelay = 30.0;
-    user->ExpectSaveFile(Path("idle.sim")).ExpectDialog(150, [](QDialog& d) {
+    user->ExpectSaveFile(Path("idle.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
         platform::PressButton(&d, platform::kIdOk);
     });
     user->ExpectMessage(QStringLiteral("Execution Completed"));
-    platform::Commands().Dispatch(32782);
+    platform::Commands().Dispatch(cmd::kExecute);
     EXPECT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone() && !RunThread().Running(); }, 10000));
     EXPECT_TRUE(SettlesAndStaysQuiet());
     RunDisplay().instructionDelay = delay;
     // The halt's one refresh happened before the rest: the registers show the run's end.
     EXPECT_EQ(View()->DebugWindows().Registers().Texts().A, "05");
-    EXPECT_TRUE(platform::Commands().Action(32790)->isEnabled());  // Reset
+    EXPECT_TRUE(platform::Commands().Action(cmd::kReset)->isEnabled());  // Reset
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Editing by clicks in the listing, and the Edit, View and Options commands around it.
 #include "PadFixture.h"
 #include "debugwin/DebugViewState.h"
+#include "execution/Breakpoints.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "machine/MachineState.h"
+#include "ui/resources/CommandIds.h"
 
 namespace tarnek::test {
 namespace {
@@ -26,6 +29,7 @@ protected:
     }
     static void Load() {
         LoadImage(Listing(), Machine());
+        Breakpoints::Reload(Listing(), Machine());
         Execution().imageLoaded = true;
         Execution().preparePending = false;
     }
@@ -71,7 +75,7 @@ TEST_F(ListingEditingTest, DuplicateLabelsAreRefusedAcrossCodeAndData) {
     ClickCell(1, 1);
     EXPECT_EQ(Line(1).label, "");
     // Nor may a data label; a new name goes in.
-    Dispatch(32802);
+    Dispatch(cmd::kDataEntry);
     AnswerLabel(QStringLiteral("ONE"));
     user->ExpectMessage(kDuplicate);
     ClickCell(1, 0);
@@ -80,7 +84,7 @@ TEST_F(ListingEditingTest, DuplicateLabelsAreRefusedAcrossCodeAndData) {
     EXPECT_EQ(Listing().dataLines[0].label, "TWO");
     EXPECT_EQ(Listing().dataLabelCount, 1);
     // Replacing a code label keeps its entry.
-    Dispatch(32803);
+    Dispatch(cmd::kCodeEntry);
     user->ExpectMessage(kPresent, Reply::Yes);
     LabelRow(0, QStringLiteral("NEW"));
     EXPECT_EQ(Line(0).label, "NEW");
@@ -101,7 +105,7 @@ TEST_F(ListingEditingTest, AFullLabelTableRefusesTheLabelWithAMessage) {
 
 TEST_F(ListingEditingTest, TheStartAddressChangesOnlyWhileTheListingIsEmpty) {
     user->ExpectDialog(kIddStartAddress, [](QDialog& d) {
-        auto& dialog = static_cast<platform::CTemplateDialog&>(d);
+        auto& dialog = static_cast<platform::TemplateDialog&>(d);
         EXPECT_EQ(dialog.windowTitle(), "Starting Address");
         EXPECT_EQ(dialog.ControlText(kIdcStartAddressText), "3000");
         EXPECT_EQ(dialog.ControlText(kIdcStartAddressPrefix), "0x");
@@ -123,9 +127,9 @@ TEST_F(ListingEditingTest, TheStartAddressChangesOnlyWhileTheListingIsEmpty) {
     ClickCell(2, 1);
     EXPECT_EQ(user->Transcript().size(), 2);
     // The data listing has its own start.
-    Dispatch(32802);
+    Dispatch(cmd::kDataEntry);
     user->ExpectDialog(kIddStartAddress, [](QDialog& d) {
-        EXPECT_EQ(static_cast<platform::CTemplateDialog&>(d).ControlText(kIdcStartAddressText), "6000");
+        EXPECT_EQ(static_cast<platform::TemplateDialog&>(d).ControlText(kIdcStartAddressText), "6000");
         platform::TypeInto(&d, kIdcStartAddressText, QStringLiteral("7000"));
         platform::PressButton(&d, platform::kIdOk);
     });
@@ -195,9 +199,9 @@ TEST_F(ListingEditingTest, DeleteAndAddBeforeAndTheLockOfInsertMode) {
     ClickCell(3, 1);
     EXPECT_TRUE(Listing().insertMode);
     platform::Commands().UpdatePass();
-    EXPECT_FALSE(platform::Commands().Action(32793)->isEnabled());
-    EXPECT_FALSE(platform::Commands().Action(32792)->isEnabled());
-    EXPECT_FALSE(platform::Commands().Action(32802)->isEnabled());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kUndoLastInstruction)->isEnabled());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kUndoLastLabel)->isEnabled());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kDataEntry)->isEnabled());
     ClickCell(3, 0);  // no dialog in insert mode
     ClickCell(4, 2);
     EXPECT_TRUE(user->Transcript().size() == 2);
@@ -207,7 +211,7 @@ TEST_F(ListingEditingTest, DeleteAndAddBeforeAndTheLockOfInsertMode) {
     EXPECT_EQ(Line(2).mnemonic, "RET ");
     EXPECT_EQ(Line(2).address, 0x3002);
     platform::Commands().UpdatePass();
-    EXPECT_TRUE(platform::Commands().Action(32793)->isEnabled());
+    EXPECT_TRUE(platform::Commands().Action(cmd::kUndoLastInstruction)->isEnabled());
 }
 
 TEST_F(ListingEditingTest, AHalfEnteredInstructionCannotBeOverwrittenByAnInsertion) {
@@ -216,7 +220,7 @@ TEST_F(ListingEditingTest, AHalfEnteredInstructionCannotBeOverwrittenByAnInserti
     Mnemonic("MVI");
     Register("B");
     user->ExpectDialog(kIddAddDelete, [](QDialog& d) {
-        QWidget* add = static_cast<platform::CTemplateDialog&>(d).Control(kIdcAddBefore);
+        QWidget* add = static_cast<platform::TemplateDialog&>(d).Control(kIdcAddBefore);
         EXPECT_FALSE(add->isEnabled());
         platform::PressButton(&d, kIdcAddBefore);  // greyed: stays on Delete
         platform::PressButton(&d, platform::kIdOk);
@@ -248,32 +252,32 @@ TEST_F(ListingEditingTest, UndoCommandsAndTheirEnabling) {
     Mnemonic("NOP");
     LabelRow(0, QStringLiteral("A1"));
     Mnemonic("MVI");
-    Dispatch(32793);  // drops the half-entered MVI
+    Dispatch(cmd::kUndoLastInstruction);  // drops the half-entered MVI
     EXPECT_EQ(Listing().codeCount, 1);
     EXPECT_TRUE(Listing().entryComplete);
     EXPECT_TRUE(Enabled(MnemonicId("MOV")));
     EXPECT_EQ(Line(1).mnemonic, "");
-    Dispatch(32792);
+    Dispatch(cmd::kUndoLastLabel);
     EXPECT_EQ(Line(0).label, "");
-    Dispatch(32793);
+    Dispatch(cmd::kUndoLastInstruction);
     EXPECT_EQ(Listing().codeCount, 0);
     Mnemonic("HLT");
     Load();
     platform::Commands().UpdatePass();
-    EXPECT_FALSE(platform::Commands().Action(32793)->isEnabled());
-    EXPECT_FALSE(platform::Commands().Action(32792)->isEnabled());
-    EXPECT_TRUE(platform::Commands().Action(32802)->isEnabled());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kUndoLastInstruction)->isEnabled());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kUndoLastLabel)->isEnabled());
+    EXPECT_TRUE(platform::Commands().Action(cmd::kDataEntry)->isEnabled());
 }
 
 TEST_F(ListingEditingTest, APartEntryBlocksTheSwitchBetweenCodeAndData) {
     Mnemonic("MVI");
     platform::Commands().UpdatePass();
-    EXPECT_FALSE(platform::Commands().Action(32802)->isEnabled());
-    EXPECT_FALSE(platform::Commands().Action(32803)->isEnabled());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kDataEntry)->isEnabled());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kCodeEntry)->isEnabled());
     Register("A");
     Digits("00");
     platform::Commands().UpdatePass();
-    EXPECT_TRUE(platform::Commands().Action(32802)->isEnabled());
+    EXPECT_TRUE(platform::Commands().Action(cmd::kDataEntry)->isEnabled());
     QTest::keyClick(View(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(Listing().codeEntry);
     EXPECT_EQ(Caption(), "Data Entry Window - [Sim1.sim]");
@@ -285,7 +289,7 @@ TEST_F(ListingEditingTest, ThePadCommandStopsAndResetsFirst) {
     Machine().PC = 0x1234;
     Machine().machineCycles = 7;
     Machine().tStates = 20;
-    Dispatch(32771);  // nothing loaded: no question, yet the machine is reset
+    Dispatch(cmd::kMnemonicPad);  // nothing loaded: no question, yet the machine is reset
     EXPECT_FALSE(PadDlg()->isVisible());
     EXPECT_EQ(Machine().PC, 0x3000);
     EXPECT_EQ(Machine().machineCycles, 0);
@@ -294,7 +298,7 @@ TEST_F(ListingEditingTest, ThePadCommandStopsAndResetsFirst) {
 
     Load();
     user->ExpectMessage(kAbort, Reply::No);
-    Dispatch(32771);
+    Dispatch(cmd::kMnemonicPad);
     EXPECT_TRUE(Execution().imageLoaded);
     EXPECT_FALSE(PadDlg()->isVisible());
 
@@ -303,7 +307,7 @@ TEST_F(ListingEditingTest, ThePadCommandStopsAndResetsFirst) {
     Machine().PC = 0x3001;
     Execution().halted = true;
     user->ExpectMessage(kAbort, Reply::Yes);
-    Dispatch(32771);
+    Dispatch(cmd::kMnemonicPad);
     EXPECT_FALSE(Execution().imageLoaded);
     EXPECT_TRUE(Execution().preparePending);
     EXPECT_FALSE(Execution().halted);
@@ -313,18 +317,18 @@ TEST_F(ListingEditingTest, ThePadCommandStopsAndResetsFirst) {
     // Showing the pad closes the debug windows.
     EXPECT_FALSE(View()->DebugWindows().Registers().IsOpen() || View()->DebugWindows().Memory().IsOpen());
     EXPECT_FALSE(DebugView().registersVisible || DebugView().memoryVisible);
-    EXPECT_TRUE(platform::Commands().Action(32771)->isChecked());
+    EXPECT_TRUE(platform::Commands().Action(cmd::kMnemonicPad)->isChecked());
 }
 
 TEST_F(ListingEditingTest, TheFreezeOptionNamesItsNextClick) {
-    EXPECT_EQ(platform::Commands().Action(32808)->text(), "&Freeze Child Window");
-    Dispatch(32808);
+    EXPECT_EQ(platform::Commands().Action(cmd::kFreeze)->text(), "&Freeze Child Window");
+    Dispatch(cmd::kFreeze);
     EXPECT_TRUE(RunDisplay().scrollFrozen);
-    EXPECT_EQ(platform::Commands().Action(32808)->text(), "De&Freeze Child Window");
+    EXPECT_EQ(platform::Commands().Action(cmd::kFreeze)->text(), "De&Freeze Child Window");
     // New starts the program afresh, freeze included.
     user->ExpectMessage("Save Current File", Reply::No);
     EnterHalt();
-    Dispatch(57600);
+    Dispatch(cmd::kNew);
     EXPECT_FALSE(RunDisplay().scrollFrozen);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing view: columns under the header, rows, scrolling, printing.
 #include <QImage>
 #include <QPainter>
@@ -10,15 +11,19 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/platform/ScriptedUser.h"
+#include "ui/resources/CommandIds.h"
 #include "ui/shell/ChildTopBarView.h"
 
 namespace tarnek::test {
 namespace {
 
+// The listing view on the real windows.
+class ListingViewTest : public GuiTest {};
+
 QImage Shot(QWidget* w) { return w->grab().toImage(); }
 bool Dark(QRgb c) { return qGray(c) < 100; }
 
-TEST_F(GuiTest, HeaderCellsAndListingColumnsLineUp) {
+TEST_F(ListingViewTest, HeaderCellsAndListingColumnsLineUp) {
     CChildFrame* child = Frame()->ActiveChild();
     const QImage header = Shot(child->TopBar());
     const QImage listing = Shot(View()->viewport());
@@ -45,7 +50,7 @@ TEST_F(GuiTest, HeaderCellsAndListingColumnsLineUp) {
     EXPECT_GT(header.width(), 0);
 }
 
-TEST_F(GuiTest, AnEmptyProgramShowsTheStartAddressAndThirtyTwoRules) {
+TEST_F(ListingViewTest, AnEmptyProgramShowsTheStartAddressAndThirtyTwoRules) {
     const QImage listing = Shot(View()->viewport());
     EXPECT_EQ(View()->RowCount(), 31);
     EXPECT_EQ(View()->ScrollableHeight(), 640);
@@ -68,8 +73,8 @@ TEST_F(GuiTest, AnEmptyProgramShowsTheStartAddressAndThirtyTwoRules) {
     EXPECT_EQ(inkIn(1), 0);
 }
 
-TEST_F(GuiTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
-    for (int i = 0; i < 30; ++i) Enter(1, "NOP ", {0, 0, 0});
+TEST_F(ListingViewTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
+    for (int i = 0; i < 30; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     EXPECT_EQ(View()->RowCount(), 31);
     EnterHalt();
@@ -79,14 +84,14 @@ TEST_F(GuiTest, TheThirtyFirstLineGrowsTheRowsToSixtyOne) {
     EXPECT_EQ(View()->verticalScrollBar()->maximum(), 1240 - View()->viewport()->height());
     // New returns to 31 rows.
     user->ExpectMessage("Save Current File", platform::Reply::No);
-    platform::Commands().Dispatch(57600);
+    platform::Commands().Dispatch(cmd::kNew);
     View()->grab();
     EXPECT_EQ(View()->RowCount(), 31);
 }
 
-TEST_F(GuiTest, OpcodeBytesShowByLengthAndBreakpointsAsRedMarks) {
-    Enter(3, "LXI H 2050", {0x21, 0x50, 0x20});
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});
+TEST_F(ListingViewTest, OpcodeBytesShowByLengthAndBreakpointsAsRedMarks) {
+    EnterCode(Listing(), "LXI H 2050", {0x21, 0x50, 0x20});
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     EnterHalt();
     Listing().codeLines[1].breakpoint = 1;
     const QImage listing = Shot(View()->viewport());
@@ -109,7 +114,7 @@ TEST_F(GuiTest, OpcodeBytesShowByLengthAndBreakpointsAsRedMarks) {
     EXPECT_EQ(none, QColor(255, 255, 255));
 }
 
-TEST_F(GuiTest, CaptionFollowsTheEntryMode) {
+TEST_F(ListingViewTest, CaptionFollowsTheEntryMode) {
     EXPECT_EQ(Caption(), "Code Entry Window - [Sim1.sim]");
     Listing().codeEntry = false;
     View()->Repaint();
@@ -117,16 +122,16 @@ TEST_F(GuiTest, CaptionFollowsTheEntryMode) {
     EXPECT_EQ(Caption(), "Data Entry Window - [Sim1.sim]");
 }
 
-TEST_F(GuiTest, TimerHonoursTheRedrawRequestAndRunsTheUpdatePass) {
+TEST_F(ListingViewTest, TimerHonoursTheRedrawRequestAndRunsTheUpdatePass) {
     Listing().redrawRequested = true;
     // The Build commands follow the program without a command of their own.
-    Enter(1, "NOP ", {0, 0, 0});
+    EnterCode(Listing(), "NOP ", {0});
     QTRY_VERIFY_WITH_TIMEOUT(!Listing().redrawRequested, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(platform::Commands().Action(32782)->isEnabled(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(platform::Commands().Action(cmd::kExecute)->isEnabled(), 2000);
 }
 
-TEST_F(GuiTest, ClicksReachTheEditingHookInListingCoordinates) {
-    for (int i = 0; i < 60; ++i) Enter(1, "NOP ", {0, 0, 0});
+TEST_F(ListingViewTest, ClicksReachTheEditingHookInListingCoordinates) {
+    for (int i = 0; i < 60; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     View()->ScrollToPosition(200);
     // The label column of the row 12 lines down: the 200 pixels scrolled count.
@@ -143,8 +148,8 @@ TEST_F(GuiTest, ClicksReachTheEditingHookInListingCoordinates) {
     EXPECT_TRUE(FindLabelEntryOfLine(Listing(), 12).has_value());
 }
 
-TEST_F(GuiTest, OnlyTheVisibleRowsArePaintedYetTheBottomOfALongListingIsReachable) {
-    for (int i = 0; i < 2000; ++i) Enter(1, "NOP ", {0, 0, 0});
+TEST_F(ListingViewTest, OnlyTheVisibleRowsArePaintedYetTheBottomOfALongListingIsReachable) {
+    for (int i = 0; i < 2000; ++i) EnterCode(Listing(), "NOP ", {0});
     View()->grab();
     EXPECT_GT(View()->RowCount(), 2000);
     View()->ScrollToPosition(View()->verticalScrollBar()->maximum());
@@ -155,7 +160,7 @@ TEST_F(GuiTest, OnlyTheVisibleRowsArePaintedYetTheBottomOfALongListingIsReachabl
     EXPECT_LT(entryY, listing.height());
 }
 
-TEST_F(GuiTest, CtrlPPrintsTheListingToAPdfFileWhenNoPrinterExists) {
+TEST_F(ListingViewTest, CtrlPPrintsTheListingToAPdfFileWhenNoPrinterExists) {
     EnterHalt();
     const QString pdf = Path("listing.pdf");
     user->ExpectSaveFile(pdf);
@@ -169,9 +174,9 @@ TEST_F(GuiTest, CtrlPPrintsTheListingToAPdfFileWhenNoPrinterExists) {
     EXPECT_GT(file.size(), 1000);
 }
 
-TEST_F(GuiTest, CancelledPrintWritesNothing) {
+TEST_F(ListingViewTest, CancelledPrintWritesNothing) {
     user->ExpectSaveFile(std::nullopt);
-    platform::Commands().Dispatch(57607);
+    platform::Commands().Dispatch(cmd::kPrint);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pad's four frames show and report their state by their rule while the buttons inside
 // keep theirs: drawn black and reported enabled while their buttons can act, grey and
 // disabled otherwise, "SF Registers" always grey.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Mnemonic Pad on screen: built from template 136, driven by real clicks on its buttons.
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -8,7 +9,7 @@
 #include "debugwin/DebugViewState.h"
 #include "display/DisplaySettings.h"
 #include "ui/platform/Fonts.h"
-
+#include "ui/resources/CommandIds.h"
 namespace tarnek::test {
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(PadTest, TheLabelFieldTakesFiveCharacters) {
 }
 
 TEST_F(PadTest, DataEntryTakesTwoDigitsPerByte) {
-    Dispatch(32802);
+    Dispatch(cmd::kDataEntry);
     ASSERT_FALSE(Listing().codeEntry);
     EXPECT_FALSE(Enabled(MnemonicId("MOV")));
     Digits("3");
@@ -138,7 +139,7 @@ TEST_F(PadTest, DataEntryTakesTwoDigitsPerByte) {
     EXPECT_EQ(Listing().dataLines[0].value, 0x3F);
     EXPECT_EQ(Listing().dataNext, 0x6001);
     // Back to code entry: the pad offers the mnemonics again.
-    Dispatch(32803);
+    Dispatch(cmd::kCodeEntry);
     EXPECT_TRUE(Listing().codeEntry);
     EXPECT_TRUE(Enabled(MnemonicId("MOV")));
     EXPECT_FALSE(Enabled(DigitId(3)));
@@ -151,10 +152,10 @@ TEST_F(PadTest, HidingInTheMiddleOfLxiKeepsTheDigits) {
     QTest::keyClick(View(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(PadDlg()->isVisible());
     EXPECT_FALSE(DebugView().padVisible);
-    EXPECT_FALSE(platform::Commands().Action(32771)->isChecked());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kMnemonicPad)->isChecked());
     QTest::keyClick(View(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(PadDlg()->isVisible());
-    EXPECT_TRUE(platform::Commands().Action(32771)->isChecked());
+    EXPECT_TRUE(platform::Commands().Action(cmd::kMnemonicPad)->isChecked());
     EXPECT_TRUE(Enabled(DigitId(5)));
     EXPECT_FALSE(Enabled(MnemonicId("MOV")));
     Digits("50");
@@ -168,7 +169,7 @@ TEST_F(PadTest, EscapeAndTheCloseBoxHideThePadAndKeepItsState) {
     QTest::keyClick(PadDlg(), Qt::Key_Escape);
     EXPECT_FALSE(PadDlg()->isVisible());
     EXPECT_FALSE(DebugView().padVisible);
-    Dispatch(32771);
+    Dispatch(cmd::kMnemonicPad);
     EXPECT_TRUE(PadDlg()->isVisible());
     EXPECT_TRUE(Enabled(RegisterId("A")));
     PadDlg()->close();
@@ -258,12 +259,12 @@ TEST_F(PadTest, TipsHaveTheirTextsAndTheOptionSilencesThem) {
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(hover(), "Move from Reg Rs (or Mem) to Rd (or Mem)");
-    EXPECT_EQ(platform::Commands().Action(32801)->text(), "Hide &Tips on Mnemonic Pad");
-    Dispatch(32801);
+    EXPECT_EQ(platform::Commands().Action(cmd::kTips)->text(), "Hide &Tips on Mnemonic Pad");
+    Dispatch(cmd::kTips);
     EXPECT_FALSE(Pad().padTips);
-    EXPECT_EQ(platform::Commands().Action(32801)->text(), "Show &Tips on Mnemonic Pad");
+    EXPECT_EQ(platform::Commands().Action(cmd::kTips)->text(), "Show &Tips on Mnemonic Pad");
     EXPECT_EQ(hover(), "");
-    Dispatch(32801);  // on again, at once
+    Dispatch(cmd::kTips);  // on again, at once
     EXPECT_EQ(hover(), "Move from Reg Rs (or Mem) to Rd (or Mem)");
     QToolTip::hideText();
 }
@@ -303,7 +304,7 @@ TEST_F(PadTest, AnOpenedLineBeforeATwoByteFirstLineTakesItsAddress) {
     Digits("05");
     Mnemonic("HLT");
     user->ExpectDialog(kIddAddDelete, [](QDialog& d) {
-        auto* c = static_cast<platform::CTemplateDialog*>(&d);
+        auto* c = static_cast<platform::TemplateDialog*>(&d);
         EXPECT_EQ(c->ControlText(kIdcAddDeleteLine), "3000 MVI A 05");
         EXPECT_TRUE(c->ControlAs<QRadioButton>(kIdcDeleteThis)->isChecked());
         platform::PressButton(&d, kIdcAddBefore);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printout, read back as a person reads it: poppler's pdftotext for the words and their
 // boxes, pdftoppm for the pages as pictures.
 #include <gtest/gtest.h>
@@ -16,11 +17,11 @@
 #include "GuiFixture.h"
 #include "ui/listing/ListingPrint.h"
 #include "ui/platform/Commands.h"
-
-namespace tarnek {
+#include "ui/resources/CommandIds.h"
+namespace tarnek::test {
 namespace {
 
-constexpr int kPrint = 57607, kPrintPreview = 57609, kExportPdf = 32810;
+constexpr int kPrint = cmd::kPrint, kPrintPreview = cmd::kPrintPreview, kExportPdf = cmd::kExportPdf;
 
 bool HavePoppler() {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
@@ -285,4 +286,4 @@ TEST(Pagination, PageBreaksFallBetweenRowsAndEveryPageRepeatsTheCaptions) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures on high-density screens: drawn for the device pixel ratio, never scaled up.
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/ToolbarImages.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // Pixels that differ between two images of one size, out of all.
@@ -64,4 +65,4 @@ TEST_F(ScreensTest, TheToolbarShowsItsImagesAtThisScreensRatio) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command surface: menus, toolbar, accelerators, status bar, splitter, About and Help.
 #include <QAction>
 #include <QLabel>
@@ -12,11 +13,16 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/platform/Fonts.h"
+#include "ui/resources/CommandIds.h"
+#include "ui/resources/DialogTemplates.h"
 #include "ui/shell/ChildTopBarView.h"
 #include "ui/shell/HelpWindow.h"
 
 namespace tarnek::test {
 namespace {
+
+// The main frame, its menus and child windows.
+class ShellTest : public GuiTest {};
 
 // A menu as "text=id" lines, popups as "text{...}", separators as "-".
 QStringList Describe(const QList<QAction*>& actions) {
@@ -29,7 +35,7 @@ QStringList Describe(const QList<QAction*>& actions) {
     return out;
 }
 
-TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
+TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
     platform::Commands().UpdatePass();
     const QStringList expected = {
         "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,&Close=57602,&Save\tCtrl+S=57603,Save &As...=57604,-,"
@@ -55,7 +61,7 @@ TEST_F(GuiTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
     EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);
 }
 
-TEST_F(GuiTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
+TEST_F(ShellTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
     delete Frame()->ActiveChild()->SubWindow();
     Frame()->UpdateMenuBar();
     platform::Commands().UpdatePass();
@@ -67,12 +73,12 @@ TEST_F(GuiTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
     };
     EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);
     // New is then the application's: it opens a program window again.
-    platform::Commands().Dispatch(57600);
+    platform::Commands().Dispatch(cmd::kNew);
     EXPECT_NE(Frame()->ActiveChild(), nullptr);
     EXPECT_EQ(Frame()->menuBar()->actions().size(), 6);
 }
 
-TEST_F(GuiTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
+TEST_F(ShellTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
     QStringList order;
     for (QAction* a : Frame()->ToolBar()->actions()) order << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
     EXPECT_EQ(order.join(u' '),
@@ -86,37 +92,39 @@ TEST_F(GuiTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
         images.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
     EXPECT_EQ(images.size(), 18);  // every button has its own picture
-    QAction* go = platform::Commands().Action(32783);
+    QAction* go = platform::Commands().Action(cmd::kStepThrough);
     EXPECT_EQ(go->toolTip(), "Go (F5)");
     EXPECT_EQ(go->statusTip(), "Continues the Execution of Stopped Program");
-    EXPECT_EQ(platform::Commands().Action(32801)->toolTip(), " Toggle Tips");
-    EXPECT_EQ(platform::Commands().Action(32796)->statusTip(), "Activates the  Display Stack Window");
+    EXPECT_EQ(platform::Commands().Action(cmd::kTips)->toolTip(), " Toggle Tips");
+    EXPECT_EQ(platform::Commands().Action(cmd::kStackWindow)->statusTip(), "Activates the  Display Stack Window");
 }
 
-TEST_F(GuiTest, StatusBarShowsTheIdleTextAndFourPanes) {
+TEST_F(ShellTest, StatusBarShowsTheIdleTextAndFourPanes) {
     EXPECT_EQ(Frame()->MessagePane()->text(), "For Help, press F1");
     QStringList indicators;
     for (QLabel* pane : Frame()->IndicatorPanes()) indicators << pane->text();
     EXPECT_EQ(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
     // A status prompt replaces the idle text while shown, and the idle text comes back.
-    platform::Commands().Action(57600)->showStatusText(Frame());
+    platform::Commands().Action(cmd::kNew)->showStatusText(Frame());
     EXPECT_EQ(Frame()->statusBar()->currentMessage(), "Create a new document");
     Frame()->statusBar()->clearMessage();
     EXPECT_TRUE(Frame()->MessagePane()->isVisible());
 }
 
-TEST_F(GuiTest, TheLatestHandlerOnTheViewTakesItsCommandAndKey) {
+TEST_F(ShellTest, TheLatestHandlerOnTheViewTakesItsCommandAndKey) {
     int stepped = 0;
-    platform::Commands().Register(32781, View(), platform::RouteLevel::View, [&] { ++stepped; },
-                                  [](platform::CommandState& s) { s.enabled = true; });
-    EXPECT_TRUE(platform::Commands().Action(32781)->isEnabled());
+    platform::Commands().Register(
+        cmd::kStepExecute, View(), platform::RouteLevel::View, [&] { ++stepped; },
+        [](platform::CommandState& s) { s.enabled = true; });
+    EXPECT_TRUE(platform::Commands().Action(cmd::kStepExecute)->isEnabled());
     QTest::keyClick(View(), Qt::Key_F10);
     EXPECT_EQ(stepped, 1);
 }
 
-TEST_F(GuiTest, AcceleratorsReachTheirCommandsAndTheClipboardKeysDoNothing) {
+TEST_F(ShellTest, AcceleratorsReachTheirCommandsAndTheClipboardKeysDoNothing) {
     std::map<int, int> calls;
-    for (int id : {32789, 32793, 32792, 32803, 32802, 32795, 32790, 32799, 32775}) {
+    for (int id : {cmd::kPause, cmd::kUndoLastInstruction, cmd::kUndoLastLabel, cmd::kCodeEntry, cmd::kDataEntry,
+                   cmd::kSetSpeed, cmd::kReset, cmd::kRemoveBreakpoints, cmd::kMemoryWindow}) {
         platform::Commands().Register(id, View(), platform::RouteLevel::View, [&calls, id] { ++calls[id]; });
     }
     View()->setFocus();
@@ -129,8 +137,9 @@ TEST_F(GuiTest, AcceleratorsReachTheirCommandsAndTheClipboardKeysDoNothing) {
     QTest::keyClick(View(), Qt::Key_F12);
     QTest::keyClick(View(), Qt::Key_F11);
     QTest::keyClick(View(), Qt::Key_D, Qt::ControlModifier);
-    const std::map<int, int> expected = {{32789, 1}, {32793, 1}, {32792, 1}, {32803, 1}, {32802, 1},
-                                         {32795, 1}, {32790, 1}, {32799, 1}, {32775, 1}};
+    const std::map<int, int> expected = {{cmd::kPause, 1},     {cmd::kUndoLastInstruction, 1}, {cmd::kUndoLastLabel, 1},
+                                         {cmd::kCodeEntry, 1}, {cmd::kDataEntry, 1},           {cmd::kSetSpeed, 1},
+                                         {cmd::kReset, 1},     {cmd::kRemoveBreakpoints, 1},   {cmd::kMemoryWindow, 1}};
     EXPECT_EQ(calls, expected);
     calls.clear();
     EnterHalt();
@@ -147,19 +156,19 @@ TEST_F(GuiTest, AcceleratorsReachTheirCommandsAndTheClipboardKeysDoNothing) {
     EXPECT_EQ(Listing().codeCount, 1);
 }
 
-TEST_F(GuiTest, ToolbarAndStatusBarToggleWithCheckMarks) {
-    QAction* toolbar = platform::Commands().Action(59392);
+TEST_F(ShellTest, ToolbarAndStatusBarToggleWithCheckMarks) {
+    QAction* toolbar = platform::Commands().Action(cmd::kToolbar);
     platform::Commands().UpdatePass();
     EXPECT_TRUE(toolbar->isChecked());
     toolbar->trigger();
     EXPECT_FALSE(Frame()->ToolBar()->isVisible());
     EXPECT_FALSE(toolbar->isChecked());
-    platform::Commands().Action(59393)->trigger();
+    platform::Commands().Action(cmd::kStatusBar)->trigger();
     EXPECT_FALSE(Frame()->statusBar()->isVisible());
-    EXPECT_FALSE(platform::Commands().Action(59393)->isChecked());
+    EXPECT_FALSE(platform::Commands().Action(cmd::kStatusBar)->isChecked());
 }
 
-TEST_F(GuiTest, TheSplitBarCannotBeDraggedAndShowsNoResizeCursor) {
+TEST_F(ShellTest, TheSplitBarCannotBeDraggedAndShowsNoResizeCursor) {
     CChildFrame* child = Frame()->ActiveChild();
     QSplitterHandle* handle = child->Splitter()->handle(1);
     ASSERT_NE(handle, nullptr);
@@ -173,8 +182,8 @@ TEST_F(GuiTest, TheSplitBarCannotBeDraggedAndShowsNoResizeCursor) {
     EXPECT_EQ(child->TopBar()->height(), 20);
 }
 
-TEST_F(GuiTest, AboutBoxShowsTheTitleLineInItsTemplateFont) {
-    user->ExpectDialog(100, [](QDialog& d) {
+TEST_F(ShellTest, AboutBoxShowsTheTitleLineInItsTemplateFont) {
+    user->ExpectDialog(res::kIddAbout, [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "About Simulator");
         auto* title = qobject_cast<QLabel*>(platform::FindControl(&d, 1002));
         ASSERT_NE(title, nullptr);
@@ -187,13 +196,13 @@ TEST_F(GuiTest, AboutBoxShowsTheTitleLineInItsTemplateFont) {
         platform::PressButton(&d, 1);
         EXPECT_EQ(d.result(), QDialog::Accepted);
     });
-    platform::Commands().Dispatch(57664);
-    user->ExpectDialog(100, [](QDialog& d) { platform::PressButton(&d, 2); });
-    platform::Commands().Action(57664)->trigger();
+    platform::Commands().Dispatch(cmd::kAbout);
+    user->ExpectDialog(res::kIddAbout, [](QDialog& d) { platform::PressButton(&d, 2); });
+    platform::Commands().Action(cmd::kAbout)->trigger();
     EXPECT_EQ(user->Transcript(), (QStringList{"dialog 100: About Simulator", "dialog 100: About Simulator"}));
 }
 
-TEST_F(GuiTest, DialogUnitsFollowTheFontMetrics) {
+TEST_F(ShellTest, DialogUnitsFollowTheFontMetrics) {
     const QFont font = platform::PointFont("MS Sans Serif", 80);
     const QSize base = platform::DialogBaseUnits(font);
     const QFontMetrics metrics(font);
@@ -206,10 +215,10 @@ TEST_F(GuiTest, DialogUnitsFollowTheFontMetrics) {
     EXPECT_EQ(platform::PointFont("MS Serif", 60).pointSizeF(), 6.0);
 }
 
-TEST_F(GuiTest, HelpOpensFromF1AndTopicsWithTheGuideAndTheReference) {
+TEST_F(ShellTest, HelpOpensFromF1AndTopicsWithTheGuideAndTheReference) {
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_F1);
-    CHelpWindow* help = Frame()->Help();
+    HelpWindow* help = Frame()->Help();
     EXPECT_TRUE(help->isVisible());
     const QString text = help->toPlainText();
     for (const char* part : {"Mnemonic Pad", "Breakpoints", "Debug windows", "Instruction reference",
@@ -217,7 +226,7 @@ TEST_F(GuiTest, HelpOpensFromF1AndTopicsWithTheGuideAndTheReference) {
         EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part;
     }
     help->hide();
-    platform::Commands().Dispatch(57667);
+    platform::Commands().Dispatch(cmd::kHelpTopics);
     EXPECT_TRUE(help->isVisible());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up on the screen this run was given (one ctest entry per screen size).
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // Hand-worked from the screen sizes students have: 1024x768 and up get the large windows,
@@ -125,4 +126,4 @@ TEST(Startup, AMissingFileOnTheCommandLineIsReportedWhetherItsPathIsAbsoluteOrNo
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back, Run to Line and the change marks on screen: the keys, the Registers window's
 // marked fields, a marked memory row and the status bar's explanation.
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include "ui/execution/ExecutionCommands.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/DialogTemplate.h"
+#include "ui/resources/CommandIds.h"
+#include "ui/resources/DialogTemplates.h"
 #include "ui/shell/MainFrame.h"
 
 namespace tarnek::test {
@@ -38,21 +41,23 @@ protected:
     }
     // The first F10 saves (into the test's folder) and asks for the start address (OK on 3000).
     void FirstStep() {
-        user->ExpectSaveFile(Path("step.sim")).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
+        user->ExpectSaveFile(Path("step.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
+            platform::PressButton(&d, platform::kIdOk);
+        });
         Key(Qt::Key_F10);
         ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs));
     }
     QLineEdit* RegisterField(int id) {
-        platform::CTemplateDialog* dialog = View()->DebugWindows().Registers().Dialog();
+        platform::TemplateDialog* dialog = View()->DebugWindows().Registers().Dialog();
         return dialog ? qobject_cast<QLineEdit*>(dialog->Control(id)) : nullptr;
     }
     QString Explanation() { return Frame()->ExplanationPane()->text(); }
 };
 
 TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
-    Enter(2, "MVI A 01", {0x3E, 0x01, 0});
-    Enter(2, "MVI B 02", {0x06, 0x02, 0});
-    Enter(1, "ADD B ", {0x80, 0, 0});
+    EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    EnterCode(Listing(), "MVI B 02", {0x06, 0x02});
+    EnterCode(Listing(), "ADD B ", {0x80});
     EnterHalt();
     std::vector<MachineState> before;
     before.push_back(ReadMachine());
@@ -73,7 +78,7 @@ TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
     EXPECT_TRUE(b->accessibleName().isEmpty());  // named by its label
     EXPECT_FALSE(b->font().bold());
 
-    QAction* back = platform::Commands().Action(32870);
+    QAction* back = platform::Commands().Action(cmd::kStepBack);
     ASSERT_NE(back, nullptr);
     ASSERT_NE(Frame()->ToolBar()->widgetForAction(back), nullptr);
     for (int i = 2; i >= 0; --i) {
@@ -96,15 +101,15 @@ TEST_F(StepBackTest, ThreeStepsAndThreeStepsBackGiveEveryFieldItsValueAgain) {
 }
 
 TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump) {
-    Enter(2, "MVI A 07", {0x3E, 0x07, 0});       // 3000
-    Enter(3, "STA 3040", {0x32, 0x40, 0x30});    // 3002
-    Enter(1, "INR A ", {0x3C, 0, 0});            // 3005
-    Enter(1, "INR A ", {0x3C, 0, 0});            // 3006
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});        // 3000
+    EnterCode(Listing(), "STA 3040", {0x32, 0x40, 0x30});  // 3002
+    EnterCode(Listing(), "INR A ", {0x3C});                // 3005
+    EnterCode(Listing(), "INR A ", {0x3C});                // 3006
     EnterHalt();                                 // 3007
     FirstStep();
     View()->RunControl().ChooseLine(3);
     platform::Commands().UpdatePass();
-    ASSERT_TRUE(platform::Commands().Action(32871)->isEnabled());
+    ASSERT_TRUE(platform::Commands().Action(cmd::kRunToLine)->isEnabled());
     Key(Qt::Key_F8, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running() && Execution().paused.load(); }, kWaitMs));
     EXPECT_EQ(ReadMachine().PC, 0x3006);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trainer window and the machine options of the Options menu, on real widgets.
 #include <QAccessible>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program every student types first, start to end in the real application: MVI A 05 and
 // HLT on the pad, Execute with Save As and the address dialog, the run to "Execution
 // Completed", A = 05 and 4 machine cycles / 12 T-states in the debug windows, then Reset.
@@ -9,8 +10,9 @@
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "ui/debugwin/DebugWindows.h"
+#include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
-
+#include "ui/resources/DialogTemplates.h"
 namespace tarnek::test {
 namespace {
 
@@ -22,7 +24,7 @@ protected:
         PadTest::TearDown();
         RunDisplay().instructionDelay = 100.0;
     }
-    static QString Field(const CDebugWindow& window, int id) {
+    static QString Field(const DebugWindow& window, int id) {
         auto* edit = qobject_cast<QLineEdit*>(window.Control(id));
         return edit ? edit->text() : QStringLiteral("<no field %1>").arg(id);
     }
@@ -39,9 +41,9 @@ TEST_F(TypicalProgramTest, MviHaltFromThePadToTheRegistersWindow) {
     const QString path = folder.filePath("first.sim");
     RunDisplay().instructionDelay = 0.0;
     user->ExpectSaveFile(path)
-        .ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); })
+        .ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); })
         .ExpectMessage("Execution Completed");
-    platform::Commands().Dispatch(32782);  // Execute
+    platform::Commands().Dispatch(cmd::kExecute);  // Execute
     ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, 10000))
         << user->Transcript().join(u'\n').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([] { return !RunThread().Running(); }, 10000));
@@ -51,14 +53,14 @@ TEST_F(TypicalProgramTest, MviHaltFromThePadToTheRegistersWindow) {
     ASSERT_TRUE(DebugView().cyclesVisible);
 
     // The timer's refresh after the halt fills the windows once.
-    CDebugWindows& windows = View()->DebugWindows();
+    DebugWindows& windows = View()->DebugWindows();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Field(windows.Registers(), kIdcRegA) == "05"; }, 2000))
         << Field(windows.Registers(), kIdcRegA).toStdString();
     EXPECT_EQ(Field(windows.Registers(), kIdcRegPC), "3003");
     EXPECT_EQ(Field(windows.Cycles(), kIdcMachineCycles), "4");
     EXPECT_EQ(Field(windows.Cycles(), kIdcTStates), "12");
 
-    platform::Commands().Dispatch(32790);  // Reset
+    platform::Commands().Dispatch(cmd::kReset);  // Reset
     EXPECT_EQ(Field(windows.Registers(), kIdcRegPC), "3000");
     EXPECT_EQ(Field(windows.Registers(), kIdcRegA), "00");
     EXPECT_EQ(Field(windows.Cycles(), kIdcMachineCycles), "0");

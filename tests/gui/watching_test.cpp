@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a program and watching it as a student does: the windows tell the truth at every
 // stop, a cancel cancels, the run's state is always readable, and the speed reaches both
 // full speed and the 8085's own clock.
@@ -26,8 +27,9 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/platform/ScriptedUser.h"
+#include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
-
+#include "ui/resources/DialogTemplates.h"
 namespace tarnek::test {
 namespace {
 
@@ -36,8 +38,8 @@ constexpr const char* kCompleted = "Execution Completed";
 
 class WatchTest : public FullSpeedGuiTest {
 protected:
-    CDebugWindows& Windows() { return View()->DebugWindows(); }
-    static QString Field(CDebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
+    DebugWindows& Windows() { return View()->DebugWindows(); }
+    static QString Field(DebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
     bool Answered() { return QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs); }
     static bool RunEnded() { return QTest::qWaitFor([] { return !RunThread().Running(); }, kWaitMs); }
     static std::uint16_t PC() {
@@ -46,24 +48,26 @@ protected:
     }
     // Execute with the name and the start address answered.
     void Execute(const char* file) {
-        user->ExpectSaveFile(Path(file)).ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); });
-        platform::Commands().Dispatch(32782);
+        user->ExpectSaveFile(Path(file)).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
+            platform::PressButton(&d, platform::kIdOk);
+        });
+        platform::Commands().Dispatch(cmd::kExecute);
     }
 
     // LXI D,FFFF; DCX D; MOV A,D; ORA E; JNZ 3003; HLT: 262,142 instructions, 1,572,852 T-states.
     static void EnterDelayLoop() {
-        Enter(3, "LXI D FFFF", {0x11, 0xFF, 0xFF});
-        Enter(1, "DCX D ", {0x1B, 0, 0});
-        Enter(1, "MOV A D ", {0x7A, 0, 0});
-        Enter(1, "ORA E ", {0xB3, 0, 0});
-        Enter(3, "JNZ 3003", {0xC2, 0x03, 0x30});
+        EnterCode(Listing(), "LXI D FFFF", {0x11, 0xFF, 0xFF});
+        EnterCode(Listing(), "DCX D ", {0x1B});
+        EnterCode(Listing(), "MOV A D ", {0x7A});
+        EnterCode(Listing(), "ORA E ", {0xB3});
+        EnterCode(Listing(), "JNZ 3003", {0xC2, 0x03, 0x30});
         EnterHalt();
     }
 };
 
 TEST_F(WatchTest, AStoreFarFromPcIsInTheMemoryDumpTheMomentTheRunHalts) {
-    Enter(2, "MVI A 42", {0x3E, 0x42, 0});
-    Enter(3, "STA 3F80", {0x32, 0x80, 0x3F});
+    EnterCode(Listing(), "MVI A 42", {0x3E, 0x42});
+    EnterCode(Listing(), "STA 3F80", {0x32, 0x80, 0x3F});
     EnterHalt();
     Execute("store.sim");
     user->ExpectMessage(kCompleted);
@@ -78,9 +82,9 @@ TEST_F(WatchTest, AStoreFarFromPcIsInTheMemoryDumpTheMomentTheRunHalts) {
 }
 
 TEST_F(WatchTest, ARegistersWindowOpenedAtABreakpointShowsThatStop) {
-    Enter(2, "MVI A 11", {0x3E, 0x11, 0});
-    Enter(2, "MVI A 22", {0x3E, 0x22, 0});
-    Enter(2, "MVI A 33", {0x3E, 0x33, 0});
+    EnterCode(Listing(), "MVI A 11", {0x3E, 0x11});
+    EnterCode(Listing(), "MVI A 22", {0x3E, 0x22});
+    EnterCode(Listing(), "MVI A 33", {0x3E, 0x33});
     EnterHalt();
     Listing().codeLines[1].breakpoint = 1;
     Listing().codeLines[2].breakpoint = 1;
@@ -91,28 +95,28 @@ TEST_F(WatchTest, ARegistersWindowOpenedAtABreakpointShowsThatStop) {
     CRegistersDlg& registers = Windows().Registers();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Field(registers, res::kIdcRegA) == "11"; }, kWaitMs))
         << Field(registers, res::kIdcRegA).toStdString() << " paused " << Execution().paused << " open " << registers.IsOpen();
-    platform::Commands().Dispatch(32774);  // closed at the first stop
+    platform::Commands().Dispatch(cmd::kRegistersWindow);  // closed at the first stop
     ASSERT_FALSE(registers.IsOpen());
-    platform::Commands().Dispatch(32783);  // Go, to the second breakpoint
+    platform::Commands().Dispatch(cmd::kStepThrough);  // Go, to the second breakpoint
     ASSERT_TRUE(RunEnded());
     ASSERT_EQ(PC(), 0x3004);
-    platform::Commands().Dispatch(32774);
+    platform::Commands().Dispatch(cmd::kRegistersWindow);
     EXPECT_EQ(Field(registers, res::kIdcRegA), "22");
     EXPECT_EQ(Field(registers, res::kIdcRegPC), "3004");
 }
 
 TEST_F(WatchTest, CancelInTheFirstSaveAsOrTheAddressDialogStartsNothing) {
-    Enter(2, "MVI A 05", {0x3E, 0x05, 0});  // no HLT yet: a prepared run would add one
+    EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});  // no HLT yet: a prepared run would add one
     for (const bool inSaveAs : {true, false}) {
         SCOPED_TRACE(inSaveAs ? "Save As" : "address");
         if (inSaveAs) {
             user->ExpectSaveFile(std::nullopt);
         } else {
-            user->ExpectSaveFile(Path("cancel.sim")).ExpectDialog(150, [](QDialog& d) {
+            user->ExpectSaveFile(Path("cancel.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
                 QTest::keyClick(&d, Qt::Key_Escape);
             });
         }
-        platform::Commands().Dispatch(32782);
+        platform::Commands().Dispatch(cmd::kExecute);
         ASSERT_TRUE(Answered());
         EXPECT_FALSE(RunThread().Running());
         EXPECT_TRUE(Execution().preparePending);
@@ -124,8 +128,9 @@ TEST_F(WatchTest, CancelInTheFirstSaveAsOrTheAddressDialogStartsNothing) {
         EXPECT_EQ(Machine().memory[0x3000].value, 0);
     }
     // Step Execute's first step asks the same and calls off the same way.
-    user->ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdCancel); });
-    platform::Commands().Dispatch(32781);
+    user->ExpectDialog(res::kIddGetExecutionAddress,
+                       [](QDialog& d) { platform::PressButton(&d, platform::kIdCancel); });
+    platform::Commands().Dispatch(cmd::kStepExecute);
     ASSERT_TRUE(Answered());
     EXPECT_TRUE(Execution().preparePending);
     EXPECT_EQ(PC(), 0x3000);
@@ -134,39 +139,39 @@ TEST_F(WatchTest, CancelInTheFirstSaveAsOrTheAddressDialogStartsNothing) {
 TEST_F(WatchTest, TheSavePromptComesOnlyAfterAChange) {
     EnterHalt();
     user->ExpectSaveFile(Path("saved.sim"));
-    platform::Commands().Dispatch(57604);  // Save As
+    platform::Commands().Dispatch(cmd::kSaveAs);  // Save As
     ASSERT_TRUE(Answered());
-    platform::Commands().Dispatch(57602);  // Close: nothing to lose, nothing asked
+    platform::Commands().Dispatch(cmd::kClose);  // Close: nothing to lose, nothing asked
     EXPECT_EQ(Listing().codeCount, 0);
     EnterHalt();
     user->ExpectMessage("Save Current File", platform::Reply::No);
-    platform::Commands().Dispatch(57600);  // New on a changed program asks
+    platform::Commands().Dispatch(cmd::kNew);  // New on a changed program asks
     EXPECT_TRUE(Answered());
 }
 
 TEST_F(WatchTest, ResetEndsARunningProgram) {
-    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute("loop.sim");
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunThread().Running());
     platform::Commands().UpdatePass();
-    ASSERT_TRUE(platform::Commands().Action(32790)->isEnabled());
-    platform::Commands().Dispatch(32790);
+    ASSERT_TRUE(platform::Commands().Action(cmd::kReset)->isEnabled());
+    platform::Commands().Dispatch(cmd::kReset);
     EXPECT_FALSE(RunThread().Running());
     EXPECT_EQ(PC(), 0x3000);
     platform::Commands().UpdatePass();
-    EXPECT_TRUE(platform::Commands().Action(32782)->isEnabled());  // Execute again
-    EXPECT_FALSE(platform::Commands().Action(32789)->isEnabled());  // nothing to pause
+    EXPECT_TRUE(platform::Commands().Action(cmd::kExecute)->isEnabled());  // Execute again
+    EXPECT_FALSE(platform::Commands().Action(cmd::kPause)->isEnabled());   // nothing to pause
 }
 
 TEST_F(WatchTest, TheSlidersRightEndIsFullSpeedAndRealTimeIsOneCommandAway) {
     RunDisplay().instructionDelay = 100.0;
-    user->ExpectDialog(141, [](QDialog& d) {
+    user->ExpectDialog(res::kIddExecutionSpeed, [](QDialog& d) {
         auto* bar = qobject_cast<QSlider*>(platform::FindControl(&d, 1019));
         bar->setValue(bar->maximum());
         platform::PressButton(&d, platform::kIdOk);
     });
-    platform::Commands().Dispatch(32795);
+    platform::Commands().Dispatch(cmd::kSetSpeed);
     ASSERT_TRUE(Answered());
     EXPECT_EQ(RunDisplay().instructionDelay, 0.0);
 
@@ -180,21 +185,22 @@ TEST_F(WatchTest, TheSlidersRightEndIsFullSpeedAndRealTimeIsOneCommandAway) {
     EXPECT_EQ(Field(cycles, res::kIdcSimulatedTime), "511.996 ms");
 
     // Real time: a checkable command, read back through its menu item.
-    QAction* realTime = platform::Commands().Action(32850);
+    QAction* realTime = platform::Commands().Action(cmd::kRealTimeSpeed);
     platform::Commands().UpdatePass();
     EXPECT_FALSE(realTime->isChecked());
     realTime->trigger();
     platform::Commands().UpdatePass();
     EXPECT_TRUE(realTime->isChecked());
     EXPECT_TRUE(RunDisplay().realTime);
-    platform::Commands().Dispatch(32790);  // Reset
-    user->ExpectDialog(150, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); }).ExpectMessage(kCompleted);
-    platform::Commands().Dispatch(32782);
+    platform::Commands().Dispatch(cmd::kReset);  // Reset
+    user->ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) { platform::PressButton(&d, platform::kIdOk); })
+        .ExpectMessage(kCompleted);
+    platform::Commands().Dispatch(cmd::kExecute);
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunEnded());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Field(cycles, res::kIdcSimulatedTime) == "511.996 ms"; }, kWaitMs));
     // The speed dialog says so too, and its box turns it off again.
-    user->ExpectDialog(141, [](QDialog& d) {
+    user->ExpectDialog(res::kIddExecutionSpeed, [](QDialog& d) {
         auto* box = qobject_cast<QCheckBox*>(platform::FindControl(&d, 1020));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), "Real time (3.072 MHz)");
@@ -202,7 +208,7 @@ TEST_F(WatchTest, TheSlidersRightEndIsFullSpeedAndRealTimeIsOneCommandAway) {
         box->setChecked(false);
         platform::PressButton(&d, platform::kIdOk);
     });
-    platform::Commands().Dispatch(32795);
+    platform::Commands().Dispatch(cmd::kSetSpeed);
     ASSERT_TRUE(Answered());
     EXPECT_FALSE(RunDisplay().realTime);
     platform::Commands().UpdatePass();
@@ -215,6 +221,7 @@ TEST_F(WatchTest, HexadecimalFieldsTakeOnlyHexadecimalDigits) {
     struct FieldCase {
         int dialog, field, width;
     };
+    // clang-format off
     const FieldCase cases[] = {
         {150, 1083, 4},                                      // Get Execution Address
         {139, 1007, 4},                                      // Starting Address, Address Range
@@ -225,8 +232,9 @@ TEST_F(WatchTest, HexadecimalFieldsTakeOnlyHexadecimalDigits) {
         {148, 1029, 2}, {148, 1030, 2},                      // Fill I/O
         {149, 1073, 4}, {149, 1074, 4}, {149, 1077, 4},      // Copy Location
     };
+    // clang-format on
     for (const FieldCase& c : cases) {
-        platform::CTemplateDialog dialog(c.dialog, Frame());
+        platform::TemplateDialog dialog(c.dialog, Frame());
         auto* field = qobject_cast<QLineEdit*>(dialog.Control(c.field));
         ASSERT_NE(field, nullptr) << c.dialog << " " << c.field;
         field->clear();
@@ -239,7 +247,7 @@ TEST_F(WatchTest, HexadecimalFieldsTakeOnlyHexadecimalDigits) {
         field->insert(QStringLiteral("Z1"));
         EXPECT_EQ(field->text(), "") << c.dialog << " " << c.field;
     }
-    platform::CTemplateDialog label(137, Frame());
+    platform::TemplateDialog label(137, Frame());
     auto* name = qobject_cast<QLineEdit*>(label.Control(1001));
     QTest::keyClicks(name, "Loop");
     EXPECT_EQ(name->text(), "Loop");
@@ -251,14 +259,14 @@ TEST_F(WatchTest, ZQCannotBeTypedIntoRegisterA) {
         std::lock_guard guard(MachineLock());
         Machine().A = 0x3C;
     }
-    user->ExpectDialog(133, [](QDialog& d) {
+    user->ExpectDialog(res::kIddModifyRegisters, [](QDialog& d) {
         auto* a = qobject_cast<QLineEdit*>(platform::FindControl(&d, 1045));
         a->selectAll();
         QTest::keyClicks(a, "ZQ");
         EXPECT_EQ(a->text(), "3C");  // nothing typed replaced the selection
         platform::PressButton(&d, platform::kIdOk);
     });
-    platform::Commands().Dispatch(32779);
+    platform::Commands().Dispatch(cmd::kModifyRegisters);
     ASSERT_TRUE(Answered());
     std::lock_guard guard(MachineLock());
     EXPECT_EQ(Machine().A, 0x3C);
@@ -272,8 +280,8 @@ TEST_F(WatchTest, TheStatusBarNamesTheStopAndTheRowOfPcStandsOut) {
         return face ? face->text(QAccessible::Name) : QString();
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return pane->text() == "Entering the program"; }, kWaitMs));
-    Enter(2, "MVI A 11", {0x3E, 0x11, 0});
-    Enter(2, "MVI A 22", {0x3E, 0x22, 0});
+    EnterCode(Listing(), "MVI A 11", {0x3E, 0x11});
+    EnterCode(Listing(), "MVI A 22", {0x3E, 0x22});
     EnterHalt();
     Listing().codeLines[1].breakpoint = 1;
     Execute("status.sim");
@@ -307,38 +315,38 @@ TEST_F(WatchTest, TheStatusBarNamesTheStopAndTheRowOfPcStandsOut) {
 
     // Go on to the halt: the stop is named at the HLT.
     user->ExpectMessage(kCompleted);
-    platform::Commands().Dispatch(32783);
+    platform::Commands().Dispatch(cmd::kStepThrough);
     ASSERT_TRUE(Answered());
     EXPECT_TRUE(QTest::qWaitFor([&] { return pane->text() == "Halted at 3004 (HLT)"; }, kWaitMs))
         << pane->text().toStdString();
 }
 
 TEST_F(WatchTest, LabelEntrySaysItsLimitAndTheReportHintsAtTheCase) {
-    platform::CTemplateDialog label(137, Frame());
+    platform::TemplateDialog label(137, Frame());
     QStringList statics;
     for (QLabel* text : label.findChildren<QLabel*>()) statics << text->text();
     EXPECT_TRUE(statics.contains("At most 5 characters; case-sensitive")) << statics.join(u'|').toStdString();
     EXPECT_EQ(qobject_cast<QLineEdit*>(label.Control(1001))->maxLength(), 5);
 
-    Enter(1, "NOP ", {0, 0, 0});
+    EnterCode(Listing(), "NOP ", {0});
     Listing().codeLines[0].label = "LOOP";
     Listing().codeLabels[0] = {"LOOP", 0};
     Listing().codeLabelCount = 1;
-    Enter(3, "JMP Loop", {0xC3, 0, 0});
+    EnterCode(Listing(), "JMP Loop", {0xC3, 0, 0});
     Listing().references[0] = {"Loop", 1};
     Listing().refCount = 1;
     user->ExpectMessage("1 Unresolved Label Found!\n\nLabel: Loop;\t Address: 3001\t \n\nCannot Continue Execution !"
                         "\n\nLoop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels.");
-    platform::Commands().Dispatch(32782);
+    platform::Commands().Dispatch(cmd::kExecute);
     EXPECT_TRUE(Answered());
     EXPECT_FALSE(RunThread().Running());
 }
 
 // During a run the rows the student has scrolled to are kept true, not only those at PC.
 TEST_F(WatchTest, DuringARunTheMemoryRowsOnScreenFollowTheProgram) {
-    Enter(1, "INR A ", {0x3C, 0, 0});
-    Enter(3, "STA 3F80", {0x32, 0x80, 0x3F});
-    Enter(3, "JMP 3000", {0xC3, 0x00, 0x30});
+    EnterCode(Listing(), "INR A ", {0x3C});
+    EnterCode(Listing(), "STA 3F80", {0x32, 0x80, 0x3F});
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute("visible.sim");
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunThread().Running());
@@ -356,7 +364,7 @@ TEST_F(WatchTest, DuringARunTheMemoryRowsOnScreenFollowTheProgram) {
     EXPECT_TRUE(changing) << seen.join(u'|').toStdString();
     EXPECT_TRUE(RunThread().Running());
     user->ExpectMessage("Execution Stopped By User! \nPress Go to Continue.. ");
-    platform::Commands().Dispatch(32789);
+    platform::Commands().Dispatch(cmd::kPause);
     ASSERT_TRUE(Answered());
     ASSERT_TRUE(RunEnded());
 }

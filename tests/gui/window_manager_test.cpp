@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Under a real window manager (openbox on a private Xvfb, see wm/under_openbox.py): the pad
 // and the debug windows stay above the main window, apart from each other and on screen.
 // Skipped in the offscreen runs, which have no window manager.
@@ -19,12 +20,13 @@
 #include "ui/listing/SimulatorView.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/ScriptedUser.h"
+#include "ui/resources/CommandIds.h"
 #include "ui/shell/ChildFrame.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/SimulatorApp.h"
 #include "ui/trainer/TrainerWindow.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 constexpr int kWaitMs = 5000;
@@ -101,13 +103,14 @@ TEST_F(WindowManagerTest, ThePadStartsAboveTheMainWindowAndStaysAboveWhenTheMain
 TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
     // Memory, Stack, Registers, Cycles (what a first run opens), then I/O, which would sit
     // exactly on Stack.
-    for (int id : {32775, 32796, 32774, 32788, 32800}) platform::Commands().Dispatch(id);
-    CDebugWindows& windows = Frame()->ActiveView()->DebugWindows();
+    for (int id : {cmd::kMemoryWindow, cmd::kStackWindow, cmd::kRegistersWindow, cmd::kCyclesWindow, cmd::kIoWindow})
+        platform::Commands().Dispatch(id);
+    DebugWindows& windows = Frame()->ActiveView()->DebugWindows();
     QList<QWidget*> open;
-    for (CDebugWindow* w :
-         {static_cast<CDebugWindow*>(&windows.Memory()), static_cast<CDebugWindow*>(&windows.Stack()),
-          static_cast<CDebugWindow*>(&windows.Registers()), static_cast<CDebugWindow*>(&windows.Cycles()),
-          static_cast<CDebugWindow*>(&windows.InputOutput())}) {
+    for (DebugWindow* w :
+         {static_cast<DebugWindow*>(&windows.Memory()), static_cast<DebugWindow*>(&windows.Stack()),
+          static_cast<DebugWindow*>(&windows.Registers()), static_cast<DebugWindow*>(&windows.Cycles()),
+          static_cast<DebugWindow*>(&windows.InputOutput())}) {
         ASSERT_TRUE(w->IsOpen());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->Dialog()));
         open << w->Dialog();
@@ -151,16 +154,16 @@ TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
 
 TEST_F(WindowManagerTest, TheTrainerIsNeverCoveredAtExecuteAndArrangeWindowsLaysEverythingOutApart) {
     platform::Commands().Dispatch(32815);  // Trainer
-    CDebugWindows& windows = Frame()->ActiveView()->DebugWindows();
+    DebugWindows& windows = Frame()->ActiveView()->DebugWindows();
     ASSERT_TRUE(windows.Trainer().IsOpen());
     QWidget* trainer = windows.Trainer().Dialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(trainer));
     // What Execute opens at the first run.
     windows.OpenStartDebugWindows();
     QList<QWidget*> tools{trainer};
-    for (CDebugWindow* w :
-         {static_cast<CDebugWindow*>(&windows.Memory()), static_cast<CDebugWindow*>(&windows.Stack()),
-          static_cast<CDebugWindow*>(&windows.Registers()), static_cast<CDebugWindow*>(&windows.Cycles())}) {
+    for (DebugWindow* w :
+         {static_cast<DebugWindow*>(&windows.Memory()), static_cast<DebugWindow*>(&windows.Stack()),
+          static_cast<DebugWindow*>(&windows.Registers()), static_cast<DebugWindow*>(&windows.Cycles())}) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->Dialog()));
         tools << w->Dialog();
     }
@@ -190,11 +193,11 @@ TEST_F(WindowManagerTest, TheTrainerIsNeverCoveredAtExecuteAndArrangeWindowsLays
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test
 
 #include "ui/platform/WindowPlacement.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 TEST(ClearPlace, AWindowGoesWhereItCoversNoOtherToolWindowAndStaysOnScreen) {
@@ -255,12 +258,12 @@ TEST(ArrangedFrames, OnAScreenTooNarrowForColumnsTheRestGoesUnderTheProgramWindo
 class PlacementOffscreen : public test::GuiTest {};
 
 TEST_F(PlacementOffscreen, TheInputOutputWindowDoesNotOpenOverTheStackWindow) {
-    platform::Commands().Dispatch(32796);  // Stack
-    platform::Commands().Dispatch(32800);  // I/O, which has the same place
-    CDebugWindows& windows = View()->DebugWindows();
+    platform::Commands().Dispatch(cmd::kStackWindow);  // Stack
+    platform::Commands().Dispatch(cmd::kIoWindow);     // I/O, which has the same place
+    DebugWindows& windows = View()->DebugWindows();
     ASSERT_TRUE(windows.Stack().IsOpen() && windows.InputOutput().IsOpen());
     EXPECT_FALSE(windows.Stack().Dialog()->frameGeometry().intersects(windows.InputOutput().Dialog()->frameGeometry()));
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // View > Zoom: every window scales together, clicks still land on their rows, and the zoom
 // is there again at the next start.
 #include <gtest/gtest.h>
@@ -14,13 +15,14 @@
 #include "ui/entry/MnemonicPadDlg.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/Zoom.h"
+#include "ui/resources/CommandIds.h"
 #include "ui/shell/ChildTopBarView.h"
 #include "ui/shell/ZoomCommands.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
-constexpr int kZoomIn = 32811, kZoomOut = 32812, kActualSize = 32813;
+constexpr int kZoomIn = cmd::kZoomIn, kZoomOut = cmd::kZoomOut, kActualSize = cmd::kActualSize;
 
 class ZoomTest : public test::GuiTest {
 protected:
@@ -48,12 +50,12 @@ protected:
 }
 
 TEST_F(ZoomTest, CtrlPlusScalesEveryWindowTogetherAndCtrlZeroRestoresThem) {
-    platform::Commands().Dispatch(32774);  // Registers, a debug window built from its template
-    CDebugWindow& registers = View()->DebugWindows().Registers();
+    platform::Commands().Dispatch(cmd::kRegistersWindow);  // Registers, a debug window built from its template
+    DebugWindow& registers = View()->DebugWindows().Registers();
     ASSERT_TRUE(registers.IsOpen());
-    platform::Commands().Dispatch(32771);  // back to the pad (closes the debug window)
+    platform::Commands().Dispatch(cmd::kMnemonicPad);  // back to the pad (closes the debug window)
     ASSERT_TRUE(Pad()->isVisible());
-    platform::Commands().Dispatch(32774);
+    platform::Commands().Dispatch(cmd::kRegistersWindow);
     const QSize child = Child(), pad = Pad()->size(), debug = registers.Dialog()->size();
     const int header = Frame()->ActiveChild()->TopBar()->height();
     const double font = QApplication::font().pointSizeF();
@@ -74,7 +76,7 @@ TEST_F(ZoomTest, CtrlPlusScalesEveryWindowTogetherAndCtrlZeroRestoresThem) {
     EXPECT_TRUE(Enabled(kZoomOut));
 
     // The pad, hidden by the debug window, was scaled too.
-    platform::Commands().Dispatch(32771);
+    platform::Commands().Dispatch(cmd::kMnemonicPad);
     ASSERT_TRUE(Pad()->isVisible());
     EXPECT_TRUE(About(Pad()->width(), 2.0 * pad.width(), 6));
     EXPECT_TRUE(About(Pad()->height(), 2.0 * pad.height(), 6));
@@ -101,7 +103,7 @@ TEST_F(ZoomTest, StepsStopAt100And300) {
 }
 
 TEST_F(ZoomTest, AtTwiceTheSizeAClickStillLandsOnItsRow) {
-    for (int i = 0; i < 4; ++i) Enter(1, "NOP ", {0, 0, 0});
+    for (int i = 0; i < 4; ++i) test::EnterCode(Listing(), "NOP ", {0});
     EnterHalt();
     platform::SetZoomPercent(200);
     View()->grab();
@@ -128,4 +130,4 @@ TEST_F(ZoomTest, TheZoomIsThereAgainAtTheNextStart) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

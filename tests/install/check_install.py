@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks what `cmake --install` and `cpack -G DEB` give a desktop: the programs, the desktop
 entry, the icons, the AppStream metainfo, the .sim file type, the manual page, every example
 and the licence, each validated by the desktop's own tool where it is installed; and that the
@@ -23,6 +24,11 @@ MIME_TYPE = "application/x-tarnek-sim"
 PNG_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 failures = []
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def example_files():
@@ -77,9 +83,8 @@ def check_tree(root):
     check(os.path.isfile(os.path.join(examples, "mvi_hlt.sim")), "the example the manual page names")
     for name in example_files():
         installed = os.path.join(examples, name)
-        with open(os.path.join(EXAMPLES, name), "rb") as f:
-            same = os.path.isfile(installed) and open(installed, "rb").read() == f.read()
-        check(same, "the example %s installed as it is" % name)
+        check(os.path.isfile(installed) and read_bytes(installed) == read_bytes(os.path.join(EXAMPLES, name)),
+              "the example %s installed as it is" % name)
     copyright_file = os.path.join(share, "doc", "tarnek", "copyright")
     check(os.path.isfile(copyright_file), "share/doc/tarnek/copyright installed")
     if os.path.isfile(copyright_file):
@@ -162,7 +167,7 @@ def check_deb(build):
         check(run(["dpkg-deb", "-e", deb, control]).returncode == 0, "dpkg-deb -e")
         for script, when in (("postinst", "configure"), ("postrm", "remove")):
             path = os.path.join(control, script)
-            text = open(path, encoding="utf-8").read() if os.path.isfile(path) else ""
+            text = read_bytes(path).decode() if os.path.isfile(path) else ""
             check(os.access(path, os.X_OK) and '"$1" = %s' % when in text
                   and "update-mime-database /usr/share/mime" in text
                   and "update-desktop-database -q /usr/share/applications" in text,

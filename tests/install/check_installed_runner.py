@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the installed tarnek-run, as teachers get it, on bad inputs: from `cmake --install`
 into a scratch prefix and, where the package tools are there, from the .deb that cpack
 makes. The suite runs the runner in the build folder; this checks that what is installed

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Self-test of scripts/check-layers.py: a copy of src/ passes as it is, and fails once a
 single fault is seeded into it, each fault in a fresh copy, with a finding that names the
 seeded file.

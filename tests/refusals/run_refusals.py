@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Golden refusals of tarnek-run: every kind of bad program, assembly and cases file, run
 on the binary that ships, must end in the exact message, exit 2 (or the status named), no
 signal, nothing on stdout, and every file in its folder as it was.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs tarnek-run --cycles --timing-svg on a small program and reads the SVG back.
 
 The SVG must parse as XML, hold one block per executed instruction and, in each block, the

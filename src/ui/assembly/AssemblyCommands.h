@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands that take a program in and out as text: File > Import Assembly..., File >
 // Export > Assembly, Intel HEX and Binary, and Edit > Copy Listing. One per listing view.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/debugwin/DebugDialogs.h"
 
 #include <QLineEdit>
@@ -11,7 +12,7 @@
 
 namespace tarnek {
 
-using platform::CTemplateDialog;
+using platform::TemplateDialog;
 
 namespace {
 
@@ -19,14 +20,14 @@ namespace {
 constexpr int kNextAddressResult = res::kIdcNextAddress;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const CTemplateDialog& dialog, int id) { return dialog.ControlText(id).toStdString(); }
+std::string S(const TemplateDialog& dialog, int id) { return dialog.ControlText(id).toStdString(); }
 
-bool Accepted(CTemplateDialog& dialog) { return platform::Modal().RunDialog(dialog) == QDialog::Accepted; }
+bool Accepted(TemplateDialog& dialog) { return platform::Modal().RunDialog(dialog) == QDialog::Accepted; }
 
 }  // namespace
 
 std::optional<int> CDisplayStyleDlg::Ask(int style, QWidget* parent) {
-    CTemplateDialog dialog(res::kIddDisplayStyle, parent);
+    TemplateDialog dialog(res::kIddDisplayStyle, parent);
     const bool hex = HexadecimalSelected(style);
     dialog.ControlAs<QRadioButton>(hex ? res::kIdcHexadecimal : res::kIdcDecimal)->setChecked(true);
     if (!Accepted(dialog)) return std::nullopt;
@@ -51,7 +52,7 @@ constexpr RegisterField kRegisterFields[] = {
 
 std::optional<ModifyRegistersFields> CModifyRegistersDlg::Ask(const ModifyRegistersFields& preset,
                                                                QWidget* parent) {
-    CTemplateDialog dialog(res::kIddModifyRegisters, parent);
+    TemplateDialog dialog(res::kIddModifyRegisters, parent);
     for (const RegisterField& f : kRegisterFields) dialog.SetControlText(f.id, Q(preset.*f.text));
     if (!Accepted(dialog)) return std::nullopt;
     ModifyRegistersFields typed;
@@ -60,26 +61,25 @@ std::optional<ModifyRegistersFields> CModifyRegistersDlg::Ask(const ModifyRegist
 }
 
 std::optional<FillMemoryFields> CFillMemoryDlg::Ask(QWidget* parent) {
-    CTemplateDialog dialog(res::kIddFillMemory, parent);
+    TemplateDialog dialog(res::kIddFillMemory, parent);
     if (!Accepted(dialog)) return std::nullopt;
     return FillMemoryFields{S(dialog, res::kIdcFillFrom), S(dialog, res::kIdcFillTo),
                             S(dialog, res::kIdcFillContents)};
 }
 
 std::optional<CopyBlockFields> CCopyLocationDlg::Ask(QWidget* parent) {
-    CTemplateDialog dialog(res::kIddCopyLocation, parent);
+    TemplateDialog dialog(res::kIddCopyLocation, parent);
     if (!Accepted(dialog)) return std::nullopt;
     return CopyBlockFields{S(dialog, res::kIdcCopyFrom), S(dialog, res::kIdcCopyTo), S(dialog, res::kIdcCopyDest)};
 }
 
 std::optional<FillIoFields> CFillIODlg::Ask(QWidget* parent) {
-    CTemplateDialog dialog(res::kIddFillIo, parent);
+    TemplateDialog dialog(res::kIddFillIo, parent);
     if (!Accepted(dialog)) return std::nullopt;
     return FillIoFields{S(dialog, res::kIdcCellAddress), S(dialog, res::kIdcCellContents)};
 }
 
-CModifyMemoryDlg::CModifyMemoryDlg(QWidget* parent)
-    : CTemplateDialog(res::kIddModifyMemory, parent) {
+CModifyMemoryDlg::CModifyMemoryDlg(QWidget* parent) : TemplateDialog(res::kIddModifyMemory, parent) {
     // "Next Address" ends the dialog as OK does, with its own result.
     if (auto* next = ControlAs<QPushButton>(res::kIdcNextAddress)) {
         connect(next, &QPushButton::clicked, this, [this] { done(kNextAddressResult); });
@@ -101,7 +101,7 @@ std::optional<CModifyMemoryDlg::Button> CModifyMemoryDlg::Ask(ModifyMemoryEntry&
 }
 
 void CModifyMemoryDlg::showEvent(QShowEvent* event) {
-    CTemplateDialog::showEvent(event);
+    TemplateDialog::showEvent(event);
     // On a later round the student types the next cell's contents straight over the last.
     QLineEdit* field = ControlAs<QLineEdit>(reopened_ ? res::kIdcCellContents : res::kIdcCellAddress);
     if (!field) return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal dialogs of the debug windows and of the Modify menu. Each runs through the modal
 // runner and hands back the texts as typed; what they do to the machine is ModifyOperations'.
 #pragma once
@@ -44,7 +45,7 @@ public:
 
 // Modify Memory Location (134). One object serves the whole cell-by-cell loop, so the texts
 // carry over from one round to the next.
-class CModifyMemoryDlg : public platform::CTemplateDialog {
+class CModifyMemoryDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     enum class Button { Ok, NextAddress };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/debugwin/DebugWindows.h"
 
 #include <QFontDatabase>
@@ -25,6 +26,7 @@
 #include "listing/ProgramListing.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
+#include "program/ProgramRecords.h"
 #include "ui/debugwin/DebugDialogs.h"
 #include "ui/listing/EditingDialogs.h"
 #include "ui/platform/Commands.h"
@@ -36,7 +38,7 @@
 
 namespace tarnek {
 
-using platform::CTemplateDialog;
+using platform::TemplateDialog;
 
 namespace {
 
@@ -71,7 +73,7 @@ void MarkField(QWidget* field, bool changed, const QString& name) {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-void ConnectButton(CTemplateDialog* dialog, int id, QObject* receiver, std::function<void()> action) {
+void ConnectButton(TemplateDialog* dialog, int id, QObject* receiver, std::function<void()> action) {
     if (auto* button = dialog->ControlAs<QPushButton>(id)) {
         QObject::connect(button, &QPushButton::clicked, receiver, std::move(action));
     }
@@ -174,18 +176,18 @@ QFont DebugWindowFont() {
     return font;
 }
 
-// ---------------------------------------------------------------- CDebugWindow
+// ---------------------------------------------------------------- DebugWindow
 
-CDebugWindow::CDebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position)
+DebugWindow::DebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position)
     : frame_(frame), templateId_(templateId), visible_(visible), position_(position) {}
 
-CDebugWindow::~CDebugWindow() { delete dialog_; }
+DebugWindow::~DebugWindow() { delete dialog_; }
 
-void CDebugWindow::Open() {
+void DebugWindow::Open() {
     if (dialog_) return;
     const QFont font = DebugWindowFont();
     // Owned by the main window, so it stays above it, but a window of its own.
-    auto* dialog = new CTemplateDialog(templateId_, frame_, font);
+    auto* dialog = new TemplateDialog(templateId_, frame_, font);
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowContextHelpButtonHint);
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setModal(false);
@@ -209,10 +211,10 @@ void CDebugWindow::Open() {
     DebugView().*visible_ = true;
 }
 
-void CDebugWindow::Close() {
+void DebugWindow::Close() {
     DebugView().*visible_ = false;
     if (!dialog_) return;
-    CTemplateDialog* dialog = dialog_;
+    TemplateDialog* dialog = dialog_;
     dialog_ = nullptr;
     dialog->disconnect(this);
     lastPlace_ = dialog->pos();
@@ -221,7 +223,7 @@ void CDebugWindow::Close() {
     dialog->deleteLater();
 }
 
-void CDebugWindow::Closed() {
+void DebugWindow::Closed() {
     Close();
     platform::Commands().UpdatePass();
 }
@@ -229,7 +231,7 @@ void CDebugWindow::Closed() {
 // ---------------------------------------------------------------- Registers, Cycles
 
 CRegistersDlg::CRegistersDlg(QWidget* frame)
-    : CDebugWindow(frame, res::kIddRegisters, &DebugViewState::registersVisible, QPoint(265, 18)) {}
+    : DebugWindow(frame, res::kIddRegisters, &DebugViewState::registersVisible, QPoint(265, 18)) {}
 
 void CRegistersDlg::Populate() {
     for (QLineEdit* field : Dialog()->findChildren<QLineEdit*>()) field->setReadOnly(true);
@@ -252,20 +254,23 @@ void CRegistersDlg::Show(const RegisterTexts& texts) {
 }
 
 void CRegistersDlg::PutTexts() {
-    CTemplateDialog* dialog = Dialog();
+    TemplateDialog* dialog = Dialog();
     if (!dialog) return;
+    // clang-format off
     const std::pair<int, const std::string*> fields[] = {
         {res::kIdcRegA, &texts_.A},  {res::kIdcRegFlags, &texts_.F}, {res::kIdcRegB, &texts_.B},
         {res::kIdcRegC, &texts_.C},  {res::kIdcRegD, &texts_.D},     {res::kIdcRegE, &texts_.E},
         {res::kIdcRegH, &texts_.H},  {res::kIdcRegL, &texts_.L},     {res::kIdcRegPC, &texts_.PC},
         {res::kIdcRegSP, &texts_.SP}, {res::kIdcRegFlagBits, &texts_.flagBits},
     };
+    // clang-format on
     for (const auto& [id, text] : fields) dialog->SetControlText(id, Q(*text));
     RegisterMarks marks;
     {
         std::lock_guard hold(MachineLock());
         marks = RegistersWindowMarks(Changes().Last());
     }
+    // clang-format off
     const struct {
         int id;
         bool changed;
@@ -279,6 +284,7 @@ void CRegistersDlg::PutTexts() {
         {res::kIdcRegPC, marks.PC, "PC", &texts_.PC},    {res::kIdcRegSP, marks.SP, "SP", &texts_.SP},
         {res::kIdcRegFlagBits, marks.flagBits, "Flags", &texts_.flagBits},
     };
+    // clang-format on
     for (const auto& field : marked) {
         const bool flags = field.id == res::kIdcRegFlags || field.id == res::kIdcRegFlagBits;
         MarkField(dialog->Control(field.id), field.changed,
@@ -287,7 +293,7 @@ void CRegistersDlg::PutTexts() {
 }
 
 CCyclesDlg::CCyclesDlg(QWidget* frame)
-    : CDebugWindow(frame, res::kIddCycles, &DebugViewState::cyclesVisible, QPoint(422, 18)) {}
+    : DebugWindow(frame, res::kIddCycles, &DebugViewState::cyclesVisible, QPoint(422, 18)) {}
 
 void CCyclesDlg::Populate() {
     for (QLineEdit* field : Dialog()->findChildren<QLineEdit*>()) field->setReadOnly(true);
@@ -300,7 +306,7 @@ void CCyclesDlg::Show(const CyclesTexts& texts) {
 }
 
 void CCyclesDlg::PutTexts() {
-    if (CTemplateDialog* dialog = Dialog()) {
+    if (TemplateDialog* dialog = Dialog()) {
         dialog->SetControlText(res::kIdcMachineCycles, Q(texts_.machineCycles));
         dialog->SetControlText(res::kIdcTStates, Q(texts_.tStates));
         dialog->SetControlText(res::kIdcSimulatedTime, Q(texts_.simulatedTime));
@@ -309,13 +315,13 @@ void CCyclesDlg::PutTexts() {
 
 // ---------------------------------------------------------------- dump windows
 
-CDumpWindow::CDumpWindow(QWidget* frame, DumpKind kind, int templateId, bool DebugViewState::*visible,
-                         QPoint position, int listId)
-    : CDebugWindow(frame, templateId, visible, position), kind_(kind), listId_(listId) {}
+DumpWindow::DumpWindow(QWidget* frame, DumpKind kind, int templateId, bool DebugViewState::*visible, QPoint position,
+                       int listId)
+    : DebugWindow(frame, templateId, visible, position), kind_(kind), listId_(listId) {}
 
-QListWidget* CDumpWindow::List() const { return qobject_cast<QListWidget*>(Control(listId_)); }
+QListWidget* DumpWindow::List() const { return qobject_cast<QListWidget*>(Control(listId_)); }
 
-void CDumpWindow::Populate() {
+void DumpWindow::Populate() {
     QListWidget* list = List();
     // A row reads best on one line: the window's font, made smaller only as far as the
     // widest row needs to fit beside the scroll bar.
@@ -337,7 +343,7 @@ void CDumpWindow::Populate() {
     RebuildFull();
 }
 
-void CDumpWindow::ShowRows(const std::vector<std::string>& rows) {
+void DumpWindow::ShowRows(const std::vector<std::string>& rows) {
     QListWidget* list = List();
     if (!list) return;
     // A dump that starts somewhere new (Address Range, a stack pointer just loaded) is read
@@ -372,7 +378,7 @@ void CDumpWindow::ShowRows(const std::vector<std::string>& rows) {
     MarkChanges(changes);
 }
 
-VisibleRows CDumpWindow::ShownRows() const {
+VisibleRows DumpWindow::ShownRows() const {
     QListWidget* list = List();
     if (!list || list->count() == 0) return {};
     const QRect port = list->viewport()->rect();
@@ -382,7 +388,7 @@ VisibleRows CDumpWindow::ShownRows() const {
     return {first, last - first + 1};
 }
 
-void CDumpWindow::ShowRow(int row, const std::string& text) {
+void DumpWindow::ShowRow(int row, const std::string& text) {
     QListWidget* list = List();
     if (!list || row < 0 || row >= list->count()) return;
     // Same text in the same place as deleting and inserting the item, without the list
@@ -390,7 +396,7 @@ void CDumpWindow::ShowRow(int row, const std::string& text) {
     list->item(row)->setText(Q(text));
 }
 
-void CDumpWindow::MarkChanges(const ChangeRecord& changes) {
+void DumpWindow::MarkChanges(const ChangeRecord& changes) {
     QListWidget* list = List();
     if (!list) return;
     const DumpGeometry geometry = GeometryOf(kind_);
@@ -421,13 +427,13 @@ void CDumpWindow::MarkChanges(const ChangeRecord& changes) {
     }
 }
 
-std::uint32_t CDumpWindow::MarkedCells(int row) const {
+std::uint32_t DumpWindow::MarkedCells(int row) const {
     QListWidget* list = List();
     if (!list || row < 0 || row >= list->count()) return 0;
     return list->item(row)->data(kChangedCellsRole).toUInt();
 }
 
-void CDumpWindow::RebuildFull() {
+void DumpWindow::RebuildFull() {
     std::vector<std::string> rows;
     {
         std::lock_guard hold(MachineLock());
@@ -436,14 +442,14 @@ void CDumpWindow::RebuildFull() {
     ShowRows(rows);
 }
 
-void CDumpWindow::OnDisplayStyle() {
+void DumpWindow::OnDisplayStyle() {
     const std::optional<int> style = CDisplayStyleDlg::Ask(DumpStyle(DebugView(), kind_), Dialog());
     if (!style) return;
     SetDumpStyle(DebugView(), kind_, *style);
     RebuildFull();
 }
 
-void CDumpWindow::OnAddressRange() {
+void DumpWindow::OnAddressRange() {
     std::uint16_t start;
     {
         std::lock_guard hold(MachineLock());
@@ -461,11 +467,11 @@ void CDumpWindow::OnAddressRange() {
 }
 
 CMemoryDumpDlg::CMemoryDumpDlg(QWidget* frame)
-    : CDumpWindow(frame, DumpKind::Memory, res::kIddMemoryDump, &DebugViewState::memoryVisible, QPoint(265, 235),
-                  res::kIdcMemList) {}
+    : DumpWindow(frame, DumpKind::Memory, res::kIddMemoryDump, &DebugViewState::memoryVisible, QPoint(265, 235),
+                 res::kIdcMemList) {}
 
 void CMemoryDumpDlg::Populate() {
-    CTemplateDialog* d = Dialog();
+    TemplateDialog* d = Dialog();
     ConnectButton(d, res::kIdcMemDisplayStyle, this, [this] { OnDisplayStyle(); });
     ConnectButton(d, res::kIdcMemAddressRange, this, [this] { OnAddressRange(); });
     ConnectButton(d, res::kIdcMemFill, this, [this] { OnFillMemory(); });
@@ -476,7 +482,7 @@ void CMemoryDumpDlg::Populate() {
         std::lock_guard hold(MachineLock());
         DebugView().memoryStart = MemoryDumpOpening(Listing(), DebugView().memoryStart);
     }
-    CDumpWindow::Populate();
+    DumpWindow::Populate();
 }
 
 void CMemoryDumpDlg::OnFillMemory() {
@@ -524,27 +530,27 @@ void CMemoryDumpDlg::OnCopyBlock() {
 }
 
 CStackDlg::CStackDlg(QWidget* frame)
-    : CDumpWindow(frame, DumpKind::Stack, res::kIddStack, &DebugViewState::stackVisible, QPoint(422, 80),
-                  res::kIdcStackList) {}
+    : DumpWindow(frame, DumpKind::Stack, res::kIddStack, &DebugViewState::stackVisible, QPoint(422, 80),
+                 res::kIdcStackList) {}
 
 void CStackDlg::Populate() {
-    CTemplateDialog* d = Dialog();
+    TemplateDialog* d = Dialog();
     ConnectButton(d, res::kIdcStackDisplayStyle, this, [this] { OnDisplayStyle(); });
     ConnectButton(d, res::kIdcStackAddressRange, this, [this] { OnAddressRange(); });
     ConnectButton(d, res::kIdcStackRefresh, this, [this] { RebuildFull(); });
-    CDumpWindow::Populate();
+    DumpWindow::Populate();
 }
 
 CInputOutputDlg::CInputOutputDlg(QWidget* frame)
-    : CDumpWindow(frame, DumpKind::Io, res::kIddInputOutput, &DebugViewState::ioVisible, QPoint(422, 80),
-                  res::kIdcIoList) {}
+    : DumpWindow(frame, DumpKind::Io, res::kIddInputOutput, &DebugViewState::ioVisible, QPoint(422, 80),
+                 res::kIdcIoList) {}
 
 void CInputOutputDlg::Populate() {
-    CTemplateDialog* d = Dialog();
+    TemplateDialog* d = Dialog();
     ConnectButton(d, res::kIdcIoDisplayStyle, this, [this] { OnDisplayStyle(); });
     ConnectButton(d, res::kIdcIoRefresh, this, [this] { RebuildFull(); });
     ConnectButton(d, res::kIdcIoModify, this, [this] { OnModify(); });
-    CDumpWindow::Populate();
+    DumpWindow::Populate();
 }
 
 void CInputOutputDlg::OnModify() {
@@ -560,7 +566,7 @@ void CInputOutputDlg::OnModify() {
 
 // ---------------------------------------------------------------- the five together
 
-CDebugWindows::CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& screens)
+DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& screens)
     : view_(view),
       screens_(screens),
       registers_(frame),
@@ -571,30 +577,30 @@ CDebugWindows::CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& s
       trainer_(new TrainerWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
-    for (CDumpWindow* dump :
-         {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_), static_cast<CDumpWindow*>(&io_)})
-        connect(dump, &CDumpWindow::Modified, this, [this] { ShowModified(); });
+    for (DumpWindow* dump :
+         {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
+        connect(dump, &DumpWindow::Modified, this, [this] { ShowModified(); });
 }
 
-void CDebugWindows::ShowModified() {
+void DebugWindows::ShowModified() {
     // The pass rebuilds only what changed flags point at; a write of the student's own may
     // lie anywhere, under the stack window's rows too.
-    for (CDumpWindow* dump :
-         {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_), static_cast<CDumpWindow*>(&io_)})
+    for (DumpWindow* dump :
+         {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         if (dump->IsOpen()) dump->RebuildFull();
-    Refresh(scopeSource_());
+    Refresh(CurrentRefreshScope());
 }
 
-CDebugWindows::~CDebugWindows() {
+DebugWindows::~DebugWindows() {
     screens_.RemoveDebugWindows(*this);
     // The flags describe the screen; a view going away takes its windows with it.
-    for (CDebugWindow* window : All()) window->Close();
+    for (DebugWindow* window : All()) window->Close();
     trainer_->Close();
 }
 
-std::array<CDebugWindow*, 5> CDebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
+std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
 
-CDumpWindow& CDebugWindows::Dump(DumpKind kind) {
+DumpWindow& DebugWindows::Dump(DumpKind kind) {
     switch (kind) {
         case DumpKind::Memory: return memory_;
         case DumpKind::Stack: return stack_;
@@ -603,16 +609,16 @@ CDumpWindow& CDebugWindows::Dump(DumpKind kind) {
     return memory_;
 }
 
-void CDebugWindows::RegisterCommands() {
+void DebugWindows::RegisterCommands() {
     using platform::CommandState;
     using platform::RouteLevel;
     auto& table = platform::Commands();
-    const std::pair<int, CDebugWindow*> toggles[] = {
+    const std::pair<int, DebugWindow*> toggles[] = {
         {cmd::kRegistersWindow, &registers_}, {cmd::kMemoryWindow, &memory_}, {cmd::kCyclesWindow, &cycles_},
         {cmd::kStackWindow, &stack_},         {cmd::kIoWindow, &io_},
     };
     for (const auto& [id, window] : toggles) {
-        CDebugWindow* w = window;
+        DebugWindow* w = window;
         table.Register(
             id, view_, RouteLevel::View, [this, w] { Toggle(*w); },
             [w](CommandState& s) { s.checked = w->IsOpen(); });
@@ -622,7 +628,7 @@ void CDebugWindows::RegisterCommands() {
     table.Register(cmd::kFillSingle, view_, RouteLevel::View, [this] { OnFillSingleLocation(); });
 }
 
-void CDebugWindows::Toggle(CDebugWindow& window) {
+void DebugWindows::Toggle(DebugWindow& window) {
     if (window.IsOpen()) {
         window.Close();
     } else {
@@ -630,19 +636,21 @@ void CDebugWindows::Toggle(CDebugWindow& window) {
     }
 }
 
-void CDebugWindows::Open(CDebugWindow& window) {
+RefreshScope CurrentRefreshScope() { return RunThread().Running() ? RefreshScope::Running : RefreshScope::Stopped; }
+
+void DebugWindows::Open(DebugWindow& window) {
     if (window.IsOpen()) return;
     window.Open();
     screens_.DebugWindowOpening();
     // A window opens showing the machine as it is, not the texts of its last time open.
-    Refresh(scopeSource_());
+    Refresh(CurrentRefreshScope());
 }
 
-void CDebugWindows::OpenStartDebugWindows() {
+void DebugWindows::OpenStartDebugWindows() {
     screens_.DebugWindowOpening();
     bool opened = false;
-    for (CDebugWindow* window : {static_cast<CDebugWindow*>(&memory_), static_cast<CDebugWindow*>(&stack_),
-                                 static_cast<CDebugWindow*>(&registers_), static_cast<CDebugWindow*>(&cycles_)}) {
+    for (DebugWindow* window : {static_cast<DebugWindow*>(&memory_), static_cast<DebugWindow*>(&stack_),
+                                 static_cast<DebugWindow*>(&registers_), static_cast<DebugWindow*>(&cycles_)}) {
         opened = opened || !window->IsOpen();
         Open(*window);
     }
@@ -651,26 +659,26 @@ void CDebugWindows::OpenStartDebugWindows() {
     if (opened && trainer_->IsOpen()) platform::RaiseAsUsed(trainer_->Dialog());
 }
 
-VisibleRows CDebugWindows::VisibleDumpRows(DumpKind kind) const {
-    const CDumpWindow& window = const_cast<CDebugWindows*>(this)->Dump(kind);
+VisibleRows DebugWindows::VisibleDumpRows(DumpKind kind) const {
+    const DumpWindow& window = const_cast<DebugWindows*>(this)->Dump(kind);
     return window.IsOpen() ? window.ShownRows() : VisibleRows{};
 }
 
-bool CDebugWindows::AnyOpen() const {
-    auto* self = const_cast<CDebugWindows*>(this);
-    for (CDebugWindow* window : self->All())
+bool DebugWindows::AnyOpen() const {
+    auto* self = const_cast<DebugWindows*>(this);
+    for (DebugWindow* window : self->All())
         if (window->IsOpen()) return true;
     return trainer_->IsOpen();
 }
 
-void CDebugWindows::CloseAll() {
-    for (CDebugWindow* window : All()) window->Close();
+void DebugWindows::CloseAll() {
+    for (DebugWindow* window : All()) window->Close();
     trainer_->Close();
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
 // The change marks go on after the texts, over the rows this pass rebuilt.
-void CDebugWindows::Refresh(RefreshScope scope) {
+void DebugWindows::Refresh(RefreshScope scope) {
     trainer_->Refresh();
     UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock(), scope);
     ChangeRecord changes;
@@ -678,12 +686,12 @@ void CDebugWindows::Refresh(RefreshScope scope) {
         std::lock_guard hold(MachineLock());
         changes = Changes().Last();
     }
-    for (CDumpWindow* dump : {static_cast<CDumpWindow*>(&memory_), static_cast<CDumpWindow*>(&stack_),
-                              static_cast<CDumpWindow*>(&io_)})
+    for (DumpWindow* dump :
+         {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         dump->MarkChanges(changes);
 }
 
-void CDebugWindows::OnModifyRegisters() {
+void DebugWindows::OnModifyRegisters() {
     ModifyRegistersFields preset;
     {
         std::lock_guard hold(MachineLock());
@@ -698,7 +706,7 @@ void CDebugWindows::OnModifyRegisters() {
     ShowModified();
 }
 
-void CDebugWindows::OnFillMemoryLocations() {
+void DebugWindows::OnFillMemoryLocations() {
     const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(view_);
     if (!fields) return;
     {
@@ -708,7 +716,7 @@ void CDebugWindows::OnFillMemoryLocations() {
     ShowModified();
 }
 
-void CDebugWindows::OnFillSingleLocation() {
+void DebugWindows::OnFillSingleLocation() {
     ModifyMemoryEntry entry(EntrySource::ModifyMenu);
     CModifyMemoryDlg dialog(view_);
     const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five debug windows of a listing view. Each window object lives as long as the view and
 // keeps its texts; its on-screen dialog exists only while it is open. The windows draw what
 // the refresh pass of debugwin/RefreshPass decides and run the modify dialogs.
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,19 +29,23 @@ class TrainerWindow;
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
 QFont DebugWindowFont();
 
+// Whether a run is going on: a pass outside the timer's (a window opening, a document
+// command) reads the rows a run can change, or every row while the machine stands still.
+RefreshScope CurrentRefreshScope();
+
 // What every debug window does: open from its template with the screen-size font, close by
 // its command, its close box or Esc, and keep its visibility flag equal to being on screen.
-class CDebugWindow : public QObject {
+class DebugWindow : public QObject {
     Q_OBJECT
 public:
     // `frame` is the main window: the window's owner, and where its position is measured from.
-    CDebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position);
-    ~CDebugWindow() override;
+    DebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position);
+    ~DebugWindow() override;
 
     int TemplateId() const { return templateId_; }
     bool IsOpen() const { return DebugView().*visible_ && dialog_; }
     // The on-screen window, nullptr while closed.
-    platform::CTemplateDialog* Dialog() const { return dialog_; }
+    platform::TemplateDialog* Dialog() const { return dialog_; }
     QWidget* Control(int id) const { return dialog_ ? dialog_->Control(id) : nullptr; }
 
     void Open();
@@ -61,10 +65,10 @@ private:
     // Where the window was when last closed: it opens there again, so a window the student
     // moved stays where it was put, and a place is looked for only once.
     std::optional<QPoint> lastPlace_;
-    QPointer<platform::CTemplateDialog> dialog_;
+    QPointer<platform::TemplateDialog> dialog_;
 };
 
-class CRegistersDlg : public CDebugWindow {
+class CRegistersDlg : public DebugWindow {
     Q_OBJECT
 public:
     explicit CRegistersDlg(QWidget* frame);
@@ -79,7 +83,7 @@ private:
     RegisterTexts texts_;  // empty until the first refresh pass
 };
 
-class CCyclesDlg : public CDebugWindow {
+class CCyclesDlg : public DebugWindow {
     Q_OBJECT
 public:
     explicit CCyclesDlg(QWidget* frame);
@@ -95,11 +99,11 @@ private:
 };
 
 // A window with a dump list: one text item per row, in row order.
-class CDumpWindow : public CDebugWindow {
+class DumpWindow : public DebugWindow {
     Q_OBJECT
 public:
-    CDumpWindow(QWidget* frame, DumpKind kind, int templateId, bool DebugViewState::*visible,
-                QPoint position, int listId);
+    DumpWindow(QWidget* frame, DumpKind kind, int templateId, bool DebugViewState::*visible, QPoint position,
+               int listId);
 
     DumpKind Kind() const { return kind_; }
     QListWidget* List() const;
@@ -133,7 +137,7 @@ private:
     int listId_;
 };
 
-class CMemoryDumpDlg : public CDumpWindow {
+class CMemoryDumpDlg : public DumpWindow {
     Q_OBJECT
 public:
     explicit CMemoryDumpDlg(QWidget* frame);
@@ -147,7 +151,7 @@ private:
     void OnCopyBlock();
 };
 
-class CStackDlg : public CDumpWindow {
+class CStackDlg : public DumpWindow {
     Q_OBJECT
 public:
     explicit CStackDlg(QWidget* frame);
@@ -156,7 +160,7 @@ protected:
     void Populate() override;
 };
 
-class CInputOutputDlg : public CDumpWindow {
+class CInputOutputDlg : public DumpWindow {
     Q_OBJECT
 public:
     explicit CInputOutputDlg(QWidget* frame);
@@ -170,24 +174,24 @@ private:
 
 // The five windows of one view, their toggle and Modify commands, and their part of the
 // refresh pass. Which of them may be on screen with the pad is `screens`' to decide.
-class CDebugWindows : public QObject, public DebugWindowSet, private DebugWindowsHost {
+class DebugWindows : public QObject, public DebugWindowSet, private DebugWindowsHost {
     Q_OBJECT
 public:
     // `view` owns the commands and parents the Modify dialogs; `frame` owns the windows.
-    CDebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& screens);
-    ~CDebugWindows() override;
+    DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& screens);
+    ~DebugWindows() override;
 
     CRegistersDlg& Registers() { return registers_; }
     CMemoryDumpDlg& Memory() { return memory_; }
     CCyclesDlg& Cycles() { return cycles_; }
     CStackDlg& Stack() { return stack_; }
     CInputOutputDlg& InputOutput() { return io_; }
-    CDumpWindow& Dump(DumpKind kind);
+    DumpWindow& Dump(DumpKind kind);
     TrainerWindow& Trainer() { return *trainer_; }
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
-    void Toggle(CDebugWindow& window);
-    void Open(CDebugWindow& window);
+    void Toggle(DebugWindow& window);
+    void Open(DebugWindow& window);
     // What execution control opens at the first run: Memory Dump, Stack, Registers, Cycles,
     // each only if closed.
     void OpenStartDebugWindows();
@@ -197,8 +201,6 @@ public:
 
     // The windows' part of the refresh pass: readings under the machine lock, then they draw.
     void Refresh(RefreshScope scope);
-    // Tells whether a run is going on, for the pass that fills a window as it opens.
-    void SetScopeSource(std::function<RefreshScope()> source) { scopeSource_ = std::move(source); }
 
     // The Modify menu.
     void OnModifyRegisters();
@@ -207,7 +209,7 @@ public:
 
 private:
     void RegisterCommands();
-    std::array<CDebugWindow*, 5> All();
+    std::array<DebugWindow*, 5> All();
     // After a write of the student's own: every open window shows the machine as it is now.
     void ShowModified();
 
@@ -220,7 +222,6 @@ private:
 
     QWidget* view_;
     PadOrDebugWindows& screens_;
-    std::function<RefreshScope()> scopeSource_ = [] { return RefreshScope::Stopped; };
     CRegistersDlg registers_;
     CMemoryDumpDlg memory_;
     CCyclesDlg cycles_;

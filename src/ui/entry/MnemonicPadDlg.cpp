@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/entry/MnemonicPadDlg.h"
 
 #include <QCloseEvent>
@@ -34,7 +35,7 @@ QFont PadFont() {
 }  // namespace
 
 CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame, PadOrDebugWindows& screens)
-    : CTemplateDialog(kIddMnemonicPad, mainFrame, PadFont()),
+    : TemplateDialog(kIddMnemonicPad, mainFrame, PadFont()),
       mainFrame_(mainFrame),
       screens_(screens),
       frameObject_(mainFrame),
@@ -114,16 +115,16 @@ bool CMnemonicPadDlg::eventFilter(QObject* watched, QEvent* event) {
         QToolTip::hideText();
         return true;
     }
-    return CTemplateDialog::eventFilter(watched, event);
+    return TemplateDialog::eventFilter(watched, event);
 }
 
 void CMnemonicPadDlg::showEvent(QShowEvent* event) {
-    CTemplateDialog::showEvent(event);
+    TemplateDialog::showEvent(event);
     model_.OnShown(Listing().codeEntry);
 }
 
 void CMnemonicPadDlg::hideEvent(QHideEvent* event) {
-    CTemplateDialog::hideEvent(event);
+    TemplateDialog::hideEvent(event);
     model_.OnShown(Listing().codeEntry);
 }
 
@@ -150,8 +151,9 @@ void CMnemonicPadDlg::ApplyGroups(const PadGroups& groups) {
 
 ListingSurface* CMnemonicPadDlg::ActiveListing() const { return mainFrame_ ? mainFrame_->ActiveView() : nullptr; }
 
-void CMnemonicPadDlg::RepaintListing(bool erase) {
-    if (ListingSurface* listing = ActiveListing()) listing->Repaint(erase);
+void CMnemonicPadDlg::RepaintListing(bool) {
+    // Nothing to erase: Qt fills the listing's background before every paint.
+    if (ListingSurface* listing = ActiveListing()) listing->Repaint();
 }
 
 int CMnemonicPadDlg::ListingScrollPosition() {

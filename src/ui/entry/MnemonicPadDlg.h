@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Mnemonic Pad window: about a hundred buttons over PadModel. It draws them, enables
 // them as the model's groups say, forwards every click by control number and shows what
 // the model asks for (the Label Entry dialog, the listing's scroll and repaint).
@@ -20,7 +21,7 @@ namespace tarnek {
 
 using res::kIddMnemonicPad;
 
-class CMnemonicPadDlg : public platform::CTemplateDialog, public PadWindow, private PadHost {
+class CMnemonicPadDlg : public platform::TemplateDialog, public PadWindow, private PadHost {
     Q_OBJECT
 public:
     // A tool window of the main frame, placed at (270, 30) dialog units from its client

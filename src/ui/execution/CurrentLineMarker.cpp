@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/execution/CurrentLineMarker.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 
 #include "display/DisplaySettings.h"
 #include "execution/ExecutionState.h"
+#include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The green arrow at the line about to execute. The refresh pass moves it, as its last step;
 // a paint draws it where the last move left it, and nothing else.
 #pragma once
 
 #include <optional>
 
-#include "execution/RunDisplay.h"
+#include "execution/CurrentLineMarkerPlan.h"
 #include "listing/ListingGeometry.h"
 
 class QPainter;

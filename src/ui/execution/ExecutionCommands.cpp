@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/execution/ExecutionCommands.h"
 
 #include <QDialog>
@@ -19,13 +20,13 @@ namespace tarnek {
 using platform::CommandState;
 using platform::RouteLevel;
 
-CExecutionCommands::CExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing,
-                                       int& speedPosition, QWidget* dialogParent)
+ExecutionCommands::ExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing,
+                                     int& speedPosition, QWidget* dialogParent)
     : host_(host), listing_(listing), speedPosition_(speedPosition), dialogParent_(dialogParent) {
     RegisterCommands(commandOwner);
 }
 
-void CExecutionCommands::RegisterCommands(QObject* owner) {
+void ExecutionCommands::RegisterCommands(QObject* owner) {
     auto& table = platform::Commands();
     const auto when = [](bool (*rule)()) { return [rule](CommandState& s) { s.enabled = rule(); }; };
     table.Register(cmd::kStepExecute, owner, RouteLevel::View, [this] { OnStepExecute(); },
@@ -50,10 +51,10 @@ void CExecutionCommands::RegisterCommands(QObject* owner) {
                    [](CommandState& s) { s.text = platform::ToQString(FreezeMenuText()); });
 }
 
-void CExecutionCommands::OnStepExecute() { StepExecute(host_); }
-void CExecutionCommands::OnStepBack() { StepBack(host_); }
+void ExecutionCommands::OnStepExecute() { StepExecute(host_); }
+void ExecutionCommands::OnStepBack() { StepBack(host_); }
 
-void CExecutionCommands::OnRunToLine() {
+void ExecutionCommands::OnRunToLine() {
     if (!chosenLine_) return;
     const ProgramListing& listing = Listing();
     // The program may have shrunk since the line was chosen.
@@ -61,7 +62,7 @@ void CExecutionCommands::OnRunToLine() {
     RunToLine(host_, listing.codeLines[*chosenLine_].address);
 }
 
-void CExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent) {
+void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent) {
     chosenLine_ = line;
     QMenu menu(parent);
     menu.setObjectName(QStringLiteral("ListingContextMenu"));
@@ -73,24 +74,24 @@ void CExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget
     if (chosen == run) OnRunToLine();
     else if (chosen == back) OnStepBack();
 }
-void CExecutionCommands::OnExecute() { Execute(host_); }
-void CExecutionCommands::OnStepThrough() { StepThrough(host_); }
-void CExecutionCommands::OnPause() { PauseExecution(); }
-void CExecutionCommands::OnReset() { ResetExecution(host_); }
-void CExecutionCommands::OnRemoveAllBreakpoints() { RemoveAllBreakpoints(host_); }
+void ExecutionCommands::OnExecute() { Execute(host_); }
+void ExecutionCommands::OnStepThrough() { StepThrough(host_); }
+void ExecutionCommands::OnPause() { PauseExecution(); }
+void ExecutionCommands::OnReset() { ResetExecution(host_); }
+void ExecutionCommands::OnRemoveAllBreakpoints() { RemoveAllBreakpoints(host_); }
 
-void CExecutionCommands::OnSetExecutionSpeed() {
+void ExecutionCommands::OnSetExecutionSpeed() {
     if (const auto choice = CExecutionSpeedDlg::Ask(speedPosition_, RunDisplay().realTime, dialogParent_)) {
         SetExecutionSpeed(speedPosition_, choice->position);
         RunDisplay().realTime = choice->realTime;
     }
 }
 
-void CExecutionCommands::OnDecreaseSpeed() { DecreaseExecutionSpeed(speedPosition_); }
-void CExecutionCommands::OnIncreaseSpeed() { IncreaseExecutionSpeed(speedPosition_); }
-void CExecutionCommands::OnFreeze() { ToggleFreeze(); }
+void ExecutionCommands::OnDecreaseSpeed() { DecreaseExecutionSpeed(speedPosition_); }
+void ExecutionCommands::OnIncreaseSpeed() { IncreaseExecutionSpeed(speedPosition_); }
+void ExecutionCommands::OnFreeze() { ToggleFreeze(); }
 
-void CExecutionCommands::TimerStep() {
+void ExecutionCommands::TimerStep() {
     ExecutionState& ex = Execution();
     // A run told to pause may still be finishing its instruction; the pause gets its one
     // refresh once the run has ended, so it shows where the run really stopped.
@@ -106,7 +107,7 @@ void CExecutionCommands::TimerStep() {
         host_.UpdateDebugWindows();
         if (reveal) ex.scrollOnce = false;
     }
-    if (actions.repaintListing) listing_.Repaint(true);
+    if (actions.repaintListing) listing_.Repaint();
 }
 
 }  // namespace tarnek

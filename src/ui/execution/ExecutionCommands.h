@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Build menu and the speed commands of one listing view, and the run's part of the view's
 // 100 ms timer. The operations are execution control's; this registers them, asks the speed
 // dialog and decides what a tick refreshes. It also keeps the code line Run to Line goes to,
@@ -16,11 +17,11 @@ namespace tarnek {
 
 class ListingSurface;
 
-class CExecutionCommands {
+class ExecutionCommands {
 public:
     // `commandOwner` is the view the commands act on; `speedPosition` the view's speed.
-    CExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing, int& speedPosition,
-                       QWidget* dialogParent);
+    ExecutionCommands(QObject* commandOwner, ExecutionHost& host, ListingSurface& listing, int& speedPosition,
+                      QWidget* dialogParent);
 
     void OnStepExecute();
     void OnStepBack();

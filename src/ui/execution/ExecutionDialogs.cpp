@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/execution/ExecutionDialogs.h"
 
 #include <QCheckBox>
@@ -9,7 +10,7 @@
 
 namespace tarnek {
 
-CGetExecutionAddressDlg::CGetExecutionAddressDlg(QWidget* parent) : CTemplateDialog(kIddGetExecutionAddress, parent) {}
+CGetExecutionAddressDlg::CGetExecutionAddressDlg(QWidget* parent) : TemplateDialog(kIddGetExecutionAddress, parent) {}
 
 std::optional<std::string> CGetExecutionAddressDlg::Ask(const std::string& preset, QWidget* parent) {
     CGetExecutionAddressDlg dialog(parent);
@@ -23,7 +24,7 @@ void CGetExecutionAddressDlg::SetAddress(const QString& text) { SetControlText(k
 QString CGetExecutionAddressDlg::Address() const { return ControlText(kIdcExecutionAddress); }
 
 void CGetExecutionAddressDlg::showEvent(QShowEvent* event) {
-    CTemplateDialog::showEvent(event);
+    TemplateDialog::showEvent(event);
     // The preset is selected, so typing replaces it: the field holds only four characters.
     if (auto* field = ControlAs<QLineEdit>(kIdcExecutionAddress)) {
         field->setFocus(Qt::TabFocusReason);
@@ -31,7 +32,7 @@ void CGetExecutionAddressDlg::showEvent(QShowEvent* event) {
     }
 }
 
-CExecutionSpeedDlg::CExecutionSpeedDlg(QWidget* parent) : CTemplateDialog(kIddExecutionSpeed, parent) {
+CExecutionSpeedDlg::CExecutionSpeedDlg(QWidget* parent) : TemplateDialog(kIddExecutionSpeed, parent) {
     QSlider* bar = Trackbar();
     // A trackbar's own range, which a slider does not have by default.
     bar->setRange(kSpeedTrackbarMin, kSpeedTrackbarMax);
@@ -57,7 +58,7 @@ void CExecutionSpeedDlg::SetPosition(int position) { Trackbar()->setValue(SpeedD
 int CExecutionSpeedDlg::Position() const { return Trackbar()->value(); }
 
 void CExecutionSpeedDlg::showEvent(QShowEvent* event) {
-    CTemplateDialog::showEvent(event);
+    TemplateDialog::showEvent(event);
     Trackbar()->setFocus(Qt::TabFocusReason);  // the arrow keys move it at once
 }
 

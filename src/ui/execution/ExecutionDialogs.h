@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two modal dialogs of the Build and speed commands: the start address of a run and the
 // execution speed slider.
 #pragma once
@@ -20,7 +21,7 @@ using res::kIddExecutionSpeed;
 using res::kIddGetExecutionAddress;
 
 // "Get Execution Address": a four-character upper-case field after "0x".
-class CGetExecutionAddressDlg : public platform::CTemplateDialog {
+class CGetExecutionAddressDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CGetExecutionAddressDlg(QWidget* parent = nullptr);
@@ -34,7 +35,7 @@ protected:
 };
 
 // "Set Execution Speed": the trackbar from slow (0) to fast (100).
-class CExecutionSpeedDlg : public platform::CTemplateDialog {
+class CExecutionSpeedDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CExecutionSpeedDlg(QWidget* parent = nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/listing/EditingDialogs.h"
 
 #include <QLineEdit>
@@ -10,8 +11,7 @@
 
 namespace tarnek {
 
-CLabelEntryDlg::CLabelEntryDlg(QWidget* parent)
-    : CTemplateDialog(kIddLabelEntry, parent) {}
+CLabelEntryDlg::CLabelEntryDlg(QWidget* parent) : TemplateDialog(kIddLabelEntry, parent) {}
 
 std::optional<std::string> CLabelEntryDlg::Ask(QWidget* parent) {
     CLabelEntryDlg dialog(parent);
@@ -29,11 +29,10 @@ void CLabelEntryDlg::accept() {
         }
         return;
     }
-    CTemplateDialog::accept();
+    TemplateDialog::accept();
 }
 
-CStartAddressDlg::CStartAddressDlg(QWidget* parent)
-    : CTemplateDialog(kIddStartAddress, parent) {}
+CStartAddressDlg::CStartAddressDlg(QWidget* parent) : TemplateDialog(kIddStartAddress, parent) {}
 
 std::optional<std::string> CStartAddressDlg::Ask(const std::string& preset, QWidget* parent) {
     CStartAddressDlg dialog(parent);
@@ -43,8 +42,7 @@ std::optional<std::string> CStartAddressDlg::Ask(const std::string& preset, QWid
     return dialog.ControlText(kIdcStartAddressText).toStdString();
 }
 
-CAddDeleteDlg::CAddDeleteDlg(QWidget* parent)
-    : CTemplateDialog(kIddAddDelete, parent) {
+CAddDeleteDlg::CAddDeleteDlg(QWidget* parent) : TemplateDialog(kIddAddDelete, parent) {
     if (auto* remove = ControlAs<QRadioButton>(kIdcDeleteThis)) remove->setChecked(true);
 }
 

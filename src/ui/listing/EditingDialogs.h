@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small modal dialogs of listing editing: Label Entry (also the pad's label operand),
 // Starting Address (also the memory and stack windows' start row) and Add or Delete
 // Instructions. Each holds only the text it exchanges with its controls.
@@ -29,7 +30,7 @@ using res::kIddStartAddress;
 
 // Label Entry (137): opened empty; OK keeps the dialog open while the text holds a character
 // the program file could not store, and says why.
-class CLabelEntryDlg : public platform::CTemplateDialog {
+class CLabelEntryDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CLabelEntryDlg(QWidget* parent = nullptr);
@@ -40,7 +41,7 @@ public:
 };
 
 // Starting Address (139): OK only; Esc and the close box cancel.
-class CStartAddressDlg : public platform::CTemplateDialog {
+class CStartAddressDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CStartAddressDlg(QWidget* parent = nullptr);
@@ -49,7 +50,7 @@ public:
 };
 
 // Add or Delete Instructions (140).
-class CAddDeleteDlg : public platform::CTemplateDialog {
+class CAddDeleteDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     enum class Choice { Delete = 0, AddBefore = 1, Replace = 2 };

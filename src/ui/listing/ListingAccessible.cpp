@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/listing/ListingAccessible.h"
 
 #include <QAccessible>
@@ -31,14 +32,14 @@ QString ListName(CSimulatorView* view) {
     return QString::fromStdString(ChildCaption(Listing(), view->FileState()));
 }
 
-class CListingAccessible;
+class ListingAccessible;
 
 // One row; it has no object of its own, so the list owns it and deletes it when the row goes.
 // A row that leaves the listing is told to the bus as destroyed first, and then deleted by
 // the list.
-class CListingRowAccessible : public platform::CItemAccessible<CSimulatorView> {
+class ListingRowAccessible : public platform::ItemAccessible<CSimulatorView> {
 public:
-    CListingRowAccessible(CSimulatorView* view, int row) : CItemAccessible(view), row_(row) {}
+    ListingRowAccessible(CSimulatorView* view, int row) : ItemAccessible(view), row_(row) {}
 
     QString text(QAccessible::Text t) const override {
         if (!owner_) return {};
@@ -87,10 +88,10 @@ private:
     int row_;
 };
 
-class CListingAccessible : public QAccessibleWidget {
+class ListingAccessible : public QAccessibleWidget {
 public:
-    explicit CListingAccessible(CSimulatorView* view) : QAccessibleWidget(view, QAccessible::List) {}
-    ~CListingAccessible() override { DropRowsFrom(0); }
+    explicit ListingAccessible(CSimulatorView* view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~ListingAccessible() override { DropRowsFrom(0); }
 
     CSimulatorView* View() const { return static_cast<CSimulatorView*>(widget()); }
 
@@ -103,11 +104,11 @@ public:
         if (index < 0 || index >= childCount()) return nullptr;
         if (static_cast<int>(rows_.size()) <= index) rows_.resize(index + 1, 0);
         if (!rows_[index])
-            rows_[index] = QAccessible::registerAccessibleInterface(new CListingRowAccessible(View(), index));
+            rows_[index] = QAccessible::registerAccessibleInterface(new ListingRowAccessible(View(), index));
         return QAccessible::accessibleInterface(rows_[index]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const auto* row = dynamic_cast<const CListingRowAccessible*>(child);
+        const auto* row = dynamic_cast<const ListingRowAccessible*>(child);
         return row && row->parent() == this ? row->Row() : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
@@ -145,9 +146,9 @@ private:
 
 // Watches the repaints of the view: whatever changed a row also asked for a repaint, so the
 // rows are compared with what the bus was last told at each one.
-class CListingNotifier : public QObject {
+class ListingNotifier : public QObject {
 public:
-    explicit CListingNotifier(CSimulatorView* view) : QObject(view), view_(view) {
+    explicit ListingNotifier(CSimulatorView* view) : QObject(view), view_(view) {
         setObjectName(QStringLiteral("ListingAccessibility"));
         view->viewport()->installEventFilter(this);
     }
@@ -166,7 +167,7 @@ public:
 
     void Prune() {
         const int count = TextRowCount(Listing());
-        if (auto* list = dynamic_cast<CListingAccessible*>(QAccessible::queryAccessibleInterface(view_)))
+        if (auto* list = dynamic_cast<ListingAccessible*>(QAccessible::queryAccessibleInterface(view_)))
             list->DropRowsFrom(count);
         if (static_cast<int>(last_.size()) > count) last_.resize(static_cast<std::size_t>(count));
     }
@@ -184,7 +185,7 @@ public:
         const int count = static_cast<int>(now.size());
         const QString name = ListName(view_);
         if (now == last_ && name == lastName_) return;
-        auto* list = dynamic_cast<CListingAccessible*>(QAccessible::queryAccessibleInterface(view_));
+        auto* list = dynamic_cast<ListingAccessible*>(QAccessible::queryAccessibleInterface(view_));
         if (!list) return;
         if (name != lastName_) {
             QAccessibleEvent nameEvent(view_, QAccessible::NameChanged);
@@ -263,10 +264,10 @@ QAccessibleInterface* ListingFactory(const QString& className, QObject* object) 
     if (className != QLatin1String(CSimulatorView::staticMetaObject.className())) return nullptr;
     auto* view = qobject_cast<CSimulatorView*>(object);
     if (!view) return nullptr;
-    if (auto* notifier = static_cast<CListingNotifier*>(
+    if (auto* notifier = static_cast<ListingNotifier*>(
             view->findChild<QObject*>(QStringLiteral("ListingAccessibility"), Qt::FindDirectChildrenOnly)))
         notifier->Watch();
-    return new CListingAccessible(view);
+    return new ListingAccessible(view);
 }
 
 }  // namespace
@@ -279,7 +280,7 @@ void MakeListingAccessible(CSimulatorView* view) {
     (void)installed;
     // Not by type: the notifier has no meta-object of its own to be told apart by.
     if (!view->findChild<QObject*>(QStringLiteral("ListingAccessibility"), Qt::FindDirectChildrenOnly))
-        new CListingNotifier(view);
+        new ListingNotifier(view);
 }
 
 }  // namespace tarnek

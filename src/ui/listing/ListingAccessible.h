@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing view as assistive technology sees it: a list with one item per drawn line
 // plus the entry row, named by the texts drawn in that row. The view draws its rows itself,
 // so without this a screen reader would find one blank pane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/listing/ListingEditing.h"
 
 #include "debugwin/DebugViewState.h"
@@ -13,8 +14,8 @@ namespace tarnek {
 using platform::Buttons;
 using platform::Reply;
 
-CListingEditing::CListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens,
-                                 ExecutionHost& execution)
+ListingEditing::ListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens,
+                               ExecutionHost& execution)
     : view_(view), listing_(listing), screens_(screens), execution_(execution) {
     using platform::CommandState;
     using platform::RouteLevel;
@@ -30,15 +31,15 @@ CListingEditing::CListingEditing(QWidget* view, ListingSurface& listing, PadOrDe
                    [](CommandState& s) { s.checked = DebugView().padVisible; });
 }
 
-void CListingEditing::OnClick(QPoint point) { ClickListing(point.x(), point.y(), listing_.Columns(), *this); }
+void ListingEditing::OnClick(QPoint point) { ClickListing(point.x(), point.y(), listing_.Columns(), *this); }
 
-std::optional<std::string> CListingEditing::AskStartAddress(std::string preset) {
+std::optional<std::string> ListingEditing::AskStartAddress(std::string preset) {
     return CStartAddressDlg::Ask(preset, view_);
 }
 
-std::optional<std::string> CListingEditing::AskLabel() { return CLabelEntryDlg::Ask(view_); }
+std::optional<std::string> ListingEditing::AskLabel() { return CLabelEntryDlg::Ask(view_); }
 
-std::optional<AddOrDelete> CListingEditing::AskAddOrDelete(std::string lineText, bool canAdd) {
+std::optional<AddOrDelete> ListingEditing::AskAddOrDelete(std::string lineText, bool canAdd) {
     const std::optional<CAddDeleteDlg::Choice> choice = CAddDeleteDlg::Ask(lineText, canAdd, view_);
     if (!choice) return std::nullopt;
     switch (*choice) {
@@ -49,18 +50,18 @@ std::optional<AddOrDelete> CListingEditing::AskAddOrDelete(std::string lineText,
     return AddOrDelete::Delete;
 }
 
-bool CListingEditing::AskYesNo(std::string_view text) {
+bool ListingEditing::AskYesNo(std::string_view text) {
     return platform::MessageBox(text, Buttons::YesNo, view_) == Reply::Yes;
 }
 
-void CListingEditing::ShowMessage(std::string_view text) { platform::MessageBox(text, Buttons::Ok, view_); }
+void ListingEditing::ShowMessage(std::string_view text) { platform::MessageBox(text, Buttons::Ok, view_); }
 
-void CListingEditing::RepaintListing() { listing_.Repaint(); }
-void CListingEditing::RepaintRowNow(int row) { listing_.RepaintRow(row, true); }
-void CListingEditing::UpdateCommands() { platform::Commands().UpdatePass(); }
-void CListingEditing::ShowPad() { screens_.ShowPad(); }
-void CListingEditing::HidePad() { screens_.HidePad(); }
-void CListingEditing::RenewPadIfShown() { screens_.RenewPadIfShown(); }
-void CListingEditing::ResetPadToIdle() { screens_.ResetPadToIdle(); }
+void ListingEditing::RepaintListing() { listing_.Repaint(); }
+void ListingEditing::RepaintRowNow(int row) { listing_.RepaintRow(row, true); }
+void ListingEditing::UpdateCommands() { platform::Commands().UpdatePass(); }
+void ListingEditing::ShowPad() { screens_.ShowPad(); }
+void ListingEditing::HidePad() { screens_.HidePad(); }
+void ListingEditing::RenewPadIfShown() { screens_.RenewPadIfShown(); }
+void ListingEditing::ResetPadToIdle() { screens_.ResetPadToIdle(); }
 
 }  // namespace tarnek

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Edit, View and Options commands of one listing view and its clicks, on the rules of
 // program/EditingCommands: this registers the commands and answers the rules' questions
 // with the editing dialogs, the listing surface and the pad's owner.
@@ -14,11 +15,11 @@ namespace tarnek {
 class ListingSurface;
 class PadOrDebugWindows;
 
-class CListingEditing : private EditingHost {
+class ListingEditing : private EditingHost {
 public:
     // Registers the commands on `view`, which forwards its clicks here and parents the
     // dialogs; `execution` stops a run before the pad command toggles the pad.
-    CListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens, ExecutionHost& execution);
+    ListingEditing(QWidget* view, ListingSurface& listing, PadOrDebugWindows& screens, ExecutionHost& execution);
 
     // A left-button release at a point in listing coordinates.
     void OnClick(QPoint point);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/listing/ListingPainter.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing the code and data listings: the ruled grid, the lines with their breakpoint
 // marks and the entry row. The view, the printer and the benchmark draw through it.
 #pragma once

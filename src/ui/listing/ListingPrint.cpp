@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/listing/ListingPrint.h"
 
 #include <QFileInfo>
@@ -238,7 +239,7 @@ QPageSize::PageSizeId DefaultPaper() {
 
 // ---------------------------------------------------------------- the commands
 
-CListingPrinting::CListingPrinting(CSimulatorView* view) : QObject(view), view_(view) {
+ListingPrinting::ListingPrinting(CSimulatorView* view) : QObject(view), view_(view) {
     using platform::RouteLevel;
     auto& table = platform::Commands();
     table.Register(cmd::kPrint, view, RouteLevel::View, [this] { OnPrint(); });
@@ -246,12 +247,12 @@ CListingPrinting::CListingPrinting(CSimulatorView* view) : QObject(view), view_(
     table.Register(cmd::kExportPdf, view, RouteLevel::View, [this] { OnExportPdf(); });
 }
 
-QString CListingPrinting::Title() const {
+QString ListingPrinting::Title() const {
     const std::string& title = view_->FileState().fileTitle;
     return title.empty() ? QStringLiteral("Sim1.sim") : QString::fromStdString(title);
 }
 
-std::optional<QString> CListingPrinting::AskPdfPath() {
+std::optional<QString> ListingPrinting::AskPdfPath() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Save;
     request.caption = QStringLiteral("Export PDF");
@@ -261,7 +262,7 @@ std::optional<QString> CListingPrinting::AskPdfPath() {
     return platform::AskFile(request, view_);
 }
 
-void CListingPrinting::OnExportPdf() {
+void ListingPrinting::OnExportPdf() {
     const std::optional<QString> path = AskPdfPath();
     if (!path) return;
     QString error;
@@ -272,7 +273,7 @@ void CListingPrinting::OnExportPdf() {
     }
 }
 
-void CListingPrinting::OnPrint() {
+void ListingPrinting::OnPrint() {
     // No printer here: the printout goes into a PDF file the user names.
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         OnExportPdf();
@@ -287,7 +288,7 @@ void CListingPrinting::OnPrint() {
         platform::MessageBox(std::string_view("The printer could not be used."), platform::Buttons::Ok, view_);
 }
 
-void CListingPrinting::OnPrintPreview() {
+void ListingPrinting::OnPrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(Title());
     printer.setPageSize(QPageSize(DefaultPaper()));

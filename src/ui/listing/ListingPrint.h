@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printout of a program: the code and the data listing with every column, at a size
 // read on paper, the file name and the page numbers at the top of each page, page breaks
 // between rows only. The same pages come out on A4 and on Letter: the page is laid out on
@@ -48,10 +49,10 @@ bool ExportProgramPdf(const QString& path, const ProgramListing& listing, const 
 QPageSize::PageSizeId DefaultPaper();
 
 // File > Print..., Print Preview and Export PDF... of one listing view.
-class CListingPrinting : public QObject {
+class ListingPrinting : public QObject {
     Q_OBJECT
 public:
-    explicit CListingPrinting(CSimulatorView* view);
+    explicit ListingPrinting(CSimulatorView* view);
 
     void OnPrint();
     void OnPrintPreview();

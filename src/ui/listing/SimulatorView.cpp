@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/listing/SimulatorView.h"
 
 #include <QContextMenuEvent>
@@ -73,7 +74,6 @@ CSimulatorView::CSimulatorView(CMainFrame* mainFrame, QWidget* parent)
     columns_ = MeasureColumns(font_, 0);
     RegisterCommands();
     MakeListingAccessible(this);
-    debugWindows_.SetScopeSource([] { return CurrentRefreshScope(); });
 }
 
 CSimulatorView::~CSimulatorView() {
@@ -89,7 +89,7 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kClose, this, RouteLevel::View, [this] { OnFileClose(); });
     table.Register(cmd::kSave, this, RouteLevel::View, [this] { OnFileSave(); });
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
-    new CListingPrinting(this);
+    new ListingPrinting(this);
     new AssemblyCommands(this);
 }
 
@@ -135,8 +135,7 @@ int CSimulatorView::PageHeight() const {
     return static_cast<int>(viewport()->height() / platform::ZoomFactor());
 }
 
-
-void CSimulatorView::Repaint(bool) {
+void CSimulatorView::Repaint() {
     viewport()->update();
     UpdateCaption();
 }
@@ -357,10 +356,6 @@ void CSimulatorView::ShowRunState() {
                                       ? rate_.Update(RunDisplay().instructionsRun, RateMeter::Clock::now())
                                       : 0.0;
     mainFrame_->ShowRunState(QString::fromStdString(RunStatusText(status, speed)));
-}
-
-RefreshScope CSimulatorView::CurrentRefreshScope() {
-    return RunThread().Running() ? RefreshScope::Running : RefreshScope::Stopped;
 }
 
 void CSimulatorView::RefreshAfterDocumentCommand() {

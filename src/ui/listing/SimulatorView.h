@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing view: draws the code or data listing under the header bar, scrolls it, and
 // is the command target of its program window. It owns the helpers that carry the Edit,
 // Build and debug-window commands and hands each only the part of itself it needs: the
@@ -45,7 +46,7 @@ public:
     void InitialUpdate();
 
     // ListingSurface
-    void Repaint(bool erase = true) override;
+    void Repaint() override;
     void RepaintRow(int row, bool now = false) override;
     int ScrollPosition() const override;
     void ScrollToPosition(int y) override;
@@ -64,14 +65,13 @@ public:
     platform::WindowTimer* Timer() const { return timer_; }
 
     // The helpers, for the tests that read what they show.
-    CDebugWindows& DebugWindows() { return debugWindows_; }
+    tarnek::DebugWindows& DebugWindows() { return debugWindows_; }
     const CurrentLineMarker& LineMarker() const { return marker_; }
-    CExecutionCommands& RunControl() { return runControl_; }
+    ExecutionCommands& RunControl() { return runControl_; }
 
     // The refresh pass: the debug windows, then the arrow.
     void UpdateDebugWindows() override;
     // Every row true while the machine stands still; during a run what can change and is seen.
-    static RefreshScope CurrentRefreshScope();
 
     int markedLine = 1;
     int speedPosition = 0;
@@ -84,6 +84,9 @@ public:
     void OnFileSaveAs();
     // Reads a file as File > Open does after its dialog.
     bool OpenPath(const QString& path);
+    // File > Open's "Save Current File" before something else replaces the program: true
+    // when it may go on.
+    bool SavePromptBeforeReplacing() { return SavePrompt(file_, *this); }
     // After a command that replaced the program (Open, New, Close, Import): open debug
     // windows show the program now in memory.
     void RefreshAfterDocumentCommand();
@@ -99,7 +102,8 @@ public:
     bool SaveProgram() override;
     void OpenStartDebugWindows() override { debugWindows_.OpenStartDebugWindows(); }
     void HidePad() override;
-    void RepaintListing(bool erase) override { Repaint(erase); }
+    // Nothing to erase: Qt fills the listing's background before every paint.
+    void RepaintListing(bool) override { Repaint(); }
     void ActivateMainWindow() override;
 
 protected:
@@ -127,7 +131,7 @@ private:
     void ShowMessageWithDetail(std::string_view text, std::string_view detail) override;
     std::optional<std::string> AskOpenPath() override;
     std::optional<std::string> AskSavePath(std::string_view initialName) override;
-    void RepaintListing() override { Repaint(true); }
+    void RepaintListing() override { Repaint(); }
     void ShowPadForNewProgram() override;
     void ResetPadToIdle() override;
 
@@ -140,9 +144,9 @@ private:
     QString caption_;
     CurrentLineMarker marker_;
     RateMeter rate_;
-    CDebugWindows debugWindows_;
-    CExecutionCommands runControl_;
-    CListingEditing editing_;
+    tarnek::DebugWindows debugWindows_;
+    ExecutionCommands runControl_;
+    ListingEditing editing_;
 };
 
 }  // namespace tarnek

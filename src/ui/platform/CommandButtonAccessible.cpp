@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/platform/CommandButtonAccessible.h"
 
 #include <QAccessible>
@@ -8,9 +9,9 @@
 namespace tarnek::platform {
 namespace {
 
-class CCommandButtonAccessible : public QAccessibleWidget {
+class CommandButtonAccessible : public QAccessibleWidget {
 public:
-    explicit CCommandButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit CommandButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
 
     QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
 
@@ -52,7 +53,7 @@ QAccessibleInterface* CommandButtonFactory(const QString& className, QObject* ob
     if (className != QLatin1String("QToolButton")) return nullptr;
     auto* button = qobject_cast<QToolButton*>(object);
     if (!button || !button->defaultAction() || !button->defaultAction()->data().isValid()) return nullptr;
-    return new CCommandButtonAccessible(button);
+    return new CommandButtonAccessible(button);
 }
 
 }  // namespace

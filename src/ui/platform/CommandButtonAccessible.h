@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Toolbar buttons as assistive technology presses them. A reader's "press" must return at
 // once: a command that opens a modal dialog would otherwise hold the reader's request, and
 // with it the reader, until the dialog closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Commands by number: one QAction each, with the menu text, keys, status prompt and tooltip
 // of the resources, and handlers routed as the frames are stacked: the active view first,
 // then its child frame, the main frame and the application. A command nobody handles is

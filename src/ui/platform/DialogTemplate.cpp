@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/platform/DialogTemplate.h"
 
 #include <QAccessible>
@@ -220,21 +221,21 @@ QRect DialogUnitsToPixels(const QRect& units, QSizeF base) {
     return QRect(x(units.x()), y(units.y()), x(units.width()), y(units.height()));
 }
 
-CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent, std::optional<QFont> font)
+TemplateDialog::TemplateDialog(int templateId, QWidget* parent, std::optional<QFont> font)
     : QDialog(parent), templateId_(templateId) {
     setProperty("templateId", templateId);
     setObjectName(QStringLiteral("dialog%1").arg(templateId));
     if (const DialogTemplate* t = FindDialogTemplate(templateId)) Build(*t, font);
 }
 
-CTemplateDialog::CTemplateDialog(const DialogTemplate& shape, QWidget* parent, std::optional<QFont> font)
+TemplateDialog::TemplateDialog(const DialogTemplate& shape, QWidget* parent, std::optional<QFont> font)
     : QDialog(parent), templateId_(shape.id) {
     setProperty("templateId", shape.id);
     setObjectName(QStringLiteral("dialog%1").arg(shape.id));
     Build(shape, font);
 }
 
-void CTemplateDialog::Build(const DialogTemplate& shape, std::optional<QFont> font) {
+void TemplateDialog::Build(const DialogTemplate& shape, std::optional<QFont> font) {
     const DialogTemplate* t = &shape;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(ToQString(t->caption));
@@ -288,10 +289,10 @@ void CTemplateDialog::Build(const DialogTemplate& shape, std::optional<QFont> fo
     // Group frames are drawn under the controls they hold.
     for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
     size_ = t->size;
-    connect(&ZoomEvents(), &ZoomNotifier::Changed, this, &CTemplateDialog::Rezoom);
+    connect(&ZoomEvents(), &ZoomNotifier::Changed, this, &TemplateDialog::Rezoom);
 }
 
-void CTemplateDialog::Rezoom(double before, double after) {
+void TemplateDialog::Rezoom(double before, double after) {
     if (before <= 0 || after <= 0) return;
     const double ratio = after / before;
     // Every font the dialog or its own code gave a control, grown or shrunk alike.
@@ -306,7 +307,7 @@ void CTemplateDialog::Rezoom(double before, double after) {
     if (isVisible()) KeepOnScreen(this);
 }
 
-void CTemplateDialog::Relayout() {
+void TemplateDialog::Relayout() {
     const QSizeF base = ZoomedDialogBaseUnits(font());
     setFixedSize(DialogUnitsToPixels(QRect(QPoint(0, 0), size_), base).size());
     // In the order they were made: a frame is placed before the controls inside it.
@@ -319,9 +320,9 @@ void CTemplateDialog::Relayout() {
     }
 }
 
-QWidget* CTemplateDialog::Control(int id) const { return FindControl(this, id); }
+QWidget* TemplateDialog::Control(int id) const { return FindControl(this, id); }
 
-void CTemplateDialog::SetControlText(int id, const QString& text) {
+void TemplateDialog::SetControlText(int id, const QString& text) {
     QWidget* control = Control(id);
     if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
@@ -329,7 +330,7 @@ void CTemplateDialog::SetControlText(int id, const QString& text) {
     else if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(text);
 }
 
-QString CTemplateDialog::ControlText(int id) const {
+QString TemplateDialog::ControlText(int id) const {
     QWidget* control = Control(id);
     if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();

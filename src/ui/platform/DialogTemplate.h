@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs built from numbered templates whose sizes are in dialog units, converted with the
 // metrics of the (substituted) template font; each control is found by its number.
 #pragma once
@@ -41,15 +42,15 @@ QRect DialogUnitsToPixels(const QRect& units, QSizeF baseUnits);
 //   names with `labelFor`, else the nearest static left of it on its row, else the nearest
 //   one just above it; a "0x" prefix is no name and is passed over;
 // - a list is named after the window's caption, and follows it.
-class CTemplateDialog : public QDialog {
+class TemplateDialog : public QDialog {
     Q_OBJECT
 public:
     // Builds template `templateId` in its own font, or in `font` where the caller substitutes
     // one (the debug windows take the screen-size font).
-    explicit CTemplateDialog(int templateId, QWidget* parent = nullptr, std::optional<QFont> font = std::nullopt);
+    explicit TemplateDialog(int templateId, QWidget* parent = nullptr, std::optional<QFont> font = std::nullopt);
     // A template of the caller's own, for the builder's tests.
-    explicit CTemplateDialog(const DialogTemplate& shape, QWidget* parent = nullptr,
-                             std::optional<QFont> font = std::nullopt);
+    explicit TemplateDialog(const DialogTemplate& shape, QWidget* parent = nullptr,
+                            std::optional<QFont> font = std::nullopt);
 
     int TemplateId() const { return templateId_; }
     QWidget* Control(int id) const;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An item its owner widget draws itself (a listing row, a header caption): no object and no
 // children of its own, reached through the owner's interface.
 #pragma once
@@ -10,9 +11,9 @@
 namespace tarnek::platform {
 
 template <typename Owner>
-class CItemAccessible : public QAccessibleInterface {
+class ItemAccessible : public QAccessibleInterface {
 public:
-    explicit CItemAccessible(Owner* owner) : owner_(owner) {}
+    explicit ItemAccessible(Owner* owner) : owner_(owner) {}
 
     // Valid while its owner lives.
     bool isValid() const override { return !owner_.isNull(); }

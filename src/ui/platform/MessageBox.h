@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes as the program shows them: the application title as caption, no icon, and
 // always through the modal runner, so a test can answer them.
 #pragma once

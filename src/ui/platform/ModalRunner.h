@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every message box, modal dialog and file dialog of the program passes through one runner.
 // The application runs them for real; a test installs a scripted user instead.
 #pragma once

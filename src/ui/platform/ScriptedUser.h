@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A user who answers the program's questions from a script and writes down everything the
 // program showed, for tests that read like a session at the keyboard.
 #pragma once

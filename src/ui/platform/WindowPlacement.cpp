@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/platform/WindowPlacement.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ bool IsPlacedWindow(const QWidget* w) {
     }
 }
 
-class CWindowPlacer : public QObject {
+class WindowPlacer : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -425,9 +426,9 @@ void KeepOnScreen(QWidget* window) {
 }
 
 void KeepWindowsOnScreen() {
-    static CWindowPlacer* placer = nullptr;
+    static WindowPlacer* placer = nullptr;
     if (placer || !qApp) return;
-    placer = new CWindowPlacer(qApp);
+    placer = new WindowPlacer(qApp);
     qApp->installEventFilter(placer);
 }
 

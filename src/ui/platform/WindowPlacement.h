@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Top-level windows and dialogs open inside the screen. With no window manager to place
 // them (a kiosk, a bare X server, a screen reader's test session) a window positioned for a
 // larger screen would otherwise open partly out of reach, and 800x600 is small.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window timer: a number, a period, and the step it runs on the user-interface thread.
 // It can rest while it has nothing to do and be woken by whatever gives it work.
 #pragma once

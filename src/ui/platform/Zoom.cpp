@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/platform/Zoom.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One zoom for the whole program, for projectors and large screens: every font made by
 // PointFont and so every window built from a dialog template scales with it, and views
 // that draw in their own units scale their painting by ZoomFactor.

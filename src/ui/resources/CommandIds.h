@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command numbers of the menus, the toolbar and the accelerator table. Other windows
 // register their handlers under these numbers.
 #pragma once

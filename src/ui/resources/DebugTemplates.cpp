@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/resources/DebugTemplates.h"
 
 #include "ui/resources/TemplateParts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog templates of the five debug windows and of their modify dialogs, with the
 // numbers of the controls that the windows and the tests address.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every dialog template of the program and the numbers of its dialogs and controls: a table
 // per dialog number with caption, font, size and controls in dialog units. The table is
 // built once, at the first lookup; ui/platform/DialogTemplate turns an entry into a QDialog.
@@ -26,7 +27,7 @@ struct ControlTemplate {
     int textLimit = 0;       // edit fields: at most this many characters (0: no limit)
     bool upperCase = false;  // edit fields: letters are typed in upper case
     // Statics: the number of the field this text names, where its place does not tell
-    // (0: the field it stands left of or above, see CTemplateDialog).
+    // (0: the field it stands left of or above, see TemplateDialog).
     int labelFor = 0;
     // Edit fields: only hexadecimal digits can be typed (or pasted), so nothing is stored
     // that the user did not type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/resources/Menus.h"
 
 #include "ui/resources/CommandIds.h"
@@ -13,6 +14,8 @@ MenuItem Popup(std::string_view text, std::vector<MenuItem> items) {
     return MenuItem{Kind::Popup, 0, text, std::move(items)};
 }
 
+// The menus as they read on screen, one popup a line: laid out by hand, kept by the formatter.
+// clang-format off
 MenuItem HelpPopup() {
     return Popup("&Help", {Item(cmd::kHelpTopics, "&Help Topics"), Separator(),
                            Item(cmd::kAbout, "&About Simulator...")});
@@ -74,6 +77,8 @@ const std::vector<MenuItem>& DocumentMenu() {
     return menu;
 }
 
+// clang-format on
+
 std::string_view FindText(const std::vector<MenuItem>& items, int commandId) {
     for (const MenuItem& item : items) {
         if (item.kind == Kind::Command && item.id == commandId) return item.text;
@@ -123,12 +128,14 @@ constexpr Accelerator kAccelerators[] = {
     {"Shift+F6", cmd::kPreviousPane},
 };
 
+// clang-format off
 constexpr int kToolbar[] = {
     cmd::kNew,         cmd::kOpen,         cmd::kSave,      0, cmd::kUndoLastLabel, cmd::kUndoLastInstruction, 0,
     cmd::kRemoveBreakpoints, 0, cmd::kExecute, cmd::kStepExecute, cmd::kStepBack, cmd::kStepThrough, cmd::kReset, cmd::kPause, 0,
     cmd::kCodeEntry,   cmd::kDataEntry,    0, cmd::kDecreaseSpeed, cmd::kIncreaseSpeed, 0, cmd::kAbout,
     cmd::kContextHelp,
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus 128 (no program window open) and 129 (a program window open), the accelerator
 // table 128 and the order of toolbar 128.
 #pragma once

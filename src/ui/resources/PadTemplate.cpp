@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <initializer_list>
 #include <span>
@@ -13,6 +14,7 @@ namespace {
 constexpr QSize kPadSize(273, 289);
 
 // The mnemonic buttons, top to bottom, left to right.
+// clang-format off
 constexpr std::string_view kMnemonicRows[15][5] = {
     {"MOV", "MVI", "LXI", "LDA", "STA"},  {"LHLD", "SHLD", "LDAX", "STAX", "XCHG"},
     {"ADD", "ADI", "ADC", "ACI"},         {"SUB", "SUI", "SBB", "SBI"},
@@ -23,6 +25,7 @@ constexpr std::string_view kMnemonicRows[15][5] = {
     {"PUSH", "POP", "XTHL", "SPHL"},      {"IN", "OUT", "EI", "DI"},
     {"HLT", "NOP", "RIM", "SIM"},
 };
+// clang-format on
 
 // Left column: 24 x 11 buttons (the second row 24 x 12) on a 26 x 19 pitch.
 constexpr int kMnemonicLeft = 7;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The string resources: titles, start-up messages, status-bar prompts and tooltips.
 #pragma once
 

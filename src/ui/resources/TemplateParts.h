@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts the one template table is built from; only ui/resources/DialogTemplates.cpp calls
 // them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/resources/ToolbarImages.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolbar's 18x18 button images and the icons, drawn rather than stored, so they stay
 // sharp and share one look: dark outlines, flat fills, one accent colour per group.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/shell/AboutDlg.h"
 
 #include <QLabel>
@@ -10,7 +11,7 @@
 
 namespace tarnek {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog(res::kIddAbout, parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : TemplateDialog(res::kIddAbout, parent) {
     SetControlText(res::kIdcAboutTitle, platform::ToQString(res::kAboutTitleLine));
     if (auto* title = ControlAs<QLabel>(res::kIdcAboutTitle)) title->setWordWrap(true);
     for (QLabel* label : findChildren<QLabel*>()) {

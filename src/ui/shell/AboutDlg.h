@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box, template 100.
 #pragma once
 
@@ -5,7 +6,7 @@
 
 namespace tarnek {
 
-class CAboutDlg : public platform::CTemplateDialog {
+class CAboutDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);

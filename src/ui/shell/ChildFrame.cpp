@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/shell/ChildFrame.h"
 
 #include <QApplication>
@@ -17,16 +18,16 @@
 
 namespace tarnek {
 
-CFixedSplitterHandle::CFixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent)
+FixedSplitterHandle::FixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent)
     : QSplitterHandle(orientation, parent) {
     unsetCursor();  // the bar answers cursor requests without a resize cursor of its own
 }
 
-void CFixedSplitterHandle::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void CFixedSplitterHandle::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
-void CFixedSplitterHandle::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void FixedSplitterHandle::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void FixedSplitterHandle::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void FixedSplitterHandle::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
-void CFixedSplitterHandle::paintEvent(QPaintEvent*) {
+void FixedSplitterHandle::paintEvent(QPaintEvent*) {
     // A plain raised bar: no grip, since there is nothing to drag.
     QPainter p(this);
     const QRect r = rect();
@@ -43,7 +44,7 @@ CFixedSplitterWnd::CFixedSplitterWnd(QWidget* parent) : QSplitter(Qt::Vertical, 
     setOpaqueResize(false);
 }
 
-QSplitterHandle* CFixedSplitterWnd::createHandle() { return new CFixedSplitterHandle(orientation(), this); }
+QSplitterHandle* CFixedSplitterWnd::createHandle() { return new FixedSplitterHandle(orientation(), this); }
 
 CChildFrame::CChildFrame(CMainFrame* mainFrame) {
     setObjectName(QStringLiteral("ChildFrame"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program window: the column-header bar above the listing, in a splitter that never moves.
 #pragma once
 
@@ -14,10 +15,10 @@ class CMainFrame;
 class CSimulatorView;
 
 // The split bar can neither be dragged nor shows a resize cursor: the header stays 20 high.
-class CFixedSplitterHandle : public QSplitterHandle {
+class FixedSplitterHandle : public QSplitterHandle {
     Q_OBJECT
 public:
-    CFixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent);
+    FixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The column-header bar: eight captions on push-button faces, measured as the listing's
 // columns are, so that they line up.
 #pragma once

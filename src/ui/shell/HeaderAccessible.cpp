@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/shell/HeaderAccessible.h"
 
 #include <QAccessible>
@@ -24,9 +25,9 @@ std::vector<int> CaptionedCells() {
     return cells;
 }
 
-class CHeaderCellAccessible : public platform::CItemAccessible<CChildTopBarView> {
+class HeaderCellAccessible : public platform::ItemAccessible<CChildTopBarView> {
 public:
-    CHeaderCellAccessible(CChildTopBarView* bar, int cell) : CItemAccessible(bar), cell_(cell) {}
+    HeaderCellAccessible(CChildTopBarView* bar, int cell) : ItemAccessible(bar), cell_(cell) {}
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name) return {};
         const std::string_view caption = kHeaderCaptions[cell_];
@@ -51,14 +52,14 @@ private:
     int cell_;
 };
 
-class CHeaderAccessible : public QAccessibleWidget {
+class HeaderAccessible : public QAccessibleWidget {
 public:
-    explicit CHeaderAccessible(CChildTopBarView* bar) : QAccessibleWidget(bar, QAccessible::Grouping) {
+    explicit HeaderAccessible(CChildTopBarView* bar) : QAccessibleWidget(bar, QAccessible::Grouping) {
         for (int cell : CaptionedCells()) {
-            cells_.push_back(QAccessible::registerAccessibleInterface(new CHeaderCellAccessible(bar, cell)));
+            cells_.push_back(QAccessible::registerAccessibleInterface(new HeaderCellAccessible(bar, cell)));
         }
     }
-    ~CHeaderAccessible() override {
+    ~HeaderAccessible() override {
         for (QAccessible::Id id : cells_) QAccessible::deleteAccessibleInterface(id);
     }
     int childCount() const override { return static_cast<int>(cells_.size()); }
@@ -83,7 +84,7 @@ private:
 QAccessibleInterface* HeaderFactory(const QString& className, QObject* object) {
     if (className != QLatin1String(CChildTopBarView::staticMetaObject.className())) return nullptr;
     auto* bar = qobject_cast<CChildTopBarView*>(object);
-    return bar ? new CHeaderAccessible(bar) : nullptr;
+    return bar ? new HeaderAccessible(bar) : nullptr;
 }
 
 }  // namespace

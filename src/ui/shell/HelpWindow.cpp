@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/shell/HelpWindow.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ QString OperandsOf(OperandForm form) {
 
 // The flags each instruction changes, as the simulator computes them.
 QString FlagsOf(std::string_view mnemonic) {
+    // clang-format off
     static const std::map<std::string_view, const char*> flags = {
         {"ADD", "S Z AC P CY"}, {"ADI", "S Z AC P CY"}, {"ADC", "S Z AC P CY"}, {"ACI", "S Z AC P CY"},
         {"SUB", "S Z AC P CY"}, {"SUI", "S Z AC P CY"}, {"SBB", "S Z AC P CY"}, {"SBI", "S Z AC P CY"},
@@ -57,6 +59,7 @@ QString FlagsOf(std::string_view mnemonic) {
         {"CMC", "CY inverted"}, {"STC", "CY set"},
         {"POP", "none; POP PSW loads all flags from the stack"},
     };
+    // clang-format on
     const auto it = flags.find(mnemonic);
     return it == flags.end() ? QStringLiteral("none") : QString::fromLatin1(it->second);
 }
@@ -291,7 +294,7 @@ TRAP. HLT with interrupts enabled and a line unmasked waits for an interrupt ins
     return html;
 }
 
-CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
+HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Tarnek Help"));
     setObjectName(QStringLiteral("HelpWindow"));
@@ -305,19 +308,19 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     }
 }
 
-void CHelpWindow::PlaceBeside(const QWidget* mainWindow, const QRect& keepClear) {
+void HelpWindow::PlaceBeside(const QWidget* mainWindow, const QRect& keepClear) {
     mainWindow_ = mainWindow;
     keepClear_ = keepClear;
     placed_ = false;
 }
 
-void CHelpWindow::Place() {
+void HelpWindow::Place() {
     const QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     setGeometry(HelpPlace(screen->availableGeometry(), keepClear_, frameGeometry().size() - geometry().size()));
 }
 
-void CHelpWindow::ShowTopic(const QString& anchor) {
+void HelpWindow::ShowTopic(const QString& anchor) {
     show();
     if (!placed_) {
         // Placed once it is shown, when its frame is known; after that where the student left it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: a short guide for students and the instruction reference, generated
 // from the instruction table and the interpreter's counts.
 #pragma once
@@ -18,10 +19,10 @@ QString HelpHtml();
 // frame adds to the window's size. The result is the window's client geometry.
 QRect HelpPlace(const QRect& area, const QRect& keepClear, QSize frameExtra);
 
-class CHelpWindow : public QTextBrowser {
+class HelpWindow : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit CHelpWindow(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
     void ShowTopic(const QString& anchor);
     // Beside the main window, clear of `keepClear` (global coordinates). Esc and Ctrl+W close it.
     void PlaceBeside(const QWidget* mainWindow, const QRect& keepClear);

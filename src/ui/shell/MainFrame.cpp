@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/shell/MainFrame.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     Commands().SetActiveFrame(nullptr);
     UpdateMenuBar();
     qApp->installEventFilter(this);
-    new CZoomCommands(this);
+    new ZoomCommands(this);
     mdiArea_->installEventFilter(this);
 }
 
@@ -225,9 +226,9 @@ void CMainFrame::RegisterCommands() {
     });
 }
 
-CHelpWindow* CMainFrame::Help() {
+HelpWindow* CMainFrame::Help() {
     if (!help_) {
-        help_ = new CHelpWindow(nullptr);
+        help_ = new HelpWindow(nullptr);
         // Beside the program window and under the toolbar: the student reads the help while
         // the menus and the listing stay in reach.
         const QPoint top = mdiArea_->mapToGlobal(QPoint(0, 0));
@@ -323,13 +324,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     CSimulatorView* view = ActiveView();
     if (!view) view = NewChild()->View();
     // A dropped file is opened as File > Open opens it, after the same save prompt.
-    if (NeedsSaving(Listing())) {
-        const platform::Reply reply = platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
-        if (reply == platform::Reply::Cancel) return;
-        // A failed save keeps the program, as it does for File > Open.
-        if (reply == platform::Reply::Yes && view->OnFileSave() == SaveResult::Failed) return;
-    }
-    view->OpenPath(path);
+    if (view->SavePromptBeforeReplacing()) view->OpenPath(path);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

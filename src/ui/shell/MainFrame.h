@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: toolbar, status bar, the MDI area with the program windows, and the
 // Mnemonic Pad it owns.
 #pragma once
@@ -16,7 +17,7 @@ namespace tarnek {
 
 class CChildFrame;
 class CSimulatorView;
-class CHelpWindow;
+class HelpWindow;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     PadOrDebugWindows& Screens() { return screens_; }
     PadWindow* MnemonicPad() const { return screens_.Pad(); }
 
-    CHelpWindow* Help();
+    HelpWindow* Help();
     // Menu 129 while a program window exists, else 128.
     void UpdateMenuBar();
     // Sizes the program windows for the zoom and the MDI area's room, and the lines the
@@ -77,7 +78,7 @@ private:
     QLabel* zoomPane_ = nullptr;
     QList<QLabel*> indicators_;
     PadOrDebugWindows screens_;
-    QPointer<CHelpWindow> help_;
+    QPointer<HelpWindow> help_;
     int shownMenu_ = 0;
     bool closing_ = false;
 };

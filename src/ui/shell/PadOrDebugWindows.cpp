@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/shell/PadOrDebugWindows.h"
 
 #include <QTimer>

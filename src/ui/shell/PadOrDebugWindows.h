@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Mnemonic Pad and the debug windows take turns on the screen: while the pad is shown
 // no debug window is open, and opening one takes the pad away. One object per main window
 // decides which of the two is up, and it alone writes padVisible.

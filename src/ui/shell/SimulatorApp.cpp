@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/shell/SimulatorApp.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: start-up, the recent-file list and the commands that work while
 // no program window is open.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/shell/ZoomCommands.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ int SavedZoomPercent() {
 
 void SaveZoomPercent(int percent) { Profile().setValue(QLatin1String(kZoomKey), percent); }
 
-CZoomCommands::CZoomCommands(CMainFrame* frame) : QObject(frame), frame_(frame), baseFont_(QApplication::font()) {
+ZoomCommands::ZoomCommands(CMainFrame* frame) : QObject(frame), frame_(frame), baseFont_(QApplication::font()) {
     // The application fonts may already be zoomed by an earlier main window of this process.
     const double applied = AppliedFactor();
     baseFont_.setPointSizeF(baseFont_.pointSizeF() / applied);
@@ -72,22 +73,22 @@ CZoomCommands::CZoomCommands(CMainFrame* frame) : QObject(frame), frame_(frame),
     Apply(platform::ZoomFactor());
 }
 
-void CZoomCommands::OnZoomIn() {
+void ZoomCommands::OnZoomIn() {
     platform::SetZoomPercent(platform::ZoomInFrom(platform::ZoomPercent()));
     SaveZoomPercent(platform::ZoomPercent());
 }
 
-void CZoomCommands::OnZoomOut() {
+void ZoomCommands::OnZoomOut() {
     platform::SetZoomPercent(platform::ZoomOutFrom(platform::ZoomPercent()));
     SaveZoomPercent(platform::ZoomPercent());
 }
 
-void CZoomCommands::OnActualSize() {
+void ZoomCommands::OnActualSize() {
     platform::SetZoomPercent(platform::kZoomMinimum);
     SaveZoomPercent(platform::ZoomPercent());
 }
 
-void CZoomCommands::Apply(double factor) {
+void ZoomCommands::Apply(double factor) {
     AppliedFactor() = factor;
     QFont font = baseFont_;
     font.setPointSizeF(baseFont_.pointSizeF() * factor);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // View > Zoom In, Zoom Out and Actual Size: the whole program at 100 % to 300 %, for a
 // projector or a large screen, remembered for the next start.
 #pragma once
@@ -15,12 +16,12 @@ class CMainFrame;
 int SavedZoomPercent();
 void SaveZoomPercent(int percent);
 
-class CZoomCommands : public QObject {
+class ZoomCommands : public QObject {
     Q_OBJECT
 public:
     // Registers the three commands on the frame and follows every zoom change there: the
     // application font, the toolbar images and the program windows' sizes.
-    explicit CZoomCommands(CMainFrame* frame);
+    explicit ZoomCommands(CMainFrame* frame);
 
     void OnZoomIn();
     void OnZoomOut();

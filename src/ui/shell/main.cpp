@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnek: the desktop application.
 #include <QApplication>
 

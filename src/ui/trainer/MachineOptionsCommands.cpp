@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/trainer/MachineOptionsCommands.h"
 
 #include <QSettings>

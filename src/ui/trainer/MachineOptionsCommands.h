@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Options menu's machine settings, remembered in the profile between sessions.
 #pragma once
 

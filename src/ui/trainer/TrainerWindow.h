@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trainer window (View > Trainer): interrupt buttons with the interrupt system shown
 // live, eight LEDs on an output port, eight toggle switches on an input port and a row of
 // seven-segment digits on consecutive output ports. Opened and closed like a debug window,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads the running application through AT-SPI, the way a screen reader does.
 
 The application runs for real on a private X server (Xvfb) and a private session bus with
@@ -562,14 +563,14 @@ def scenario_stepback(r):
     step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
     back = r.find(toolbar, Role.PUSH_BUTTON, name="Step Back")
     if step is None or not r.enabled(step):
-        raise Skip("Step Execute has no handler in this build")
+        raise Failure("the toolbar has no enabled 'Step Execute' button")
     if back is None:
         raise Failure("the toolbar has no 'Step Back' button")
     r.press(step)
     dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog",
-                        patience=10, missing=Skip)
+                        patience=10)
     r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
-    registers = r.wait_for(lambda: r.window(name="Registers"), "a Registers window", patience=10, missing=Skip)
+    registers = r.wait_for(lambda: r.window(name="Registers"), "a Registers window", patience=10)
 
     def fields():
         r.refresh()
@@ -610,7 +611,7 @@ def open_from_menu(r, main, menu_name, item_name):
     r.press(menu)
     item = r.wait_for(lambda: r.find(r.app, predicate=lambda n: n.get_role() in (Role.MENU_ITEM, Role.CHECK_MENU_ITEM)
                                      and (n.get_name() or "").replace("&", "").split("\t")[0] == item_name),
-                      f"the menu item {item_name}", patience=10, missing=Skip)
+                      f"the menu item {item_name}", patience=10)
     r.press(item)
 
 
@@ -619,7 +620,7 @@ def scenario_trainer(r):
     Role = r.Atspi.Role
     main = main_window(r)
     open_from_menu(r, main, "View", "Trainer")
-    trainer = r.wait_for(lambda: r.window(name="Trainer"), "a Trainer window", patience=10, missing=Skip)
+    trainer = r.wait_for(lambda: r.window(name="Trainer"), "a Trainer window", patience=10)
     r.inside_screen(trainer)
     unnamed = r.unnamed_controls(trainer)
     if unnamed:
@@ -642,7 +643,7 @@ def scenario_trainer(r):
     toolbar = r.find(main, Role.TOOL_BAR)
     step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
     if step is None or not r.enabled(step):
-        raise Skip("Step Execute has no handler in this build")
+        raise Failure("the toolbar has no enabled 'Step Execute' button")
     r.press(step)
     dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog", patience=10)
     r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs GUI tests under a real window manager: a private Xvfb with openbox on it.
 
 A bare X server places and stacks nothing, and offscreen has no window manager at all; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -6,8 +7,11 @@
 #include "execution/Preparation.h"
 #include "execution_support.h"
 
-namespace tarnek::testing {
+namespace tarnek::test {
 namespace {
+
+// The Build commands of ExecutionControl over the fake host.
+class ExecutionControlTest : public ExecutionTest {};
 
 constexpr std::string_view kCompletedRun = "run: Execution Completed";
 constexpr std::string_view kStoppedRun = "run: Execution Stopped By User! \nPress Go to Continue.. ";
@@ -24,7 +28,7 @@ struct HaltCase {
 class ClosingHalt : public ExecutionTest, public ::testing::WithParamInterface<HaltCase> {};
 
 TEST_P(ClosingHalt, IsAppendedOnceWhenTheProgramDoesNotEndInHlt) {
-    for (const auto& bytes : GetParam().program) AddCode(bytes);
+    for (const auto& bytes : GetParam().program) test::EnterBytes(Listing(), bytes);
     Execute(host);
     AwaitRunEnd();
     ProgramListing& listing = Listing();
@@ -44,6 +48,7 @@ TEST_P(ClosingHalt, IsAppendedOnceWhenTheProgramDoesNotEndInHlt) {
     EXPECT_EQ(host.Count("save"), 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Programs, ClosingHalt,
     ::testing::Values(HaltCase{"Empty", {}, 1, 0x3000},
@@ -51,10 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HaltCase{"EndingInHlt", {{0x3E, 0x05}, {0x76}}, 2, 0x3002},
                       HaltCase{"HltInTheMiddleOnly", {{0x76}, {0x00}}, 3, 0x3002}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
-TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0x76}, "HLT ", std::nullopt, true);
+TEST_F(ExecutionControlTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "HLT ", {0x76}), true);
     DebugView().padVisible = true;
     Machine().B = 0x42;  // stale registers from before
     Machine().CY = 1;
@@ -87,13 +93,13 @@ TEST_F(ExecutionTest, FirstExecuteSavesLoadsClearsAndOpensTheWindowsInOrder) {
     EXPECT_FALSE(Execution().preparePending);
 }
 
-TEST_F(ExecutionTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
-    AddCode({0x00}, "NOP ");
-    AddCode({0x3E, 0x01}, "MVI A 01");
-    AddCode({0x3C}, "INR A ");
-    AddData(0x11);
-    AddData(0x22);
-    AddData(0x33);
+TEST_F(ExecutionControlTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
+    test::EnterCode(Listing(), "NOP ", {0x00});
+    test::EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterData(Listing(), 0x11);
+    test::EnterData(Listing(), 0x22);
+    test::EnterData(Listing(), 0x33);
     ProgramListing& listing = Listing();
     ASSERT_FALSE(InsertLine(listing, 1).has_value());  // "Add Instruction before" the MVI
     listing.insertMode = true;
@@ -118,8 +124,8 @@ TEST_F(ExecutionTest, OpenInsertionIsClosedAndTheLinesAfterItStay) {
     EXPECT_EQ(m.memory[0x6002].value, 0x33);
 }
 
-TEST_F(ExecutionTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
-    AddCode({0x3E, 0x07}, "MVI A 07");
+TEST_F(ExecutionControlTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
+    test::EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});
     ProgramListing& listing = Listing();
     CodeLine& entry = listing.codeLines[listing.codeCursor];
     entry.length = 3;
@@ -137,9 +143,9 @@ TEST_F(ExecutionTest, HalfEnteredInstructionGivesWayToTheClosingHalt) {
 
 // ---- the address dialog -----------------------------------------------------------------------
 
-TEST_F(ExecutionTest, TypedAddressIsParsedAndASecondRunAsksAgain) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0x76}, "HLT ");
+TEST_F(ExecutionControlTest, TypedAddressIsParsedAndASecondRunAsksAgain) {
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     AwaitRunEnd();
     ResetExecution(host);
@@ -163,7 +169,7 @@ struct CallOffCase {
 class CalledOffFirstRun : public ExecutionTest, public ::testing::WithParamInterface<CallOffCase> {};
 
 TEST_P(CalledOffFirstRun, PreparesAndStartsNothing) {
-    AddCode({0x3E, 0x05}, "MVI A 05");  // no closing HLT yet
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});  // no closing HLT yet
     DebugView().padVisible = true;
     Machine().B = 0x42;
     Machine().PC = 0x3000;
@@ -210,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Cancels, CalledOffFirstRun,
                                            CallOffCase{"StepAddress", true, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(ExecutionTest, CancelledAddressOfALaterRunKeepsEverything) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0x76}, "HLT ");
+TEST_F(ExecutionControlTest, CancelledAddressOfALaterRunKeepsEverything) {
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     AwaitRunEnd();
     ResetExecution(host);
@@ -242,11 +248,11 @@ class UnresolvedLabels : public ExecutionTest, public ::testing::WithParamInterf
 
 TEST_P(UnresolvedLabels, AreReportedAndNothingRuns) {
     // References at 0x3003 and, when a second is asked for, at 0x3010.
-    for (int i = 0; i < 3; ++i) AddCode({0x00}, "NOP ");
-    AddCode({0xC3, 0, 0}, "JMP " + GetParam().labels[0], GetParam().labels[0]);
+    for (int i = 0; i < 3; ++i) test::EnterCode(Listing(), "NOP ", {0x00});
+    test::EnterCode(Listing(), "JMP " + GetParam().labels[0], {0xC3, 0, 0});
     if (GetParam().labels.size() > 1) {
-        for (int i = 0; i < 10; ++i) AddCode({0x00}, "NOP ");
-        AddCode({0xCA, 0, 0}, "JZ " + GetParam().labels[1], GetParam().labels[1]);
+        for (int i = 0; i < 10; ++i) test::EnterCode(Listing(), "NOP ", {0x00});
+        test::EnterCode(Listing(), "JZ " + GetParam().labels[1], {0xCA, 0, 0});
     }
     const int lines = Listing().codeCount;
     for (auto command : {&Execute, &StepExecute}) {
@@ -261,6 +267,7 @@ TEST_P(UnresolvedLabels, AreReportedAndNothingRuns) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Reports, UnresolvedLabels,
     ::testing::Values(LabelCase{"One", {"LOOP"},
@@ -270,17 +277,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "2 Unresolved Labels Found!\n\nLabel: LOOP;\t Address: 3003\t "
                                 "\nLabel: DONE;\t Address: 3010\t \n\nCannot Continue Execution !"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 // A label operand that differs from an entered label only in case gets a hint under the
 // report in the application; the report itself (the runner's too) stays as it is.
-TEST_F(ExecutionTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
-    AddCode({0x00}, "NOP ");
+TEST_F(ExecutionControlTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
+    test::EnterCode(Listing(), "NOP ", {0x00});
     ProgramListing& listing = Listing();
     listing.codeLines[0].label = "LOOP";
     listing.codeLabels[0] = {"LOOP", 0};
     listing.codeLabelCount = 1;
-    AddCode({0xC3, 0, 0}, "JMP loop", "loop");  // at 0x3001
-    AddCode({0xCA, 0, 0}, "JZ DONE", "DONE");   // at 0x3004: no such label at all
+    test::EnterCode(Listing(), "JMP loop", {0xC3, 0, 0});  // at 0x3001
+    test::EnterCode(Listing(), "JZ DONE", {0xCA, 0, 0});   // at 0x3004: no such label at all
     const std::string report =
         "2 Unresolved Labels Found!\n\nLabel: loop;\t Address: 3001\t \nLabel: DONE;\t Address: 3004\t "
         "\n\nCannot Continue Execution !";
@@ -292,9 +300,9 @@ TEST_F(ExecutionTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
     EXPECT_FALSE(RunThread().Running());
 }
 
-TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
-    AddCode({0xC3, 0, 0}, "JMP DONE", "DONE");
-    AddCode({0x3C}, "INR A ");
+TEST_F(ExecutionControlTest, ResolvedLabelLetsTheProgramRun) {
+    test::EnterCode(Listing(), "JMP DONE", {0xC3, 0, 0});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     ASSERT_FALSE(SetLabel(Listing(), 1, "DONE").has_value());
     EXPECT_TRUE(CheckUnresolvedLabels(host));
     EXPECT_TRUE(host.Events().empty());
@@ -302,9 +310,9 @@ TEST_F(ExecutionTest, ResolvedLabelLetsTheProgramRun) {
 
 // ---- breakpoints --------------------------------------------------------------------------------
 
-TEST_F(ExecutionTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
-    AddCode({0x3C}, "INR A ", std::nullopt, true);
-    AddCode({0x3C}, "INR A ");
+TEST_F(ExecutionControlTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "INR A ", {0x3C}), true);
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     Execute(host);
     AwaitRunEnd();
     MachineState m = ReadMachine();
@@ -323,11 +331,11 @@ TEST_F(ExecutionTest, BreakpointAtTheStartStopsExecuteAtOnceAndGoRunsPastIt) {
     EXPECT_EQ(host.Count("address"), 1);  // Go asks nothing
 }
 
-TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
-    AddCode({0x06, 0x03}, "MVI B 03");              // 3000
-    AddCode({0x05}, "DCR B ", std::nullopt, true);  // 3002, marked
-    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002");        // 3003
-    AddCode({0x00}, "NOP ", std::nullopt, true);    // 3006, marked
+TEST_F(ExecutionControlTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
+    test::EnterCode(Listing(), "MVI B 03", {0x06, 0x03});                          // 3000
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);  // 3002, marked
+    test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});                    // 3003
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "NOP ", {0x00}), true);    // 3006, marked
     Execute(host);
     AwaitRunEnd();
     EXPECT_EQ(ReadMachine().PC, 0x3002);
@@ -351,10 +359,10 @@ TEST_F(ExecutionTest, GoStopsAtTheNextBreakpointAndAtTheSameOneInALoop) {
 
 // Every instruction of the loop marked: each Go executes exactly the one instruction it
 // resumes past and stops before the next, also when a taken jump leads back to a mark.
-TEST_F(ExecutionTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked) {
-    AddCode({0x06, 0x02}, "MVI B 02");                      // 3000
-    AddCode({0x05}, "DCR B ", std::nullopt, true);          // 3002, marked
-    AddCode({0xC2, 0x02, 0x30}, "JNZ 3002", std::nullopt, true);  // 3003, marked
+TEST_F(ExecutionControlTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked) {
+    test::EnterCode(Listing(), "MVI B 02", {0x06, 0x02});                                        // 3000
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);                // 3002, marked
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30}), true);  // 3003, marked
     Execute(host);
     AwaitRunEnd();
     struct Stop {
@@ -381,8 +389,9 @@ TEST_F(ExecutionTest, GoStepsFromMarkToMarkWhenEveryInstructionOfTheLoopIsMarked
 }
 
 // An inert undefined opcode keeps the run where it is, without a jump; Pause still ends it.
-TEST_F(ExecutionTest, PauseEndsARunStandingOnAnInertOpcode) {
-    AddCode({0xCB}, "CB");
+TEST_F(ExecutionControlTest, PauseEndsARunStandingOnAnInertOpcode) {
+    // No button makes it: the line the pad made holds it instead of its NOP.
+    Listing().codeLines[test::EnterCode(Listing(), "NOP ", {0x00})].bytes[0] = 0xCB;
     Execute(host);
     std::this_thread::sleep_for(50ms);  // many batches on the same opcode by now
     EXPECT_TRUE(RunThread().Running());
@@ -395,9 +404,9 @@ TEST_F(ExecutionTest, PauseEndsARunStandingOnAnInertOpcode) {
     EXPECT_EQ(m.machineCycles, 0u);
 }
 
-TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0x3C}, "INR A ");
+TEST_F(ExecutionControlTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     Execute(host);
     AwaitRunEnd();
     ResetExecution(host);
@@ -412,9 +421,9 @@ TEST_F(ExecutionTest, BreakpointSetWhileLoadedStopsTheRunWithoutAReload) {
     EXPECT_EQ(ReadMachine().PC, 0x3001);
 }
 
-TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
-    AddCode({0x3C}, "INR A ", std::nullopt, true);
-    AddCode({0x76}, "HLT ", std::nullopt, true);
+TEST_F(ExecutionControlTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "INR A ", {0x3C}), true);
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "HLT ", {0x76}), true);
     StepExecute(host);  // prepares, asks, executes the marked INR at once
     MachineState m = ReadMachine();
     EXPECT_EQ(m.A, 1);
@@ -434,10 +443,10 @@ TEST_F(ExecutionTest, StepExecuteIgnoresBreakpointsAndStopsAtHlt) {
     EXPECT_EQ(host.Count("address"), 1);
 }
 
-TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
-    AddCode({0x00}, "NOP ", std::nullopt, true);
-    AddCode({0x00}, "NOP ");
-    AddCode({0x00}, "NOP ", std::nullopt, true);
+TEST_F(ExecutionControlTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "NOP ", {0x00}), true);
+    test::EnterCode(Listing(), "NOP ", {0x00});
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "NOP ", {0x00}), true);
     EXPECT_TRUE(CanRemoveAllBreakpoints());
 
     // Not loaded: memory is not touched.
@@ -460,9 +469,9 @@ TEST_F(ExecutionTest, RemoveAllBreakpointsClearsListingAndLoadedMarksOnly) {
 
 // ---- runs, pauses and halts -------------------------------------------------------------------
 
-TEST_F(ExecutionTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+TEST_F(ExecutionControlTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     ASSERT_TRUE(WaitForCycles(1000));
     EXPECT_TRUE(CanPause());
@@ -489,8 +498,8 @@ TEST_F(ExecutionTest, PauseEndsTheRunWithTheTwoDotMessageAndGoResumesAtPc) {
     EXPECT_EQ(host.Count("run: "), 2);
 }
 
-TEST_F(ExecutionTest, PauseCutsALongDelayShort) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+TEST_F(ExecutionControlTest, PauseCutsALongDelayShort) {
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
     ASSERT_TRUE(WaitForCycles(0));
@@ -500,8 +509,8 @@ TEST_F(ExecutionTest, PauseCutsALongDelayShort) {
     EXPECT_EQ(ReadMachine().machineCycles, 3);
 }
 
-TEST_F(ExecutionTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
-    AddCode({0x76}, "HLT ");
+TEST_F(ExecutionControlTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execution().stopRequested = true;
     Execute(host);
     EXPECT_EQ(host.Events(), (std::vector<std::string>{
@@ -511,8 +520,8 @@ TEST_F(ExecutionTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
     EXPECT_FALSE(RunThread().Running());
 }
 
-TEST_F(ExecutionTest, HltInARunLeavesOnlyStepAndResetEnabled) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
+TEST_F(ExecutionControlTest, HltInARunLeavesOnlyStepAndResetEnabled) {
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Execute(host);
     AwaitRunEnd();
     EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kCompletedRun)});
@@ -534,8 +543,8 @@ TEST_F(ExecutionTest, HltInARunLeavesOnlyStepAndResetEnabled) {
     EXPECT_EQ(ReadMachine().PC, 0x3000);
 }
 
-TEST_F(ExecutionTest, ResetEndsARunStillSleepingAfterItsHlt) {
-    AddCode({0x76}, "HLT ");
+TEST_F(ExecutionControlTest, ResetEndsARunStillSleepingAfterItsHlt) {
+    test::EnterCode(Listing(), "HLT ", {0x76});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
     ASSERT_TRUE(WaitForCycles(0));
@@ -550,9 +559,9 @@ TEST_F(ExecutionTest, ResetEndsARunStillSleepingAfterItsHlt) {
     EXPECT_EQ(m.machineCycles, 0);
 }
 
-TEST_F(ExecutionTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
-    AddCode({0x3C}, "INR A ");
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+TEST_F(ExecutionControlTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
+    test::EnterCode(Listing(), "INR A ", {0x3C});
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
     ASSERT_TRUE(WaitForCycles(0));
@@ -568,9 +577,9 @@ TEST_F(ExecutionTest, GoRightAfterPauseWaitsForTheOldRunAndOnlyOneRuns) {
     EXPECT_EQ(host.Count("run: "), 2);
 }
 
-TEST_F(ExecutionTest, ResetKeepsMemoryAndBreakpointsAndDoesNotReload) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
-    AddCode({0x76}, "HLT ");
+TEST_F(ExecutionControlTest, ResetKeepsMemoryAndBreakpointsAndDoesNotReload) {
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     AwaitRunEnd();
     {
@@ -607,15 +616,15 @@ TEST_F(ExecutionTest, ResetKeepsMemoryAndBreakpointsAndDoesNotReload) {
 
 // ---- Step Through with nothing loaded, and the pad command ---------------------------------------
 
-TEST_F(ExecutionTest, GoWithNothingLoadedOnlySetsItsFlag) {
+TEST_F(ExecutionControlTest, GoWithNothingLoadedOnlySetsItsFlag) {
     StepThrough(host);
     EXPECT_TRUE(Execution().goActive);
     EXPECT_FALSE(RunThread().Running());
     EXPECT_TRUE(host.Events().empty());
 }
 
-TEST_F(ExecutionTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
-    AddCode({0x3C}, "INR A ");
+TEST_F(ExecutionControlTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
+    test::EnterCode(Listing(), "INR A ", {0x3C});
     {
         std::lock_guard guard(MachineLock());
         Machine().PC = 0x1234;
@@ -632,8 +641,8 @@ TEST_F(ExecutionTest, PadCommandWithNothingLoadedResetsWithoutAsking) {
     EXPECT_EQ(host.Count("update"), 1);
 }
 
-TEST_F(ExecutionTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
-    AddCode({0x3E, 0x05}, "MVI A 05");
+TEST_F(ExecutionControlTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Execute(host);
     AwaitRunEnd();
     host.Clear();
@@ -664,8 +673,8 @@ TEST_F(ExecutionTest, PadCommandWhileLoadedAsksAndNoChangesNothing) {
     EXPECT_EQ(Listing().codeCount, 2);
 }
 
-TEST_F(ExecutionTest, PadCommandDuringARunWaitsForTheRunToEnd) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+TEST_F(ExecutionControlTest, PadCommandDuringARunWaitsForTheRunToEnd) {
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     RunDisplay().instructionDelay = 60000.0;
     Execute(host);
     ASSERT_TRUE(WaitForCycles(0));
@@ -678,8 +687,8 @@ TEST_F(ExecutionTest, PadCommandDuringARunWaitsForTheRunToEnd) {
     EXPECT_EQ(ReadMachine().PC, 0x3000);
 }
 
-TEST_F(ExecutionTest, ResetProgramEndsARunAndClearsFreeze) {
-    AddCode({0xC3, 0x00, 0x30}, "JMP 3000");
+TEST_F(ExecutionControlTest, ResetProgramEndsARunAndClearsFreeze) {
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
     Execute(host);
     ASSERT_TRUE(WaitForCycles(100));
     RunDisplay().scrollFrozen = true;
@@ -692,11 +701,11 @@ TEST_F(ExecutionTest, ResetProgramEndsARunAndClearsFreeze) {
 
 // A run can start and stop again between two ticks of the timer; the stop it ends at is
 // still owed its refresh, or the windows would show the stop before.
-TEST_F(ExecutionTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
-    AddCode({0x3E, 0x11}, "MVI A 11");
-    AddCode({0x3E, 0x22}, "MVI A 22", std::nullopt, true);
-    AddCode({0x3E, 0x33}, "MVI A 33", std::nullopt, true);
-    AddCode({0x76}, "HLT ");
+TEST_F(ExecutionControlTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
+    test::EnterCode(Listing(), "MVI A 11", {0x3E, 0x11});
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "MVI A 22", {0x3E, 0x22}), true);
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "MVI A 33", {0x3E, 0x33}), true);
+    test::EnterCode(Listing(), "HLT ", {0x76});
     Execute(host);
     AwaitRunEnd();
     EXPECT_TRUE(TimerStep().updateDebugWindows);
@@ -713,4 +722,4 @@ TEST_F(ExecutionTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
 }
 
 }  // namespace
-}  // namespace tarnek::testing
+}  // namespace tarnek::test

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "execution/CommandEnabling.h"
 #include "execution/ExecutionState.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 struct Flags {
@@ -86,4 +87,4 @@ TEST(UndoEnabling, NeedsNeitherAnOpenInsertionNorALoadedProgram) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

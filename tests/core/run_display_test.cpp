@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "execution/CurrentLineMarkerPlan.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
 #include "listing/ProgramListing.h"
 
-namespace tarnek {
+namespace tarnek::test {
 namespace {
 
 // ---- speed --------------------------------------------------------------------------------------
@@ -46,6 +48,7 @@ TEST_P(SpeedButtons, MoveFiveAndRecomputeTheDelay) {
 void Decrease(int& p, RunDisplayState& d) { DecreaseExecutionSpeed(p, d); }
 void Increase(int& p, RunDisplayState& d) { IncreaseExecutionSpeed(p, d); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Positions, SpeedButtons,
     ::testing::Values(SpeedStep{"DecreaseFromZeroKeepsItButLeavesTheStartDelay", Decrease, 0, 0, 50},
@@ -57,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedStep{"IncreaseFromNinetyNine", Increase, 99, 104, 0},
                       SpeedStep{"IncreaseFromHundred", Increase, 100, 100, 0}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 TEST(SpeedDialog, StartsClampedAndOkSetsThePosition) {
     EXPECT_EQ(SpeedDialogPosition(-2), 0);
@@ -242,4 +246,4 @@ TEST_F(MarkerFixture, AStepScrollsOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::test

@@ -1,0 +1,5 @@
+        ORG 2000H
+        MVI A, 0C2H
+        OUT 87H
+        HLT
+        END

@@ -156,8 +156,14 @@ void StepExecute(ExecutionHost& host) {
     }
     {
         std::lock_guard guard(MachineLock());
-        ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
-        Changes().AfterStep(Machine(), History());
+        // An interrupt accepted here is a step of its own: PC at the vector, the return
+        // address pushed; the routine's first instruction is the next step.
+        if (const std::optional<InterruptLine> line = AcknowledgeRecorded(Machine(), DebugView(), History())) {
+            Changes().AfterAcknowledge(Machine(), History(), *line);
+        } else {
+            ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
+            Changes().AfterStep(Machine(), History());
+        }
     }
     host.UpdateDebugWindows();
     if (ex.halted) {

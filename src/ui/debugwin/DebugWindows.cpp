@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "ui/debugwin/DebugWindows.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QStyledItemDelegate>
-#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <mutex>
 
@@ -69,7 +69,6 @@ void MarkField(QWidget* field, bool changed, const QString& name) {
     const QString accessible = changed ? name : QString();
     if (field->accessibleName() != accessible) field->setAccessibleName(accessible);
 }
-
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -191,8 +190,8 @@ void DebugWindow::Open() {
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowContextHelpButtonHint);
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setModal(false);
-    const QPoint offset = platform::DialogUnitsToPixels(QRect(position_, QSize()), platform::DialogBaseUnits(font))
-                              .topLeft();
+    const QPoint offset =
+        platform::DialogUnitsToPixels(QRect(position_, QSize()), platform::DialogBaseUnits(font)).topLeft();
     // Not shown yet, the window has no frame: it will get one like the main window's.
     QSize outer = dialog->size();
     if (const QWidget* frame = frame_) outer += frame->frameGeometry().size() - frame->geometry().size();
@@ -326,7 +325,8 @@ void DumpWindow::Populate() {
     // A row reads best on one line: the window's font, made smaller only as far as the
     // widest row needs to fit beside the scroll bar.
     QFont font = list->font();
-    const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    const int room =
+        list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
     const QStringList widest = WidestRows(kind_);
     const auto widthOf = [&](const QFont& f) {
         const QFontMetrics metrics(f);
@@ -506,7 +506,7 @@ void CMemoryDumpDlg::OnFillSingleMemory() {
         {
             std::lock_guard hold(MachineLock());
             outcome = *result == CModifyMemoryDlg::Button::NextAddress ? entry.PressNextAddress(Machine(), DebugView())
-                                                        : entry.PressOk(Machine(), DebugView());
+                                                                       : entry.PressOk(Machine(), DebugView());
         }
         if (outcome.rebuildDump) {
             RebuildFull();
@@ -620,8 +620,7 @@ void DebugWindows::RegisterCommands() {
     for (const auto& [id, window] : toggles) {
         DebugWindow* w = window;
         table.Register(
-            id, view_, RouteLevel::View, [this, w] { Toggle(*w); },
-            [w](CommandState& s) { s.checked = w->IsOpen(); });
+            id, view_, RouteLevel::View, [this, w] { Toggle(*w); }, [w](CommandState& s) { s.checked = w->IsOpen(); });
     }
     table.Register(cmd::kModifyRegisters, view_, RouteLevel::View, [this] { OnModifyRegisters(); });
     table.Register(cmd::kFillMemory, view_, RouteLevel::View, [this] { OnFillMemoryLocations(); });
@@ -650,7 +649,7 @@ void DebugWindows::OpenStartDebugWindows() {
     screens_.DebugWindowOpening();
     bool opened = false;
     for (DebugWindow* window : {static_cast<DebugWindow*>(&memory_), static_cast<DebugWindow*>(&stack_),
-                                 static_cast<DebugWindow*>(&registers_), static_cast<DebugWindow*>(&cycles_)}) {
+                                static_cast<DebugWindow*>(&registers_), static_cast<DebugWindow*>(&cycles_)}) {
         opened = opened || !window->IsOpen();
         Open(*window);
     }

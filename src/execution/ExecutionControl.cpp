@@ -177,11 +177,9 @@ namespace {
 void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     ExecutionState& ex = Execution();
     RunThread().Finish();
-    if (ex.halted) {
-        host.ActivateMainWindow();
-        host.ShowMessage(kExecutionCompleted);
-        return;
-    }
+    // A program that has halted runs again as after Reset (its memory kept), as a student
+    // who presses Execute once more expects.
+    if (ex.halted) ResetExecution(host);
     if (ex.stopRequested) {
         host.ActivateMainWindow();
         host.ShowMessage(kExecuteStoppedByUser);

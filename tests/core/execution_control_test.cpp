@@ -520,7 +520,7 @@ TEST_F(ExecutionControlTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
     EXPECT_FALSE(RunThread().Running());
 }
 
-TEST_F(ExecutionControlTest, HltInARunLeavesOnlyStepAndResetEnabled) {
+TEST_F(ExecutionControlTest, HltInARunLeavesStepResetAndExecuteAgainEnabled) {
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Execute(host);
     AwaitRunEnd();
@@ -530,7 +530,7 @@ TEST_F(ExecutionControlTest, HltInARunLeavesOnlyStepAndResetEnabled) {
     EXPECT_EQ(m.tStates, 12);
     EXPECT_TRUE(Execution().halted);
     EXPECT_FALSE(Execution().stopRequested);
-    EXPECT_FALSE(CanExecute());
+    EXPECT_TRUE(CanExecute());  // runs it again from a reset
     EXPECT_FALSE(CanStepThrough());
     EXPECT_FALSE(CanPause());
     EXPECT_TRUE(CanStepExecute());

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <mutex>
 
@@ -129,6 +131,29 @@ TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump
     // The stop's one refresh from the view's timer brings the explanation.
     const QString expected = QString::fromUtf8("3005 INR A: A 07\u219208; 1 M-cycle, 4 T");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Explanation() == expected; }, kWaitMs)) << Explanation().toStdString();
+}
+
+TEST_F(StepBackTest, RunToLineFromTheContextMenuBeforeTheFirstRunStopsAtTheLine) {
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});  // 3000
+    EnterCode(Listing(), "INR A ", {0x3C});          // 3002
+    EnterCode(Listing(), "INR A ", {0x3C});          // 3003
+    EnterHalt();                                     // 3004
+    user->ExpectSaveFile(Path("line.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
+        platform::PressButton(&d, platform::kIdOk);
+    });
+    // The menu's Run to Line, chosen as a student chooses it.
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("Run to")) menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    View()->RunControl().ShowLineMenu(2, Frame()->mapToGlobal(QPoint(100, 100)), View());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Execution().imageLoaded && !RunThread().Running(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Execution().paused.load(); }, kWaitMs));
+    EXPECT_EQ(ReadMachine().PC, 0x3003);
+    EXPECT_EQ(ReadMachine().A, 0x08);
 }
 
 TEST_F(StepBackTest, OnAn800PixelScreenTheRunStateAndALongExplanationShareTheStatusBar) {

@@ -249,6 +249,7 @@ bool StepBack(ExecutionHost& host) {
     // Undoing the HLT undoes the halt; the program is stepping again, wherever it stopped.
     ex.halted = false;
     EnterStepping(ex);
+    ex.steppedBack = true;
     ex.scrollOnce = true;
     host.UpdateDebugWindows();
     return true;

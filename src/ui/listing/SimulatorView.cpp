@@ -342,12 +342,14 @@ void CSimulatorView::ShowRunState() {
     if (!mainFrame_ || mainFrame_->ActiveView() != this) return;
     std::uint16_t pc;
     bool breakpoint;
+    bool waiting;
     {
         std::lock_guard guard(MachineLock());
         pc = Machine().PC;
         breakpoint = HasBreakpoint(Machine(), pc);
+        waiting = Machine().interrupts.halted != 0;
     }
-    const RunStatus status = CurrentRunStatus(Execution(), RunThread().Running(), pc, breakpoint);
+    const RunStatus status = CurrentRunStatus(Execution(), RunThread().Running(), pc, breakpoint, waiting);
     if (status.phase != RunPhase::Running) rate_.Restart();
     RunSpeed speed;
     speed.realTime = RunDisplay().realTime;

@@ -187,20 +187,7 @@ void DebugWindow::Open() {
     const QFont font = DebugWindowFont();
     // Owned by the main window, so it stays above it, but a window of its own.
     auto* dialog = new TemplateDialog(templateId_, frame_, font);
-    // A title and a close box only: on a small screen a window manager's other buttons leave
-    // the title no room ("Re… rs" for Registers under openbox at 800x600).
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowContextHelpButtonHint);
-    // Wide enough for its title beside the buttons a window manager draws (openbox keeps its
-    // iconify and maximise buttons all the same), however narrow its template.
-    const int titleRoom = QFontMetrics(QApplication::font()).horizontalAdvance(dialog->windowTitle()) * 13 / 10 + 120;
-    if (dialog->width() < titleRoom) {
-        if (dialog->minimumWidth() == dialog->maximumWidth()) {
-            dialog->setFixedWidth(titleRoom);
-        } else {
-            dialog->resize(titleRoom, dialog->height());
-        }
-    }
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowContextHelpButtonHint);
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setModal(false);
     const QPoint offset =

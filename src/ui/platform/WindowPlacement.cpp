@@ -303,10 +303,7 @@ void ArrangeWindows(QWidget* owner) {
     const QRect area = screen->availableGeometry();
     // The listing wants room to be read: a third of the width, half the height at least.
     // Where even that leaves no room (a small screen zoomed in), the least it can be.
-    QSize mainLeast = owner->minimumSizeHint().expandedTo(owner->minimumSize()) + ownerExtra;
-    // Its status bar's panes side by side, none drawn over another.
-    if (auto* main = qobject_cast<QMainWindow*>(owner); main && main->statusBar())
-        mainLeast.setWidth(std::max(mainLeast.width(), main->statusBar()->sizeHint().width() + ownerExtra.width()));
+    const QSize mainLeast = owner->minimumSizeHint().expandedTo(owner->minimumSize()) + ownerExtra;
     QList<QRect> placed;
     for (const QSize& mainMinimum : {mainLeast.expandedTo(QSize(area.width() / 3, area.height() / 2)), mainLeast}) {
         for (int percent = 100; percent >= 30; percent -= 10) {

@@ -140,8 +140,6 @@ void CMainFrame::CreateStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar"));
     messagePane_ = new QLabel(ToQString(res::String(res::kIdsIdleMessage)), bar);
     messagePane_->setObjectName(QStringLiteral("MessagePane"));
-    // The idle prompt gives way first where the window is narrow, never drawn over the run state.
-    messagePane_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     runStatePane_ = new QLabel(bar);
     runStatePane_->setObjectName(QStringLiteral("RunStatePane"));
     runStatePane_->setFrameShape(QFrame::Panel);

@@ -156,6 +156,22 @@ TEST_F(StepBackTest, RunToLineFromTheContextMenuBeforeTheFirstRunStopsAtTheLine)
     EXPECT_EQ(ReadMachine().A, 0x08);
 }
 
+TEST_F(StepBackTest, TheContextMenuTogglesTheLinesBreakpoint) {
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});  // 3000
+    EnterHalt();                                     // 3002
+    for (const bool expected : {true, false}) {
+        QTimer::singleShot(50, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith("Toggle")) menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        View()->RunControl().ShowLineMenu(1, Frame()->mapToGlobal(QPoint(100, 100)), View());
+        EXPECT_EQ(Listing().codeLines[1].breakpoint != 0, expected);
+    }
+}
+
 TEST_F(StepBackTest, OnAn800PixelScreenTheRunStateAndALongExplanationShareTheStatusBar) {
     CMainFrame* frame = Frame();
     frame->resize(800, 600);

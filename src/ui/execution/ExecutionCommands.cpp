@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMenu>
 
+#include "execution/Breakpoints.h"
 #include "execution/CommandEnabling.h"
 #include "execution/ExecutionControl.h"
 #include "execution/RunDisplay.h"
@@ -70,9 +71,19 @@ void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget*
     run->setEnabled(CanRunToLine());
     QAction* back = menu.addAction(QStringLiteral("Step &Back\tCtrl+F10"));
     back->setEnabled(CanStepBack());
+    // The same as a click in the line's breakpoint column, for a student who looks for it here.
+    QAction* breakpoint = menu.addAction(QStringLiteral("Toggle B&reakpoint"));
+    breakpoint->setEnabled(Listing().codeEntry && line < Listing().codeCursor);
     QAction* chosen = menu.exec(globalPos);
-    if (chosen == run) OnRunToLine();
-    else if (chosen == back) OnStepBack();
+    if (chosen == run) {
+        OnRunToLine();
+    } else if (chosen == back) {
+        OnStepBack();
+    } else if (chosen == breakpoint) {
+        ProgramBreakpoints().Toggle(line);
+        listing_.RepaintRow(line, true);
+        platform::Commands().UpdatePass();
+    }
 }
 void ExecutionCommands::OnExecute() { Execute(host_); }
 void ExecutionCommands::OnStepThrough() { StepThrough(host_); }

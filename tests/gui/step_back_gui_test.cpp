@@ -172,6 +172,16 @@ TEST_F(StepBackTest, TheContextMenuTogglesTheLinesBreakpoint) {
     }
 }
 
+TEST_F(StepBackTest, ANewProgramClearsTheExplanationOfTheOldOnesLastInstruction) {
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});
+    EnterHalt();
+    FirstStep();
+    ASSERT_FALSE(Explanation().isEmpty());
+    View()->OnFileNew();
+    EXPECT_EQ(Explanation(), QString());
+    EXPECT_EQ(Frame()->RunStatePane()->text(), "Entering the program");
+}
+
 TEST_F(StepBackTest, OnAn800PixelScreenTheRunStateAndALongExplanationShareTheStatusBar) {
     CMainFrame* frame = Frame();
     frame->resize(800, 600);

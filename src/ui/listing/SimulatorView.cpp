@@ -361,8 +361,11 @@ void CSimulatorView::ShowRunState() {
 }
 
 void CSimulatorView::RefreshAfterDocumentCommand() {
-    // Open windows show the program now in memory, not the one before.
+    // Open windows show the program now in memory, not the one before; the status bar no
+    // longer explains the last instruction of the program that was there.
     debugWindows_.Refresh(CurrentRefreshScope());
+    ShowRunState();
+    ShowExplanation();
 }
 
 void CSimulatorView::ShowExplanation() {

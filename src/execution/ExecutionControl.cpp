@@ -236,6 +236,47 @@ void RunToLine(ExecutionHost& host, std::uint16_t address) {
     }
 }
 
+namespace {
+
+// Where a step over the instruction at PC stops, when it is a call of some kind.
+std::optional<std::uint16_t> AfterCall(const MachineState& m) {
+    const std::uint8_t opcode = ReadMemory(m, m.PC);
+    if (opcode == 0xCD || (opcode & 0xC7) == 0xC4) return static_cast<std::uint16_t>(m.PC + 3);
+    if ((opcode & 0xC7) == 0xC7 && m.options.rstCalls) return static_cast<std::uint16_t>(m.PC + 1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void StepOver(ExecutionHost& host) {
+    RunThread().Finish();
+    const ExecutionState& ex = Execution();
+    std::optional<std::uint16_t> next;
+    if (ex.imageLoaded && !ex.halted && CanStepThrough(ex)) {
+        std::lock_guard guard(MachineLock());
+        next = AfterCall(Machine());
+    }
+    if (next) {
+        RunToLine(host, *next);
+    } else {
+        StepExecute(host);
+    }
+}
+
+void StepOut(ExecutionHost& host) {
+    RunThread().Finish();
+    const ExecutionState& ex = Execution();
+    if (!ex.imageLoaded || ex.halted || !CanStepThrough(ex)) return;
+    std::uint16_t returnAddress;
+    {
+        std::lock_guard guard(MachineLock());
+        const MachineState& m = Machine();
+        returnAddress =
+            static_cast<std::uint16_t>(ReadMemory(m, m.SP) | ReadMemory(m, static_cast<std::uint16_t>(m.SP + 1)) << 8);
+    }
+    RunToLine(host, returnAddress);
+}
+
 bool StepBack(ExecutionHost& host) {
     ExecutionState& ex = Execution();
     RunThread().Finish();

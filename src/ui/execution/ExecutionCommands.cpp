@@ -34,6 +34,11 @@ void ExecutionCommands::RegisterCommands(QObject* owner) {
                    when([] { return CanStepExecute(); }));
     table.Register(cmd::kStepBack, owner, RouteLevel::View, [this] { OnStepBack(); },
                    when([] { return CanStepBack(); }));
+    table.Register(
+        cmd::kStepOver, owner, RouteLevel::View, [this] { StepOver(host_); }, when([] { return CanStepExecute(); }));
+    table.Register(
+        cmd::kStepOut, owner, RouteLevel::View, [this] { StepOut(host_); },
+        when([] { return CanStepThrough() && Execution().imageLoaded.load(); }));
     table.Register(cmd::kRunToLine, owner, RouteLevel::View, [this] { OnRunToLine(); },
                    [this](CommandState& s) { s.enabled = chosenLine_.has_value() && CanRunToLine(); });
     table.Register(cmd::kExecute, owner, RouteLevel::View, [this] { OnExecute(); }, when([] { return CanExecute(); }));

@@ -70,6 +70,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {cmd::kArrangeWindows,
      "Lays out the program window, the debug windows and the trainer side by side, none over another"},
     {cmd::kKeepDebugWindows, "The Mnemonic Pad and the debug windows stay on screen together, side by side"},
+    {cmd::kStepOver, "Runs a call with its whole routine and stops after it\nStep Over (F8)"},
+    {cmd::kStepOut, "Runs until the current routine returns\nStep Out (Shift+F8)"},
     {cmd::kTrainerWindow, "Shows the trainer: interrupt buttons, LEDs, switches and seven-segment digits on the ports"},
     {cmd::kAbout, "Display program information, version number and copyright\nAbout"},
     {cmd::kHelpTopics, "List Help topics\nHelp Topics"},

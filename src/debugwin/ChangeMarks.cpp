@@ -46,12 +46,18 @@ std::string ChangedFieldName(std::string_view label, std::string_view value, std
 }
 
 bool RowChanged(const ChangeRecord& changes, std::uint16_t rowStart, int cells, bool downwards, bool ports) {
-    if ((ports ? changes.ports : changes.memory).empty()) return false;
-    for (int i = 0; i < cells; ++i) {
+    return ChangedCells(changes, rowStart, cells, downwards, ports) != 0;
+}
+
+std::uint32_t ChangedCells(const ChangeRecord& changes, std::uint16_t rowStart, int cells, bool downwards, bool ports) {
+    std::uint32_t mask = 0;
+    if ((ports ? changes.ports : changes.memory).empty()) return mask;
+    for (int i = 0; i < cells && i < 32; ++i) {
         const std::uint16_t address = CellAddress(rowStart, i, downwards);
-        if (ports ? changes.PortChanged(static_cast<std::uint8_t>(address)) : changes.MemoryChanged(address)) return true;
+        if (ports ? changes.PortChanged(static_cast<std::uint8_t>(address)) : changes.MemoryChanged(address))
+            mask |= std::uint32_t{1} << i;
     }
-    return false;
+    return mask;
 }
 
 std::string ChangedRowName(const std::string& rowText, const ChangeRecord& changes, std::uint16_t rowStart,

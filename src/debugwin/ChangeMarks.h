@@ -26,6 +26,8 @@ std::string ChangedFieldName(std::string_view label, std::string_view value, std
 // A dump row with changed cells: rows start at `rowStart` and hold `cells` cells going up
 // (memory, I/O) or down (stack) from it.
 bool RowChanged(const ChangeRecord& changes, std::uint16_t rowStart, int cells, bool downwards, bool ports);
+// The changed cells of such a row, bit i for cell i (rows hold at most 32 cells).
+std::uint32_t ChangedCells(const ChangeRecord& changes, std::uint16_t rowStart, int cells, bool downwards, bool ports);
 // The row text followed by "; changed: 7FFE 34" naming each changed cell and its new value.
 std::string ChangedRowName(const std::string& rowText, const ChangeRecord& changes, std::uint16_t rowStart,
                            int cells, bool downwards, bool ports);

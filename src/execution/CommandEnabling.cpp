@@ -6,6 +6,8 @@
 namespace tarnek {
 
 bool CanExecute(const ExecutionState& ex) {
+    // After HLT, Execute runs the program again from a reset, with one key.
+    if (ex.halted && !(ex.executeActive || ex.goActive)) return true;
     return !(ex.executeActive || ex.stepActive || ex.goActive || ex.paused);
 }
 

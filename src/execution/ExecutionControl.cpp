@@ -162,16 +162,18 @@ void StepExecute(ExecutionHost& host) {
         bench::Bench* bench = LabBench().Get();
         BenchBatch onBench;
         if (bench) BeginBenchBatch(Machine(), *bench, 1, onBench);
-        ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
-        if (bench) {
-            BatchResult one;
-            one.executed = 1;
-            // The step is shown first (the explanation needs its record), then the cut.
-            Changes().AfterStep(Machine(), History());
-            refused = EndBenchBatch(Machine(), *bench, one, onBench, History());
+        BatchResult one;
+        // An interrupt accepted here is a step of its own: PC at the vector, the return
+        // address pushed; the routine's first instruction is the next step.
+        if (const std::optional<InterruptLine> line = AcknowledgeRecorded(Machine(), DebugView(), History())) {
+            Changes().AfterAcknowledge(Machine(), History(), *line);
         } else {
+            ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
+            one.executed = 1;
             Changes().AfterStep(Machine(), History());
         }
+        // The step is shown first (the explanation needs its record), then the bench's cut.
+        if (bench) refused = EndBenchBatch(Machine(), *bench, one, onBench, History());
     }
     host.UpdateDebugWindows();
     if (!refused.empty()) {
@@ -189,11 +191,9 @@ namespace {
 void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     ExecutionState& ex = Execution();
     RunThread().Finish();
-    if (ex.halted) {
-        host.ActivateMainWindow();
-        host.ShowMessage(kExecutionCompleted);
-        return;
-    }
+    // A program that has halted runs again as after Reset (its memory kept), as a student
+    // who presses Execute once more expects.
+    if (ex.halted) ResetExecution(host);
     if (ex.stopRequested) {
         host.ActivateMainWindow();
         host.ShowMessage(kExecuteStoppedByUser);
@@ -255,6 +255,47 @@ void RunToLine(ExecutionHost& host, std::uint16_t address) {
     }
 }
 
+namespace {
+
+// Where a step over the instruction at PC stops, when it is a call of some kind.
+std::optional<std::uint16_t> AfterCall(const MachineState& m) {
+    const std::uint8_t opcode = ReadMemory(m, m.PC);
+    if (opcode == 0xCD || (opcode & 0xC7) == 0xC4) return static_cast<std::uint16_t>(m.PC + 3);
+    if ((opcode & 0xC7) == 0xC7 && m.options.rstCalls) return static_cast<std::uint16_t>(m.PC + 1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void StepOver(ExecutionHost& host) {
+    RunThread().Finish();
+    const ExecutionState& ex = Execution();
+    std::optional<std::uint16_t> next;
+    if (ex.imageLoaded && !ex.halted && CanStepThrough(ex)) {
+        std::lock_guard guard(MachineLock());
+        next = AfterCall(Machine());
+    }
+    if (next) {
+        RunToLine(host, *next);
+    } else {
+        StepExecute(host);
+    }
+}
+
+void StepOut(ExecutionHost& host) {
+    RunThread().Finish();
+    const ExecutionState& ex = Execution();
+    if (!ex.imageLoaded || ex.halted || !CanStepThrough(ex)) return;
+    std::uint16_t returnAddress;
+    {
+        std::lock_guard guard(MachineLock());
+        const MachineState& m = Machine();
+        returnAddress =
+            static_cast<std::uint16_t>(ReadMemory(m, m.SP) | ReadMemory(m, static_cast<std::uint16_t>(m.SP + 1)) << 8);
+    }
+    RunToLine(host, returnAddress);
+}
+
 bool StepBack(ExecutionHost& host) {
     ExecutionState& ex = Execution();
     RunThread().Finish();
@@ -268,6 +309,7 @@ bool StepBack(ExecutionHost& host) {
     // Undoing the HLT undoes the halt; the program is stepping again, wherever it stopped.
     ex.halted = false;
     EnterStepping(ex);
+    ex.steppedBack = true;
     ex.scrollOnce = true;
     host.UpdateDebugWindows();
     return true;

@@ -41,6 +41,12 @@ void StepThrough(ExecutionHost& host);
 // stepping it goes on from PC like Go; from the start it prepares, clears and asks for the
 // address like Execute. Nothing happens when neither could run.
 void RunToLine(ExecutionHost& host, std::uint16_t address);
+// Build > Step Over: a CALL (or Ccc, or RST n where restart instructions call their vector)
+// runs with its whole routine and stops after it, as a Run to Line to the next instruction
+// does (so breakpoints stop it and Step Back undoes it); anything else is one Step Execute.
+void StepOver(ExecutionHost& host);
+// Build > Step Out: runs until the routine returns to the address on top of the stack.
+void StepOut(ExecutionHost& host);
 // Step Back: undoes the last executed instruction exactly (registers, flags, memory, ports,
 // SP, PC, both counters; a halt with it) and leaves the program stepping. False when there
 // was nothing to undo or a run is going.

@@ -20,6 +20,8 @@ namespace {
 enum class RunMode { None, Stepping, Executing, Going, Paused };
 
 void SetRunMode(ExecutionState& state, RunMode mode) {
+    state.reachedLine = false;
+    state.steppedBack = false;
     if (mode == RunMode::Stepping) state.stepActive = true;
     if (mode == RunMode::Executing) state.executeActive = true;
     if (mode == RunMode::Going) state.goActive = true;

@@ -24,6 +24,10 @@ struct ExecutionState {
     // runToAddress, as at a breakpoint. Set only while no run thread runs.
     std::atomic<bool> runToLine{false};
     std::atomic<std::uint16_t> runToAddress{0};
+    // Why the program stands where it does, for the run state's words: a Run to Line that
+    // reached its line, a Step Back. Cleared by every run-mode transition, then set.
+    std::atomic<bool> reachedLine{false};
+    std::atomic<bool> steppedBack{false};
 };
 
 ExecutionState& Execution();

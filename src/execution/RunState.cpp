@@ -8,13 +8,19 @@
 
 namespace tarnek {
 
-RunStatus CurrentRunStatus(const ExecutionState& ex, bool runThreadRunning, std::uint16_t pc, bool breakpointAtPc) {
-    if (!ex.imageLoaded) return {RunPhase::Entering, pc};
-    if (runThreadRunning) return {RunPhase::Running, pc};
+RunStatus CurrentRunStatus(const ExecutionState& ex, bool runThreadRunning, std::uint16_t pc, bool breakpointAtPc,
+                           bool waitingInHlt) {
     // HLT is one byte and PC has moved past it.
-    if (ex.halted) return {RunPhase::Halted, static_cast<std::uint16_t>(pc - 1)};
-    if (ex.paused) return {breakpointAtPc ? RunPhase::AtBreakpoint : RunPhase::Paused, pc};
-    if (ex.stepActive) return {RunPhase::Stepped, pc};
+    const auto hlt = static_cast<std::uint16_t>(pc - 1);
+    if (!ex.imageLoaded) return {RunPhase::Entering, pc};
+    if (runThreadRunning) return waitingInHlt ? RunStatus{RunPhase::Waiting, hlt} : RunStatus{RunPhase::Running, pc};
+    if (ex.halted) return {RunPhase::Halted, hlt};
+    if (ex.paused) {
+        if (ex.reachedLine) return {RunPhase::ReachedLine, pc};
+        if (waitingInHlt) return {RunPhase::PausedInHlt, hlt};
+        return {breakpointAtPc ? RunPhase::AtBreakpoint : RunPhase::Paused, pc};
+    }
+    if (ex.stepActive) return {ex.steppedBack ? RunPhase::SteppedBack : RunPhase::Stepped, pc};
     return {RunPhase::Ready, pc};
 }
 
@@ -38,6 +44,10 @@ std::string RunStatusText(const RunStatus& status, const RunSpeed& speed) {
         case RunPhase::Entering: return "Entering the program";
         case RunPhase::Ready: return "Ready at " + at;
         case RunPhase::Stepped: return "Stepped to " + at;
+        case RunPhase::SteppedBack: return "Stepped back to " + at;
+        case RunPhase::Waiting: return "Waiting for an interrupt at HLT (" + at + ")";
+        case RunPhase::PausedInHlt: return "Paused at HLT (" + at + ")";
+        case RunPhase::ReachedLine: return "Reached " + at;
         case RunPhase::Paused: return "Paused at " + at;
         case RunPhase::AtBreakpoint: return "Stopped at breakpoint at " + at;
         case RunPhase::Halted: return "Halted at " + at + " (HLT)";

@@ -11,7 +11,19 @@
 
 namespace tarnek {
 
-enum class RunPhase { Entering, Ready, Stepped, Running, Paused, AtBreakpoint, Halted };
+enum class RunPhase {
+    Entering,
+    Ready,
+    Stepped,
+    SteppedBack,  // "Stepped back to 3002"
+    Running,
+    Waiting,  // running, in HLT until an interrupt: "Waiting for an interrupt at HLT (0059)"
+    Paused,
+    PausedInHlt,  // paused in that wait: the HLT is shown, not the address past it
+    AtBreakpoint,
+    ReachedLine,  // a Run to Line at its line: "Reached 300D"
+    Halted
+};
 
 struct RunStatus {
     RunPhase phase = RunPhase::Entering;
@@ -21,7 +33,9 @@ struct RunStatus {
 
 // `pc` and `breakpointAtPc` read together under the machine lock; `runThreadRunning` from
 // the run thread's owner. A run told to pause that is still finishing counts as running.
-RunStatus CurrentRunStatus(const ExecutionState& ex, bool runThreadRunning, std::uint16_t pc, bool breakpointAtPc);
+// `waitingInHlt`: the machine stands in HLT waiting for an interrupt (PC past the HLT).
+RunStatus CurrentRunStatus(const ExecutionState& ex, bool runThreadRunning, std::uint16_t pc, bool breakpointAtPc,
+                           bool waitingInHlt = false);
 
 // How a run is paced, for its status text.
 struct RunSpeed {

@@ -88,10 +88,12 @@ int RunThreadProc(RunMessageSink& sink) {
     }
 
     bool atBreakpoint = false;
+    bool reached = false;
     {
         std::lock_guard guard(lock);
         // Reaching the line of a Run to Line ends the run as a breakpoint does.
-        atBreakpoint = HasBreakpoint(m, m.PC) || (stops.stopAtTarget && m.PC == stops.target);
+        reached = stops.stopAtTarget && m.PC == stops.target && !ex.halted && !ex.stopRequested;
+        atBreakpoint = HasBreakpoint(m, m.PC) || reached;
         Changes().AfterRun(m, history);
     }
     if (!refused.empty() && !ex.halted) {
@@ -99,6 +101,8 @@ int RunThreadProc(RunMessageSink& sink) {
         sink.PostRunMessage(refused);
     }
     CloseRun(ex, atBreakpoint, sink);
+    // After the closing mode, which clears the reasons of the last stop.
+    if (reached) ex.reachedLine = true;
     return 1;
 }
 

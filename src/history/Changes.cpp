@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "entry/Disassembly.h"
@@ -98,6 +99,75 @@ std::string Heading(const MachineState& before) {
     return heading + FormatHex(pc, 4) + ' ' + DescribeInstruction(byteAt(0), byteAt(1), byteAt(2));
 }
 
+// A label namer for jump targets, set by whoever knows the program's labels.
+std::function<std::string(std::uint16_t)>& LabelNamer() {
+    static std::function<std::string(std::uint16_t)> namer;
+    return namer;
+}
+
+// "LOOP (3007)" where the address has a label, else "3007".
+std::string TargetText(std::uint16_t target) {
+    const std::string label = LabelNamer() ? LabelNamer()(target) : std::string();
+    return label.empty() ? FormatHex(target, 4) : label + " (" + FormatHex(target, 4) + ")";
+}
+
+// For JMP and the conditional jumps: where it went, or that it did not, and the flag that
+// decided ("jumped to LOOP (3007): Z = 0", "not taken: Z = 1"). Empty for anything else.
+std::string JumpWords(const MachineState& before, const MachineState& after) {
+    const std::uint8_t opcode = ReadMemory(before, before.PC);
+    const bool conditional = (opcode & 0xC7) == 0xC2;
+    if (opcode != 0xC3 && !conditional) return {};
+    const auto target = static_cast<std::uint16_t>(ReadMemory(before, static_cast<std::uint16_t>(before.PC + 1)) |
+                                                   ReadMemory(before, static_cast<std::uint16_t>(before.PC + 2)) << 8);
+    std::string flag;
+    bool taken = true;
+    if (conditional) {
+        // NZ Z test Z, NC C test CY, PO PE test P, P M test S; the odd ones jump on a 1.
+        static constexpr const char* kFlags[4] = {"Z", "CY", "P", "S"};
+        const int condition = (opcode >> 3) & 7;
+        const int pair = condition >> 1;
+        const int value = pair == 0 ? before.Z : pair == 1 ? before.CY : pair == 2 ? before.P : before.S;
+        taken = value == (condition & 1);
+        flag = std::string(kFlags[pair]) + " = " + static_cast<char>('0' + value);
+    }
+    (void)after;
+    if (!taken) return "not taken: " + flag;
+    return "jumped to " + TargetText(target) + (flag.empty() ? std::string() : ": " + flag);
+}
+
+// The stores that left their cell as it was: "[6010] ← 0F (unchanged)", "port 01 ← 55
+// (unchanged)". A student who stores the value already there sees the store all the same.
+std::string UnchangedWrites(const MachineState& before, const ChangeRecord& changes) {
+    std::string text;
+    for (const MachineCycle& cycle : CyclesOfStep(before).instruction) {
+        const bool memory = cycle.type == CycleType::MemoryWrite;
+        if (!memory && cycle.type != CycleType::IoWrite) continue;
+        const bool changed = memory ? changes.MemoryChanged(cycle.address)
+                                    : changes.PortChanged(static_cast<std::uint8_t>(cycle.address & 0xFF));
+        if (changed) continue;
+        if (!text.empty()) text += ", ";
+        text += memory ? '[' + FormatHex(cycle.address, 4) + ']' : "port " + FormatHex(cycle.address & 0xFF, 2);
+        text += " \xE2\x86\x90 " + FormatHex(cycle.data, 2) + " (unchanged)";
+    }
+    return text;
+}
+
+// What the instruction did, in words: a jump says where it went, a store names its cell even
+// when the value was already there, anything else lists what changed.
+std::string InstructionWords(const MachineState& before, const MachineState& after) {
+    const bool acknowledged = before.interrupts.attention && AcceptableInterrupt(before.interrupts).has_value();
+    if (!acknowledged) {
+        const std::string jump = JumpWords(before, after);
+        if (!jump.empty()) return jump;
+    }
+    std::string text = ChangeList(before, after);
+    // An opcode run inert (RST n without its call) wrote nothing, whatever the bus would show.
+    if (acknowledged || after.tStates == before.tStates) return text;
+    const std::string unchanged = UnchangedWrites(before, Diff(before, after));
+    if (unchanged.empty()) return text;
+    return text == "no change" ? unchanged : text + ", " + unchanged;
+}
+
 std::string CountsText(const MachineState& before, const MachineState& after) {
     const std::uint64_t cycles = after.machineCycles - before.machineCycles;
     const std::uint64_t states = after.tStates - before.tStates;
@@ -146,12 +216,21 @@ ChangeRecord Diff(const MachineState& before, const MachineState& after) {
 }
 
 std::string ExplainInstruction(const MachineState& before, const MachineState& after) {
-    return Heading(before) + ": " + ChangeList(before, after) + "; " + CountsText(before, after);
+    return Heading(before) + ": " + InstructionWords(before, after) + "; " + CountsText(before, after);
 }
 
 std::string ExplainInstructionCycles(const MachineState& before, const MachineState& after) {
-    return Heading(before) + ": " + ChangeList(before, after) + "; " + CyclesText(CyclesOfStep(before));
+    return Heading(before) + ": " + InstructionWords(before, after) + "; " + CyclesText(CyclesOfStep(before));
 }
+
+std::string ExplainAcknowledge(const MachineState& before, const MachineState& after, InterruptLine line) {
+    std::string name(InterruptName(line));
+    // "RST7.5" as the runner spells it; the explanation reads as the data sheet writes it.
+    if (name.rfind("RST", 0) == 0) name.insert(3, " ");
+    return name + " acknowledged: pushed " + FormatHex(before.PC, 4) + ", " + CountsText(before, after);
+}
+
+void SetJumpLabelNamer(std::function<std::string(std::uint16_t)> namer) { LabelNamer() = std::move(namer); }
 
 std::string ExplainUndo(const MachineState& beforeInstruction, const MachineState& afterInstruction) {
     return "Stepped back over " + Heading(beforeInstruction) + ": " + ChangeList(afterInstruction, beforeInstruction);
@@ -177,6 +256,13 @@ void ChangeTracker::AfterStep(const MachineState& m, const ExecutionHistory& his
     last_ = Diff(*scratch_, m);
     last_.scope = ChangeRecord::Scope::Instruction;
     last_.explanation = ExplainInstruction(*scratch_, m);
+}
+
+void ChangeTracker::AfterAcknowledge(const MachineState& m, const ExecutionHistory& history, InterruptLine line) {
+    AfterStep(m, history);
+    if (history.Empty()) return;
+    history.StateBeforeLast(m, *scratch_);
+    last_.explanation = ExplainAcknowledge(*scratch_, m, line);
 }
 
 void ChangeTracker::AfterRun(const MachineState& m, const ExecutionHistory& history) {

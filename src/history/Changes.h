@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "history/ExecutionHistory.h"
+#include "machine/Interrupts.h"
 #include "machine/MachineState.h"
 
 namespace tarnek {
@@ -57,6 +59,12 @@ std::string ExplainInstruction(const MachineState& before, const MachineState& a
 // them: "3000 STA 6010: [6010] 00→05; 4 M-cycles: OF MR MR MW, 13 T". The cycles are the
 // manual's, worked out from `before`.
 std::string ExplainInstructionCycles(const MachineState& before, const MachineState& after);
+// One Step Execute that only acknowledged an interrupt (the routine's first instruction is
+// the next step): "RST 7.5 acknowledged: pushed 004B, 3 M-cycles, 12 T".
+std::string ExplainAcknowledge(const MachineState& before, const MachineState& after, InterruptLine line);
+// Names a jump's target by its label ("jumped to LOOP (3007)"); empty where it has none.
+// The machine knows no labels: the program's records set this.
+void SetJumpLabelNamer(std::function<std::string(std::uint16_t)> namer);
 // The same instruction told as undone: "Stepped back over 3002 DCR C: C 02→03, Z 1, P 1".
 std::string ExplainUndo(const MachineState& beforeInstruction, const MachineState& afterInstruction);
 
@@ -70,6 +78,8 @@ public:
     void BeginRun(const MachineState& m, const ExecutionHistory& history);
     // A Step Execute has just executed the newest record of `history`.
     void AfterStep(const MachineState& m, const ExecutionHistory& history);
+    // A Step Execute has just acknowledged `line` and nothing more (the newest record).
+    void AfterAcknowledge(const MachineState& m, const ExecutionHistory& history, InterruptLine line);
     // A run has stopped; its last instruction is the newest record of `history` (if any ran).
     void AfterRun(const MachineState& m, const ExecutionHistory& history);
     // Undoes the newest record (StepBack) and records what that put back. False when the

@@ -149,6 +149,29 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
     return total;
 }
 
+std::optional<InterruptLine> ExecutionHistory::Acknowledge(MachineState& m, MachineTouches& touched) {
+    const std::optional<InterruptLine> line = m.interrupts.attention ? AcceptableInterrupt(m.interrupts) : std::nullopt;
+    if (!line) return std::nullopt;
+    NoteOutsideWrites(m);
+    const Start start = Capture(m, touched);
+    const std::size_t first = Reserve(WriteLogCapacity(1));
+    // A batch of one that stops with PC at the vector, before the routine's first instruction.
+    BatchStops stops;
+    stops.breakpoints = true;
+    stops.resumePastBreakpoint = true;
+    stops.stopAtTarget = true;
+    stops.target = VectorOf(*line);
+    const BatchResult done = ExecuteBatchRecorded(m, touched, 1, stops, ring_.data() + first);
+    // Counted as a step: undone alone, and the step before it is replayed from its own start.
+    const Segment& segment = segments_.emplace_back(Segment{start, 1, done.written, first});
+    bytes_ += BytesOf(segment);
+    size_ += 1;
+    while (bytes_ > bound_ && segments_.size() > 1) DropOldest();
+    ports_ = m.ports;
+    Publish();
+    return line;
+}
+
 bool ExecutionHistory::StepBack(MachineState& m, MachineTouches& touched) {
     if (segments_.empty()) return false;
     NoteOutsideWrites(m);
@@ -197,6 +220,10 @@ void ExecutionHistory::Clear() {
 
 bool ExecuteRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
     return history.Run(m, touched, 1, {}).halted;
+}
+
+std::optional<InterruptLine> AcknowledgeRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
+    return history.Acknowledge(m, touched);
 }
 
 bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {

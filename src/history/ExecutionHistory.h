@@ -25,9 +25,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "machine/Interpreter.h"
+#include "machine/Interrupts.h"
 #include "machine/MachineState.h"
 #include "machine/WriteLog.h"
 
@@ -47,6 +49,10 @@ public:
 
     // Runs up to maxCount instructions exactly as ExecuteBatch does, recording them.
     BatchResult Run(MachineState& m, MachineTouches& touched, std::uint64_t maxCount, const BatchStops& stops);
+    // Only the interrupt acknowledge the boundary at PC accepts (push PC, jump to the
+    // vector), recorded as a step of its own so that Step Back undoes it alone. Nothing when
+    // no interrupt is acceptable there.
+    std::optional<InterruptLine> Acknowledge(MachineState& m, MachineTouches& touched);
 
     // Undoes the newest recorded instruction exactly (registers, flags, PC, SP, memory, ports,
     // counters; LXI SP's stackStart; the I/O dump marked for a rebuild where a port goes
@@ -115,8 +121,10 @@ private:
     std::atomic<std::uint64_t> published_{0};
 };
 
-// One instruction, recorded: the step of Step Execute. True when it was HLT.
+// One instruction, recorded: the step of Step Execute. True when it was HLT. An interrupt
+// the boundary accepts is a step of its own (AcknowledgeRecorded), taken before.
 bool ExecuteRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history);
+std::optional<InterruptLine> AcknowledgeRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history);
 // Undoes the newest recorded instruction; false when there is none.
 bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& history);
 

@@ -257,6 +257,34 @@ std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code) 
     return std::nullopt;
 }
 
+void ReplaceLine(ProgramListing& listing, int k) {
+    if (listing.codeEntry) {
+        auto& lines = listing.codeLines;
+        // The old operand's label reference goes with it; the new line makes its own.
+        auto& refs = listing.references;
+        const auto end = std::remove_if(refs.begin(), refs.begin() + listing.refCount,
+                                        [k](const LabelEntry& e) { return e.line == k; });
+        std::fill(end, refs.begin() + listing.refCount, LabelEntry{});
+        listing.refCount = static_cast<int>(end - refs.begin());
+        // Room for the longest instruction, as an opened line has, until the entry is done.
+        // Only the line's own run moves: the runs after it keep their origins.
+        const int grow = 3 - lines[k].length;
+        const int runEnd = CodeRunEnd(listing, k);
+        const bool lastRun = runEnd >= listing.codeCount;
+        const int last = lastRun ? listing.codeCursor : runEnd - 1;
+        for (int i = k + 1; i <= last; ++i) lines[i].address = Add16(lines[i].address, grow);
+        if (lastRun) listing.codeNext = Add16(listing.codeNext, grow);
+        CodeLine& line = lines[k];
+        line.length = 0;
+        line.mnemonic.clear();
+        line.bytes = {};
+        listing.codeCursor = static_cast<std::uint16_t>(k);
+    } else {
+        listing.dataLines[k].value = 0;
+        listing.dataCursor = static_cast<std::uint16_t>(k);
+    }
+}
+
 void PlaceCodeLinesFrom(ProgramListing& listing, int first) {
     auto& lines = listing.codeLines;
     for (int i = first; i < listing.codeCount; ++i) {

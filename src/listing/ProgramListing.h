@@ -188,6 +188,11 @@ int DataRunEnd(const ProgramListing& listing, int k);
 // are apart. Runs are many only in programs that use them, so the pairwise test is cheap.
 std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code);
 
+// Opens line k of the current listing for the instruction (or byte) that replaces it: its
+// old contents go, its labels and breakpoint stay, and the next entry on the pad fills it
+// (the caller then sets insertMode and resolves). Nothing is refused: the line count stays.
+void ReplaceLine(ProgramListing& listing, int k);
+
 // Gives code lines `first` to codeCount-1 contiguous addresses again within their runs
 // (line 0 at codeStart, every other after the one before it unless it starts a run of its
 // own) and puts codeNext after the last line.

@@ -143,10 +143,9 @@ SaveResult DocumentSave(DocumentState& state, DocumentHost& host) {
     if (state.untitled) {
         state.untitled = false;
         const SaveResult result = DocumentSaveAs(state, host);
-        if (state.saveAsCancelled) {
-            state.untitled = true;
-            state.saveAsCancelled = false;
-        }
+        // Cancelled or failed, the program is as untitled as before.
+        if (state.saveAsCancelled || result == SaveResult::Failed) state.untitled = true;
+        state.saveAsCancelled = false;
         return result;
     }
     if (Write(state, host) == SaveResult::Failed) return SaveResult::Failed;
@@ -165,9 +164,19 @@ SaveResult DocumentSaveAs(DocumentState& state, DocumentHost& host) {
         state.saveAsCancelled = true;
         return SaveResult::Cancelled;
     }
+    // The document takes the new name only once it is written there: a failed Save As (a
+    // read-only folder) leaves the name, the title and the next Ctrl+S as they were.
+    const std::string oldPath = state.filePath;
+    const std::string oldTitle = state.fileTitle;
+    const bool oldUntitled = state.untitled;
     state.filePath = *path;
     state.fileTitle = FileTitleOf(*path);
-    if (Write(state, host) == SaveResult::Failed) return SaveResult::Failed;
+    if (Write(state, host) == SaveResult::Failed) {
+        state.filePath = oldPath;
+        state.fileTitle = oldTitle;
+        state.untitled = oldUntitled;
+        return SaveResult::Failed;
+    }
     state.untitled = false;
     host.RepaintListing();
     return SaveResult::Saved;

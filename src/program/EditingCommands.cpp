@@ -116,6 +116,9 @@ void AddOrDeleteTest(int row, EditingHost& host) {
         }
         ResolveLabels(l);
         l.insertMode = true;
+    } else if (*choice == AddOrDelete::Replace) {
+        ReplaceLine(l, row);
+        l.insertMode = true;
     } else {
         DeleteLine(l, row);
         ResolveLabels(l);

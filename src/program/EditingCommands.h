@@ -18,14 +18,17 @@ namespace tarnek {
 inline constexpr std::string_view kLabelPresent = "Label Already Present ! Overite ?";
 inline constexpr std::string_view kDuplicateLabel = "\tDuplicate Label ! \nPlease Enter a New Label";
 
-enum class AddOrDelete { Delete, AddBefore };
+// Replace: the next instruction entered on the pad takes the line's place, its labels and
+// breakpoint kept.
+enum class AddOrDelete { Delete, AddBefore, Replace };
 
 struct EditingHost {
     // The Starting Address dialog preset with the current start; the text on OK.
     virtual std::optional<std::string> AskStartAddress(std::string preset) = 0;
     // The Label Entry dialog; the text exactly as typed, nothing on Cancel.
     virtual std::optional<std::string> AskLabel() = 0;
-    // Add or Delete Instructions for `lineText`; with `canAdd` false only Delete is offered.
+    // Add or Delete Instructions for `lineText`; with `canAdd` false only Delete is offered
+    // (no line can be opened while one is half entered, for Add as for Replace).
     virtual std::optional<AddOrDelete> AskAddOrDelete(std::string lineText, bool canAdd) = 0;
     virtual bool AskYesNo(std::string_view text) = 0;
     virtual void ShowMessage(std::string_view text) = 0;

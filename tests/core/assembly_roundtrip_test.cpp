@@ -209,6 +209,39 @@ TEST_F(PadRoundTrip, LinesInsertedAndDeletedAfterwards) {
     EXPECT_EQ(listing.codeLines[3].address, 0x3008);
 }
 
+TEST_F(PadRoundTrip, ALineReplacedByTheNextInstructionKeepsItsLabelAndBreakpoint) {
+    Type("MVI r:A 0 1");  // 3000 LOOP
+    Type("DCR r:A");      // 3002
+    host.labelAnswers.push_back("LOOP");
+    Type("Jx c:NZ");  // 3003 JNZ LOOP
+    Type("HLT");      // 3006
+    Label(0, "LOOP");
+    ResolveLabels(listing);
+    SetBreakpoint(listing, 0, true);
+    // The wrong operand: MVI A,01 becomes MVI A,05 without a delete and a re-insert.
+    ReplaceLine(listing, 0);
+    listing.insertMode = true;
+    Type("MVI r:A 0 5");
+    EXPECT_FALSE(listing.insertMode);
+    EXPECT_EQ(listing.codeCount, 4);
+    EXPECT_EQ(listing.codeLines[0].mnemonic, "MVI A 05");
+    EXPECT_EQ(listing.codeLines[0].bytes[1], 0x05);
+    EXPECT_EQ(listing.codeLines[0].breakpoint, 1);
+    EXPECT_EQ(listing.breakpointCount, 1);
+    EXPECT_EQ(FindLabelEntryOfLine(listing, 0).has_value(), true);
+    // A one-byte line replaced by a three-byte one: the lines after it move, the jump follows.
+    ReplaceLine(listing, 1);
+    listing.insertMode = true;
+    Type("LXI r:H 6 0 0 0");
+    EXPECT_EQ(listing.codeLines[1].mnemonic, "LXI H 6000");
+    EXPECT_EQ(listing.codeLines[2].address, 0x3005);
+    EXPECT_EQ(listing.codeLines[3].address, 0x3008);
+    EXPECT_EQ(listing.codeLines[2].bytes[1], 0x00);  // JNZ LOOP: still 3000
+    EXPECT_EQ(listing.codeLines[2].bytes[2], 0x30);
+    EXPECT_EQ(listing.codeNext, 0x3009);
+    ExpectRoundTrip();
+}
+
 TEST_F(PadRoundTrip, ACodeStartThatIsNotThePadsAndDataBelowTheCode) {
     listing.codeStart = listing.codeNext = 0x8000;
     Type("LDA 6 0 0 0");

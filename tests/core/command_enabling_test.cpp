@@ -50,8 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{"Going", {.go = true}, {false, false, false, true, true}},
         EnablingCase{"Stepping", {.step = true}, {false, true, true, false, true}},
         EnablingCase{"Stopped", {.paused = true}, {false, true, true, false, true}},
-        EnablingCase{"HaltedAfterRun", {.paused = true, .halted = true}, {false, true, false, false, true}},
-        EnablingCase{"HaltedWhileStepping", {.step = true, .halted = true}, {false, true, false, false, true}},
+        // Halted, Execute runs the program again from a reset.
+        EnablingCase{"HaltedAfterRun", {.paused = true, .halted = true}, {true, true, false, false, true}},
+        EnablingCase{"HaltedWhileStepping", {.step = true, .halted = true}, {true, true, false, false, true}},
         // The run thread is still in its delay after the HLT.
         EnablingCase{"ExecutingHalted", {.execute = true, .halted = true}, {false, false, false, false, true}},
         EnablingCase{"GoingHalted", {.go = true, .halted = true}, {false, false, false, false, true}},

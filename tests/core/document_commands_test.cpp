@@ -257,11 +257,38 @@ TEST_F(DocumentCommandsTest, AFailedSaveReportsAndMakesTheProgramUntitled) {
     EXPECT_TRUE(state.untitled);
 
     host.shown.clear();
+    const std::string title = state.fileTitle;
     host.paths = {PathOf("missing-folder/y.sim")};
     DocumentSaveAs(state, host);
     EXPECT_EQ(host.shown, std::vector<std::string>{"Error Saving File"});
     EXPECT_TRUE(state.untitled);
-    EXPECT_EQ(state.fileTitle, "y.sim");
+    // A failed Save As changes no name: not the title, not the path.
+    EXPECT_EQ(state.fileTitle, title);
+    EXPECT_EQ(state.filePath, PathOf("missing-folder/x.sim"));
+}
+
+TEST_F(DocumentCommandsTest, AFailedSaveAsOfANamedProgramKeepsItsNameForTheNextSave) {
+    EnterHalt();
+    const std::string named = PathOf("named.sim");
+    host.paths = {named};
+    ASSERT_EQ(DocumentSaveAs(state, host), SaveResult::Saved);
+    host.paths = {PathOf("missing-folder/elsewhere.sim")};
+    EXPECT_EQ(DocumentSaveAs(state, host), SaveResult::Failed);
+    EXPECT_FALSE(state.untitled);
+    EXPECT_EQ(state.fileTitle, "named.sim");
+    EXPECT_EQ(ChildCaption(Listing(), state), "Code Entry Window - [named.sim]");
+    // The next Ctrl+S writes to the old name, without a dialog.
+    EnterHalt();
+    EXPECT_EQ(DocumentSave(state, host), SaveResult::Saved);
+    EXPECT_EQ(host.saveDialogNames.size(), 2u);
+    EXPECT_NE(Contents(named).find("1::12289:HLT :118:0:0:"), std::string::npos);
+    // An untitled program whose first Save fails stays untitled.
+    ResetProgram();
+    state = DocumentState{};
+    EnterHalt();
+    host.paths = {PathOf("missing-folder/z.sim")};
+    EXPECT_EQ(DocumentSave(state, host), SaveResult::Failed);
+    EXPECT_TRUE(state.untitled);
 }
 
 // The prompt guards changes, not a program that is already safe on disk.

@@ -520,7 +520,7 @@ TEST_F(ExecutionControlTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
     EXPECT_FALSE(RunThread().Running());
 }
 
-TEST_F(ExecutionControlTest, HltInARunLeavesOnlyStepAndResetEnabled) {
+TEST_F(ExecutionControlTest, HltInARunLeavesStepResetAndExecuteAgainEnabled) {
     test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
     Execute(host);
     AwaitRunEnd();
@@ -530,7 +530,7 @@ TEST_F(ExecutionControlTest, HltInARunLeavesOnlyStepAndResetEnabled) {
     EXPECT_EQ(m.tStates, 12);
     EXPECT_TRUE(Execution().halted);
     EXPECT_FALSE(Execution().stopRequested);
-    EXPECT_FALSE(CanExecute());
+    EXPECT_TRUE(CanExecute());  // runs it again from a reset
     EXPECT_FALSE(CanStepThrough());
     EXPECT_FALSE(CanPause());
     EXPECT_TRUE(CanStepExecute());
@@ -723,3 +723,53 @@ TEST_F(ExecutionControlTest, EveryStopGetsItsRefreshEvenWhenNoTickSawTheRun) {
 
 }  // namespace
 }  // namespace tarnek::test
+
+namespace tarnek {
+namespace {
+
+using test::ReadMachine;
+
+class StepOverTest : public test::ExecutionTest {};
+
+TEST_F(StepOverTest, StepOverRunsTheCalledRoutineWholeStepOutLeavesItAndStepBackUndoes) {
+    test::EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});         // 3000
+    test::EnterCode(Listing(), "CALL 3006", {0xCD, 0x06, 0x30});  // 3002
+    test::EnterCode(Listing(), "HLT ", {0x76});                   // 3005
+    test::EnterCode(Listing(), "INR B", {0x04});                  // 3006
+    test::EnterCode(Listing(), "INR B", {0x04});                  // 3007
+    test::EnterCode(Listing(), "RET ", {0xC9});                   // 3008
+    StepExecute(host);                                            // MVI A, 01
+    ASSERT_EQ(ReadMachine().PC, 0x3002);
+    // Over the CALL: the routine runs whole.
+    StepOver(host);
+    AwaitRunEnd();
+    MachineState m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x3005);  // CALL, INR B, INR B, RET: stopped after the call
+    EXPECT_EQ(m.B, 0x02);
+    EXPECT_EQ(m.SP, 0x0000);  // SP as it was before the call (cleared by the first run)
+    // Back into the routine, one instruction at a time: before the RET.
+    ASSERT_TRUE(StepBack(host));
+    EXPECT_EQ(ReadMachine().PC, 0x3008);
+    ASSERT_TRUE(StepBack(host));
+    EXPECT_EQ(ReadMachine().PC, 0x3007);
+    // Step Out runs until the routine has returned.
+    StepOut(host);
+    AwaitRunEnd();
+    m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x3005);
+    EXPECT_EQ(m.B, 0x02);
+}
+
+TEST_F(StepOverTest, AnythingButACallIsOneStep) {
+    test::EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    test::EnterCode(Listing(), "INR A", {0x3C});
+    test::EnterCode(Listing(), "HLT ", {0x76});
+    StepExecute(host);
+    StepOver(host);
+    EXPECT_FALSE(RunThread().Running());
+    EXPECT_EQ(ReadMachine().PC, 0x3003);
+    EXPECT_EQ(ReadMachine().A, 0x02);
+}
+
+}  // namespace
+}  // namespace tarnek

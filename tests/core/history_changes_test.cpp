@@ -65,11 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "3000 ADD B: A 80\u219200, Z 1, P 1, CY 1; 1 M-cycle, 4 T", {F::A, F::PC, F::Z, F::P, F::CY}, {}, {}},
         // Taken: 3 M-cycles, 10 T; nothing but PC changes.
         ExplainCase{"JnzTaken", 0x3005, {0xC2, 0x00, 0x30}, Regs{.Z = 0},
-                    "3005 JNZ 3000: no change; 3 M-cycles, 10 T", {F::PC}, {}, {}},
+                    "3005 JNZ 3000: jumped to 3000: Z = 0; 3 M-cycles, 10 T", {F::PC}, {}, {}},
         // MVI with the value already there changes nothing but PC.
         ExplainCase{"MviSameValue", 0x3000, {0x3E, 0x05}, Regs{.A = 0x05},
                     "3000 MVI A 05: no change; 2 M-cycles, 7 T", {F::PC}, {}, {}},
-        ExplainCase{"Rst", 0x3000, {0xCF}, Regs{}, "3000 RST 1: no change; 0 M-cycles, 0 T", {F::PC}, {}, {}}),
+        ExplainCase{"Rst", 0x3000, {0xCF}, Regs{}, "3000 RST 1: no change; 0 M-cycles, 0 T", {F::PC}, {}, {}},
+        // The store of the value already there (memory survives Reset): the store is named.
+        // STA: 4 M-cycles, 13 T (OF MR MR MW).
+        ExplainCase{"StaSameValue", 0x3000, {0x32, 0x10, 0x60}, Regs{.A = 0x00},
+                    "3000 STA 6010: [6010] \u2190 00 (unchanged); 4 M-cycles, 13 T", {F::PC}, {}, {}},
+        ExplainCase{"OutSameValue", 0x3000, {0xD3, 0x01}, Regs{.A = 0x00},
+                    "3000 OUT 01: port 01 \u2190 00 (unchanged); 3 M-cycles, 10 T", {F::PC}, {}, {}},
+        // Not taken: 2 M-cycles, 7 T, the flag that decided named.
+        ExplainCase{"JnzNotTaken", 0x3005, {0xC2, 0x00, 0x30}, Regs{.Z = 1},
+                    "3005 JNZ 3000: not taken: Z = 1; 2 M-cycles, 7 T", {F::PC}, {}, {}},
+        // JC tests CY; JP tests S (taken on S = 0); JMP decides nothing.
+        ExplainCase{"JcTaken", 0x3005, {0xDA, 0x00, 0x30}, Regs{.CY = 1},
+                    "3005 JC 3000: jumped to 3000: CY = 1; 3 M-cycles, 10 T", {F::PC}, {}, {}},
+        ExplainCase{"JpNotTaken", 0x3005, {0xF2, 0x00, 0x30}, Regs{.S = 1},
+                    "3005 JP 3000: not taken: S = 1; 2 M-cycles, 7 T", {F::PC}, {}, {}},
+        ExplainCase{"Jmp", 0x3005, {0xC3, 0x00, 0x30}, Regs{},
+                    "3005 JMP 3000: jumped to 3000; 3 M-cycles, 10 T", {F::PC}, {}, {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 // clang-format on
 

@@ -160,5 +160,44 @@ TEST(HistoryInterrupts, TheExplanationNamesTheAcknowledgeAndTheVectorsInstructio
     EXPECT_TRUE(IsPending(m->interrupts, InterruptLine::Rst75));
 }
 
+TEST(HistoryInterrupts, StepExecuteAcknowledgesAsAStepOfItsOwnAndStepBackUndoesEachAlone) {
+    auto m = NewMachine();
+    LoadInterruptProgram(*m);
+    Load(*m, 0x3007, {0x00, 0x00});
+    Load(*m, kRst75Vector, {0x0C, 0xC9});
+    m->PC = 0x3000;
+    DebugViewState view;
+    ExecutionHistory history;
+    ChangeTracker tracker;
+    history.Run(*m, view, 5, {});  // to the NOP after EI
+    RaiseInterrupt(m->interrupts, InterruptLine::Rst75);
+    const std::uint64_t states = m->tStates;
+    // The acknowledge alone: PC at the vector, 3008 pushed at 7FFE, 3 M-cycles and 12 T.
+    ASSERT_EQ(AcknowledgeRecorded(*m, view, history), InterruptLine::Rst75);
+    tracker.AfterAcknowledge(*m, history, InterruptLine::Rst75);
+    EXPECT_EQ(m->PC, 0x003C);
+    EXPECT_EQ(m->SP, 0x7FFE);
+    EXPECT_EQ(ReadMemory(*m, 0x7FFE), 0x08);
+    EXPECT_EQ(ReadMemory(*m, 0x7FFF), 0x30);
+    EXPECT_EQ(m->tStates - states, 12u);
+    EXPECT_EQ(m->C, 0x00);
+    EXPECT_EQ(tracker.Last().explanation, "RST 7.5 acknowledged: pushed 3008, 3 M-cycles, 12 T");
+    // Nothing more to acknowledge: the next step runs the routine's first instruction.
+    EXPECT_EQ(AcknowledgeRecorded(*m, view, history), std::nullopt);
+    ExecuteRecorded(*m, view, history);
+    tracker.AfterStep(*m, history);
+    EXPECT_EQ(m->C, 0x01);
+    EXPECT_EQ(tracker.Last().explanation, "003C INR C: C 00\u219201; 1 M-cycle, 4 T");
+    // Back over INR C, then over the acknowledge: one at a time.
+    ASSERT_TRUE(tracker.StepBack(*m, view, history));
+    EXPECT_EQ(m->PC, 0x003C);
+    EXPECT_EQ(m->C, 0x00);
+    ASSERT_TRUE(tracker.StepBack(*m, view, history));
+    EXPECT_EQ(m->PC, 0x3008);
+    EXPECT_EQ(m->SP, 0x8000);
+    EXPECT_EQ(ReadMemory(*m, 0x7FFE), 0x00);
+    EXPECT_TRUE(IsPending(m->interrupts, InterruptLine::Rst75));
+}
+
 }  // namespace
 }  // namespace tarnek::test

@@ -57,6 +57,31 @@ TEST(RunStatus, TextsNameTheStopTheAddressAndTheSpeed) {
     EXPECT_EQ(RunStatusText({RunPhase::Running, 0}, full), "Running at full speed: 312.4 million instructions/s");
     EXPECT_EQ(RunStatusText({RunPhase::Running, 0}, RunSpeed{false, 0.0, 0.0}), "Running at full speed");
     EXPECT_EQ(RunStatusText({RunPhase::Running, 0}, real), "Running in real time (3.072 MHz): 131072 instructions/s");
+    EXPECT_EQ(RunStatusText({RunPhase::Waiting, 0x0059}, full), "Waiting for an interrupt at HLT (0059)");
+    EXPECT_EQ(RunStatusText({RunPhase::PausedInHlt, 0x0059}, slow), "Paused at HLT (0059)");
+    EXPECT_EQ(RunStatusText({RunPhase::ReachedLine, 0x300D}, slow), "Reached 300D");
+    EXPECT_EQ(RunStatusText({RunPhase::SteppedBack, 0x3002}, slow), "Stepped back to 3002");
+}
+
+TEST(RunStatus, TheWaitInHltTheLineReachedAndAStepBackSayWhatHappened) {
+    ExecutionState ex;
+    ex.imageLoaded = true;
+    // Running, PC past the HLT at 0059 that waits: the HLT is named, not the address after it.
+    RunStatus s = CurrentRunStatus(ex, true, 0x005A, false, true);
+    EXPECT_EQ(s.phase, RunPhase::Waiting);
+    EXPECT_EQ(s.address, 0x0059);
+    EnterPaused(ex);
+    s = CurrentRunStatus(ex, false, 0x005A, false, true);
+    EXPECT_EQ(s.phase, RunPhase::PausedInHlt);
+    EXPECT_EQ(s.address, 0x0059);
+    ex.reachedLine = true;
+    EXPECT_EQ(CurrentRunStatus(ex, false, 0x300D, true).phase, RunPhase::ReachedLine);
+    // Any new run mode forgets the reason of the last stop.
+    EnterStepping(ex);
+    EXPECT_FALSE(ex.reachedLine);
+    EXPECT_EQ(CurrentRunStatus(ex, false, 0x3002, false).phase, RunPhase::Stepped);
+    ex.steppedBack = true;
+    EXPECT_EQ(CurrentRunStatus(ex, false, 0x3002, false).phase, RunPhase::SteppedBack);
 }
 
 TEST(RunStatus, RateIsAveragedOverHalfASecondOrMore) {

@@ -88,7 +88,7 @@ TEST_F(StepBackCommandTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBac
     const ChangeRecord changes = ReadChanges();
     EXPECT_EQ(changes.scope, ChangeRecord::Scope::Run);
     EXPECT_EQ(changes.fields, 1u << static_cast<int>(MachineField::B));
-    EXPECT_EQ(changes.explanation, "3003 JNZ 3002: no change; 3 M-cycles, 10 T");
+    EXPECT_EQ(changes.explanation, "3003 JNZ 3002: jumped to 3002: Z = 0; 3 M-cycles, 10 T");
     EXPECT_TRUE(CanStepBack());
 
     ASSERT_TRUE(StepBack(host));  // the JNZ

@@ -34,6 +34,7 @@
 #include "ui/resources/DebugTemplates.h"
 #include "ui/shell/ChildFrame.h"
 #include "ui/shell/MainFrame.h"
+#include "ui/trainer/TrainerWindow.h"
 
 // Readable failures for the texts the windows show.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -211,6 +212,38 @@ TEST_F(DebugWindowsGui, OpeningAWindowHidesThePadAndShowingThePadClosesThemAll) 
     EXPECT_FALSE(DebugView().registersVisible || DebugView().memoryVisible || DebugView().ioVisible);
     EXPECT_TRUE(Pad()->isVisible());
     EXPECT_TRUE(DebugView().padVisible);
+}
+
+TEST_F(DebugWindowsGui, KeepDebugWindowsWhileEditingLetsThePadAndTheWindowsShareTheScreenSideBySide) {
+    // Off by default: Ctrl+M closes every debug window and the trainer.
+    EXPECT_FALSE(frame->Screens().KeepDebugWindows());
+    windows->Open(windows->Registers());
+    platform::Commands().Dispatch(cmd::kTrainerWindow);
+    ASSERT_TRUE(windows->Trainer().IsOpen());
+    Key(Qt::Key_M);
+    EXPECT_TRUE(Pad()->isVisible());
+    EXPECT_FALSE(windows->Registers().IsOpen());
+    EXPECT_FALSE(windows->Trainer().IsOpen());
+
+    platform::Commands().Dispatch(cmd::kKeepDebugWindows);
+    EXPECT_TRUE(frame->Screens().KeepDebugWindows());
+    windows->Open(windows->Registers());
+    windows->Open(windows->Memory());
+    QTest::qWait(50);  // the layout follows once the windows are on screen
+    EXPECT_TRUE(Pad()->isVisible());
+    EXPECT_TRUE(DebugView().padVisible);
+    ASSERT_TRUE(windows->Registers().IsOpen() && windows->Memory().IsOpen());
+    const QList<QWidget*> shown{frame.get(), Pad(), windows->Registers().Dialog(), windows->Memory().Dialog()};
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->frameGeometry().intersects(shown[j]->frameGeometry())) << i << " and " << j;
+    // Ctrl+M now only takes the pad away, and brings it back beside the windows.
+    Key(Qt::Key_M);
+    EXPECT_FALSE(Pad()->isVisible());
+    Key(Qt::Key_M);
+    EXPECT_TRUE(Pad()->isVisible());
+    EXPECT_TRUE(windows->Registers().IsOpen());
+    platform::Commands().Dispatch(cmd::kKeepDebugWindows);  // the profile keeps the choice
 }
 
 TEST_F(DebugWindowsGui, TheFirstRunsWindowsTakeThePadAwayAndTheIoWindowKeepsItAway) {
@@ -423,11 +456,17 @@ TEST_F(DebugWindowsGui, CopyBlockOntoItselfOneAboveRepeatsTheFirstCell) {
     EXPECT_FALSE(DebugView().memoryEdited);
 }
 
-TEST_F(DebugWindowsGui, FillFromTheWindowRebuildsTheDumpAndTheStackOnTheNextPass) {
+TEST_F(DebugWindowsGui, FillFromTheWindowShowsTheNewValuesInTheDumpAndTheStackAtOnce) {
     CMemoryDumpDlg& memory = windows->Memory();
     windows->Open(memory);
     windows->Open(windows->Stack());
-    WriteMemory(Machine(), 0xFFF0, 0x77);  // not shown by the stack until it is rebuilt
+    // A fill over the stack window's rows: FFF0 to FFF7 (its second row reads FFF7 down to FFF0).
+    user.ExpectDialog(res::kIddFillMemory, [](QDialog& d) {
+        TypeInto(&d, res::kIdcFillFrom, "FFF0");
+        TypeInto(&d, res::kIdcFillTo, "FFF0");
+        TypeInto(&d, res::kIdcFillContents, "77");
+        PressButton(&d, platform::kIdOk);
+    });
     user.ExpectDialog(res::kIddFillMemory, [](QDialog& d) {
         TypeInto(&d, res::kIdcFillFrom, "3000");
         TypeInto(&d, res::kIdcFillTo, "300F");
@@ -435,13 +474,13 @@ TEST_F(DebugWindowsGui, FillFromTheWindowRebuildsTheDumpAndTheStackOnTheNextPass
         PressButton(&d, platform::kIdOk);
     });
     PressButton(memory.Dialog(), res::kIdcMemFill);
+    EXPECT_TRUE(Row(windows->Stack(), 1).startsWith(" 0xFFF7    0x00  0x00  0x00  0x00  0x00  0x00  0x00  0x77"))
+        << Row(windows->Stack(), 1).toStdString();
+    PressButton(memory.Dialog(), res::kIdcMemFill);
     EXPECT_EQ(Row(memory, 0), " 0x3000  " + QStringLiteral("  0xFF").repeated(16));
-    EXPECT_FALSE(Row(windows->Stack(), 1).contains("0x77"));
-    view->UpdateDebugWindows();
-    EXPECT_TRUE(Row(windows->Stack(), 1).startsWith(" 0xFFF7    0x00  0x00  0x00  0x00  0x00  0x00  0x00  0x77"));
 }
 
-TEST_F(DebugWindowsGui, ModifyMenuWritesWithoutRebuildingAndItsNextAddressWritesNothing) {
+TEST_F(DebugWindowsGui, ModifyMenuWritesAndShowsAtOnceAndItsNextAddressWritesNothing) {
     CMemoryDumpDlg& memory = windows->Memory();
     windows->Open(memory);
     user.ExpectDialog(res::kIddModifyMemory, [](QDialog& d) {
@@ -468,12 +507,10 @@ TEST_F(DebugWindowsGui, ModifyMenuWritesWithoutRebuildingAndItsNextAddressWrites
     EXPECT_EQ(ReadMemory(Machine(), 0x3002), 0x66);
     EXPECT_EQ(ReadMemory(Machine(), 0x3003), 0x66);
     EXPECT_FALSE(DebugView().memoryEdited);
-    EXPECT_TRUE(Row(memory, 0).startsWith(" 0x3000    0x00  0x00  0x00"));  // until a rebuild
-    PressButton(memory.Dialog(), res::kIdcMemRefresh);
     EXPECT_TRUE(Row(memory, 0).startsWith(" 0x3000    0x00  0x55  0x66  0x66"));
 }
 
-TEST_F(DebugWindowsGui, ModifyRegistersIsPresetAndShownOnlyByTheNextPass) {
+TEST_F(DebugWindowsGui, ModifyRegistersIsPresetAndShownAtOnce) {
     windows->Open(windows->Registers());
     Machine().A = 0x0A;
     Machine().SP = 0xFFFF;
@@ -490,8 +527,6 @@ TEST_F(DebugWindowsGui, ModifyRegistersIsPresetAndShownOnlyByTheNextPass) {
     EXPECT_EQ(Machine().A, 0);
     EXPECT_EQ(Machine().PC, 0x3123);
     EXPECT_EQ(PackFlags(Machine()), 0x15);
-    EXPECT_EQ(Field(windows->Registers(), res::kIdcRegA), "0A");
-    view->UpdateDebugWindows();
     EXPECT_EQ(Field(windows->Registers(), res::kIdcRegA), "00");
     EXPECT_EQ(Field(windows->Registers(), res::kIdcRegFlagBits), "00010101");
 }

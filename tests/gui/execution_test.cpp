@@ -130,7 +130,7 @@ TEST_F(RunTest, ExecuteSavesAnUntitledProgramRunsItToItsHaltAndResetGoesBackToTh
     EXPECT_TRUE(QFile::exists(Path("run.sim")));
     EXPECT_EQ(Listing().codeCount, 2);
     EXPECT_TRUE(Execution().imageLoaded);
-    EXPECT_EQ(Enabled(), "Step Reset");
+    EXPECT_EQ(Enabled(), "Step Execute Reset");  // Execute runs it again
 
     user->ExpectMessage(kCompleted);
     Key(Qt::Key_F10);
@@ -151,6 +151,14 @@ TEST_F(RunTest, ExecuteSavesAnUntitledProgramRunsItToItsHaltAndResetGoesBackToTh
     ASSERT_TRUE(RunEnded());
     EXPECT_EQ(Read().tStates, 12);
     EXPECT_EQ(Listing().codeCount, 2);
+
+    // Halted, Ctrl+F5 alone runs it again from a reset: the same counts, not twice them.
+    user->ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress()).ExpectMessage(kCompleted);
+    Key(Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_TRUE(ScriptAnswered());
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(Read().tStates, 12);
+    EXPECT_EQ(Read().A, 0x05);
 }
 
 TEST_F(RunTest, TheFirstRunAppendsAClosingHaltAndSavesUnderTheNameGiven) {
@@ -246,7 +254,7 @@ TEST_F(RunTest, ABreakpointStopsTheRunSilentlyAndGoRunsOnToTheHalt) {
         std::lock_guard guard(MachineLock());
         EXPECT_FALSE(HasBreakpoint(Machine(), 0x3002));
     }
-    EXPECT_EQ(Enabled(), "Step Reset");
+    EXPECT_EQ(Enabled(), "Step Execute Reset");  // Execute runs it again
 }
 
 TEST_F(RunTest, PauseEndsASlowRunWithItsMessageAndGoResumesAtPC) {
@@ -285,7 +293,7 @@ TEST_F(RunTest, SteppingEnablesGoAndResetUntilTheHalt) {
     user->ExpectMessage(kCompleted);
     Key(Qt::Key_F10);
     EXPECT_EQ(Read().tStates, 12);
-    EXPECT_EQ(Enabled(), "Step Reset");
+    EXPECT_EQ(Enabled(), "Step Execute Reset");  // Execute runs it again
 }
 
 // ---- speed ------------------------------------------------------------------------------------

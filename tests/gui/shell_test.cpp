@@ -46,15 +46,17 @@ TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "&View{&Toolbar=59392,&Status Bar=59393,&Mnemonic Pad\tCtrl+M=32771,&Code Entry Window\tCtrl+Shift+C=32803,"
         "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,"
         "Real-Time S&peed (3.072 MHz)=32850,-,"
-        "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,-,"
+        "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,Arra&nge Windows=32872,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
         "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,Timin&g Diagram=32930,&Lab Bench=32931,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
-        "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32870,Run to &Line\tCtrl+F8=32871,"
+        "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32870,Step &Over\tF8=32874,Step O&ut\tShift+F8=32875,Run "
+        "to &Line\tCtrl+F8=32871,"
         "E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
         "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
         // The tips item names what its next click does; tips start on.
-        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,-,"
+        "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,&Keep debug windows while "
+        "editing=32873,-,"
         "Restart instructions call their vector=32814}",
         "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
     };

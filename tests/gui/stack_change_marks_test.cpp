@@ -28,7 +28,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs));
     }
     QListWidget* StackList() { return View()->DebugWindows().Stack().List(); }
-    bool Marked(int row) { return StackList()->item(row)->font().bold(); }
+    // The cells of a row marked as changed, bit n for the row's n-th cell (row 0: 4000 is
+    // cell 0, 3FFF cell 1, down to 3FF9 as cell 7).
+    std::uint32_t Cells(int row) { return View()->DebugWindows().Stack().MarkedCells(row); }
+    bool Marked(int row) { return Cells(row) != 0; }
     QString Name(int row) { return StackList()->item(row)->data(Qt::AccessibleTextRole).toString(); }
     QString Text(int row) { return StackList()->item(row)->text(); }
 };
@@ -49,7 +52,7 @@ TEST_F(StackMarksTest, APushMarksTheRowsOfItsTwoCellsAndNamesEachCellInItsOwnRow
 
     // The first push: 12 at 3FFF and 34 at 3FFE, both in row 0.
     Key(Qt::Key_F10);
-    EXPECT_TRUE(Marked(0));
+    EXPECT_EQ(Cells(0), 0b110u);
     EXPECT_TRUE(Name(0).endsWith("; changed: 3FFF 12 3FFE 34")) << Name(0).toStdString();
     EXPECT_FALSE(Marked(1));
     EXPECT_TRUE(Name(1).isEmpty());
@@ -57,12 +60,14 @@ TEST_F(StackMarksTest, APushMarksTheRowsOfItsTwoCellsAndNamesEachCellInItsOwnRow
     // Two more: the marks follow the last step alone, still row 0 (3FFB, 3FFA).
     Key(Qt::Key_F10);
     Key(Qt::Key_F10);
+    EXPECT_EQ(Cells(0), 0b1100000u);
     EXPECT_TRUE(Name(0).endsWith("; changed: 3FFB 12 3FFA 34")) << Name(0).toStdString();
     EXPECT_FALSE(Marked(1));
 
     // The fourth push straddles the rows: 12 at 3FF9 ends row 0, 34 at 3FF8 starts row 1.
     Key(Qt::Key_F10);
-    EXPECT_TRUE(Marked(0));
+    EXPECT_EQ(Cells(0), 0b10000000u);
+    EXPECT_EQ(Cells(1), 0b1u);
     EXPECT_TRUE(Name(0).endsWith("; changed: 3FF9 12")) << Name(0).toStdString();
     EXPECT_TRUE(Marked(1));
     EXPECT_TRUE(Name(1).endsWith("; changed: 3FF8 34")) << Name(1).toStdString();

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <mutex>
 
@@ -128,17 +130,69 @@ TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump
     EXPECT_EQ(ReadMachine().PC, 0x3006);
     EXPECT_EQ(ReadMachine().A, 0x08);
     View()->UpdateDebugWindows();
-    // The run stored 07 at 3040: row 0x3040 of the memory dump (start 3000) is marked.
-    QListWidget* list = View()->DebugWindows().Memory().List();
+    // The run stored 07 at 3040: the first cell of row 0x3040 of the memory dump (start 3000)
+    // is marked, not its row.
+    CMemoryDumpDlg& memory = View()->DebugWindows().Memory();
+    QListWidget* list = memory.List();
     ASSERT_NE(list, nullptr);
     QListWidgetItem* row = list->item(4);
-    EXPECT_TRUE(row->font().bold());
+    EXPECT_EQ(memory.MarkedCells(4), 1u);
+    EXPECT_FALSE(row->font().bold());
     EXPECT_TRUE(row->data(Qt::AccessibleTextRole).toString().endsWith("; changed: 3040 07"))
         << row->data(Qt::AccessibleTextRole).toString().toStdString();
-    EXPECT_FALSE(list->item(5)->font().bold());
+    EXPECT_EQ(memory.MarkedCells(5), 0u);
     // The stop's one refresh from the view's timer brings the explanation.
     const QString expected = QString::fromUtf8("3005 INR A: A 07\u219208; 1 M-cycle, 4 T");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Explanation() == expected; }, kWaitMs)) << Explanation().toStdString();
+}
+
+TEST_F(StepBackTest, RunToLineFromTheContextMenuBeforeTheFirstRunStopsAtTheLine) {
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});  // 3000
+    EnterCode(Listing(), "INR A ", {0x3C});          // 3002
+    EnterCode(Listing(), "INR A ", {0x3C});          // 3003
+    EnterHalt();                                     // 3004
+    user->ExpectSaveFile(Path("line.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
+        platform::PressButton(&d, platform::kIdOk);
+    });
+    // The menu's Run to Line, chosen as a student chooses it.
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("Run to")) menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    View()->RunControl().ShowLineMenu(2, Frame()->mapToGlobal(QPoint(100, 100)), View());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Execution().imageLoaded && !RunThread().Running(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Execution().paused.load(); }, kWaitMs));
+    EXPECT_EQ(ReadMachine().PC, 0x3003);
+    EXPECT_EQ(ReadMachine().A, 0x08);
+}
+
+TEST_F(StepBackTest, TheContextMenuTogglesTheLinesBreakpoint) {
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});  // 3000
+    EnterHalt();                                     // 3002
+    for (const bool expected : {true, false}) {
+        QTimer::singleShot(50, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith("Toggle")) menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        View()->RunControl().ShowLineMenu(1, Frame()->mapToGlobal(QPoint(100, 100)), View());
+        EXPECT_EQ(Listing().codeLines[1].breakpoint != 0, expected);
+    }
+}
+
+TEST_F(StepBackTest, ANewProgramClearsTheExplanationOfTheOldOnesLastInstruction) {
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});
+    EnterHalt();
+    FirstStep();
+    ASSERT_FALSE(Explanation().isEmpty());
+    View()->OnFileNew();
+    EXPECT_EQ(Explanation(), QString());
+    EXPECT_EQ(Frame()->RunStatePane()->text(), "Entering the program");
 }
 
 TEST_F(StepBackTest, OnAn800PixelScreenTheRunStateAndALongExplanationShareTheStatusBar) {

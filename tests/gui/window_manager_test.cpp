@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include "ui/shell/ChildFrame.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/SimulatorApp.h"
+#include "ui/trainer/TrainerWindow.h"
 
 namespace tarnek::test {
 namespace {
@@ -130,6 +132,66 @@ TEST_F(WindowManagerTest, DebugWindowsOpenAboveTheMainWindowApartAndOnScreen) {
     EXPECT_TRUE(SettleAbove(open));
 }
 
+// Every pair of `windows` apart, and each inside the screen; the failure names the two.
+::testing::AssertionResult ApartAndOnScreen(const QList<QWidget*>& windows, const QRect& screen) {
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const QRect a = windows[i]->frameGeometry();
+        if (!screen.contains(a))
+            return ::testing::AssertionFailure()
+                   << windows[i]->windowTitle().toStdString() << " out of the screen: " << a.x() << "," << a.y() << " "
+                   << a.width() << "x" << a.height();
+        for (qsizetype j = i + 1; j < windows.size(); ++j) {
+            if (a.intersects(windows[j]->frameGeometry()))
+                return ::testing::AssertionFailure()
+                       << windows[i]->windowTitle().toStdString() << " " << a.x() << "," << a.y() << " " << a.width()
+                       << "x" << a.height() << " over " << windows[j]->windowTitle().toStdString() << " "
+                       << windows[j]->frameGeometry().x() << "," << windows[j]->frameGeometry().y() << " "
+                       << windows[j]->frameGeometry().width() << "x" << windows[j]->frameGeometry().height();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(WindowManagerTest, TheTrainerIsNeverCoveredAtExecuteAndArrangeWindowsLaysEverythingOutApart) {
+    platform::Commands().Dispatch(32815);  // Trainer
+    DebugWindows& windows = Frame()->ActiveView()->DebugWindows();
+    ASSERT_TRUE(windows.Trainer().IsOpen());
+    QWidget* trainer = windows.Trainer().Dialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trainer));
+    // What Execute opens at the first run.
+    windows.OpenStartDebugWindows();
+    QList<QWidget*> tools{trainer};
+    for (DebugWindow* w :
+         {static_cast<DebugWindow*>(&windows.Memory()), static_cast<DebugWindow*>(&windows.Stack()),
+          static_cast<DebugWindow*>(&windows.Registers()), static_cast<DebugWindow*>(&windows.Cycles())}) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->Dialog()));
+        tools << w->Dialog();
+    }
+    QTest::qWait(300);
+    // Whatever covers the trainer's place lies under it.
+    const QList<WId> order = Stacking();
+    for (qsizetype i = 1; i < tools.size(); ++i) {
+        if (tools[i]->frameGeometry().intersects(trainer->frameGeometry())) {
+            EXPECT_LT(order.indexOf(tools[i]->winId()), order.indexOf(trainer->winId()))
+                << tools[i]->windowTitle().toStdString() << " covers the trainer";
+        }
+    }
+    const QRect screen = Frame()->screen()->availableGeometry();
+    platform::Commands().Dispatch(32872);  // View > Arrange Windows
+    QTest::qWait(300);
+    QList<QWidget*> all = tools;
+    all << Frame();
+    EXPECT_TRUE(ApartAndOnScreen(all, screen));
+    // Zoomed in and back to the actual size, the windows are laid out again.
+    platform::Commands().Dispatch(32811);
+    QTest::qWait(300);
+    EXPECT_TRUE(ApartAndOnScreen(all, screen)) << "zoomed in";
+    platform::Commands().Dispatch(32813);
+    QTest::qWait(300);
+    EXPECT_TRUE(ApartAndOnScreen(all, screen)) << "at the actual size";
+    EXPECT_EQ(Frame()->ZoomPane()->accessibleName(), "Zoom 100 %");
+}
+
 }  // namespace
 }  // namespace tarnek::test
 
@@ -154,6 +216,43 @@ TEST(ClearPlace, AWindowGoesWhereItCoversNoOtherToolWindowAndStaysOnScreen) {
     const QPoint squeezed = platform::ClearPlace(QPoint(600, 100), QSize(300, 200), full, screen, {program});
     EXPECT_FALSE(QRect(squeezed, QSize(300, 200)).intersects(full[0]));
     EXPECT_TRUE(screen.contains(QRect(squeezed, QSize(300, 200))));
+}
+
+TEST(ArrangedFrames, ToolWindowsInColumnsFromTheRightAndTheProgramWindowInTheRoomLeft) {
+    const QRect screen(0, 0, 1280, 720);
+    // Trainer, Memory Dump, Registers, Cycles, Stack as a 1280x720 screen has them.
+    const QList<QSize> tools{{420, 560}, {360, 300}, {240, 220}, {240, 90}, {240, 150}};
+    const QList<QRect> frames = platform::ArrangedFrames(screen, QSize(320, 400), tools);
+    ASSERT_EQ(frames.size(), tools.size() + 1);
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(screen.contains(frames[i])) << i;
+        if (i > 0) {
+            EXPECT_EQ(frames[i].size(), tools[i - 1]) << i;
+        }
+        for (qsizetype j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(frames[i].intersects(frames[j])) << i << "," << j;
+    }
+    // The program window keeps the whole height and the width left over.
+    EXPECT_EQ(frames[0].topLeft(), screen.topLeft());
+    EXPECT_EQ(frames[0].height(), 720);
+    EXPECT_GE(frames[0].width(), 320);
+}
+
+TEST(ArrangedFrames, OnAScreenTooNarrowForColumnsTheRestGoesUnderTheProgramWindow) {
+    const QRect screen(0, 0, 800, 600);
+    // The trainer fills the height at the right, a small window goes beside it, and the
+    // memory dump finds no column: it goes under the program window, which gives up height.
+    const QList<QSize> tools{{330, 560}, {300, 200}, {160, 120}};
+    const QList<QRect> frames = platform::ArrangedFrames(screen, QSize(300, 300), tools);
+    EXPECT_EQ(frames[2].bottom(), screen.bottom());
+    EXPECT_LT(frames[0].bottom(), frames[2].top());
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(screen.contains(frames[i])) << i;
+        for (qsizetype j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(frames[i].intersects(frames[j])) << i << "," << j;
+    }
+    EXPECT_GE(frames[0].width(), 300);
+    EXPECT_GE(frames[0].height(), 300);
 }
 
 class PlacementOffscreen : public test::GuiTest {};

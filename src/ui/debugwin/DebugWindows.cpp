@@ -1,27 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "ui/debugwin/DebugWindows.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QStyledItemDelegate>
-#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <mutex>
 
 #include "debugwin/ChangeMarks.h"
+#include "debugwin/DumpOpening.h"
 #include "debugwin/ModifyOperations.h"
 #include "display/DisplaySettings.h"
+#include "listing/ProgramListing.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "program/ProgramRecords.h"
@@ -48,8 +50,9 @@ QColor ChangedColour(const QPalette& palette) {
     return palette.color(QPalette::Base).lightness() > 128 ? QColor(0, 70, 170) : QColor(120, 180, 255);
 }
 
-// Item data that says a dump row carries the mark.
+// Item data that says a dump row carries the mark, and which of its cells (bit i, cell i).
 constexpr int kChangedRole = Qt::UserRole + 19;
+constexpr int kChangedCellsRole = Qt::UserRole + 20;
 
 void MarkField(QWidget* field, bool changed, const QString& name) {
     if (!field) return;
@@ -68,7 +71,6 @@ void MarkField(QWidget* field, bool changed, const QString& name) {
     const QString accessible = changed ? name : QString();
     if (field->accessibleName() != accessible) field->setAccessibleName(accessible);
 }
-
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -135,17 +137,23 @@ public:
         const int gap = metrics.horizontalAdvance(hex ? QStringLiteral("  ") : QStringLiteral("    "));
         painter->save();
         painter->setFont(background.font);
-        const QVariant foreground = index.data(Qt::ForegroundRole);
         const bool selected = option.state & QStyle::State_Selected;
-        painter->setPen(!selected && foreground.canConvert<QBrush>()
-                            ? foreground.value<QBrush>().color()
-                            : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QColor plain = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor changed = selected ? plain : ChangedColour(option.palette);
+        const auto cells = index.data(kChangedCellsRole).toUInt();
+        QFont bold = background.font;
+        bold.setBold(true);
+        painter->setPen(plain);
         QRect r = option.rect;
         r.setLeft(r.left() + metrics.horizontalAdvance(u' '));
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, words[0]);
         for (qsizetype i = 1; i < words.size(); ++i) {
             QRect cell = option.rect;
             cell.setLeft(option.rect.left() + addressWidth + static_cast<int>(i - 1) * cellWidth + gap);
+            // Only the changed cell is marked, bold and coloured, never its whole row.
+            const bool marked = i - 1 < 32 && ((cells >> (i - 1)) & 1u);
+            painter->setFont(marked ? bold : background.font);
+            painter->setPen(marked ? changed : plain);
             painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, words[i]);
         }
         painter->restore();
@@ -155,12 +163,17 @@ public:
 }  // namespace
 
 QFont DebugWindowFont() {
-    QFont font = platform::PointFont(Display().dialogFontFace, Display().dialogFontSize * 10);
+    // The listing's face, so the values in the windows read like the listing beside them; at
+    // a readable size even where the small screens ask for a 6-point dialog face.
+    constexpr int kReadableSize = 7;
+    const DisplaySettings& d = Display();
+    QFont font = platform::PointFont(d.listingFontFace, std::max(d.dialogFontSize, kReadableSize) * 10);
     // The faces standing in for the Windows ones are wider than those the templates were
     // laid out in; their condensed cut has the dialog units of "MS Sans Serif" 8 (6 x 13),
     // so the windows keep their sizes and places on the screens they were made for.
     const QString condensed = font.family() + QStringLiteral(" Condensed");
-    if (QFontDatabase::hasFamily(condensed)) font.setFamily(condensed);
+    if (!font.family().endsWith(QStringLiteral(" Condensed")) && QFontDatabase::hasFamily(condensed))
+        font.setFamily(condensed);
     return font;
 }
 
@@ -179,13 +192,18 @@ void DebugWindow::Open() {
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowContextHelpButtonHint);
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setModal(false);
-    const QPoint offset = platform::DialogUnitsToPixels(QRect(position_, QSize()), platform::DialogBaseUnits(font))
-                              .topLeft();
+    const QPoint offset =
+        platform::DialogUnitsToPixels(QRect(position_, QSize()), platform::DialogBaseUnits(font)).topLeft();
     // Not shown yet, the window has no frame: it will get one like the main window's.
     QSize outer = dialog->size();
     if (const QWidget* frame = frame_) outer += frame->frameGeometry().size() - frame->geometry().size();
-    dialog->move(OnScreen(ClientOrigin(frame_) + offset, outer, frame_));
-    platform::PlaceApart(dialog);  // two windows share a place (Stack, I/O): the second moves
+    if (lastPlace_) {
+        dialog->move(OnScreen(*lastPlace_, outer, frame_));
+        platform::MarkKeptApart(dialog);
+    } else {
+        dialog->move(OnScreen(ClientOrigin(frame_) + offset, outer, frame_));
+        platform::PlaceApart(dialog);  // two windows share a place (Stack, I/O): the second moves
+    }
     platform::KeepAboveOwner(dialog);
     connect(dialog, &QDialog::finished, this, [this] { Closed(); });
     dialog_ = dialog;
@@ -200,6 +218,7 @@ void DebugWindow::Close() {
     TemplateDialog* dialog = dialog_;
     dialog_ = nullptr;
     dialog->disconnect(this);
+    lastPlace_ = dialog->pos();
     dialog->hide();
     // The toggle key may arrive through the window itself: it goes once its event is done.
     dialog->deleteLater();
@@ -308,7 +327,8 @@ void DumpWindow::Populate() {
     // A row reads best on one line: the window's font, made smaller only as far as the
     // widest row needs to fit beside the scroll bar.
     QFont font = list->font();
-    const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    const int room =
+        list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
     const QStringList widest = WidestRows(kind_);
     const auto widthOf = [&](const QFont& f) {
         const QFontMetrics metrics(f);
@@ -350,6 +370,14 @@ void DumpWindow::ShowRows(const std::vector<std::string>& rows) {
     list->addItems(texts);
     list->verticalScrollBar()->setValue(scroll);
     list->setUpdatesEnabled(true);
+    // Rows read anew (another address range, the stack pointer moved) show the marks of the
+    // last step or stop as well: a byte a run stored is marked wherever the student looks.
+    ChangeRecord changes;
+    {
+        std::lock_guard hold(MachineLock());
+        changes = Changes().Last();
+    }
+    MarkChanges(changes);
 }
 
 VisibleRows DumpWindow::ShownRows() const {
@@ -380,7 +408,8 @@ void DumpWindow::MarkChanges(const ChangeRecord& changes) {
         QListWidgetItem* item = list->item(row);
         const bool was = item->data(kChangedRole).toBool();
         const std::uint16_t start = DumpRowStart(DebugView(), kind_, row);
-        const bool now = RowChanged(changes, start, geometry.cellsPerRow, downwards, ports);
+        const std::uint32_t cells = ChangedCells(changes, start, geometry.cellsPerRow, downwards, ports);
+        const bool now = cells != 0;
         if (!now && !was) continue;
         if (now) {
             // The row may lie far from PC, where the refresh pass rebuilds nothing.
@@ -395,17 +424,15 @@ void DumpWindow::MarkChanges(const ChangeRecord& changes) {
         } else {
             item->setData(Qt::AccessibleTextRole, QVariant());
         }
-        if (now) {
-            QFont font = list->font();
-            font.setBold(true);
-            item->setFont(font);
-            item->setForeground(QBrush(ChangedColour(list->palette())));
-        } else {
-            item->setData(Qt::FontRole, QVariant());
-            item->setData(Qt::ForegroundRole, QVariant());
-        }
+        item->setData(kChangedCellsRole, now ? QVariant(cells) : QVariant());
         item->setData(kChangedRole, now);
     }
+}
+
+std::uint32_t DumpWindow::MarkedCells(int row) const {
+    QListWidget* list = List();
+    if (!list || row < 0 || row >= list->count()) return 0;
+    return list->item(row)->data(kChangedCellsRole).toUInt();
 }
 
 void DumpWindow::RebuildFull() {
@@ -437,6 +464,7 @@ void DumpWindow::OnAddressRange() {
         std::lock_guard hold(MachineLock());
         ApplyAddressRange(DebugView(), kind_, *field);
     }
+    rangeChosen_ = true;
     RebuildFull();
 }
 
@@ -452,6 +480,10 @@ void CMemoryDumpDlg::Populate() {
     ConnectButton(d, res::kIdcMemFillSingle, this, [this] { OnFillSingleMemory(); });
     ConnectButton(d, res::kIdcMemCopy, this, [this] { OnCopyBlock(); });
     ConnectButton(d, res::kIdcMemRefresh, this, [this] { RebuildFull(); });
+    if (!rangeChosen_) {
+        std::lock_guard hold(MachineLock());
+        DebugView().memoryStart = MemoryDumpOpening(Listing(), DebugView().memoryStart);
+    }
     DumpWindow::Populate();
 }
 
@@ -463,6 +495,7 @@ void CMemoryDumpDlg::OnFillMemory() {
         FillMemoryFromWindow(Machine(), DebugView(), *fields);
     }
     RebuildFull();
+    emit Modified();
 }
 
 void CMemoryDumpDlg::OnFillSingleMemory() {
@@ -475,9 +508,12 @@ void CMemoryDumpDlg::OnFillSingleMemory() {
         {
             std::lock_guard hold(MachineLock());
             outcome = *result == CModifyMemoryDlg::Button::NextAddress ? entry.PressNextAddress(Machine(), DebugView())
-                                                        : entry.PressOk(Machine(), DebugView());
+                                                                       : entry.PressOk(Machine(), DebugView());
         }
-        if (outcome.rebuildDump) RebuildFull();
+        if (outcome.rebuildDump) {
+            RebuildFull();
+            emit Modified();
+        }
         if (!outcome.reopen) return;
         // The window may have been closed meanwhile (its command keys still work).
         if (!Dialog()) return;
@@ -492,6 +528,7 @@ void CMemoryDumpDlg::OnCopyBlock() {
         CopyBlockFromWindow(Machine(), *fields);
     }
     RebuildFull();
+    emit Modified();
 }
 
 CStackDlg::CStackDlg(QWidget* frame)
@@ -526,6 +563,7 @@ void CInputOutputDlg::OnModify() {
         FillIo(Machine(), *fields);
     }
     RebuildFull();
+    emit Modified();
 }
 
 // ---------------------------------------------------------------- the five together
@@ -543,6 +581,18 @@ DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& scr
       labBench_(new LabBenchWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
+    for (DumpWindow* dump :
+         {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
+        connect(dump, &DumpWindow::Modified, this, [this] { ShowModified(); });
+}
+
+void DebugWindows::ShowModified() {
+    // The pass rebuilds only what changed flags point at; a write of the student's own may
+    // lie anywhere, under the stack window's rows too.
+    for (DumpWindow* dump :
+         {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
+        if (dump->IsOpen()) dump->RebuildFull();
+    Refresh(CurrentRefreshScope());
 }
 
 DebugWindows::~DebugWindows() {
@@ -576,8 +626,7 @@ void DebugWindows::RegisterCommands() {
     for (const auto& [id, window] : toggles) {
         DebugWindow* w = window;
         table.Register(
-            id, view_, RouteLevel::View, [this, w] { Toggle(*w); },
-            [w](CommandState& s) { s.checked = w->IsOpen(); });
+            id, view_, RouteLevel::View, [this, w] { Toggle(*w); }, [w](CommandState& s) { s.checked = w->IsOpen(); });
     }
     table.Register(cmd::kModifyRegisters, view_, RouteLevel::View, [this] { OnModifyRegisters(); });
     table.Register(cmd::kFillMemory, view_, RouteLevel::View, [this] { OnFillMemoryLocations(); });
@@ -597,22 +646,34 @@ RefreshScope CurrentRefreshScope() { return RunThread().Running() ? RefreshScope
 void DebugWindows::Open(DebugWindow& window) {
     if (window.IsOpen()) return;
     window.Open();
-    if (DebugView().padVisible) screens_.HidePad();
+    screens_.DebugWindowOpening();
     // A window opens showing the machine as it is, not the texts of its last time open.
     Refresh(CurrentRefreshScope());
 }
 
 void DebugWindows::OpenStartDebugWindows() {
-    if (DebugView().padVisible) screens_.HidePad();
+    screens_.DebugWindowOpening();
+    bool opened = false;
     for (DebugWindow* window : {static_cast<DebugWindow*>(&memory_), static_cast<DebugWindow*>(&stack_),
                                 static_cast<DebugWindow*>(&registers_), static_cast<DebugWindow*>(&cycles_)}) {
+        opened = opened || !window->IsOpen();
         Open(*window);
     }
+    // The student who pressed Execute with the trainer open works its switches and buttons
+    // next: a window that found no free place must not cover it.
+    if (opened && trainer_->IsOpen()) platform::RaiseAsUsed(trainer_->Dialog());
 }
 
 VisibleRows DebugWindows::VisibleDumpRows(DumpKind kind) const {
     const DumpWindow& window = const_cast<DebugWindows*>(this)->Dump(kind);
     return window.IsOpen() ? window.ShownRows() : VisibleRows{};
+}
+
+bool DebugWindows::AnyOpen() const {
+    auto* self = const_cast<DebugWindows*>(this);
+    for (DebugWindow* window : self->All())
+        if (window->IsOpen()) return true;
+    return trainer_->IsOpen();
 }
 
 void DebugWindows::CloseAll() {
@@ -647,16 +708,21 @@ void DebugWindows::OnModifyRegisters() {
     }
     const std::optional<ModifyRegistersFields> typed = CModifyRegistersDlg::Ask(preset, view_);
     if (!typed) return;
-    // No window is refreshed: the next pass shows the new values.
-    std::lock_guard hold(MachineLock());
-    ApplyModifyRegisters(Machine(), *typed);
+    {
+        std::lock_guard hold(MachineLock());
+        ApplyModifyRegisters(Machine(), *typed);
+    }
+    ShowModified();
 }
 
 void DebugWindows::OnFillMemoryLocations() {
     const std::optional<FillMemoryFields> fields = CFillMemoryDlg::Ask(view_);
     if (!fields) return;
-    std::lock_guard hold(MachineLock());
-    FillMemoryFromMenu(Machine(), *fields);
+    {
+        std::lock_guard hold(MachineLock());
+        FillMemoryFromMenu(Machine(), *fields);
+    }
+    ShowModified();
 }
 
 void DebugWindows::OnFillSingleLocation() {
@@ -664,8 +730,11 @@ void DebugWindows::OnFillSingleLocation() {
     CModifyMemoryDlg dialog(view_);
     const std::optional<CModifyMemoryDlg::Button> result = dialog.Ask(entry);
     if (result != CModifyMemoryDlg::Button::Ok) return;  // "Next Address" ends it without a write
-    std::lock_guard hold(MachineLock());
-    entry.PressOk(Machine(), DebugView());
+    {
+        std::lock_guard hold(MachineLock());
+        entry.PressOk(Machine(), DebugView());
+    }
+    ShowModified();
 }
 
 }  // namespace tarnek

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ private:
     int templateId_;
     bool DebugViewState::*visible_;
     QPoint position_;  // dialog units from the main window's client area
+    // Where the window was when last closed: it opens there again, so a window the student
+    // moved stays where it was put, and a place is looked for only once.
+    std::optional<QPoint> lastPlace_;
     QPointer<platform::TemplateDialog> dialog_;
 };
 
@@ -114,11 +118,21 @@ public:
     // Rows with cells the last step, stop or Step Back changed: rebuilt, bold, coloured and
     // named with the changed cells; rows marked before and no longer changed lose the mark.
     void MarkChanges(const ChangeRecord& changes);
+    // The marked cells of a row, bit i for cell i; 0 when the row carries no mark.
+    std::uint32_t MarkedCells(int row) const;
+
+signals:
+    // The student wrote into the machine from this window (Fill, Copy, Modify): every
+    // other window shows the new values at once.
+    void Modified();
 
 protected:
     void Populate() override;
     void OnDisplayStyle();
     void OnAddressRange();
+
+    // The student chose where the dump starts (Address Range): it stays there.
+    bool rangeChosen_ = false;
 
 private:
     DumpKind kind_;
@@ -187,6 +201,7 @@ public:
     void OpenStartDebugWindows();
     // Showing the pad closes every debug window.
     void CloseAll() override;
+    bool AnyOpen() const override;
 
     // The windows' part of the refresh pass: readings under the machine lock, then they draw.
     void Refresh(RefreshScope scope);
@@ -199,6 +214,8 @@ public:
 private:
     void RegisterCommands();
     std::array<DebugWindow*, 5> All();
+    // After a write of the student's own: every open window shows the machine as it is now.
+    void ShowModified();
 
     // DebugWindowsHost
     void ShowCyclesTexts(const CyclesTexts& texts) override { cycles_.Show(texts); }

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMenu>
 
+#include "execution/Breakpoints.h"
 #include "execution/CommandEnabling.h"
 #include "execution/ExecutionControl.h"
 #include "execution/RunDisplay.h"
@@ -33,6 +34,11 @@ void ExecutionCommands::RegisterCommands(QObject* owner) {
                    when([] { return CanStepExecute(); }));
     table.Register(cmd::kStepBack, owner, RouteLevel::View, [this] { OnStepBack(); },
                    when([] { return CanStepBack(); }));
+    table.Register(
+        cmd::kStepOver, owner, RouteLevel::View, [this] { StepOver(host_); }, when([] { return CanStepExecute(); }));
+    table.Register(
+        cmd::kStepOut, owner, RouteLevel::View, [this] { StepOut(host_); },
+        when([] { return CanStepThrough() && Execution().imageLoaded.load(); }));
     table.Register(cmd::kRunToLine, owner, RouteLevel::View, [this] { OnRunToLine(); },
                    [this](CommandState& s) { s.enabled = chosenLine_.has_value() && CanRunToLine(); });
     table.Register(cmd::kExecute, owner, RouteLevel::View, [this] { OnExecute(); }, when([] { return CanExecute(); }));
@@ -71,12 +77,22 @@ void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget*
     run->setEnabled(CanRunToLine());
     QAction* back = menu.addAction(QStringLiteral("Step &Back\tCtrl+F10"));
     back->setEnabled(CanStepBack());
+    // The same as a click in the line's breakpoint column, for a student who looks for it here.
+    QAction* breakpoint = menu.addAction(QStringLiteral("Toggle B&reakpoint"));
+    breakpoint->setEnabled(Listing().codeEntry && line < Listing().codeCursor);
     QAction* timing = showTiming ? menu.addAction(QStringLiteral("&Timing Diagram of this instruction")) : nullptr;
     QAction* chosen = menu.exec(globalPos);
-    if (chosen == run) OnRunToLine();
-    else if (chosen == back) OnStepBack();
-    else if (chosen && chosen == timing)
+    if (chosen == run) {
+        OnRunToLine();
+    } else if (chosen == back) {
+        OnStepBack();
+    } else if (chosen == breakpoint) {
+        ProgramBreakpoints().Toggle(line);
+        listing_.RepaintRow(line, true);
+        platform::Commands().UpdatePass();
+    } else if (chosen && chosen == timing) {
         showTiming();
+    }
 }
 void ExecutionCommands::OnExecute() { Execute(host_); }
 void ExecutionCommands::OnStepThrough() { StepThrough(host_); }

@@ -49,10 +49,16 @@ CAddDeleteDlg::CAddDeleteDlg(QWidget* parent) : TemplateDialog(kIddAddDelete, pa
 std::optional<CAddDeleteDlg::Choice> CAddDeleteDlg::Ask(const std::string& lineText, bool canAdd, QWidget* parent) {
     CAddDeleteDlg dialog(parent);
     dialog.SetControlText(kIdcAddDeleteLine, QString::fromStdString(lineText));
-    if (QWidget* add = dialog.Control(kIdcAddBefore)) add->setEnabled(canAdd);
+    for (int id : {kIdcAddBefore, kIdcReplaceThis})
+        if (QWidget* option = dialog.Control(id)) option->setEnabled(canAdd);
     if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
-    const auto* add = dialog.ControlAs<QRadioButton>(kIdcAddBefore);
-    return add && add->isChecked() && add->isEnabled() ? Choice::AddBefore : Choice::Delete;
+    const auto chosen = [&](int id) {
+        const auto* option = dialog.ControlAs<QRadioButton>(id);
+        return option && option->isChecked() && option->isEnabled();
+    };
+    if (chosen(kIdcAddBefore)) return Choice::AddBefore;
+    if (chosen(kIdcReplaceThis)) return Choice::Replace;
+    return Choice::Delete;
 }
 
 }  // namespace tarnek

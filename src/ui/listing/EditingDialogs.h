@@ -20,6 +20,7 @@ using res::kIdcAddDeleteOption;
 using res::kIdcDeleteThis;
 using res::kIdcLabelPrompt;
 using res::kIdcLabelText;
+using res::kIdcReplaceThis;
 using res::kIdcStartAddressPrefix;
 using res::kIdcStartAddressPrompt;
 using res::kIdcStartAddressText;
@@ -52,7 +53,7 @@ public:
 class CAddDeleteDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
-    enum class Choice { Delete = 0, AddBefore = 1 };
+    enum class Choice { Delete = 0, AddBefore = 1, Replace = 2 };
     explicit CAddDeleteDlg(QWidget* parent = nullptr);
     // `lineText` is shown as the instruction; with `canAdd` false the add option is greyed.
     static std::optional<Choice> Ask(const std::string& lineText, bool canAdd, QWidget* parent);

@@ -22,13 +22,17 @@ ListingEditing::ListingEditing(QWidget* view, ListingSurface& listing, PadOrDebu
     auto& table = platform::Commands();
     const auto editable = [](CommandState& s) { s.enabled = CanUndo(); };
     const auto switchable = [](CommandState& s) { s.enabled = CanSwitchEntryMode(); };
-    table.Register(cmd::kUndoLastInstruction, view, RouteLevel::View, [this] { UndoLastInstruction(*this); },
-                   editable);
-    table.Register(cmd::kUndoLastLabel, view, RouteLevel::View, [this] { UndoLastLabel(*this); }, editable);
-    table.Register(cmd::kCodeEntry, view, RouteLevel::View, [this] { SwitchToCodeEntry(*this); }, switchable);
-    table.Register(cmd::kDataEntry, view, RouteLevel::View, [this] { SwitchToDataEntry(*this); }, switchable);
-    table.Register(cmd::kMnemonicPad, view, RouteLevel::View, [this] { ToggleMnemonicPad(*this, execution_); },
-                   [](CommandState& s) { s.checked = DebugView().padVisible; });
+    table.Register(
+        cmd::kUndoLastInstruction, view, RouteLevel::View, [this] { UndoLastInstruction(*this); }, editable);
+    table.Register(
+        cmd::kUndoLastLabel, view, RouteLevel::View, [this] { UndoLastLabel(*this); }, editable);
+    table.Register(
+        cmd::kCodeEntry, view, RouteLevel::View, [this] { SwitchToCodeEntry(*this); }, switchable);
+    table.Register(
+        cmd::kDataEntry, view, RouteLevel::View, [this] { SwitchToDataEntry(*this); }, switchable);
+    table.Register(
+        cmd::kMnemonicPad, view, RouteLevel::View, [this] { ToggleMnemonicPad(*this, execution_); },
+        [](CommandState& s) { s.checked = DebugView().padVisible; });
 }
 
 void ListingEditing::OnClick(QPoint point) { ClickListing(point.x(), point.y(), listing_.Columns(), *this); }
@@ -42,7 +46,12 @@ std::optional<std::string> ListingEditing::AskLabel() { return CLabelEntryDlg::A
 std::optional<AddOrDelete> ListingEditing::AskAddOrDelete(std::string lineText, bool canAdd) {
     const std::optional<CAddDeleteDlg::Choice> choice = CAddDeleteDlg::Ask(lineText, canAdd, view_);
     if (!choice) return std::nullopt;
-    return *choice == CAddDeleteDlg::Choice::AddBefore ? AddOrDelete::AddBefore : AddOrDelete::Delete;
+    switch (*choice) {
+        case CAddDeleteDlg::Choice::AddBefore: return AddOrDelete::AddBefore;
+        case CAddDeleteDlg::Choice::Replace: return AddOrDelete::Replace;
+        case CAddDeleteDlg::Choice::Delete: break;
+    }
+    return AddOrDelete::Delete;
 }
 
 bool ListingEditing::AskYesNo(std::string_view text) {

@@ -358,12 +358,14 @@ void CSimulatorView::ShowRunState() {
     if (!mainFrame_ || mainFrame_->ActiveView() != this) return;
     std::uint16_t pc;
     bool breakpoint;
+    bool waiting;
     {
         std::lock_guard guard(MachineLock());
         pc = Machine().PC;
         breakpoint = HasBreakpoint(Machine(), pc);
+        waiting = Machine().interrupts.halted != 0;
     }
-    const RunStatus status = CurrentRunStatus(Execution(), RunThread().Running(), pc, breakpoint);
+    const RunStatus status = CurrentRunStatus(Execution(), RunThread().Running(), pc, breakpoint, waiting);
     if (status.phase != RunPhase::Running) rate_.Restart();
     RunSpeed speed;
     speed.realTime = RunDisplay().realTime;
@@ -375,8 +377,11 @@ void CSimulatorView::ShowRunState() {
 }
 
 void CSimulatorView::RefreshAfterDocumentCommand() {
-    // Open windows show the program now in memory, not the one before.
+    // Open windows show the program now in memory, not the one before; the status bar no
+    // longer explains the last instruction of the program that was there.
     debugWindows_.Refresh(CurrentRefreshScope());
+    ShowRunState();
+    ShowExplanation();
 }
 
 void CSimulatorView::ShowExplanation() {

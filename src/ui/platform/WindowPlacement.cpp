@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QWindow>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTimer>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace tarnek::platform {
@@ -20,10 +22,8 @@ bool IsPlacedWindow(const QWidget* w) {
         case Qt::Window:
         case Qt::Dialog:
         case Qt::Sheet:
-        case Qt::Tool:
-            return !w->isMaximized() && !w->isFullScreen();
-        default:
-            return false;
+        case Qt::Tool: return !w->isMaximized() && !w->isFullScreen();
+        default: return false;
     }
 }
 
@@ -51,27 +51,44 @@ public:
 class OwnerWatcher : public QObject {
 public:
     static constexpr const char* kName = "tarnekOwnerWatcher";
-    explicit OwnerWatcher(QWidget* owner) : QObject(owner) {
+    explicit OwnerWatcher(QWidget* owner) : QObject(owner), owner_(owner) {
         setObjectName(QLatin1String(kName));
         owner->installEventFilter(this);
     }
-    void Add(QWidget* window) {
-        if (!windows_.contains(window)) windows_.push_back(window);
+    static OwnerWatcher* Of(QWidget* owner) {
+        auto* watcher =
+            dynamic_cast<OwnerWatcher*>(owner->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+        return watcher ? watcher : new OwnerWatcher(owner);
     }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
-            // After the owner's own raise has reached the window manager.
-            QTimer::singleShot(0, this, [this] { RaiseAll(); });
+    void Add(QWidget* window) {
+        if (windows_.contains(window)) return;
+        windows_.push_back(window);
+        window->installEventFilter(this);
+    }
+    // The window the user works in goes last, so that it is raised last and stays on top.
+    void Used(QWidget* window) {
+        windows_.removeAll(window);
+        windows_.push_back(window);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == owner_) {
+            if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
+                // After the owner's own raise has reached the window manager.
+                QTimer::singleShot(0, this, [this] { RaiseAll(); });
+            }
+        } else if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            Used(static_cast<QWidget*>(watched));
         }
         return false;
     }
-
-private:
     void RaiseAll() {
         windows_.removeAll(nullptr);
         for (const QPointer<QWidget>& w : windows_)
             if (w && w->isVisible()) w->raise();
     }
+
+private:
+    QWidget* owner_;
     QList<QPointer<QWidget>> windows_;
 };
 
@@ -116,6 +133,13 @@ long long Overlap(const QRect& a, const QList<QRect>& taken) {
     return area;
 }
 
+bool Overlapping(const QList<QRect>& frames) {
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        for (qsizetype j = i + 1; j < frames.size(); ++j)
+            if (frames[i].intersects(frames[j])) return true;
+    return false;
+}
+
 }  // namespace
 
 void ShowOverOwner(QWidget* window, std::function<bool()> stillWanted) {
@@ -131,11 +155,188 @@ void ShowOverOwner(QWidget* window, std::function<bool()> stillWanted) {
 
 void KeepAboveOwner(QWidget* window) {
     if (!window || !window->parentWidget()) return;
-    QWidget* owner = window->parentWidget()->window();
-    auto* watcher = dynamic_cast<OwnerWatcher*>(
-        owner->findChild<QObject*>(QLatin1String(OwnerWatcher::kName), Qt::FindDirectChildrenOnly));
-    if (!watcher) watcher = new OwnerWatcher(owner);
+    OwnerWatcher::Of(window->parentWidget()->window())->Add(window);
+}
+
+void RaiseAsUsed(QWidget* window) {
+    if (!window || !window->parentWidget()) return;
+    OwnerWatcher* watcher = OwnerWatcher::Of(window->parentWidget()->window());
     watcher->Add(window);
+    watcher->Used(window);
+    if (window->isVisible()) window->raise();
+}
+
+QList<QRect> ArrangedFrames(const QRect& screen, QSize mainMinimum, const QList<QSize>& tools) {
+    constexpr int kGap = 2;
+    const QSize minimum = mainMinimum.boundedTo(screen.size());
+    // Tallest first into the first column with room left (first fit decreasing).
+    QList<qsizetype> order(tools.size());
+    for (qsizetype i = 0; i < tools.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return tools[a].height() > tools[b].height(); });
+    struct Column {
+        int width = 0;
+        int height = 0;
+        QList<qsizetype> windows;
+    };
+    QList<Column> columns;
+    QList<qsizetype> under;  // no column had room: under the program window
+    const int columnRoom = screen.width() - minimum.width() - kGap;
+    const auto widthOf = [&](const QList<Column>& cs) {
+        int w = 0;
+        for (const Column& c : cs) w += c.width + kGap;
+        return w;
+    };
+    for (const qsizetype i : order) {
+        const QSize size = tools[i];
+        bool placed = false;
+        for (Column& c : columns) {
+            if (c.height + kGap + size.height() > screen.height()) continue;
+            const int before = c.width;
+            c.width = std::max(c.width, size.width());
+            if (widthOf(columns) > columnRoom && c.width != before) {
+                c.width = before;
+                continue;
+            }
+            c.height += kGap + size.height();
+            c.windows << i;
+            placed = true;
+            break;
+        }
+        if (placed) continue;
+        Column fresh{size.width(), size.height(), {i}};
+        QList<Column> more = columns;
+        more << fresh;
+        if (widthOf(more) <= columnRoom || columns.isEmpty()) {
+            columns = more;
+        } else {
+            under << i;
+        }
+    }
+    QList<QRect> frames(tools.size() + 1);
+    int right = screen.right() + 1;
+    for (const Column& c : columns) {
+        const int left = right - c.width;
+        int top = screen.top();
+        for (const qsizetype i : c.windows) {
+            frames[i + 1] = QRect(QPoint(left, top), tools[i]);
+            top += tools[i].height() + kGap;
+        }
+        right = left - kGap;
+    }
+    const int mainRight = std::max(screen.left() + minimum.width() - 1, right);
+    // Under the program window: rows as wide as it, the first at the bottom of the screen.
+    struct Row {
+        int height = 0;
+        QList<qsizetype> windows;
+    };
+    QList<Row> rows;
+    int x = screen.left();
+    for (const qsizetype i : under) {
+        if (rows.isEmpty() || (x + tools[i].width() - 1 > mainRight && !rows.back().windows.isEmpty())) {
+            rows << Row{};
+            x = screen.left();
+        }
+        rows.back().height = std::max(rows.back().height, tools[i].height());
+        rows.back().windows << i;
+        x += tools[i].width() + kGap;
+    }
+    int rowsHeight = 0;
+    for (const Row& r : rows) rowsHeight += r.height + kGap;
+    const int mainBottom = std::max(screen.top() + minimum.height() - 1, screen.bottom() - rowsHeight);
+    frames[0] = QRect(QPoint(screen.left(), screen.top()), QPoint(mainRight, mainBottom));
+    QList<QRect> taken;
+    for (const QRect& r : frames)
+        if (!r.isNull()) taken << r;
+    int bottom = screen.bottom();
+    for (const Row& row : rows) {
+        x = screen.left();
+        for (const qsizetype i : row.windows) {
+            QRect r(QPoint(x, bottom - tools[i].height() + 1), tools[i]);
+            // Only a screen too small for everything leaves no free place: then the least overlap.
+            if (!screen.contains(r) || Overlap(r, taken) > 0)
+                r.moveTopLeft(ClearPlace(r.topLeft(), tools[i], taken, screen));
+            frames[i + 1] = r;
+            taken << r;
+            x = r.right() + 1 + kGap;
+        }
+        bottom -= row.height + kGap;
+    }
+    return frames;
+}
+
+QList<QWidget*> OwnedToolWindows(QWidget* owner) {
+    QList<QWidget*> windows;
+    if (!owner) return windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == owner || !w->isVisible() || w->isModal() || !w->parentWidget() || w->parentWidget()->window() != owner)
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Dialog && type != Qt::Tool && type != Qt::Window) continue;
+        windows << w;
+    }
+    return windows;
+}
+
+void ArrangeWindows(QWidget* owner) {
+    if (!owner || !owner->isVisible()) return;
+    const QScreen* screen = owner->screen();
+    if (!screen) return;
+    if (owner->isMaximized() || owner->isFullScreen()) owner->showNormal();
+    const QList<QWidget*> tools = OwnedToolWindows(owner);
+    // A frame the window manager has not drawn yet is as wide as the owner's.
+    const QSize ownerExtra = owner->frameGeometry().size() - owner->geometry().size();
+    const auto extraOf = [&](const QWidget* w) {
+        const QSize extra = w->frameGeometry().size() - w->geometry().size();
+        return extra.isEmpty() && !ownerExtra.isEmpty() ? ownerExtra : extra;
+    };
+    // A window with a layout that can be smaller than it asks (one that scrolls) gives up
+    // size, step by step, until all fit side by side.
+    QList<QSize> wanted, least;
+    for (QWidget* w : tools) {
+        const bool laidOut = w->layout() != nullptr;
+        const QSize hint = laidOut ? w->sizeHint().expandedTo(w->minimumSizeHint()) : w->size();
+        const QSize smallest = laidOut ? w->minimumSizeHint().expandedTo(w->minimumSize()) : w->size();
+        wanted << hint + extraOf(w);
+        least << smallest.boundedTo(hint) + extraOf(w);
+    }
+    const QRect area = screen->availableGeometry();
+    // The listing wants room to be read: a third of the width, half the height at least.
+    // Where even that leaves no room (a small screen zoomed in), the least it can be.
+    const QSize mainLeast = owner->minimumSizeHint().expandedTo(owner->minimumSize()) + ownerExtra;
+    QList<QRect> placed;
+    for (const QSize& mainMinimum : {mainLeast.expandedTo(QSize(area.width() / 3, area.height() / 2)), mainLeast}) {
+        for (int percent = 100; percent >= 30; percent -= 10) {
+            QList<QSize> sizes;
+            for (qsizetype i = 0; i < tools.size(); ++i)
+                sizes << (wanted[i] * percent / 100).expandedTo(least[i]).boundedTo(area.size());
+            placed = ArrangedFrames(area, mainMinimum, sizes);
+            if (!Overlapping(placed)) break;
+        }
+        if (!Overlapping(placed)) break;
+    }
+    owner->move(placed[0].topLeft());
+    owner->resize((placed[0].size() - ownerExtra).expandedTo(owner->minimumSize()));
+    QList<QPointer<QWidget>> windows{owner};
+    for (qsizetype i = 0; i < tools.size(); ++i) {
+        if (tools[i]->layout()) tools[i]->resize(placed[i + 1].size() - extraOf(tools[i]));
+        tools[i]->move(placed[i + 1].topLeft());
+        windows << tools[i];
+    }
+    // A window manager may frame a window otherwise than its owner (a border more, a taller
+    // title): once the frames are there, each window is put right by what it is off.
+    QTimer::singleShot(150, owner, [windows, placed] {
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            QWidget* w = windows[i];
+            if (!w || !w->isVisible()) continue;
+            const QRect actual = w->frameGeometry();
+            const QRect& plan = placed[i];
+            if (actual == plan) continue;
+            if (i == 0 || w->layout())
+                w->resize((w->size() + plan.size() - actual.size()).expandedTo(w->minimumSize()));
+            w->move(w->pos() + plan.topLeft() - actual.topLeft());
+        }
+    });
 }
 
 QPoint ClearPlace(QPoint wanted, QSize size, const QList<QRect>& taken, const QRect& screen,
@@ -149,7 +350,8 @@ QPoint ClearPlace(QPoint wanted, QSize size, const QList<QRect>& taken, const QR
         candidates << inside(QPoint(t.right() + 1 + kGap, t.top())) << inside(QPoint(t.left(), t.bottom() + 1 + kGap))
                    << inside(QPoint(t.left() - size.width() - kGap, t.top()))
                    << inside(QPoint(t.left(), t.top() - size.height() - kGap))
-                   << inside(QPoint(t.right() + 1 + kGap, wanted.y())) << inside(QPoint(wanted.x(), t.bottom() + 1 + kGap));
+                   << inside(QPoint(t.right() + 1 + kGap, wanted.y()))
+                   << inside(QPoint(wanted.x(), t.bottom() + 1 + kGap));
     }
     candidates << inside(screen.topRight() - QPoint(size.width() - 1, 0))
                << inside(screen.bottomRight() - QPoint(size.width() - 1, size.height() - 1))
@@ -172,10 +374,15 @@ QPoint ClearPlace(QPoint wanted, QSize size, const QList<QRect>& taken, const QR
     return best;
 }
 
+constexpr const char* kKeptApart = "tarnekKeptApart";
+
+void MarkKeptApart(QWidget* window) {
+    if (window) window->setProperty(kKeptApart, true);
+}
+
 void PlaceApart(QWidget* window) {
-    static constexpr const char* kKeptApart = "tarnekKeptApart";
     if (!window) return;
-    window->setProperty(kKeptApart, true);
+    MarkKeptApart(window);
     QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     const QScreen* screen = owner ? owner->screen() : window->screen();
     if (!screen) return;

@@ -44,6 +44,28 @@ QPoint ClearPlace(QPoint wanted, QSize size, const QList<QRect>& taken, const QR
 // its owner that are kept apart (those this was called for) nor the owner's program
 // windows, where the screen has room (ClearPlace), and marks it kept apart.
 void PlaceApart(QWidget* window);
+// Marks a window kept apart without moving it: one put back where the user left it.
+void MarkKeptApart(QWidget* window);
+
+// Where View > Arrange Windows puts an owner's windows on `screen`, as frame rectangles: the
+// program window first, then each of `tools` in the order given. The tool windows stand in
+// columns from the right edge, the tallest first, each column as high as the screen; the
+// program window keeps the room left of them, no narrower than `mainMinimum` where the screen
+// allows it. Tool windows for which the columns have no room left go under the program
+// window, which then gives up height for them; only a screen too small even for that makes
+// the last of them overlap, the least they can.
+QList<QRect> ArrangedFrames(const QRect& screen, QSize mainMinimum, const QList<QSize>& tools);
+
+// The visible tool windows and modeless dialogs owned by `owner`, in the order they were shown.
+QList<QWidget*> OwnedToolWindows(QWidget* owner);
+
+// Lays out `owner` (a main window) and its visible tool windows by ArrangedFrames, on the
+// owner's screen; windows with a layout first take the size they need at the present zoom.
+void ArrangeWindows(QWidget* owner);
+
+// Raises `window` over the owner's other tool windows and remembers it as the one the user
+// works in, so that raising the owner's tool windows later keeps it on top.
+void RaiseAsUsed(QWidget* window);
 
 // From now on every top-level window and dialog of the application is kept on screen as
 // it is shown (menus, tooltips and popups place themselves). Idempotent.

@@ -76,6 +76,12 @@ inline constexpr int kTrainerWindow = 32815;
 inline constexpr int kTimingWindow = 32930;
 // The lab bench window (View)
 inline constexpr int kLabBenchWindow = 32931;
+// Ours: View > Arrange Windows, Options > Keep debug windows while editing
+inline constexpr int kArrangeWindows = 32872;
+inline constexpr int kKeepDebugWindows = 32873;
+// Ours: Build > Step Over (F8) and Step Out (Shift+F8)
+inline constexpr int kStepOver = 32874;
+inline constexpr int kStepOut = 32875;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

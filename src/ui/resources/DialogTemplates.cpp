@@ -61,15 +61,16 @@ void AddEditingTemplates(std::vector<DialogTemplate>& out) {
         "Add or Delete Instructions ",
         "MS Sans Serif",
         8,
-        QSize(180, 96),
+        QSize(180, 109),
         {
             {ControlKind::Static, kIdcAddDeleteCaption, "Instruction : ", QRect(10, 9, 48, 9)},
             {ControlKind::Static, kIdcAddDeleteLine, "", QRect(60, 9, 110, 9)},
             {ControlKind::Static, kIdcAddDeleteOption, "Select Your Option :", QRect(10, 25, 100, 9)},
             {ControlKind::Radio, kIdcDeleteThis, "Delete this Instruction", QRect(20, 38, 140, 11)},
             {ControlKind::Radio, kIdcAddBefore, "Add Instruction before ", QRect(20, 51, 140, 11)},
-            {ControlKind::DefaultButton, kIdOk, "OK", QRect(35, 73, 45, 14)},
-            {ControlKind::Button, kIdCancel, "Cancel", QRect(100, 73, 45, 14)},
+            {ControlKind::Radio, kIdcReplaceThis, "Replace this Instruction", QRect(20, 64, 140, 11)},
+            {ControlKind::DefaultButton, kIdOk, "OK", QRect(35, 86, 45, 14)},
+            {ControlKind::Button, kIdCancel, "Cancel", QRect(100, 86, 45, 14)},
         },
     });
 }

@@ -69,6 +69,7 @@ inline constexpr int kIdcAddDeleteCaption = 1009;
 inline constexpr int kIdcAddDeleteLine = 1010;
 inline constexpr int kIdcAddBefore = 1011;
 inline constexpr int kIdcDeleteThis = 1012;
+inline constexpr int kIdcReplaceThis = 1096;  // ours: the next instruction entered takes the line's place
 
 // Set Execution Speed (141) and Get Execution Address (150).
 inline constexpr int kIddExecutionSpeed = 141;

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -22,6 +23,8 @@
 #include "ui/listing/SimulatorView.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/platform/WindowPlacement.h"
+#include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/Menus.h"
 #include "ui/resources/StringTable.h"
@@ -31,6 +34,15 @@
 #include "ui/shell/ZoomCommands.h"
 
 namespace tarnek {
+namespace {
+
+constexpr const char* kKeepDebugWindowsKey = "Options/KeepDebugWindows";
+
+QSettings Profile() {
+    return QSettings(platform::ToQString(res::kSettingsOrganization), platform::ToQString(res::kSettingsApplication));
+}
+
+}  // namespace
 
 using platform::Commands;
 using platform::RouteLevel;
@@ -143,6 +155,12 @@ void CMainFrame::CreateStatusBar() {
     // Read by its text, as the other panes are.
     explanationPane_->setObjectName(QStringLiteral("ExplanationPane"));
     bar->addWidget(explanationPane_, 2);
+    zoomPane_ = new QLabel(bar);
+    zoomPane_->setObjectName(QStringLiteral("ZoomPane"));
+    zoomPane_->setFrameShape(QFrame::Panel);
+    zoomPane_->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(zoomPane_);
+    ShowZoom(platform::ZoomPercent());
     for (int id : {res::kIdsIndicatorCaps, res::kIdsIndicatorNum, res::kIdsIndicatorScroll}) {
         auto* pane = new QLabel(ToQString(res::String(id)), bar);
         pane->setObjectName(ToQString(res::String(id)));
@@ -165,6 +183,14 @@ void CMainFrame::ShowRunState(const QString& text) {
     runStatePane_->setToolTip(text);
 }
 
+void CMainFrame::ShowZoom(int percent) {
+    if (!zoomPane_) return;
+    const QString text = QStringLiteral("Zoom %1 %").arg(percent);
+    zoomPane_->setText(QStringLiteral("%1 %").arg(percent));
+    zoomPane_->setAccessibleName(text);
+    zoomPane_->setToolTip(text);
+}
+
 void CMainFrame::ShowExplanation(const QString& text) {
     if (!explanationPane_ || explanationPane_->text() == text) return;
     explanationPane_->setText(text);
@@ -179,6 +205,15 @@ void CMainFrame::RegisterCommands() {
     table.Register(
         cmd::kStatusBar, this, RouteLevel::MainFrame, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
         [this](platform::CommandState& s) { s.checked = statusBar()->isVisible(); });
+    table.Register(cmd::kArrangeWindows, this, RouteLevel::MainFrame, [this] { platform::ArrangeWindows(this); });
+    screens_.SetKeepDebugWindows(Profile().value(QLatin1String(kKeepDebugWindowsKey), false).toBool());
+    table.Register(
+        cmd::kKeepDebugWindows, this, RouteLevel::MainFrame,
+        [this] {
+            screens_.SetKeepDebugWindows(!screens_.KeepDebugWindows());
+            Profile().setValue(QLatin1String(kKeepDebugWindowsKey), screens_.KeepDebugWindows());
+        },
+        [this](platform::CommandState& s) { s.checked = screens_.KeepDebugWindows(); });
     table.Register(cmd::kExit, this, RouteLevel::MainFrame, [this] { close(); });
     table.Register(cmd::kHelpTopics, this, RouteLevel::MainFrame, [this] { Help()->ShowTopic(QString()); });
     table.Register(cmd::kHelp, this, RouteLevel::MainFrame, [this] {

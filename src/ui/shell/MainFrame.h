@@ -38,6 +38,9 @@ public:
     // screen readers and its tooltip.
     QLabel* ExplanationPane() const { return explanationPane_; }
     void ShowExplanation(const QString& text);
+    // The zoom in percent, always in sight in the status bar ("Zoom 150 %").
+    QLabel* ZoomPane() const { return zoomPane_; }
+    void ShowZoom(int percent);
 
     // A new program window: child frame, header bar and listing view, first update done.
     CChildFrame* NewChild();
@@ -72,6 +75,7 @@ private:
     QLabel* messagePane_ = nullptr;
     QLabel* runStatePane_ = nullptr;
     QLabel* explanationPane_ = nullptr;
+    QLabel* zoomPane_ = nullptr;
     QList<QLabel*> indicators_;
     PadOrDebugWindows screens_;
     QPointer<HelpWindow> help_;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/shell/PadOrDebugWindows.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
 #include "debugwin/DebugViewState.h"
+#include "ui/platform/WindowPlacement.h"
 
 namespace tarnek {
 
@@ -27,9 +29,36 @@ void PadOrDebugWindows::Put(bool padOnScreen) {
         return;
     }
     if (pad_) pad_->Widget()->show();
+    if (keepDebugWindows_) {
+        LayOutTogether();
+        return;
+    }
     // Closing a window only clears its flag and hides it, so the pad is never held up.
     const std::vector<DebugWindowSet*> windows = windows_;
     for (DebugWindowSet* set : windows) set->CloseAll();
+}
+
+void PadOrDebugWindows::DebugWindowOpening() {
+    if (!DebugView().padVisible) return;
+    if (keepDebugWindows_) {
+        // Once the window is on screen, so that it takes part in the layout.
+        if (pad_) QTimer::singleShot(0, pad_->Widget(), [this] { LayOutTogether(); });
+        return;
+    }
+    HidePad();
+}
+
+void PadOrDebugWindows::SetKeepDebugWindows(bool keep) {
+    keepDebugWindows_ = keep;
+    if (keep && DebugView().padVisible) LayOutTogether();
+}
+
+void PadOrDebugWindows::LayOutTogether() {
+    if (!pad_ || !pad_->Widget()->isVisible()) return;
+    const bool any =
+        std::any_of(windows_.begin(), windows_.end(), [](const DebugWindowSet* s) { return s->AnyOpen(); });
+    QWidget* owner = pad_->Widget()->parentWidget();
+    if (any && owner) platform::ArrangeWindows(owner->window());
 }
 
 void PadOrDebugWindows::ShowPad() { Put(true); }

@@ -24,6 +24,7 @@ protected:
 class DebugWindowSet {
 public:
     virtual void CloseAll() = 0;
+    virtual bool AnyOpen() const = 0;
 
 protected:
     ~DebugWindowSet() = default;
@@ -48,6 +49,12 @@ public:
     // The pad off screen: a debug window is opening, a program is being prepared, or the
     // user closed the pad.
     void HidePad();
+    // A debug window or the trainer opens: the pad goes, unless both are kept on screen.
+    void DebugWindowOpening();
+    // Options > "Keep debug windows while editing": the pad and the debug windows share the
+    // screen, laid out side by side, instead of taking turns. Off unless chosen.
+    bool KeepDebugWindows() const { return keepDebugWindows_; }
+    void SetKeepDebugWindows(bool keep);
     // New: a fresh pad in place of the debug windows, or the pad on screen shown anew.
     void ShowPadForNewProgram();
     // The pad on screen is hidden and shown again, so its keys follow the entry mode.
@@ -58,8 +65,12 @@ private:
     // The one place that puts one side up and the other down.
     void Put(bool padOnScreen);
 
+    // Pad and debug windows on screen together: side by side, none over another.
+    void LayOutTogether();
+
     PadWindow* pad_ = nullptr;
     std::vector<DebugWindowSet*> windows_;
+    bool keepDebugWindows_ = false;
 };
 
 }  // namespace tarnek

@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 #include <QToolBar>
 
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/platform/WindowPlacement.h"
 #include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/StringTable.h"
@@ -62,8 +64,12 @@ ZoomCommands::ZoomCommands(CMainFrame* frame) : QObject(frame), frame_(frame), b
     table.Register(
         cmd::kActualSize, frame, RouteLevel::MainFrame, [this] { OnActualSize(); },
         [](CommandState& s) { s.enabled = platform::ZoomPercent() != platform::kZoomMinimum; });
-    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this,
-            [this](double, double after) { Apply(after); });
+    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, this, [this](double, double after) {
+        Apply(after);
+        // Once the windows have laid themselves out at the new zoom: none may now cover
+        // another or stand out of the screen.
+        QTimer::singleShot(0, frame_, [frame = frame_] { platform::ArrangeWindows(frame); });
+    });
     Apply(platform::ZoomFactor());
 }
 
@@ -95,6 +101,7 @@ void ZoomCommands::Apply(double factor) {
     const int image = static_cast<int>(res::kToolbarImageSize * factor + 0.5);
     frame_->ToolBar()->setIconSize(QSize(image, image));
     frame_->FitChildren();
+    frame_->ShowZoom(platform::ZoomPercent());
 }
 
 }  // namespace tarnek

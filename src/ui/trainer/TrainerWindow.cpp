@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "machine/MachineState.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/platform/WindowPlacement.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/StringTable.h"
 #include "ui/shell/PadOrDebugWindows.h"
@@ -100,6 +102,18 @@ void InstallAccessibleFactory() {
     }();
     (void)installed;
 }
+
+// A scroll area that asks for the whole of its content, so the window opens at full size
+// where there is room, and can still be made as small as the room that is left.
+class WholeContentScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(f, f);
+    }
+};
 
 }  // namespace
 
@@ -255,7 +269,15 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     InstallAccessibleFactory();
     setWindowTitle(QStringLiteral("Trainer"));
     setObjectName(QStringLiteral("TrainerWindow"));
-    auto* layout = new QVBoxLayout(this);
+    // The panel scrolls inside a window smaller than it where the screen has less room (a
+    // small screen, a high zoom, the debug windows beside it); it asks for its whole size.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new WholeContentScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
 
     // Interrupts.
     auto* irqBox = new QGroupBox(QStringLiteral("Interrupts"), this);
@@ -358,6 +380,8 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     bits->setWordWrap(true);
     digitLayout->addWidget(bits, 2, 0);
     layout->addWidget(digitBox);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
 
     const auto changed = [this] {
         if (!settingPorts_) emit PortsChanged(PortsFromFields());
@@ -468,8 +492,18 @@ void TrainerWindow::Open() {
     dialog_ = dialog;
     switches_ = 0;
     Refresh();
+    dialog->adjustSize();
+    if (lastPlace_) {
+        dialog->move(*lastPlace_);
+        platform::MarkKeptApart(dialog);
+    } else {
+        // Its first place is the free room beside the debug windows, not over them.
+        dialog->move(frame_->geometry().topRight() - QPoint(dialog->width(), 0));
+        platform::PlaceApart(dialog);
+    }
+    platform::KeepAboveOwner(dialog);
     dialog->show();
-    if (DebugView().padVisible) screens_.HidePad();
+    screens_.DebugWindowOpening();
 }
 
 void TrainerWindow::Close() {
@@ -477,6 +511,7 @@ void TrainerWindow::Close() {
     TrainerDialog* dialog = dialog_;
     dialog_ = nullptr;
     dialog->disconnect(this);
+    lastPlace_ = dialog->pos();
     dialog->hide();
     dialog->deleteLater();
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "trainer/TrainerModel.h"
 
@@ -157,6 +158,8 @@ private:
     QWidget* frame_;
     PadOrDebugWindows& screens_;
     QPointer<TrainerDialog> dialog_;
+    // Where it was when last closed: it opens there again (a place is looked for once).
+    std::optional<QPoint> lastPlace_;
     TrainerPorts ports_;
     std::uint8_t switches_ = 0;
 };

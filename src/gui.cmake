@@ -46,6 +46,8 @@ add_library(tarnek_gui STATIC
   # trainer
   ui/trainer/MachineOptionsCommands.cpp ui/trainer/MachineOptionsCommands.h
   ui/trainer/TrainerWindow.cpp ui/trainer/TrainerWindow.h
+  # kit
+  ui/kit/KitWindow.cpp ui/kit/KitWindow.h
   # shell
   ui/shell/AboutDlg.cpp ui/shell/AboutDlg.h
   ui/shell/ChildFrame.cpp ui/shell/ChildFrame.h

@@ -232,6 +232,50 @@ void RunToLine(ExecutionHost& host, std::uint16_t address) {
     }
 }
 
+namespace {
+
+// Memory is the program from now on: the listing's image is not loaded over it later.
+void TakeMemoryAsProgram(ExecutionState& ex, std::uint16_t address) {
+    ex.preparePending = false;
+    ex.imageLoaded = true;
+    ex.halted = false;
+    ex.stopRequested = false;
+    std::lock_guard guard(MachineLock());
+    MachineState& m = Machine();
+    if (m.PC != address || m.interrupts.halted) {
+        m.PC = address;
+        m.interrupts.halted = 0;
+        ForgetHistory();
+    }
+}
+
+}  // namespace
+
+void RunFromKit(ExecutionHost& host, std::uint16_t address) {
+    ExecutionState& ex = Execution();
+    RunThread().Finish();
+    TakeMemoryAsProgram(ex, address);
+    EnterExecuting(ex);
+    host.UpdateDebugWindows();
+    StartRun(host);
+}
+
+bool StepFromKit(ExecutionHost& host, std::uint16_t address) {
+    ExecutionState& ex = Execution();
+    if (RunThread().Running()) return false;
+    RunThread().Finish();
+    TakeMemoryAsProgram(ex, address);
+    EnterStepping(ex);
+    ex.scrollOnce = true;
+    {
+        std::lock_guard guard(MachineLock());
+        ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
+        Changes().AfterStep(Machine(), History());
+    }
+    host.UpdateDebugWindows();
+    return true;
+}
+
 bool StepBack(ExecutionHost& host) {
     ExecutionState& ex = Execution();
     RunThread().Finish();

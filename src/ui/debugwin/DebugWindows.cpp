@@ -26,6 +26,7 @@
 #include "machine/MachineState.h"
 #include "program/ProgramRecords.h"
 #include "ui/debugwin/DebugDialogs.h"
+#include "ui/kit/KitWindow.h"
 #include "ui/listing/EditingDialogs.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/Fonts.h"
@@ -536,7 +537,8 @@ DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& scr
       cycles_(frame),
       stack_(frame),
       io_(frame),
-      trainer_(new TrainerWindow(view, frame, screens, this)) {
+      trainer_(new TrainerWindow(view, frame, screens, this)),
+      kit_(new KitWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
 }
@@ -546,6 +548,7 @@ DebugWindows::~DebugWindows() {
     // The flags describe the screen; a view going away takes its windows with it.
     for (DebugWindow* window : All()) window->Close();
     trainer_->Close();
+    kit_->Close();
 }
 
 std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -612,12 +615,14 @@ VisibleRows DebugWindows::VisibleDumpRows(DumpKind kind) const {
 void DebugWindows::CloseAll() {
     for (DebugWindow* window : All()) window->Close();
     trainer_->Close();
+    kit_->Close();
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
 // The change marks go on after the texts, over the rows this pass rebuilt.
 void DebugWindows::Refresh(RefreshScope scope) {
     trainer_->Refresh();
+    kit_->Refresh();
     UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock(), scope);
     ChangeRecord changes;
     {

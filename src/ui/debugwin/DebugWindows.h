@@ -24,6 +24,7 @@ class QListWidget;
 namespace tarnek {
 
 class TrainerWindow;
+class KitWindow;
 
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
 QFont DebugWindowFont();
@@ -174,6 +175,7 @@ public:
     CInputOutputDlg& InputOutput() { return io_; }
     DumpWindow& Dump(DumpKind kind);
     TrainerWindow& Trainer() { return *trainer_; }
+    KitWindow& Kit() { return *kit_; }
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(DebugWindow& window);
@@ -211,6 +213,7 @@ private:
     CStackDlg stack_;
     CInputOutputDlg io_;
     TrainerWindow* trainer_;  // a child of this object, with the same rules as the five
+    KitWindow* kit_;          // the same
 };
 
 }  // namespace tarnek

@@ -70,6 +70,9 @@ inline constexpr int kFreeze = 32808;
 inline constexpr int kRestartCalls = 32814;
 // The trainer window (View)
 inline constexpr int kTrainerWindow = 32815;
+// The trainer kit's keypad and display (View), its program as listing lines (Edit)
+inline constexpr int kTrainerKit = 32905;
+inline constexpr int kListingFromMemory = 32906;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

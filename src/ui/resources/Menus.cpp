@@ -61,7 +61,7 @@ const std::vector<MenuItem>& DocumentMenu() {
                                         Item(cmd::kCyclesWindow, "M/c Cycles &T-States\tCtrl+T"),
                                         Item(cmd::kStackWindow, "Stac&k\tCtrl+K"),
                                         Item(cmd::kIoWindow, "&I/O Dump\tCtrl+I")}),
-               Item(cmd::kTrainerWindow, "T&rainer"),
+               Item(cmd::kTrainerWindow, "T&rainer"), Item(cmd::kTrainerKit, "Trainer &Kit"),
                Popup("M&odify", {Item(cmd::kModifyRegisters, "Registers"),
                                  Item(cmd::kFillSingle, "Fill Single  Location"),
                                  Item(cmd::kFillMemory, "Fill Memory Locations")})}),

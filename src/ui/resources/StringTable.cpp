@@ -67,6 +67,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {cmd::kFreeze, "Freezes or Defreezes the Child Window"},
     {cmd::kRealTimeSpeed, "Runs the program at the 8085's own clock of 3.072 MHz"},
     {cmd::kRestartCalls, "RST n pushes the address after it and jumps to 8 times n, as the 8085 does"},
+    {cmd::kTrainerKit, "Shows the trainer kit: a hex keypad and a six-digit display over a monitor"},
     {cmd::kTrainerWindow, "Shows the trainer: interrupt buttons, LEDs, switches and seven-segment digits on the ports"},
     {cmd::kAbout, "Display program information, version number and copyright\nAbout"},
     {cmd::kHelpTopics, "List Help topics\nHelp Topics"},

@@ -3,6 +3,7 @@
 // by the one an assembly file holds, or left as it was when the file is refused.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,5 +21,11 @@ bool DocumentImportAssembly(DocumentState& state, DocumentHost& host,
 // Otherwise the program is reset and replaced, and the window is an untitled program named
 // after the file ("prog.asm" becomes "prog.sim"), so Save asks where to keep it.
 bool DocumentImportAssemblyPath(DocumentState& state, DocumentHost& host, const std::string& path);
+
+// Edit > Listing from Memory: asks to save an unsaved program, then makes the listing of
+// memory `from`..`to` (by disassembly, entered as an import would be) the window's program,
+// untitled "memory.sim". Memory stays as it is; registers and run state start afresh.
+// A reversed range is refused with a message and changes nothing.
+bool DocumentListingFromMemory(DocumentState& state, DocumentHost& host, std::uint16_t from, std::uint16_t to);
 
 }  // namespace tarnek

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "assembly/AssemblyImport.h"
 #include "execution_support.h"
 #include "kit/KitExecution.h"
+#include "kit/MemoryListing.h"
 #include "kit/Monitor.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
@@ -295,6 +297,33 @@ TEST_F(KitRunTest, ABreakpointStopsARunFromTheKit) {
     EXPECT_EQ(ReadMachine().PC, 0x2002);
     EXPECT_EQ(ReadMachine().B, 0x00);
     EXPECT_EQ(monitor.Display(), (KitDisplay{"2002", "06"}));
+}
+
+}  // namespace
+}  // namespace tarnek::test
+
+namespace tarnek::test {
+namespace {
+
+// Bytes keyed in on the kit become listing lines as the pad makes them: MVI A,05 / HLT at
+// 2000, then an opcode the pad cannot enter (08), a three-byte jump cut off by the range and
+// a NOP (00).
+TEST_F(KitMonitorTest, ListingFromMemoryMakesThePadsLines) {
+    Poke("2000=3E 2001=05 2002=76 2003=08 2004=C3 2005=00");
+    const std::string text = AssemblyFromMemory(Machine(), 0x2000, 0x2005);
+    EXPECT_EQ(text,
+              "        ORG 2000H\n        MVI A, 05H\n        HLT\n        DB 08H\n        DB 0C3H\n        NOP\n");
+    const AssemblyImport imported = ImportAssembly(AssemblyFromMemory(Machine(), 0x2000, 0x2002));
+    ASSERT_TRUE(imported.ok()) << AssemblyErrorReport(imported, 5);
+    ASSERT_GE(imported.listing->codeLines.size(), 3u);
+    EXPECT_EQ(imported.listing->codeLines[2].length, 0);
+    EXPECT_EQ(imported.listing->codeLines[0].address, 0x2000);
+    EXPECT_EQ(imported.listing->codeLines[0].bytes[0], 0x3E);
+    EXPECT_EQ(imported.listing->codeLines[0].bytes[1], 0x05);
+    EXPECT_EQ(imported.listing->codeLines[1].bytes[0], 0x76);
+    // A jump with its address: the label-less operand is the typed address.
+    Poke("2010=C3 2011=00 2012=20");
+    EXPECT_EQ(AssemblyFromMemory(Machine(), 0x2010, 0x2012), "        ORG 2010H\n        JMP 2000H\n");
 }
 
 }  // namespace

@@ -41,12 +41,14 @@ TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "&File{&New\tCtrl+N=57600,&Open...\tCtrl+O=57601,&Close=57602,&Save\tCtrl+S=57603,Save &As...=57604,-,"
         "&Print...\tCtrl+P=57607,Print Pre&view=57609,&Export PDF...=32810,-,"
         "&Import Assembly...=32900,Expo&rt{&Assembly...=32901,Intel &HEX...=32902,&Binary...=32903},-,E&xit=57665}",
-        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792,-,&Copy Listing=32904}",
+        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792,-,&Copy Listing=32904,Listing from "
+        "&Memory...=32906}",
         "&View{&Toolbar=59392,&Status Bar=59393,&Mnemonic Pad\tCtrl+M=32771,&Code Entry Window\tCtrl+Shift+C=32803,"
-        "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,Real-Time S&peed (3.072 MHz)=32850,-,"
+        "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,Real-Time S&peed (3.072 "
+        "MHz)=32850,-,"
         "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
-        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,"
+        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,Trainer &Kit=32905,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
         "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32870,Run to &Line\tCtrl+F8=32871,"
         "E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"

@@ -36,6 +36,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {cmd::kExportAssembly, "Write the program as 8085 assembly text\nExport Assembly"},
     {cmd::kExportIntelHex, "Write the program's bytes as Intel HEX records for a loader\nExport Intel HEX"},
     {cmd::kExportBinary, "Write the program's bytes as a binary image\nExport Binary"},
+    {cmd::kListingFromMemory,
+     "Makes listing lines of the bytes in memory from one address to another, by disassembly\nListing from Memory"},
     {cmd::kCopyListing, "Copy the program to the clipboard as assembly text\nCopy Listing"},
     {cmd::kUndoLastInstruction, "Undo the Last Instruction\nUndo Last Instruction"},
     {cmd::kUndoLastLabel, "Undo the Last Label\nUndo Last Label"},

@@ -23,9 +23,10 @@ namespace {
 
 // A run may stop again before the timer has seen it go: the refresh each stop is owed must
 // not be taken as already done for the stop before. A Run to Line stops at `target` too.
-void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target = std::nullopt) {
+void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target = std::nullopt, bool fromKit = false) {
     ExecutionState& ex = Execution();
     ex.runToAddress = target.value_or(0);
+    ex.kitRun = fromKit;
     ex.runToLine = target.has_value();
     RunDisplay().pauseRefreshDone = false;
     RunDisplay().haltRefreshDone = false;
@@ -257,7 +258,7 @@ void RunFromKit(ExecutionHost& host, std::uint16_t address) {
     TakeMemoryAsProgram(ex, address);
     EnterExecuting(ex);
     host.UpdateDebugWindows();
-    StartRun(host);
+    StartRun(host, std::nullopt, true);
 }
 
 bool StepFromKit(ExecutionHost& host, std::uint16_t address) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "machine/MachineState.h"
@@ -80,8 +81,10 @@ public:
     void Press(KitKey key);
     // The text now on the display; reads the machine (takes the lock) while a run shows.
     KitDisplay Display();
-    // The address the student is at (memory, the step's PC), for the listing command.
-    std::uint16_t Address() const { return address_; }
+    // The memory address shown while examining memory, for the Memory Dump to follow.
+    std::optional<std::uint16_t> MemoryAddress() const {
+        return mode_ == Mode::MemData ? std::optional<std::uint16_t>(address_) : std::nullopt;
+    }
 
 private:
     enum class Mode : std::uint8_t {

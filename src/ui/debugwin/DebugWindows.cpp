@@ -541,6 +541,23 @@ DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& scr
       kit_(new KitWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
+    kit_->SetFollowMemory([this](std::uint16_t address) { FollowMemory(address); });
+}
+
+// The kit's byte in view in an open Memory Dump: its 4 KB start moves to the byte's row
+// when the byte lies outside it, and the row is scrolled to.
+void DebugWindows::FollowMemory(std::uint16_t address) {
+    if (!memory_.IsOpen()) return;
+    const auto offset = static_cast<std::uint16_t>(address - DebugView().memoryStart);
+    if (offset >= 0x1000) {
+        {
+            std::lock_guard hold(MachineLock());
+            DebugView().memoryStart = static_cast<std::uint16_t>(address & 0xFFF0);
+        }
+        memory_.RebuildFull();
+    }
+    const int row = static_cast<std::uint16_t>(address - DebugView().memoryStart) / 16;
+    if (QListWidgetItem* item = memory_.List()->item(row)) memory_.List()->scrollToItem(item);
 }
 
 DebugWindows::~DebugWindows() {

@@ -176,6 +176,7 @@ public:
     DumpWindow& Dump(DumpKind kind);
     TrainerWindow& Trainer() { return *trainer_; }
     KitWindow& Kit() { return *kit_; }
+    void FollowMemory(std::uint16_t address);
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(DebugWindow& window);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ui/kit/KitWindow.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <mutex>
+#include <optional>
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionHost.h"
@@ -55,13 +55,13 @@ constexpr KeyFace kCommandKeys[] = {
     {KitKey::BlockMove, "BLOCK MOVE", "K"},
     {KitKey::Prev, "PREV", "Backspace"},
 };
-const char* const kRegisterLegend[16] = {"", "I", "", "", "SP", "", "PC", "", "H", "L", "A", "B", "C", "D", "E", "F"};
+const char* const kRegisterLegend[16] = {"", "I", "", "", "SP", "", "PC", "", "H", "L", "", "", "", "", "", ""};
 
-QPushButton* MakeKey(const QString& label, const QString& shortcutText, const QKeySequence& shortcut, QWidget* parent) {
+QPushButton* MakeKey(const QString& label, const QString& shortcutText, QWidget* parent) {
     auto* button = new QPushButton(label + QStringLiteral("\n") + shortcutText, parent);
     button->setAccessibleName(label);
     button->setAccessibleDescription(QStringLiteral("Shortcut ") + shortcutText);
-    button->setShortcut(shortcut);
+    button->setProperty("kitKeys", shortcutText);
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setFocusPolicy(Qt::TabFocus);
@@ -103,11 +103,7 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
     int i = 0;
     for (const KeyFace& face : kCommandKeys) {
         const QString shortcutText = QString::fromLatin1(face.shortcut);
-        QKeySequence sequence(shortcutText == QStringLiteral("Ins")         ? QKeySequence(Qt::Key_Insert)
-                              : shortcutText == QStringLiteral("Del")       ? QKeySequence(Qt::Key_Delete)
-                              : shortcutText == QStringLiteral("Backspace") ? QKeySequence(Qt::Key_Backspace)
-                                                                            : QKeySequence(shortcutText));
-        QPushButton* key = MakeKey(QString::fromLatin1(face.label), shortcutText, sequence, this);
+        QPushButton* key = MakeKey(QString::fromLatin1(face.label), shortcutText, this);
         keys_[face.key] = key;
         commands->addWidget(key, i / 2, i % 2);
         ++i;
@@ -116,8 +112,7 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
     for (int digit = 0; digit < 16; ++digit) {
         const QString name = QString::number(digit, 16).toUpper();
         const QString legend = QString::fromLatin1(kRegisterLegend[digit]);
-        auto* key =
-            MakeKey(name, legend.isEmpty() ? name : name + QStringLiteral(" ") + legend, QKeySequence(name), this);
+        auto* key = MakeKey(name, name, this);
         key->setText(legend.isEmpty() ? name : name + QStringLiteral("\n") + legend);
         key->setAccessibleDescription(legend.isEmpty() ? QStringLiteral("Shortcut ") + name
                                                        : QStringLiteral("Shortcut ") + name +
@@ -127,11 +122,7 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
         hex->addWidget(key, 3 - digit / 4, digit % 4);
     }
     // NEXT is the widest key, under the hex block, with Enter on both keyboards' keys.
-    QPushButton* next = MakeKey(QStringLiteral("NEXT"), QStringLiteral("Enter"), QKeySequence(Qt::Key_Return), this);
-    auto* enter = new QAction(next);
-    enter->setShortcut(QKeySequence(Qt::Key_Enter));
-    connect(enter, &QAction::triggered, next, &QPushButton::click);
-    addAction(enter);
+    QPushButton* next = MakeKey(QStringLiteral("NEXT"), QStringLiteral("Enter"), this);
     keys_[KitKey::Next] = next;
     hex->addWidget(next, 4, 0, 1, 4);
     pad->addLayout(commands);
@@ -142,6 +133,37 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
         const KitKey k = key;
         connect(button, &QPushButton::clicked, this, [this, k] { emit KeyPressed(k); });
     }
+}
+
+// The keyboard's keys, taken by the window itself rather than as shortcuts, so Enter is
+// NEXT (not the dialog's default button) and a key works wherever the focus is in the kit.
+void KitDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const int k = event->key();
+    std::optional<KitKey> key;
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        key = HexKey(k - Qt::Key_0);
+    else if (k >= Qt::Key_A && k <= Qt::Key_F)
+        key = HexKey(k - Qt::Key_A + 10);
+    else {
+        static const std::pair<int, KitKey> kNamed[] = {
+            {Qt::Key_Return, KitKey::Next},  {Qt::Key_Enter, KitKey::Next}, {Qt::Key_Backspace, KitKey::Prev},
+            {Qt::Key_R, KitKey::Reset},      {Qt::Key_V, KitKey::VectIntr}, {Qt::Key_M, KitKey::SubstMem},
+            {Qt::Key_X, KitKey::ExamReg},    {Qt::Key_G, KitKey::Go},       {Qt::Key_Period, KitKey::Exec},
+            {Qt::Key_S, KitKey::SingleStep}, {Qt::Key_Insert, KitKey::Ins}, {Qt::Key_Delete, KitKey::Del},
+            {Qt::Key_L, KitKey::Fill},       {Qt::Key_K, KitKey::BlockMove}};
+        for (const auto& [code, named] : kNamed)
+            if (code == k) key = named;
+    }
+    if (!key) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    keys_.at(*key)->click();
 }
 
 void KitDialog::Show(const KitDisplay& display) {
@@ -212,6 +234,7 @@ void KitWindow::Press(KitKey key) {
         std::lock_guard hold(MachineLock());
         DebugView().memoryEdited = true;
     }
+    if (const auto address = monitor_->MemoryAddress(); address && followMemory_) followMemory_(*address);
     if (host_) {
         host_->UpdateDebugWindows();
     } else {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,6 +36,9 @@ public:
 signals:
     void KeyPressed(KitKey key);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::array<SevenSegmentDigit*, 6> digits_{};
     QWidget* panel_ = nullptr;
@@ -59,6 +63,9 @@ public:
     // Shows the monitor's display; part of the refresh pass.
     void Refresh();
     void Press(KitKey key);
+    // Called with the address after a key that shows a byte of memory, so the Memory Dump
+    // can bring it into view.
+    void SetFollowMemory(std::function<void(std::uint16_t)> follow) { followMemory_ = std::move(follow); }
 
 private:
     QWidget* view_;
@@ -68,6 +75,7 @@ private:
     std::unique_ptr<KitRunner> runner_;
     std::unique_ptr<Monitor> monitor_;
     QPointer<KitDialog> dialog_;
+    std::function<void(std::uint16_t)> followMemory_;
 };
 
 }  // namespace tarnek

@@ -289,8 +289,8 @@ A B C D E F I H L SP PC (and round again), PREV back. Register keys: A&ndash;F f
 byte S Z &ndash; AC &ndash; P &ndash; CY), 1 for I (the interrupt mask as RIM shows it: IE M7.5 M6.5 M5.5),
 8 for H, 9 for L, 4 for SP, 6 for PC.</td><td>&nbsp;&nbsp;&nbsp;A 05; 2FF0 SP</td></tr>
 <tr><td>GO (G), address, EXEC (.)</td><td>Runs the program from the address (preset to PC) in the run
-thread. While it runs only RESET and VECT INTR reach the kit. When it stops (HLT, a breakpoint, Pause) the
-display shows PC and the opcode there.</td><td>&nbsp;run, then 2003 00</td></tr>
+thread. While it runs only RESET and VECT INTR reach the kit. When it stops (HLT, a breakpoint, RESET) the
+display shows PC and the opcode there, without a message box.</td><td>&nbsp;run, then 2003 00</td></tr>
 <tr><td>SINGLE STEP (S), address, NEXT</td><td>Executes the one instruction at the address; each NEXT
 executes the next. Step Back undoes them. A digit typed starts a new address.</td><td>2002 76</td></tr>
 <tr><td>FILL (L): start, NEXT, end, NEXT, byte, EXEC</td><td>Fills start to end inclusive with the byte.

@@ -235,8 +235,10 @@ void RunToLine(ExecutionHost& host, std::uint16_t address) {
 
 namespace {
 
-// Memory is the program from now on: the listing's image is not loaded over it later.
-void TakeMemoryAsProgram(ExecutionState& ex, std::uint16_t address) {
+// Memory is the program from now on: the listing's image is not loaded over it later. The
+// first time, the debug windows open as at a first run.
+void TakeMemoryAsProgram(ExecutionHost& host, ExecutionState& ex, std::uint16_t address) {
+    if (!ex.imageLoaded) host.OpenStartDebugWindows();
     ex.preparePending = false;
     ex.imageLoaded = true;
     ex.halted = false;
@@ -255,7 +257,7 @@ void TakeMemoryAsProgram(ExecutionState& ex, std::uint16_t address) {
 void RunFromKit(ExecutionHost& host, std::uint16_t address) {
     ExecutionState& ex = Execution();
     RunThread().Finish();
-    TakeMemoryAsProgram(ex, address);
+    TakeMemoryAsProgram(host, ex, address);
     EnterExecuting(ex);
     host.UpdateDebugWindows();
     StartRun(host, std::nullopt, true);
@@ -265,7 +267,7 @@ bool StepFromKit(ExecutionHost& host, std::uint16_t address) {
     ExecutionState& ex = Execution();
     if (RunThread().Running()) return false;
     RunThread().Finish();
-    TakeMemoryAsProgram(ex, address);
+    TakeMemoryAsProgram(host, ex, address);
     EnterStepping(ex);
     ex.scrollOnce = true;
     {

@@ -54,7 +54,8 @@ void ResetExecution(ExecutionHost& host);
 void RemoveAllBreakpoints(ExecutionHost& host);
 
 // The trainer kit's GO and SINGLE STEP: they run what is in memory, as the kit's monitor
-// does, so neither loads the listing's image nor clears the registers. GO starts the run
+// does, so neither loads the listing's image nor clears the registers; the first of them
+// opens the debug windows as a first run does. GO starts the run
 // thread at `address` (breakpoints, Pause and Step Back as for Execute); the step executes
 // the instruction at `address` on this thread. Neither shows a message box at a HLT or a
 // stop: the kit's display shows where the program is. The step returns false while a run is going.

@@ -81,6 +81,8 @@ public:
     void Press(KitKey key);
     // The text now on the display; reads the machine (takes the lock) while a run shows.
     KitDisplay Display();
+    // A program started by GO is running (the display follows it).
+    bool Running() const { return mode_ == Mode::Running && runner_.Running(); }
     // The memory address shown while examining memory, for the Memory Dump to follow.
     std::optional<std::uint16_t> MemoryAddress() const {
         return mode_ == Mode::MemData ? std::optional<std::uint16_t>(address_) : std::nullopt;

@@ -22,7 +22,7 @@
 namespace tarnek::test {
 namespace {
 
-class KitWindowTest : public FullSpeedGuiTest {
+class KitWindowTest : public GuiTest {
 protected:
     KitWindow& Kit() const { return View()->DebugWindows().Kit(); }
     KitDialog* Window() const { return Kit().Dialog(); }
@@ -100,10 +100,10 @@ TEST_F(KitWindowTest, AProgramTypedOnTheKeyboardRunsFromGo) {
     ASSERT_TRUE(RunEnded());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Spoken() == "address 2003, data 00"; }, 5000)) << Spoken().toStdString();
     CRegistersDlg& registers = View()->DebugWindows().Registers();
-    platform::Commands().Dispatch(cmd::kRegistersWindow);
-    ASSERT_TRUE(registers.IsOpen());
+    ASSERT_TRUE(registers.IsOpen());  // the first GO opened the debug windows
+    // The run's closing refresh comes on the view's next tick.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Field(registers, res::kIdcRegPC) == "2003"; }, 5000));
     EXPECT_EQ(Field(registers, res::kIdcRegA), "05");
-    EXPECT_EQ(Field(registers, res::kIdcRegPC), "2003");
     // Single step from 2000, then Step Back.
     Type("S2000");
     QTest::keyClick(Window(), Qt::Key_Return);

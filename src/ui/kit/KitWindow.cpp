@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <mutex>
 #include <optional>
@@ -224,7 +225,20 @@ void KitWindow::Close() {
 }
 
 void KitWindow::Refresh() {
-    if (dialog_) dialog_->Show(monitor_->Display());
+    if (!dialog_) return;
+    const KitDisplay display = monitor_->Display();
+    dialog_->Show(display);
+    // While a program runs the display is read again on its own clock, so the stop shows
+    // however the run ends (a program's display ports change meanwhile too).
+    if (display == KitDisplay{" run", "  "} || monitor_->Running()) {
+        if (!polling_) {
+            polling_ = true;
+            QTimer::singleShot(100, this, [this] {
+                polling_ = false;
+                Refresh();
+            });
+        }
+    }
 }
 
 void KitWindow::Press(KitKey key) {
@@ -241,6 +255,10 @@ void KitWindow::Press(KitKey key) {
         Refresh();
     }
     platform::Commands().UpdatePass();
+    // A key is a command of the kit: it wakes the view's timer as a dispatched command does,
+    // also when a screen reader presses the key without any input event (the run's
+    // refreshes and its closing one come from that timer).
+    emit platform::Commands().Dispatched(cmd::kTrainerKit);
 }
 
 }  // namespace tarnek

@@ -76,6 +76,7 @@ private:
     std::unique_ptr<Monitor> monitor_;
     QPointer<KitDialog> dialog_;
     std::function<void(std::uint16_t)> followMemory_;
+    bool polling_ = false;
 };
 
 }  // namespace tarnek

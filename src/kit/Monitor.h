@@ -83,9 +83,12 @@ public:
     KitDisplay Display();
     // A program started by GO is running (the display follows it).
     bool Running() const { return mode_ == Mode::Running && runner_.Running(); }
-    // The memory address shown while examining memory, for the Memory Dump to follow.
+    // The memory address shown while examining memory, stepping or starting a run, for the
+    // Memory Dump to follow.
     std::optional<std::uint16_t> MemoryAddress() const {
-        return mode_ == Mode::MemData ? std::optional<std::uint16_t>(address_) : std::nullopt;
+        const bool atMemory = mode_ == Mode::MemData || mode_ == Mode::Stepping || mode_ == Mode::StepAddress ||
+                              mode_ == Mode::GoAddress || (mode_ == Mode::Running && !runner_.Running());
+        return atMemory ? std::optional<std::uint16_t>(address_) : std::nullopt;
     }
 
 private:

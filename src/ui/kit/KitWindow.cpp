@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "ui/platform/Commands.h"
+#include "ui/platform/WindowPlacement.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/shell/PadOrDebugWindows.h"
 #include "ui/trainer/TrainerWindow.h"
@@ -87,6 +89,10 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
     auto* digits = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         auto* digit = new SevenSegmentDigit(i + 1, panel_);
+        // Smaller than the Trainer's, so the kit fits beside the debug windows; the digit
+        // draws its segments to any size, crisp at every zoom.
+        const int h = digit->fontMetrics().height() * 3;
+        digit->setFixedSize(h * 7 / 10, h);
         digits_[static_cast<std::size_t>(i)] = digit;
         digits->addWidget(digit, 0, i < 4 ? i : i + 1);
     }
@@ -211,6 +217,12 @@ void KitWindow::Open() {
     });
     dialog_ = dialog;
     Refresh();
+    // Wanted at the main window's lower left, over the listing rather than its menus.
+    const QRect owner = frame_->window()->geometry();
+    dialog->adjustSize();
+    dialog->move(owner.left(), std::max(owner.top(), owner.bottom() - dialog->height()));
+    platform::PlaceApart(dialog);
+    platform::KeepAboveOwner(dialog);
     dialog->show();
     if (DebugView().padVisible) screens_.HidePad();
 }

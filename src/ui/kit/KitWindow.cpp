@@ -120,7 +120,8 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
         const QString name = QString::number(digit, 16).toUpper();
         const QString legend = QString::fromLatin1(kRegisterLegend[digit]);
         auto* key = MakeKey(name, name, this);
-        key->setText(legend.isEmpty() ? name : name + QStringLiteral("\n") + legend);
+        // Two lines on every key, the register's legend or none, so the keys are of one height.
+        key->setText(name + QStringLiteral("\n") + legend);
         key->setAccessibleDescription(legend.isEmpty() ? QStringLiteral("Shortcut ") + name
                                                        : QStringLiteral("Shortcut ") + name +
                                                              QStringLiteral(", register ") + legend);

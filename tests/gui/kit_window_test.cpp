@@ -113,6 +113,30 @@ TEST_F(KitWindowTest, AProgramTypedOnTheKeyboardRunsFromGo) {
     EXPECT_EQ(Field(registers, res::kIdcRegPC), "2000");
 }
 
+// The Trainer's LEDs work beside the kit: a program GO runs lights them as OUT 01 writes.
+TEST_F(KitWindowTest, TheTrainersLedsWorkBesideTheKit) {
+    platform::Commands().Dispatch(cmd::kTrainerWindow);
+    OpenKit();
+    TrainerWindow& trainer = View()->DebugWindows().Trainer();
+    ASSERT_TRUE(trainer.IsOpen());
+    // 2000 MVI A,81 / OUT 01 / HLT, keyed in; the Trainer's LEDs sit on port 01.
+    Click(KitKey::SubstMem);
+    for (int d : {2, 0, 0, 0}) Click(HexKey(d));
+    for (int byte : {0x3E, 0x81, 0xD3, 0x01, 0x76}) {
+        Click(KitKey::Next);
+        Click(HexKey(byte >> 4));
+        Click(HexKey(byte & 0xF));
+    }
+    Click(KitKey::Go);
+    for (int d : {2, 0, 0, 0}) Click(HexKey(d));
+    Click(KitKey::Exec);
+    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trainer.Dialog()->Led(7)->IsOn(); }, 5000));
+    EXPECT_TRUE(trainer.Dialog()->Led(0)->IsOn());
+    EXPECT_FALSE(trainer.Dialog()->Led(1)->IsOn());
+    EXPECT_TRUE(Kit().IsOpen());
+}
+
 TEST_F(KitWindowTest, ThePadAndTheKitAreNeverOnScreenTogether) {
     OpenKit();
     platform::Commands().Dispatch(cmd::kMnemonicPad);

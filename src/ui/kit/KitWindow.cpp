@@ -89,14 +89,11 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
     auto* digits = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         auto* digit = new SevenSegmentDigit(i + 1, panel_);
-        // Smaller than the Trainer's, so the kit fits beside the debug windows; the digit
-        // draws its segments to any size, crisp at every zoom.
-        const int h = digit->fontMetrics().height() * 3;
-        digit->setFixedSize(h * 7 / 10, h);
         digits_[static_cast<std::size_t>(i)] = digit;
         digits->addWidget(digit, 0, i < 4 ? i : i + 1);
     }
-    digits->setColumnMinimumWidth(4, digits_[0]->sizeHint().width() / 2);
+    SizeDigits();
+    digits->setColumnMinimumWidth(4, digits_[0]->width() / 2);
     digits->addWidget(addressLabel, 1, 0, 1, 4, Qt::AlignHCenter);
     digits->addWidget(dataLabel, 1, 5, 1, 2, Qt::AlignHCenter);
     row->addStretch();
@@ -141,6 +138,20 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
         const KitKey k = key;
         connect(button, &QPushButton::clicked, this, [this, k] { emit KeyPressed(k); });
     }
+}
+
+// Smaller than the Trainer's, so the kit fits beside the debug windows, and sized by the
+// font, so they grow with the zoom; the digits draw their segments to any size.
+void KitDialog::SizeDigits() {
+    for (SevenSegmentDigit* digit : digits_) {
+        const int h = digit->fontMetrics().height() * 3;
+        digit->setFixedSize(h * 7 / 10, h);
+    }
+}
+
+void KitDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange && digits_[0] != nullptr) SizeDigits();
 }
 
 // The keyboard's keys, taken by the window itself rather than as shortcuts, so Enter is

@@ -38,6 +38,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void SizeDigits();
 
 private:
     std::array<SevenSegmentDigit*, 6> digits_{};

@@ -22,10 +22,10 @@ import sys
 # disassembly; assembly enters text through the pad's model; the history keeps what
 # instructions overwrote and explains them with the disassembly; debugwin reads the
 # machine; the trainer's devices read and drive the ports; execution drives them all; the
-# program layer (document commands, program reset, listing editing) sits on top of those,
+# kit's monitor keys the machine and starts runs through execution control; the program layer (document commands, program reset, listing editing) sits on top of those,
 # and grading runs whole classes over everything below.
 LAYERS = ["display", "machine", "devices", "bench", "listing", "entry", "timing", "assembly", "history", "debugwin", "trainer",
-          "execution", "program", "grading"]
+          "execution", "kit", "program", "grading"]
 # Above the core: the headless runner and the Qt wing, which may include any core folder.
 RUNNER = "cli"
 WING = "ui"

@@ -54,6 +54,8 @@ add_library(tarnek_gui STATIC
   ui/timing/TimingHelp.cpp ui/timing/TimingHelp.h
   ui/timing/TimingPainter.cpp ui/timing/TimingPainter.h
   ui/timing/TimingWindow.cpp ui/timing/TimingWindow.h
+  # kit
+  ui/kit/KitWindow.cpp ui/kit/KitWindow.h
   # shell
   ui/shell/AboutDlg.cpp ui/shell/AboutDlg.h
   ui/shell/ChildFrame.cpp ui/shell/ChildFrame.h

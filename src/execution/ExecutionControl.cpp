@@ -24,9 +24,10 @@ namespace {
 
 // A run may stop again before the timer has seen it go: the refresh each stop is owed must
 // not be taken as already done for the stop before. A Run to Line stops at `target` too.
-void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target = std::nullopt) {
+void StartRun(ExecutionHost& host, std::optional<std::uint16_t> target = std::nullopt, bool fromKit = false) {
     ExecutionState& ex = Execution();
     ex.runToAddress = target.value_or(0);
+    ex.kitRun = fromKit;
     ex.runToLine = target.has_value();
     RunDisplay().pauseRefreshDone = false;
     RunDisplay().haltRefreshDone = false;
@@ -265,6 +266,23 @@ std::optional<std::uint16_t> AfterCall(const MachineState& m) {
     return std::nullopt;
 }
 
+// Memory is the program from now on: the listing's image is not loaded over it later. The
+// first time, the debug windows open as at a first run.
+void TakeMemoryAsProgram(ExecutionHost& host, ExecutionState& ex, std::uint16_t address) {
+    if (!ex.imageLoaded) host.OpenStartDebugWindows();
+    ex.preparePending = false;
+    ex.imageLoaded = true;
+    ex.halted = false;
+    ex.stopRequested = false;
+    std::lock_guard guard(MachineLock());
+    MachineState& m = Machine();
+    if (m.PC != address || m.interrupts.halted) {
+        m.PC = address;
+        m.interrupts.halted = 0;
+        ForgetHistory();
+    }
+}
+
 }  // namespace
 
 void StepOver(ExecutionHost& host) {
@@ -294,6 +312,31 @@ void StepOut(ExecutionHost& host) {
             static_cast<std::uint16_t>(ReadMemory(m, m.SP) | ReadMemory(m, static_cast<std::uint16_t>(m.SP + 1)) << 8);
     }
     RunToLine(host, returnAddress);
+}
+
+void RunFromKit(ExecutionHost& host, std::uint16_t address) {
+    ExecutionState& ex = Execution();
+    RunThread().Finish();
+    TakeMemoryAsProgram(host, ex, address);
+    EnterExecuting(ex);
+    host.UpdateDebugWindows();
+    StartRun(host, std::nullopt, true);
+}
+
+bool StepFromKit(ExecutionHost& host, std::uint16_t address) {
+    ExecutionState& ex = Execution();
+    if (RunThread().Running()) return false;
+    RunThread().Finish();
+    TakeMemoryAsProgram(host, ex, address);
+    EnterStepping(ex);
+    ex.scrollOnce = true;
+    {
+        std::lock_guard guard(MachineLock());
+        ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
+        Changes().AfterStep(Machine(), History());
+    }
+    host.UpdateDebugWindows();
+    return true;
 }
 
 bool StepBack(ExecutionHost& host) {

@@ -59,6 +59,15 @@ void ResetExecution(ExecutionHost& host);
 // Remove all Breakpoints.
 void RemoveAllBreakpoints(ExecutionHost& host);
 
+// The trainer kit's GO and SINGLE STEP: they run what is in memory, as the kit's monitor
+// does, so neither loads the listing's image nor clears the registers; the first of them
+// opens the debug windows as a first run does. GO starts the run
+// thread at `address` (breakpoints, Pause and Step Back as for Execute); the step executes
+// the instruction at `address` on this thread. Neither shows a message box at a HLT or a
+// stop: the kit's display shows where the program is. The step returns false while a run is going.
+void RunFromKit(ExecutionHost& host, std::uint16_t address);
+bool StepFromKit(ExecutionHost& host, std::uint16_t address);
+
 // The Mnemonic Pad command's stop and reset, run before the pad is toggled. Asks first when a
 // program is loaded; false when the user says No (then nothing has changed).
 bool AbortExecution(ExecutionHost& host);

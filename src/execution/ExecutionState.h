@@ -23,6 +23,8 @@ struct ExecutionState {
     // The run about to start (or running) is a Run to Line: it stops where PC reaches
     // runToAddress, as at a breakpoint. Set only while no run thread runs.
     std::atomic<bool> runToLine{false};
+    // A run from the trainer kit's GO: its end shows on the kit's display, without a box.
+    std::atomic<bool> kitRun{false};
     std::atomic<std::uint16_t> runToAddress{0};
     // Why the program stands where it does, for the run state's words: a Run to Line that
     // reached its line, a Step Back. Cleared by every run-mode transition, then set.

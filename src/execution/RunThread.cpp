@@ -26,12 +26,13 @@ bool EndsRun(const BatchResult& batch) {
 // request it beat.
 void CloseRun(ExecutionState& ex, bool atBreakpoint, RunMessageSink& sink) {
     ex.runToLine = false;
+    const bool quiet = ex.kitRun.exchange(false);
     if (atBreakpoint) EnterPaused(ex);
     if (ex.halted) {
-        sink.PostRunMessage(std::string(kExecutionCompleted));
+        if (!quiet) sink.PostRunMessage(std::string(kExecutionCompleted));
         EnterPaused(ex);
         ex.stopRequested = false;
-    } else if (ex.stopRequested) {
+    } else if (ex.stopRequested && !quiet) {
         sink.PostRunMessage(std::string(kRunStoppedByUser));
     }
 }

@@ -2,11 +2,16 @@
 #include "program/AssemblyDocument.h"
 
 #include <filesystem>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "assembly/AssemblyImport.h"
 #include "assembly/HexImport.h"
 #include "listing/FileAccess.h"
+#include "kit/MemoryListing.h"
+#include "machine/MachineLock.h"
+#include "machine/MachineState.h"
 #include "program/ProgramReset.h"
 
 namespace tarnek {
@@ -52,6 +57,54 @@ bool DocumentTakeImport(DocumentState& state, DocumentHost& host, const std::str
     state.savedText.reset();  // never saved: the save prompt asks before it is replaced
     host.RepaintListing();
     host.ScrollToTop();
+    return true;
+}
+
+namespace {
+
+void TakeImportedListing(DocumentState& state, DocumentHost& host, ProgramListing listing, std::string title) {
+    Listing() = std::move(listing);
+    Listing().codeEntry = true;
+    host.ResetPadToIdle();
+    state.filePath.clear();
+    state.fileTitle = std::move(title);
+    state.untitled = true;
+    state.savedText.reset();
+    host.RepaintListing();
+    host.ScrollToTop();
+}
+
+}  // namespace
+
+bool DocumentListingFromMemory(DocumentState& state, DocumentHost& host, std::uint16_t from, std::uint16_t to) {
+    if (to < from) {
+        host.ShowMessage("The listing's last address comes before its first: nothing was listed.");
+        return false;
+    }
+    if (!SavePrompt(state, host)) return false;
+    std::string text;
+    {
+        std::lock_guard hold(MachineLock());
+        text = AssemblyFromMemory(Machine(), from, to);
+    }
+    AssemblyImport result = ImportAssembly(text, "memory");
+    if (!result.ok()) {
+        host.ShowMessage(ImportRefusalMessage("memory", result));
+        return false;
+    }
+    // The machine starts afresh as after an import, but memory is what the student keyed in
+    // (data beyond the listed range included), so it is put back.
+    std::vector<MemoryCell> memory;
+    {
+        std::lock_guard hold(MachineLock());
+        memory.assign(Machine().memory.begin(), Machine().memory.end());
+    }
+    ResetProgram();
+    {
+        std::lock_guard hold(MachineLock());
+        for (std::size_t i = 0; i < memory.size(); ++i) Machine().memory[i].value = memory[i].value;
+    }
+    TakeImportedListing(state, host, std::move(*result.listing), "memory." + std::string(kDefaultExtension));
     return true;
 }
 

@@ -30,4 +30,10 @@ bool DocumentImportBytesPath(DocumentState& state, DocumentHost& host, const std
 // Takes an import made from `path`: refused with its errors, or the program's new listing.
 bool DocumentTakeImport(DocumentState& state, DocumentHost& host, const std::string& path, AssemblyImport result);
 
+// Edit > Listing from Memory: asks to save an unsaved program, then makes the listing of
+// memory `from`..`to` (by disassembly, entered as an import would be) the window's program,
+// untitled "memory.sim". Memory stays as it is; registers and run state start afresh.
+// A reversed range is refused with a message and changes nothing.
+bool DocumentListingFromMemory(DocumentState& state, DocumentHost& host, std::uint16_t from, std::uint16_t to);
+
 }  // namespace tarnek

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "execution/RunThread.h"
 #include "listing/FileProblem.h"
 #include "listing/ProgramListing.h"
 #include "machine/NumberText.h"
@@ -12,9 +13,11 @@
 #include "ui/listing/EditingDialogs.h"
 #include "ui/listing/SimulatorView.h"
 #include "ui/platform/Commands.h"
+#include "ui/platform/DialogTemplate.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/ModalRunner.h"
 #include "ui/resources/CommandIds.h"
+#include "ui/resources/DebugTemplates.h"
 
 namespace tarnek {
 namespace {
@@ -69,6 +72,9 @@ AssemblyCommands::AssemblyCommands(CSimulatorView* view) : QObject(view), view_(
     }
     table.Register(
         cmd::kCopyListing, view, RouteLevel::View, [this] { OnCopyListing(); }, writable);
+    table.Register(
+        cmd::kListingFromMemory, view, RouteLevel::View, [this] { OnListingFromMemory(); },
+        [](CommandState& s) { s.enabled = !RunThread().Running(); });
 }
 
 QString AssemblyCommands::ProgramBaseName() const {
@@ -141,6 +147,14 @@ void AssemblyCommands::OnExport(ExportFormat format) {
         platform::MessageBox(QString::fromStdString(MessageWithDetail("Error Saving File", problem)), Buttons::Ok,
                              view_);
     }
+}
+
+void AssemblyCommands::OnListingFromMemory() {
+    platform::TemplateDialog dialog(res::kIddListingFromMemory, view_);
+    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return;
+    const std::uint16_t from = ParseHex(dialog.ControlText(res::kIdcListFrom).toStdString());
+    const std::uint16_t to = ParseHex(dialog.ControlText(res::kIdcListTo).toStdString());
+    DocumentListingFromMemory(view_->FileState(), view_->Documents(), from, to);
 }
 
 void AssemblyCommands::OnCopyListing() {

@@ -24,6 +24,7 @@ public:
     bool ImportPath(const QString& path);
     void OnExport(ExportFormat format);
     void OnCopyListing();
+    void OnListingFromMemory();
 
 private:
     // "Sim1" for "Sim1.sim": the name the exports and an imported program are offered under.

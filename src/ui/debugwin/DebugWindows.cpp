@@ -29,6 +29,7 @@
 #include "program/ProgramRecords.h"
 #include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugDialogs.h"
+#include "ui/kit/KitWindow.h"
 #include "ui/listing/EditingDialogs.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/Fonts.h"
@@ -578,12 +579,14 @@ DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& scr
       io_(frame),
       trainer_(new TrainerWindow(view, frame, screens, this)),
       timing_(new TimingWindow(view, frame, screens, this)),
-      labBench_(new LabBenchWindow(view, frame, screens, this)) {
+      labBench_(new LabBenchWindow(view, frame, screens, this)),
+      kit_(new KitWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
     for (DumpWindow* dump :
          {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         connect(dump, &DumpWindow::Modified, this, [this] { ShowModified(); });
+    kit_->SetFollowMemory([this](std::uint16_t address) { FollowMemory(address); });
 }
 
 void DebugWindows::ShowModified() {
@@ -595,6 +598,22 @@ void DebugWindows::ShowModified() {
     Refresh(CurrentRefreshScope());
 }
 
+// The kit's byte in view in an open Memory Dump: its 4 KB start moves to the byte's row
+// when the byte lies outside it, and the row is scrolled to.
+void DebugWindows::FollowMemory(std::uint16_t address) {
+    if (!memory_.IsOpen()) return;
+    const auto offset = static_cast<std::uint16_t>(address - DebugView().memoryStart);
+    if (offset >= 0x1000) {
+        {
+            std::lock_guard hold(MachineLock());
+            DebugView().memoryStart = static_cast<std::uint16_t>(address & 0xFFF0);
+        }
+        memory_.RebuildFull();
+    }
+    const int row = static_cast<std::uint16_t>(address - DebugView().memoryStart) / 16;
+    if (QListWidgetItem* item = memory_.List()->item(row)) memory_.List()->scrollToItem(item);
+}
+
 DebugWindows::~DebugWindows() {
     screens_.RemoveDebugWindows(*this);
     // The flags describe the screen; a view going away takes its windows with it.
@@ -602,6 +621,7 @@ DebugWindows::~DebugWindows() {
     trainer_->Close();
     timing_->Close();
     labBench_->Close();
+    kit_->Close();
 }
 
 std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -681,6 +701,7 @@ void DebugWindows::CloseAll() {
     trainer_->Close();
     timing_->Close();
     labBench_->Close();
+    kit_->Close();
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
@@ -688,6 +709,7 @@ void DebugWindows::CloseAll() {
 void DebugWindows::Refresh(RefreshScope scope) {
     trainer_->Refresh();
     labBench_->Refresh();
+    kit_->Refresh();
     UpdateDebugWindows(Machine(), DebugView(), *this, MachineLock(), scope);
     ChangeRecord changes;
     {

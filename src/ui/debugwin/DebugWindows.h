@@ -27,6 +27,7 @@ namespace tarnek {
 class TimingWindow;
 class TrainerWindow;
 class LabBenchWindow;
+class KitWindow;
 
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
 QFont DebugWindowFont();
@@ -192,6 +193,8 @@ public:
     TrainerWindow& Trainer() { return *trainer_; }
     TimingWindow& Timing() { return *timing_; }
     LabBenchWindow& LabBench() { return *labBench_; }
+    KitWindow& Kit() { return *kit_; }
+    void FollowMemory(std::uint16_t address);
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(DebugWindow& window);
@@ -234,6 +237,7 @@ private:
     TrainerWindow* trainer_;  // a child of this object, with the same rules as the five
     TimingWindow* timing_;    // the same
     LabBenchWindow* labBench_;  // the same
+    KitWindow* kit_;          // the same
 };
 
 }  // namespace tarnek

@@ -82,6 +82,9 @@ inline constexpr int kKeepDebugWindows = 32873;
 // Ours: Build > Step Over (F8) and Step Out (Shift+F8)
 inline constexpr int kStepOver = 32874;
 inline constexpr int kStepOut = 32875;
+// The trainer kit's keypad and display (View), its program as listing lines (Edit)
+inline constexpr int kTrainerKit = 32932;
+inline constexpr int kListingFromMemory = 32933;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

@@ -200,6 +200,15 @@ void AddDialogs(std::vector<DialogTemplate>& out) {
         out.push_back(
             DialogTemplate{kIddCopyLocation, "Copy Location", "MS Sans Serif", 8, QSize(188, 94), c});
     }
+    {
+        std::vector<ControlTemplate> c;
+        AddHexRow(c, 1088, "Address From", 1089, kIdcListFrom, 4, 7, 7, 46);
+        AddHexRow(c, 1090, "Address To", 1091, kIdcListTo, 4, 7, 25, 46);
+        c.push_back(DefaultButton(kIdOk, "OK", QRect(110, 7, 50, 14)));
+        c.push_back(Button(kIdCancel, "Cancel", QRect(110, 25, 50, 14)));
+        out.push_back(
+            DialogTemplate{kIddListingFromMemory, "Listing from Memory", "MS Sans Serif", 8, QSize(168, 46), c});
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ inline constexpr int kIddStack = 144;
 inline constexpr int kIddInputOutput = 147;
 inline constexpr int kIddFillIo = 148;
 inline constexpr int kIddCopyLocation = 149;
+inline constexpr int kIddListingFromMemory = 151;
 
 // Registers window (130): read-only fields.
 inline constexpr int kIdcRegA = 1014;
@@ -92,5 +93,8 @@ inline constexpr int kIdcFillContents = 1030;
 inline constexpr int kIdcCopyFrom = 1073;
 inline constexpr int kIdcCopyTo = 1074;
 inline constexpr int kIdcCopyDest = 1077;
+// Listing from Memory (151)
+inline constexpr int kIdcListFrom = 1086;
+inline constexpr int kIdcListTo = 1087;
 
 }  // namespace tarnek::res

@@ -177,7 +177,7 @@ QString HelpHtml() {
 <p>Contents: <a href='#pad'>Entering a program</a> &middot; <a href='#run'>Running it</a> &middot;
 <a href='#stepback'>Stepping back</a> &middot; <a href='#breakpoints'>Breakpoints</a> &middot;
 <a href='#debug'>Debug windows</a> &middot; <a href='#timing'>Timing diagrams</a> &middot;
-<a href='#files'>Files</a> &middot; <a href='#zoom'>Zoom</a> &middot; <a href='#reference'>Instruction reference</a></p>
+<a href='#files'>Files</a> &middot; <a href='#zoom'>Zoom</a> &middot; <a href='#kit'>Trainer kit</a> &middot; <a href='#reference'>Instruction reference</a></p>
 
 <h3><a name='pad'>Entering a program: the Mnemonic Pad</a></h3>
 <p>You never type program text. Click a mnemonic on the left of the pad (for example <b>MVI</b>), then
@@ -277,6 +277,49 @@ as one run.</p>
 window larger or smaller together, from 100 % to 300 %, for a projector or a large screen. Tarnek
 starts again at the zoom you left it at.</p>
 
+<h3><a name='kit'>Trainer kit</a></h3>
+<p><i>View &gt; Trainer Kit</i> is a trainer kit's hex keypad and six-digit display (four address digits,
+two data digits) over a small monitor. It works on the same machine as every window: a byte entered is in
+memory at once, and a program started with GO runs as Execute does, with breakpoints, Pause and Step Back.
+GO and SINGLE STEP run what is in memory (the listing is not loaded over it) and keep the registers. Like
+the debug windows it is never on screen with the Mnemonic Pad. Every key has its keyboard key shown under
+its name; a digit typed into a field replaces it, the next digits shift in from the right.</p>
+<table border='1' cellspacing='0' cellpadding='3'>
+<tr><th>Key (keyboard)</th><th>What it does</th><th>Display</th></tr>
+<tr><td>RESET (R)</td><td>Ends any command; stops a program that is running.</td><td>the prompt &ldquo;-&rdquo;</td></tr>
+<tr><td>SUBST MEM (M), address, NEXT (Enter)</td><td>Examine/Substitute Memory: shows the byte at the address.
+Digits typed change the byte in memory at once. NEXT goes to the next address, PREV (Backspace) to the one
+before.</td><td>2000 3E</td></tr>
+<tr><td>INS (Insert)</td><td>While a byte is shown: the bytes from it to the end of its 4 KB block
+(to xFFF) move up one and 00 takes its place. Refused with &ldquo;Err&rdquo; if the block&rsquo;s last byte is
+not 00, so nothing is lost.</td><td>2001 00</td></tr>
+<tr><td>DEL (Delete)</td><td>While a byte is shown: it is removed, the rest of its 4 KB block moves down one
+and 00 enters at the block&rsquo;s end.</td><td>2001 05</td></tr>
+<tr><td>EXAM REG (X), register key</td><td>Shows a register; digits typed change it. NEXT walks
+A B C D E F I H L SP PC (and round again), PREV back. Register keys: A&ndash;F for A&ndash;F (F is the flag
+byte S Z &ndash; AC &ndash; P &ndash; CY), 1 for I (the interrupt mask as RIM shows it: IE M7.5 M6.5 M5.5),
+8 for H, 9 for L, 4 for SP, 6 for PC.</td><td>&nbsp;&nbsp;&nbsp;A 05; 2FF0 SP</td></tr>
+<tr><td>GO (G), address, EXEC (.)</td><td>Runs the program from the address (preset to PC) in the run
+thread. While it runs only RESET and VECT INTR reach the kit. When it stops (HLT, a breakpoint, RESET) the
+display shows PC and the opcode there, without a message box.</td><td>&nbsp;run, then 2003 00</td></tr>
+<tr><td>SINGLE STEP (S), address, NEXT</td><td>Executes the one instruction at the address; each NEXT
+executes the next. Step Back undoes them. A digit typed starts a new address.</td><td>2002 76</td></tr>
+<tr><td>FILL (L): start, NEXT, end, NEXT, byte, EXEC</td><td>Fills start to end inclusive with the byte.
+The data field says which number is being typed (S, E).</td><td>the prompt</td></tr>
+<tr><td>BLOCK MOVE (K): start, NEXT, end, NEXT, destination, EXEC</td><td>Copies the block to the
+destination as it was, also when the two overlap (S, E, d). A block that would run past FFFF is
+refused.</td><td>the prompt</td></tr>
+<tr><td>VECT INTR (V)</td><td>Raises RST 7.5 (vector 003C), taken when the program has enabled interrupts
+and cleared its mask.</td><td>unchanged</td></tr>
+<tr><td>a key out of place</td><td>A digit at the prompt, NEXT or EXEC where there is nothing to go on with,
+a register key that names no register, a reversed range.</td><td>Err (until a command key)</td></tr>
+</table>
+<p><b>The display from a program:</b> a program run with GO drives the display through output ports 30H
+(the address field&rsquo;s left two digits), 31H (its right two) and 32H (the data field), each byte shown
+as two hex digits, as the kit&rsquo;s display latches are wired: once it has written a new byte to one of
+them the display shows the three ports, while it runs and after it stops, until the next key. The
+Trainer&rsquo;s LEDs, switches and digits (<i>View &gt; Trainer</i>) keep working beside the kit.
+A screen reader reads the display as &ldquo;address 3000, data 3E&rdquo;.</p>
 <h3><a name='reference'>Instruction reference</a></h3>
 <p>Bytes, opcodes, timing and flags of every instruction the pad can enter. Timing is machine cycles /
 T-states; for a conditional jump, call or return it depends on whether the condition holds. M means the

@@ -13,7 +13,7 @@ The X server picks its own free display number (Xvfb -displayfd), so runs beside
 servers on a shared machine never race for one.
 
 Usage: screen_reader_session.py --app PATH --example FILE.sim --scenario NAME --screen WxH
-Scenarios: listing, pad, registers, trainer, stepback, bench.
+Scenarios: listing, pad, registers, trainer, stepback, bench, timing, kit.
 """
 
 import argparse
@@ -758,7 +758,88 @@ def scenario_bench(r):
         r.wait_for(lambda: r.find(bench, name=name), f"the lamp '{name}'", patience=10)
 
 
-SCENARIOS = {"bench": scenario_bench, "listing": scenario_listing, "pad": scenario_pad,
+def scenario_kit(r):
+    """MVI A,05 / HLT entered at 2000 on the trainer kit's keys alone, run with GO, read on the
+    kit's display and in the Registers window, single-stepped, examined back, and the same
+    bytes in the Memory Dump."""
+    Role = r.Atspi.Role
+    main = main_window(r)
+    open_from_menu(r, main, "View", "Trainer Kit")
+    kit = r.wait_for(lambda: r.window(name="Trainer Kit"), "a Trainer Kit window", patience=10)
+    r.inside_screen(kit)
+    unnamed = r.unnamed_controls(kit)
+    if unnamed:
+        raise Failure(f"kit controls without a name: {unnamed}")
+
+    def display():
+        r.refresh()
+        node = r.find(kit, predicate=lambda n: n.get_role() != Role.PUSH_BUTTON and (n.get_name() or "")
+                      .startswith(("prompt", "address ", "error", "running")))
+        return node.get_name() if node is not None else None
+
+    def keys(*names):
+        for name in names:
+            key = r.find(kit, Role.PUSH_BUTTON, name=name)
+            if key is None:
+                raise Failure(f"the kit has no key named '{name}'")
+            # One press at a time: a press that comes while the last one is handled is lost.
+            r.press(key)
+            time.sleep(0.1)
+            r.pump()
+
+    def shows(text, patience=10):
+        r.wait_for(lambda: display() == text or None, f"the kit's display reading '{text}' (it reads '{display()}')",
+                   patience=patience)
+
+    keys("RESET")
+    shows("prompt")
+    keys("SUBST MEM", "2", "0", "0", "0")
+    shows("address 2000, data blank")
+    keys("NEXT", "3", "E")
+    shows("address 2000, data 3E")
+    keys("NEXT", "0", "5", "NEXT", "7", "6")
+    shows("address 2002, data 76")
+    keys("GO", "2", "0", "0", "0")
+    shows("address 2000, data blank")
+    keys("EXEC")
+    # HLT leaves PC past itself: the kit shows 2003 and the byte there.
+    shows("address 2003, data 00")
+    registers = r.wait_for(lambda: r.window(name="Registers"), "the Registers window GO opened", patience=10)
+
+    def field(label):
+        r.refresh()
+        node = r.find(registers, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY)
+                      and (n.get_name() == label or (n.get_name() or "").startswith(label + " ")))
+        return node.get_text(0, -1) if node is not None else None
+
+    r.wait_for(lambda: field("A") == "05" or None, "the Registers window's A reading 05", patience=10)
+    r.wait_for(lambda: field("PC") == "2003" or None, "the Registers window's PC reading 2003", patience=10)
+
+    keys("SINGLE STEP", "2", "0", "0", "0", "NEXT")
+    shows("address 2002, data 76")
+    r.wait_for(lambda: field("PC") == "2002" or None, "PC 2002 after the single step", patience=10)
+
+    keys("RESET", "SUBST MEM", "2", "0", "0", "0", "NEXT")
+    shows("address 2000, data 3E")
+    keys("NEXT")
+    shows("address 2001, data 05")
+    keys("NEXT")
+    shows("address 2002, data 76")
+
+    dump = r.wait_for(lambda: r.window(name="Memory Dump"), "the Memory Dump window", patience=10)
+
+    def dump_row():
+        r.refresh()
+        row = r.find(dump, predicate=lambda n: (n.get_name() or "").startswith(" 0x2000 ")
+                     or (n.get_name() or "").startswith("0x2000 "))
+        return row.get_name() if row is not None else None
+
+    row = r.wait_for(dump_row, "the Memory Dump's row 2000", patience=10)
+    if "0x3E  0x05  0x76" not in row:
+        raise Failure(f"the Memory Dump's row 2000 reads '{row}', not 3E 05 76")
+
+
+SCENARIOS = {"bench": scenario_bench, "kit": scenario_kit, "listing": scenario_listing, "pad": scenario_pad,
              "registers": scenario_registers, "trainer": scenario_trainer, "stepback": scenario_stepback,
              "timing": scenario_timing}
 

@@ -95,8 +95,8 @@ void BM_GradeClass(benchmark::State& state) {
     state.counters["cases"] = static_cast<double>(files.size() * cases.size());
     state.counters["passed"] = static_cast<double>(passed);
     state.counters["jobs"] = jobs;
-    state.counters["cases_per_s"] =
-        benchmark::Counter(static_cast<double>(files.size() * cases.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cases_per_s"] = benchmark::Counter(static_cast<double>(files.size() * cases.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_GradeClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

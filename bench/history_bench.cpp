@@ -143,8 +143,7 @@ void BM_StepBackMillion(benchmark::State& state) {
         LoadSumLoop(*m);
         history.Run(*m, view, 1000000, {});
         state.ResumeTiming();
-        while (tarnek::StepBack(*m, view, history)) {
-        }
+        while (tarnek::StepBack(*m, view, history)) {}
     }
 }
 BENCHMARK(BM_StepBackMillion)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchPrograms.h"
@@ -33,10 +33,9 @@ void BM_ExecuteInstruction_SumLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     tStates = static_cast<double>(m->tStates);
-    state.counters["instructions/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
-    state.counters["T-states/s"] = benchmark::Counter(
-        tStates, benchmark::Counter::kIsRate);
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+    state.counters["T-states/s"] = benchmark::Counter(tStates, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecuteInstruction_SumLoop);
 
@@ -50,8 +49,8 @@ void BM_ExecuteBatch_SumLoop(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(tarnek::ExecuteBatch(*m, view, kBatch));
     }
-    state.counters["instructions/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecuteBatch_SumLoop);
 
@@ -65,8 +64,8 @@ void BM_ExecuteBatchWithStops_SumLoop(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(tarnek::ExecuteBatch(*m, view, 4096, tarnek::BatchStops{&stop, true, false}));
     }
-    state.counters["instructions/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 4096, benchmark::Counter::kIsRate);
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 4096, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecuteBatchWithStops_SumLoop);
 
@@ -76,7 +75,8 @@ void LoadNestedLoop(MachineState& m) {
     tarnek::ClearMachine(m, 0x3000);
     const std::vector<std::uint8_t> code = {0x16, 0x00, 0x0E, 0x00, 0x06, 0x00, 0x80, 0x05, 0xC2, 0x06,
                                             0x30, 0x0D, 0xC2, 0x04, 0x30, 0x15, 0xC2, 0x02, 0x30, 0x76};
-    for (std::size_t i = 0; i < code.size(); ++i) tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x3000 + i), code[i]);
+    for (std::size_t i = 0; i < code.size(); ++i)
+        tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x3000 + i), code[i]);
 }
 void BM_RunUntilHalt_NestedLoop(benchmark::State& state) {
     auto m = std::make_unique<MachineState>();
@@ -99,8 +99,8 @@ void BM_TracedRun_SumLoop(benchmark::State& state) {
     const tarnek::TraceWriter sink = [&](std::string_view lines) { bytes += lines.size(); };
     for (auto _ : state) tarnek::RunHeadless(*m, view, kBatch, sink);
     benchmark::DoNotOptimize(bytes);
-    state.counters["steps/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TracedRun_SumLoop);
 
@@ -113,8 +113,8 @@ void BM_ExecuteInstruction_Nops(benchmark::State& state) {
         for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(tarnek::ExecuteInstruction(*m, view));
         benchmark::ClobberMemory();
     }
-    state.counters["instructions/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecuteInstruction_Nops);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grading a lab class with random inputs and a reference solution: up to 1,000 generated
 // assembly submissions x 10 cases x 20 random repetitions each (200,000 runs, every one
 // observed instruction by instruction because its expected values come from the reference),

@@ -144,7 +144,10 @@ void BM_RefuseHugeFile(benchmark::State& state) {
         return;
     }
     const std::filesystem::path file = std::filesystem::path(dir) / "huge.sim";
-    { std::FILE* f = std::fopen(file.c_str(), "w"); if (f) std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        if (f) std::fclose(f);
+    }
     std::filesystem::resize_file(file, std::uintmax_t{200} * 1000 * 1000);
     ProgramListing target;
     for (auto _ : state) {

@@ -14,13 +14,13 @@
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionHost.h"
 #include "execution/ExecutionState.h"
-#include "machine/MachineLock.h"
-#include "program/ProgramReset.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ProgramListing.h"
 #include "machine/Interpreter.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
+#include "program/ProgramReset.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ struct SilentHost final : ExecutionHost {
 
 // LXI H 4000, then a loop of six instructions and 33 T-states that never ends:
 // INR A; ADD B; MOV C,A; DCR D; MOV M,A; JMP 3003.
-constexpr std::uint8_t kProgram[][3] = {{0x21, 0x00, 0x40}, {0x3C}, {0x80}, {0x4F},
-                                        {0x15}, {0x77}, {0xC3, 0x03, 0x30}};
+constexpr std::uint8_t kProgram[][3] = {{0x21, 0x00, 0x40}, {0x3C}, {0x80}, {0x4F}, {0x15}, {0x77}, {0xC3, 0x03, 0x30}};
 constexpr std::uint8_t kLengths[] = {3, 1, 1, 1, 1, 1, 3};
 constexpr double kLoopInstructions = 6;
 constexpr double kLoopTStates = 33;
@@ -77,8 +76,7 @@ Reading TakeReading(MachineMutex& lock, double& longestWaitUs) {
     const MachineState& m = Machine();
     reading.pc = m.PC;
     reading.tStates = m.tStates;
-    for (int i = 0; i < 256; ++i)
-        reading.memory[i] = m.memory[static_cast<std::uint16_t>(m.PC - 128 + i)].value;
+    for (int i = 0; i < 256; ++i) reading.memory[i] = m.memory[static_cast<std::uint16_t>(m.PC - 128 + i)].value;
     return reading;
 }
 
@@ -125,8 +123,8 @@ void BM_InterpreterAlone(benchmark::State& state) {
         for (int i = 0; i < 4096; ++i) ExecuteInstruction(m, view);
         benchmark::DoNotOptimize(m.A);
     }
-    state.counters["instr_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 4096,
-                                                       benchmark::Counter::kIsRate);
+    state.counters["instr_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 4096, benchmark::Counter::kIsRate);
     ResetProgram();
 }
 BENCHMARK(BM_InterpreterAlone);
@@ -137,8 +135,8 @@ BENCHMARK(BM_InterpreterAlone);
 void EnterDelayLoop() {
     ResetProgram();
     ProgramListing& listing = Listing();
-    const std::vector<std::vector<std::uint8_t>> lines = {
-        {0x11, 0xFF, 0xFF}, {0x1B}, {0x7A}, {0xB3}, {0xC2, 0x03, 0x30}, {0x76}};
+    const std::vector<std::vector<std::uint8_t>> lines = {{0x11, 0xFF, 0xFF}, {0x1B}, {0x7A}, {0xB3},
+                                                          {0xC2, 0x03, 0x30}, {0x76}};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         CodeLine& line = listing.codeLines[i];
         line.length = static_cast<std::uint8_t>(lines[i].size());

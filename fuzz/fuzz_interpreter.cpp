@@ -25,8 +25,10 @@ constexpr int kMaxSteps = 4096;
     std::fprintf(stderr, "invariant broken: %s (opcode %02X at %04X)\n", what, opcode, pc);
     std::abort();
 }
-#define CHECK(cond) \
-    do { if (!(cond)) Fail(#cond, opcode, pc); } while (0)
+#define CHECK(cond)                           \
+    do {                                      \
+        if (!(cond)) Fail(#cond, opcode, pc); \
+    } while (0)
 
 std::uint16_t Word(std::uint8_t low, std::uint8_t high) { return static_cast<std::uint16_t>(high << 8 | low); }
 
@@ -48,9 +50,9 @@ Snapshot Take(const MachineState& m) {
     return {m.A, m.B, m.C, m.D, m.E, m.H, m.L, tarnek::PackFlags(m), m.SP, m.PC, m.machineCycles, m.tStates};
 }
 bool SameRegisters(const Snapshot& a, const Snapshot& b) {
-    return a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D && a.E == b.E && a.H == b.H &&
-           a.L == b.L && a.flags == b.flags && a.SP == b.SP && a.PC == b.PC &&
-           a.machineCycles == b.machineCycles && a.tStates == b.tStates;
+    return a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D && a.E == b.E && a.H == b.H && a.L == b.L &&
+           a.flags == b.flags && a.SP == b.SP && a.PC == b.PC && a.machineCycles == b.machineCycles &&
+           a.tStates == b.tStates;
 }
 
 MachineState& TheMachine() {
@@ -68,7 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size <= kHeader) return 0;
     MachineState& m = TheMachine();
     tarnek::ClearMachine(m, 0);
-    m.A = data[0]; m.B = data[1]; m.C = data[2]; m.D = data[3]; m.E = data[4]; m.H = data[5]; m.L = data[6];
+    m.A = data[0];
+    m.B = data[1];
+    m.C = data[2];
+    m.D = data[3];
+    m.E = data[4];
+    m.H = data[5];
+    m.L = data[6];
     m.SP = Word(data[7], data[8]);
     m.PC = Word(data[9], data[10]);
     tarnek::UnpackFlags(m, data[11]);
@@ -108,12 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // Counters: the table counts, or the taken counts for a condition that held.
         const tarnek::OpcodeTiming& timing = tarnek::TimingOf(opcode);
-        const bool isJump = (opcode & 0xC7) == 0xC2, isCall = (opcode & 0xC7) == 0xC4, isReturn = (opcode & 0xC7) == 0xC0;
+        const bool isJump = (opcode & 0xC7) == 0xC2, isCall = (opcode & 0xC7) == 0xC4,
+                   isReturn = (opcode & 0xC7) == 0xC0;
         const bool taken = (isJump || isCall || isReturn) && Holds(opcode, before.flags);
         std::uint32_t cycles = timing.machineCycles, states = timing.tStates;
-        if (taken && isJump) { cycles = 3; states = 10; }
-        if (taken && isCall) { cycles = 5; states = 18; }
-        if (taken && isReturn) { cycles = 3; states = 12; }
+        if (taken && isJump) {
+            cycles = 3;
+            states = 10;
+        }
+        if (taken && isCall) {
+            cycles = 5;
+            states = 18;
+        }
+        if (taken && isReturn) {
+            cycles = 3;
+            states = 12;
+        }
         CHECK(m.machineCycles - before.machineCycles == cycles);
         CHECK(m.tStates - before.tStates == states);
 

@@ -69,8 +69,7 @@ void CheckWhole(const ProgramListing& l, const PadModel& pad) {
         next = static_cast<std::uint16_t>(next + line.length);
     }
     Check(l.codeNext == next);
-    for (int i = 0; i < l.dataCount; ++i)
-        Check(l.dataLines[i].address == static_cast<std::uint16_t>(l.dataStart + i));
+    for (int i = 0; i < l.dataCount; ++i) Check(l.dataLines[i].address == static_cast<std::uint16_t>(l.dataStart + i));
     Check(l.dataNext == static_cast<std::uint16_t>(l.dataStart + l.dataCount));
     Check(pad.Groups() == IdleGroups(l.codeEntry));
     Check(pad.numberAccumulator == 0 && !pad.firstDigitTyped);
@@ -134,9 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 pad.OnShown(listing.codeEntry);
                 pad.OnShown(listing.codeEntry);
                 break;
-            default:
-                pad.Click(ids[in.Next() % ids.size()]);
-                break;
+            default: pad.Click(ids[in.Next() % ids.size()]); break;
         }
         CheckWhole(listing, pad);
     }

@@ -4,9 +4,9 @@
 // program, and the loaded program must survive resolution, preparation and a short run.
 // A refusal must name a line of the input. Carriage returns before line feeds must read as
 // if they were not there, which a plain second reading of the text without them checks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "assembly/HexImport.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program assembled elsewhere, brought in as Intel HEX or raw bytes. The bytes become
 // listing lines by disassembly: code from the start (the HEX start record, else the lowest
 // address), following jumps and calls to find more; every other byte is data. The lines

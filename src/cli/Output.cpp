@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cli/Output.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace tarnek::cli {
 

@@ -210,8 +210,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     bool help = false, version = false, check = false, list = false, similar = false;
     CommandLine line;
     auto many = [&](const char* name, std::vector<std::string>& into) {
-        return app.add_option(name, into)->expected(1)->allow_extra_args(false)->multi_option_policy(
-            CLI::MultiOptionPolicy::TakeAll);
+        return app.add_option(name, into)
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     };
     auto one = [&](const char* name, std::string& into) {
         return app.add_option(name, into)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

@@ -28,21 +28,21 @@ struct RunOptions {
     std::vector<DumpRequest> dumps;
     bool showPorts = false;
     bool trace = false;
-    bool hex = false;  // values in the JSON as hexadecimal strings
-    InterruptSchedule interrupts;  // --interrupt STEP:NAME, in step order
+    bool hex = false;                                      // values in the JSON as hexadecimal strings
+    InterruptSchedule interrupts;                          // --interrupt STEP:NAME, in step order
     std::vector<grading::TimedInterrupt> timedInterrupts;  // --interrupt-tstate T:NAME, in T-state order
-    bool rstCalls = false;         // RST n calls 8n
-    bool cycles = false;           // --cycles: every step's machine cycles in the JSON
-    std::string timingSvg;         // --timing-svg FILE: the diagram of the executed instructions
-    BenchRunOptions lab;           // --bench, --io-log, --run-for-tstates
+    bool rstCalls = false;                                 // RST n calls 8n
+    bool cycles = false;                                   // --cycles: every step's machine cycles in the JSON
+    std::string timingSvg;  // --timing-svg FILE: the diagram of the executed instructions
+    BenchRunOptions lab;    // --bench, --io-log, --run-for-tstates
     std::string file;
 };
 
 struct GradeOptions {
     std::string casesFile;
     std::optional<grading::ReportFormat> report;  // default: text on a terminal, else csv
-    std::string output;                            // empty: standard output
-    unsigned jobs = 0;                             // 0: one per core
+    std::string output;                           // empty: standard output
+    unsigned jobs = 0;                            // 0: one per core
     double timeoutSeconds = 10;
     std::vector<std::string> paths;
     bool listCommands = false;  // --list: the single-run command of every row instead of grading

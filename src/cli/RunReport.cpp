@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "entry/Disassembly.h"
+#include "execution/HeadlessRun.h"
 #include "machine/Interpreter.h"
 #include "machine/NumberText.h"
-#include "execution/HeadlessRun.h"
 
 namespace tarnek::cli {
 namespace {
@@ -25,8 +25,8 @@ void Put(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, 
 
 // A byte array's elements, each as nlohmann would write the value (a number, or its quoted
 // hex digits), without building a JSON array of up to 65536 values for every dump.
-void PutByteArray(std::FILE* out, const std::array<std::string, 256>& texts, const MachineState& m,
-                  std::uint16_t start, std::uint32_t count) {
+void PutByteArray(std::FILE* out, const std::array<std::string, 256>& texts, const MachineState& m, std::uint16_t start,
+                  std::uint32_t count) {
     std::string chunk = "[";
     for (std::uint32_t k = 0; k < count; ++k) {
         if (k) chunk += ',';

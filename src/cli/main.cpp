@@ -2,6 +2,7 @@
 // tarnek-run: runs a .sim program headless, the way the first Execute would, and prints
 // the machine afterwards as one JSON object; grades a class of programs on a cases file;
 // checks files for listings that do not match their bytes.
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "assembly/ProgramExport.h"
@@ -153,8 +153,8 @@ void PrintListing(const tarnek::ProgramListing& listing) {
         if (text.size() < width) text.resize(width, ' ');
         return text;
     };
-    std::string out = "Code\n" + pad("Addr.", 6) + pad("Label", labelWidth + 2) + pad("Mnemonic", mnemonicWidth + 2) +
-                      "O.C.\n";
+    std::string out =
+        "Code\n" + pad("Addr.", 6) + pad("Label", labelWidth + 2) + pad("Mnemonic", mnemonicWidth + 2) + "O.C.\n";
     for (int i = 0; i < listing.codeCount; ++i) {
         const tarnek::CodeLine& line = listing.codeLines[i];
         std::string row = pad(tarnek::FormatHex(line.address, 4), 6) + pad(EscapeControls(line.label), labelWidth + 2) +
@@ -217,12 +217,14 @@ int ListOrCheck(const std::vector<std::string>& paths, bool check) {
         }
         if (check) {
             for (const auto& finding : tarnek::grading::CheckProgram(text, *listing)) {
-                std::fputs(EscapeControls(file + ":" + std::to_string(finding.line) + ": " + finding.message + "\n").c_str(),
-                           stdout);
+                std::fputs(
+                    EscapeControls(file + ":" + std::to_string(finding.line) + ": " + finding.message + "\n").c_str(),
+                    stdout);
                 findings = true;
             }
         } else {
-            if (files.size() > 1) std::fputs(((f ? "\n==> " : "==> ") + EscapeControls(file) + " <==\n").c_str(), stdout);
+            if (files.size() > 1)
+                std::fputs(((f ? "\n==> " : "==> ") + EscapeControls(file) + " <==\n").c_str(), stdout);
             PrintListing(*listing);
         }
     }

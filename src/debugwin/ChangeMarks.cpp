@@ -60,8 +60,8 @@ std::uint32_t ChangedCells(const ChangeRecord& changes, std::uint16_t rowStart, 
     return mask;
 }
 
-std::string ChangedRowName(const std::string& rowText, const ChangeRecord& changes, std::uint16_t rowStart,
-                           int cells, bool downwards, bool ports) {
+std::string ChangedRowName(const std::string& rowText, const ChangeRecord& changes, std::uint16_t rowStart, int cells,
+                           bool downwards, bool ports) {
     std::string name = rowText + "; changed:";
     for (int i = 0; i < cells; ++i) {
         const std::uint16_t address = CellAddress(rowStart, i, downwards);

@@ -29,7 +29,7 @@ bool RowChanged(const ChangeRecord& changes, std::uint16_t rowStart, int cells, 
 // The changed cells of such a row, bit i for cell i (rows hold at most 32 cells).
 std::uint32_t ChangedCells(const ChangeRecord& changes, std::uint16_t rowStart, int cells, bool downwards, bool ports);
 // The row text followed by "; changed: 7FFE 34" naming each changed cell and its new value.
-std::string ChangedRowName(const std::string& rowText, const ChangeRecord& changes, std::uint16_t rowStart,
-                           int cells, bool downwards, bool ports);
+std::string ChangedRowName(const std::string& rowText, const ChangeRecord& changes, std::uint16_t rowStart, int cells,
+                           bool downwards, bool ports);
 
 }  // namespace tarnek

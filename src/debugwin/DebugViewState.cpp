@@ -3,9 +3,7 @@
 
 namespace tarnek {
 
-bool ExecuteInstruction() {
-    return ExecuteInstruction(Machine(), DebugView());
-}
+bool ExecuteInstruction() { return ExecuteInstruction(Machine(), DebugView()); }
 
 void ResetDebugViewState(DebugViewState& view) {
     view.memoryStart = 0x3000;

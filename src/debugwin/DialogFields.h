@@ -13,9 +13,7 @@ namespace tarnek {
 inline constexpr std::size_t kByteFieldLength = 2;
 inline constexpr std::size_t kAddressFieldLength = 4;
 
-inline std::uint16_t ParseAddressField(std::string_view text) {
-    return ParseHex(text.substr(0, kAddressFieldLength));
-}
+inline std::uint16_t ParseAddressField(std::string_view text) { return ParseHex(text.substr(0, kAddressFieldLength)); }
 
 // Two odd characters can still parse past 0xFF (zz is 0x4EA); a byte keeps the low 8 bits.
 inline std::uint8_t ParseByteField(std::string_view text) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "debugwin/DumpOpening.h"
 
 #include <optional>

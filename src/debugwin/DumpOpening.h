@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the Memory Dump opens: at what the program works on, not at a fixed address. The
 // dump shows 4K from its start, and a program at 3000 keeps its data at 6000 as a rule, so
 // opening at the code would leave the bytes a student watches out of reach.

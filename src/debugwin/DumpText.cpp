@@ -76,8 +76,7 @@ std::uint16_t DumpCellAddress(const DebugViewState& view, DumpKind kind, int row
     return 0;
 }
 
-std::string DumpRowText(const MachineState& m, const DebugViewState& view, DumpKind kind,
-                        int row) {
+std::string DumpRowText(const MachineState& m, const DebugViewState& view, DumpKind kind, int row) {
     const DumpGeometry geometry = GeometryOf(kind);
     const bool hex = DumpStyle(view, kind) == kHexadecimalStyle;
     std::string text;
@@ -98,8 +97,7 @@ std::string DumpRowText(const MachineState& m, const DebugViewState& view, DumpK
     return text;
 }
 
-std::vector<std::string> DumpTexts(const MachineState& m, const DebugViewState& view,
-                                   DumpKind kind) {
+std::vector<std::string> DumpTexts(const MachineState& m, const DebugViewState& view, DumpKind kind) {
     const int rows = GeometryOf(kind).rows;
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(rows));

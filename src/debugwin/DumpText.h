@@ -46,18 +46,14 @@ std::uint16_t DumpRowStart(const DebugViewState& view, DumpKind kind, int row);
 std::uint16_t DumpCellAddress(const DebugViewState& view, DumpKind kind, int row, int cell);
 
 // The text of one row, the same for the first fill, a full rebuild and a single-row rebuild.
-std::string DumpRowText(const MachineState& m, const DebugViewState& view, DumpKind kind,
-                        int row);
+std::string DumpRowText(const MachineState& m, const DebugViewState& view, DumpKind kind, int row);
 
 // Every row in order: what opening the window and every full rebuild show.
-std::vector<std::string> DumpTexts(const MachineState& m, const DebugViewState& view,
-                                   DumpKind kind);
+std::vector<std::string> DumpTexts(const MachineState& m, const DebugViewState& view, DumpKind kind);
 
 // Display Style dialog: whether "Hexadecimal" starts selected, and the style OK stores.
 inline bool HexadecimalSelected(int style) { return style == kHexadecimalStyle; }
-inline int StyleFromChoice(bool hexadecimalSelected) {
-    return hexadecimalSelected ? kHexadecimalStyle : kDecimalStyle;
-}
+inline int StyleFromChoice(bool hexadecimalSelected) { return hexadecimalSelected ? kHexadecimalStyle : kDecimalStyle; }
 
 // Address Range prompt: the field starts with the window's start in upper-case hex without
 // leading zeros (3000, FFFF, 0); OK makes the field the new start of the memory or stack dump.

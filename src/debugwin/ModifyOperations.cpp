@@ -62,16 +62,14 @@ std::size_t CopyBlock(MachineState& m, std::uint16_t from, std::uint16_t to, std
     // Ascending and one cell at a time on purpose: an overlapping destination above the
     // source start sees the cells already copied, which repeats the leading values.
     for (unsigned i = 0; i < count; ++i) {
-        WriteMemory(m, static_cast<std::uint16_t>(dest + i),
-                    ReadMemory(m, static_cast<std::uint16_t>(from + i)));
+        WriteMemory(m, static_cast<std::uint16_t>(dest + i), ReadMemory(m, static_cast<std::uint16_t>(from + i)));
     }
     if (count > 0) MachineEdited(m);
     return count;
 }
 
 std::size_t CopyBlockFromWindow(MachineState& m, const CopyBlockFields& f) {
-    return CopyBlock(m, ParseAddressField(f.from), ParseAddressField(f.to),
-                     ParseAddressField(f.dest));
+    return CopyBlock(m, ParseAddressField(f.from), ParseAddressField(f.to), ParseAddressField(f.dest));
 }
 
 ModifyMemoryEntry::Outcome ModifyMemoryEntry::Write(MachineState& m, DebugViewState& view) {
@@ -82,12 +80,9 @@ ModifyMemoryEntry::Outcome ModifyMemoryEntry::Write(MachineState& m, DebugViewSt
     return {true, false, true};
 }
 
-ModifyMemoryEntry::Outcome ModifyMemoryEntry::PressOk(MachineState& m, DebugViewState& view) {
-    return Write(m, view);
-}
+ModifyMemoryEntry::Outcome ModifyMemoryEntry::PressOk(MachineState& m, DebugViewState& view) { return Write(m, view); }
 
-ModifyMemoryEntry::Outcome ModifyMemoryEntry::PressNextAddress(MachineState& m,
-                                                               DebugViewState& view) {
+ModifyMemoryEntry::Outcome ModifyMemoryEntry::PressNextAddress(MachineState& m, DebugViewState& view) {
     if (source_ == EntrySource::ModifyMenu) return {};
     const std::uint16_t next = static_cast<std::uint16_t>(ParseAddressField(address) + 1);
     Outcome outcome = Write(m, view);

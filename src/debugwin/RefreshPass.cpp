@@ -8,12 +8,9 @@ namespace {
 
 // The stack window's nearness test: the row holding the address, and the row above it
 // when the address is that row's first (highest) cell. No wrap-around, as in the window.
-bool NearStackRow(int rowStart, int address) {
-    return rowStart - 8 <= address && address <= rowStart;
-}
+bool NearStackRow(int rowStart, int address) { return rowStart - 8 <= address && address <= rowStart; }
 
-RefreshPlan::Dump RenderDump(const MachineState& m, const DebugViewState& view, DumpKind kind,
-                             DumpRefresh refresh) {
+RefreshPlan::Dump RenderDump(const MachineState& m, const DebugViewState& view, DumpKind kind, DumpRefresh refresh) {
     RefreshPlan::Dump dump;
     if (refresh.fullRebuild) {
         dump.texts = DumpTexts(m, view, kind);
@@ -127,8 +124,8 @@ void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host) {
     if (plan.io) ShowDump(DumpKind::Io, *plan.io, host);
 }
 
-void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host,
-                        MachineMutex& machineLock, RefreshScope scope) {
+void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host, MachineMutex& machineLock,
+                        RefreshScope scope) {
     RefreshRequest request;
     request.scope = scope;
     for (DumpKind kind : {DumpKind::Memory, DumpKind::Stack, DumpKind::Io})

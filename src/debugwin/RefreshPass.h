@@ -94,7 +94,7 @@ void ApplyRefresh(const RefreshPlan& plan, DebugWindowsHost& host);
 
 // The whole pass: plan under `machineLock`, then let the windows draw with the lock free,
 // so a running program never waits for the widgets.
-void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host,
-                        MachineMutex& machineLock, RefreshScope scope = RefreshScope::Running);
+void UpdateDebugWindows(const MachineState& m, DebugViewState& view, DebugWindowsHost& host, MachineMutex& machineLock,
+                        RefreshScope scope = RefreshScope::Running);
 
 }  // namespace tarnek

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "debugwin/TimingContent.h"
 
 #include <memory>

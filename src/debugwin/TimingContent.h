@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Timing Diagram window shows: the cycles of the instruction last executed (worked
 // out from the machine before it, which the execution history gives back), of the one at the
 // arrow before it runs, or of any listing line with the machine as it is; and the line of

@@ -121,10 +121,8 @@ constexpr int kRegisterDigitsRx[] = {2, 4};                   // B D
 
 std::string_view RegisterText(int keyDigit) { return kRegisters[keyDigit - 1].text; }
 
-void AddKey(std::vector<InstructionKeyEntry>& keys, const MnemonicInfo& m, int key,
-            int fieldCode, std::string text) {
-    keys.push_back({key, static_cast<std::uint8_t>(m.opcodeBase + m.fieldStep * fieldCode),
-                    m.length, std::move(text)});
+void AddKey(std::vector<InstructionKeyEntry>& keys, const MnemonicInfo& m, int key, int fieldCode, std::string text) {
+    keys.push_back({key, static_cast<std::uint8_t>(m.opcodeBase + m.fieldStep * fieldCode), m.length, std::move(text)});
 }
 
 std::vector<InstructionKeyEntry> BuildKeys() {
@@ -136,9 +134,7 @@ std::vector<InstructionKeyEntry> BuildKeys() {
             case F::None:
             case F::Word:
             case F::Byte:
-            case F::WordOrLabel:
-                AddKey(keys, m, base, 0, text);
-                break;
+            case F::WordOrLabel: AddKey(keys, m, base, 0, text); break;
             case F::Register:
             case F::RegisterByte:
                 for (int d : kRegisterDigitsR)
@@ -170,11 +166,10 @@ std::vector<InstructionKeyEntry> BuildKeys() {
                 for (int d : kRegisterDigitsR) {
                     for (int s : kRegisterDigitsR) {
                         if (d == 9 && s == 9) continue;  // MOV M,M is HLT's opcode
-                        keys.push_back({base + 10 * d + s,
-                                        static_cast<std::uint8_t>(0x40 + 8 * RegisterCodeOfDigit(d) +
-                                                                  RegisterCodeOfDigit(s)),
-                                        m.length,
-                                        text + std::string(RegisterText(d)) + std::string(RegisterText(s))});
+                        keys.push_back(
+                            {base + 10 * d + s,
+                             static_cast<std::uint8_t>(0x40 + 8 * RegisterCodeOfDigit(d) + RegisterCodeOfDigit(s)),
+                             m.length, text + std::string(RegisterText(d)) + std::string(RegisterText(s))});
                     }
                 }
                 break;
@@ -238,8 +233,8 @@ int PadInstructionKey(int key) {
 
 std::optional<std::uint8_t> EncodeInstructionKey(int key) {
     const auto& keys = KeyTable();
-    auto it = std::lower_bound(keys.begin(), keys.end(), key,
-                               [](const InstructionKeyEntry& e, int k) { return e.key < k; });
+    auto it =
+        std::lower_bound(keys.begin(), keys.end(), key, [](const InstructionKeyEntry& e, int k) { return e.key < k; });
     if (it == keys.end() || it->key != key) return std::nullopt;
     return it->opcode;
 }

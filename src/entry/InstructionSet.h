@@ -13,20 +13,20 @@ namespace tarnek {
 
 // What a mnemonic asks for after its button, in the order of entry.
 enum class OperandForm {
-    None,               // XCHG, DAA, RLC, ..., HLT, NOP, RIM, SIM
-    RegisterRegister,   // MOV r,r (M not twice)
-    RegisterByte,       // MVI r,d8
-    PairWord,           // LXI rp,a16
-    Word,               // LDA STA LHLD SHLD: a16
-    PairBD,             // LDAX STAX: B or D
-    Register,           // ADD ... CMP, INR, DCR
-    Pair,               // INX DCX DAD: B D H SP
-    Byte,               // ADI ... CPI, IN, OUT: d8
-    WordOrLabel,        // JMP CALL
+    None,                  // XCHG, DAA, RLC, ..., HLT, NOP, RIM, SIM
+    RegisterRegister,      // MOV r,r (M not twice)
+    RegisterByte,          // MVI r,d8
+    PairWord,              // LXI rp,a16
+    Word,                  // LDA STA LHLD SHLD: a16
+    PairBD,                // LDAX STAX: B or D
+    Register,              // ADD ... CMP, INR, DCR
+    Pair,                  // INX DCX DAD: B D H SP
+    Byte,                  // ADI ... CPI, IN, OUT: d8
+    WordOrLabel,           // JMP CALL
     ConditionWordOrLabel,  // Jx Cx
-    Condition,          // Rx
-    RestartNumber,      // RST 0-7
-    StackPair,          // PUSH POP: B D H PSW
+    Condition,             // Rx
+    RestartNumber,         // RST 0-7
+    StackPair,             // PUSH POP: B D H PSW
 };
 
 struct MnemonicInfo {

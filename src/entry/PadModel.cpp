@@ -90,9 +90,7 @@ bool RegisterEnabled(const PadGroups& g, int keyDigit) {
     // clang-format on
 }
 
-bool AnyRegisterEnabled(const PadGroups& g) {
-    return g.regsACEL || g.regsBDH || g.regsBD || g.regM || g.regSP;
-}
+bool AnyRegisterEnabled(const PadGroups& g) { return g.regsACEL || g.regsBDH || g.regsBD || g.regM || g.regSP; }
 
 std::vector<int> BuildControlIds() {
     std::vector<int> ids;
@@ -266,18 +264,13 @@ void PadModel::ClickDigit(int value) {
     numberAccumulator = static_cast<std::uint16_t>(numberAccumulator * 16 + value);
     BringCursorIntoView(true);
     switch (Pending()) {
-        case kOperandHexDigit:
-            ++operandStep;
-            break;
-        case kOperandEnd:
-            Finish(false);
-            break;
+        case kOperandHexDigit: ++operandStep; break;
+        case kOperandEnd: Finish(false); break;
         case kOperandRegisterOrRestart:
             instructionKey = numberAccumulator + 470;  // RST's number 47, then the digit
             Finish(false);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -335,20 +328,11 @@ void PadModel::AskLabelOperand(bool afterCondition) {
 
 void PadModel::ContinueWith(int next) {
     switch (next) {
-        case kOperandEnd:
-            Finish(false);
-            return;
-        case kOperandHexDigit:
-            SetGroups(Digits());
-            break;
-        case kOperandCondition:
-            SetGroups(Only(&PadGroups::conditions));
-            break;
-        case kOperandStackPair:
-            SetGroups(Only(&PadGroups::pairs));
-            break;
-        default:
-            return;
+        case kOperandEnd: Finish(false); return;
+        case kOperandHexDigit: SetGroups(Digits()); break;
+        case kOperandCondition: SetGroups(Only(&PadGroups::conditions)); break;
+        case kOperandStackPair: SetGroups(Only(&PadGroups::pairs)); break;
+        default: return;
     }
     ++operandStep;
 }
@@ -449,9 +433,8 @@ void PadModel::SetGroups(const PadGroups& groups) {
 }
 
 int PadModel::Pending() const {
-    return operandStep >= 0 && operandStep < static_cast<int>(pendingOperands.size())
-               ? pendingOperands[operandStep]
-               : kOperandEnd;
+    return operandStep >= 0 && operandStep < static_cast<int>(pendingOperands.size()) ? pendingOperands[operandStep]
+                                                                                      : kOperandEnd;
 }
 
 CodeLine& PadModel::EnteredLine() { return listing_.codeLines[listing_.codeCursor]; }

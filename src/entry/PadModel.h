@@ -26,7 +26,6 @@ inline constexpr int kFrameStackPairs = 1008;
 // The Label Entry dialog's edit field takes no more.
 inline constexpr std::size_t kMaxLabelLength = 5;
 
-
 // The ten button groups; a button is enabled while a group that holds it is on.
 struct PadGroups {
     bool mnemonics = true;

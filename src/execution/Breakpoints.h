@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A breakpoint is kept in two places: on its code line, where the listing draws, saves and
 // counts it, and on the memory cell of the line's first byte, where the run's dispatch meets
 // it. Only this object writes either, so the two never disagree.

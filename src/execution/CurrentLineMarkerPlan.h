@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the current-line arrow goes: its row, its outline, the pen that erases it and how the
 // listing scrolls along. CurrentLineMarker draws what this decides.
 #pragma once

@@ -56,8 +56,7 @@ std::optional<std::string> UnresolvedLabelReport(ProgramListing& listing) {
     text += n == 1 ? " Unresolved Label Found!\n" : " Unresolved Labels Found!\n";
     for (int i = 0; i < n; ++i) {
         const LabelEntry& ref = listing.references[result.unresolved[i]];
-        const std::uint16_t address =
-            ref.line < listing.codeLines.size() ? listing.codeLines[ref.line].address : 0;
+        const std::uint16_t address = ref.line < listing.codeLines.size() ? listing.codeLines[ref.line].address : 0;
         text += "\nLabel: ";
         text += ref.name;
         text += ";\t Address: ";
@@ -73,7 +72,8 @@ namespace {
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 

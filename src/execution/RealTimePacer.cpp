@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "execution/RealTimePacer.h"
 
-
 namespace tarnek {
 
 void RealTimePacer::Start(Clock::time_point now) {
@@ -10,7 +9,8 @@ void RealTimePacer::Start(Clock::time_point now) {
 }
 
 std::chrono::nanoseconds RealTimePacer::WaitBefore(Clock::time_point now) {
-    const auto simulated = std::chrono::nanoseconds(static_cast<std::int64_t>(static_cast<double>(done_) * 1e9 / kClockHz));
+    const auto simulated =
+        std::chrono::nanoseconds(static_cast<std::int64_t>(static_cast<double>(done_) * 1e9 / kClockHz));
     const auto wait = (start_ + simulated) - now;
     if (wait < -std::chrono::nanoseconds(kMaxLag)) {
         Start(now);

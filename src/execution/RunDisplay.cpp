@@ -24,9 +24,7 @@ int DelayMilliseconds(double delay) {
     return static_cast<int>(std::min(delay, 1.0e6));
 }
 
-int SpeedDialogPosition(int speedPosition) {
-    return std::clamp(speedPosition, kSpeedTrackbarMin, kSpeedTrackbarMax);
-}
+int SpeedDialogPosition(int speedPosition) { return std::clamp(speedPosition, kSpeedTrackbarMin, kSpeedTrackbarMax); }
 
 void SetExecutionSpeed(int& speedPosition, int trackbarPosition, RunDisplayState& display) {
     speedPosition = trackbarPosition;

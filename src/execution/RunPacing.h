@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast a run goes. Before every batch the run thread asks the pacing how many
 // instructions the batch may run and how long to wait first, at one of three speeds:
 //   real time    batches of RealTimePacer::kBatchLimit, waiting while the simulated 8085

@@ -40,7 +40,7 @@ RunStatus CurrentRunStatus(const ExecutionState& ex, bool runThreadRunning, std:
 // How a run is paced, for its status text.
 struct RunSpeed {
     bool realTime = false;
-    double delayMs = 0;               // the instruction delay; under 1 ms is full speed
+    double delayMs = 0;                // the instruction delay; under 1 ms is full speed
     double instructionsPerSecond = 0;  // measured; 0 while unknown
 };
 
@@ -55,7 +55,10 @@ public:
     using Clock = std::chrono::steady_clock;
     // The rate known after this reading (the last full window's), 0 before the first.
     double Update(std::uint64_t count, Clock::time_point now);
-    void Restart() { started_ = false; rate_ = 0; }
+    void Restart() {
+        started_ = false;
+        rate_ = 0;
+    }
 
 private:
     bool started_ = false;

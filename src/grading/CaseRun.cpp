@@ -50,8 +50,8 @@ RunStop RunMachine(MachineState& m, DebugViewState& view, std::uint64_t maxSteps
         }
         // Breakpoints mean nothing here: a run goes until HLT or the step limit.
         const std::uint64_t chunk = std::min<std::uint64_t>(maxSteps - stop.steps, chunkSize);
-        const HeadlessRunResult run = scheduled ? RunWithInterrupts(m, view, chunk, *interrupts, stop.steps)
-                                                : RunUntilHalt(m, view, chunk);
+        const HeadlessRunResult run =
+            scheduled ? RunWithInterrupts(m, view, chunk, *interrupts, stop.steps) : RunUntilHalt(m, view, chunk);
         stop.steps += run.steps;
         stop.halted = run.halted;
     }

@@ -43,8 +43,8 @@ std::chrono::nanoseconds ThreadCpuTime();
 
 struct RunStop {
     std::uint64_t steps = 0;
-    bool halted = false;    // the last instruction executed was HLT
-    bool timedOut = false;  // a time limit passed before HLT or the step limit
+    bool halted = false;     // the last instruction executed was HLT
+    bool timedOut = false;   // a time limit passed before HLT or the step limit
     bool wallClock = false;  // with timedOut: the wall-clock backstop, not the processor time
 };
 

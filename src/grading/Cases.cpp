@@ -17,8 +17,8 @@ namespace {
 constexpr std::size_t kMaxCasesFileBytes = std::size_t{16} << 20;
 
 // The order registers and flags are compared and reported in.
-constexpr std::string_view kExpectOrder[] = {"A", "B", "C", "D", "E", "H", "L", "F", "SP", "PC",
-                                             "S", "Z", "AC", "P", "CY"};
+constexpr std::string_view kExpectOrder[] = {"A",  "B",  "C", "D", "E",  "H", "L", "F",
+                                             "SP", "PC", "S", "Z", "AC", "P", "CY"};
 
 struct Refusal {
     CasesError error;
@@ -81,7 +81,8 @@ std::vector<MemorySetting> MemoryOf(const toml::node& node, std::string_view wha
     std::vector<MemorySetting> out;
     for (const auto& [key, value] : TableOf(node, what, "{ \"6000\" = \"05 0A\" }")) {
         const auto address = ParseHexValue(key.str(), 0xFFFF);
-        if (!address) Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal address");
+        if (!address)
+            Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal address");
         const auto bytes = ParseHexBytes(StringOf(value, what), " \t");
         if (!bytes) {
             Refuse(value.source(), std::string(what) + " " + std::string(key.str()) +
@@ -97,9 +98,12 @@ std::vector<PortSetting> PortsOf(const toml::node& node, std::string_view what) 
     std::vector<PortSetting> out;
     for (const auto& [key, value] : TableOf(node, what, "{ \"01\" = \"FF\" }")) {
         const auto port = ParseHexValue(key.str(), 0xFF);
-        if (!port) Refuse(key.source(), std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal port (00 to FF)");
-        out.push_back({static_cast<std::uint8_t>(*port),
-                       static_cast<std::uint8_t>(HexOf(value, std::string(what) + " " + std::string(key.str()), 0xFF))});
+        if (!port)
+            Refuse(key.source(),
+                   std::string(what) + ": " + Quoted(key.str()) + " is not a hexadecimal port (00 to FF)");
+        out.push_back(
+            {static_cast<std::uint8_t>(*port),
+             static_cast<std::uint8_t>(HexOf(value, std::string(what) + " " + std::string(key.str()), 0xFF))});
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.port < b.port; });
     return out;

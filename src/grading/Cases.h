@@ -42,10 +42,10 @@ struct ReferenceValue {
 
 struct Expectation {
     bool halted = true;
-    std::vector<RegisterExpectation> registers;  // in the order A..L F SP PC S Z AC P CY
-    std::vector<MemorySetting> memory;            // by address
-    std::vector<PortSetting> ports;               // by port
-    std::optional<std::uint64_t> maxSteps;        // at most this many instructions
+    std::vector<RegisterExpectation> registers;     // in the order A..L F SP PC S Z AC P CY
+    std::vector<MemorySetting> memory;              // by address
+    std::vector<PortSetting> ports;                 // by port
+    std::optional<std::uint64_t> maxSteps;          // at most this many instructions
     std::vector<PortWritesExpectation> portWrites;  // by port
     std::optional<std::string> sod;                 // SOD levels latched by SIM, "0"/"1" each
     bool sodPrefix = false;

@@ -2,8 +2,8 @@
 #include "grading/Grade.h"
 
 #include <atomic>
-#include <memory>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -83,7 +83,8 @@ std::string CompareWithExpectation(const MachineState& m, const RunStop& stop, c
         const std::uint16_t got = *RegisterValue(m, reg.name);
         if (got != reg.value) {
             const int width = WidthOf(reg.name);
-            AddReason(reasons, reg.name + ": expected " + FormatHex(reg.value, width) + ", got " + FormatHex(got, width));
+            AddReason(reasons,
+                      reg.name + ": expected " + FormatHex(reg.value, width) + ", got " + FormatHex(got, width));
         }
     }
     int memoryMismatches = 0;
@@ -103,8 +104,8 @@ std::string CompareWithExpectation(const MachineState& m, const RunStop& stop, c
     for (const PortSetting& port : expect.ports) {
         const std::uint8_t got = m.ports[port.port];
         if (got != port.value) {
-            AddReason(reasons, "port " + FormatHex(port.port, 2) + ": expected " + FormatHex(port.value, 2) +
-                                   ", got " + FormatHex(got, 2));
+            AddReason(reasons, "port " + FormatHex(port.port, 2) + ": expected " + FormatHex(port.value, 2) + ", got " +
+                                   FormatHex(got, 2));
         }
     }
     if (expect.maxSteps && stop.steps > *expect.maxSteps) {
@@ -244,8 +245,8 @@ std::vector<ProgramPath> ExpandPaths(const std::vector<std::string>& paths, std:
             continue;
         }
         std::vector<std::string> names, others;
-        for (auto it = std::filesystem::directory_iterator(path, ec); !ec && it != std::filesystem::directory_iterator();
-             it.increment(ec)) {
+        for (auto it = std::filesystem::directory_iterator(path, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
             const std::filesystem::path& entry = it->path();
             // A hidden file (.keep, .DS_Store) is no one's submission and not worth a word.
             if (entry.filename().string().starts_with(".")) continue;

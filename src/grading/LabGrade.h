@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lab keys of a case graded: what an observed run did compared with what the case
 // expects (port writes, SOD levels, budgets), and the runs a case is made of when its inputs
 // are random or its expected values come from the teacher's reference solution.

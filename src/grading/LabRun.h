@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The observed run of a lab case: one instruction at a time, so that what the program does
 // over time can be graded (the values it OUTputs, the SOD levels SIM latches, the stack it
 // takes, interrupts raised at a T-state, a stop after so many T-states). Only a case that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/LmsReports.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reports learning-management systems read, made from the same results as the others:
 // Gradescope's autograder results.json, the JSON a GitHub Classroom grading reporter takes,
 // Moodle CodeRunner's template-grader JSON (each for one submission), and the one-row-per-

@@ -10,16 +10,26 @@ void ApplySetup(const MachineSetup& setup, std::uint16_t defaultStart, MachineSt
     m.PC = setup.start.value_or(defaultStart);
     for (const auto& reg : setup.registers) {
         const auto byte = static_cast<std::uint8_t>(reg.value);
-        if (reg.name == "A") m.A = byte;
-        else if (reg.name == "B") m.B = byte;
-        else if (reg.name == "C") m.C = byte;
-        else if (reg.name == "D") m.D = byte;
-        else if (reg.name == "E") m.E = byte;
-        else if (reg.name == "H") m.H = byte;
-        else if (reg.name == "L") m.L = byte;
-        else if (reg.name == "F") UnpackFlags(m, byte);
-        else if (reg.name == "SP") m.SP = reg.value;
-        else if (reg.name == "PC") m.PC = reg.value;
+        if (reg.name == "A")
+            m.A = byte;
+        else if (reg.name == "B")
+            m.B = byte;
+        else if (reg.name == "C")
+            m.C = byte;
+        else if (reg.name == "D")
+            m.D = byte;
+        else if (reg.name == "E")
+            m.E = byte;
+        else if (reg.name == "H")
+            m.H = byte;
+        else if (reg.name == "L")
+            m.L = byte;
+        else if (reg.name == "F")
+            UnpackFlags(m, byte);
+        else if (reg.name == "SP")
+            m.SP = reg.value;
+        else if (reg.name == "PC")
+            m.PC = reg.value;
     }
     for (const auto& setting : setup.memory) {
         for (std::size_t i = 0; i < setting.bytes.size(); ++i)

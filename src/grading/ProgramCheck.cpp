@@ -25,9 +25,8 @@ constexpr std::uint8_t kHaltOpcode = 0x76;
 enum Section { kCode, kCodeLabels, kReferences, kData, kDataLabels, kSectionCount };
 constexpr std::array<std::string_view, kSectionCount> kHeaders = {"Code", "Entered Labels", "Unresolved Labels", "Data",
                                                                   "Entered Data Labels"};
-constexpr std::array<std::string_view, kSectionCount> kEnds = {"Code End", "Entered Labels End",
-                                                               "Unresolved Labels End", "Data End",
-                                                               "Entered Data Labels End"};
+constexpr std::array<std::string_view, kSectionCount> kEnds = {
+    "Code End", "Entered Labels End", "Unresolved Labels End", "Data End", "Entered Data Labels End"};
 
 // The file line of every record, found by the section lines around them.
 struct RecordLines {
@@ -154,8 +153,7 @@ bool IsHex(std::string_view text, std::size_t digits) {
 
 class Checker {
 public:
-    Checker(std::string_view text, const ProgramListing& listing)
-        : listing_(listing), lines_(FindRecordLines(text)) {}
+    Checker(std::string_view text, const ProgramListing& listing) : listing_(listing), lines_(FindRecordLines(text)) {}
 
     std::vector<Finding> Run() {
         CheckSectionShapes();
@@ -210,8 +208,8 @@ private:
                 const CodeLine& before = listing_.codeLines[i - 1];
                 const auto expected = static_cast<std::uint16_t>(before.address + before.length);
                 if (line.address != expected && (!line.origin || runsOverlap)) {
-                    Add(at, "address " + Hex4(line.address) + " of " + Quoted(shown) + " does not follow the line before: " +
-                                Hex4(expected) + " expected");
+                    Add(at, "address " + Hex4(line.address) + " of " + Quoted(shown) +
+                                " does not follow the line before: " + Hex4(expected) + " expected");
                 }
             }
             const InstructionKeyEntry* entry = EntryOfText(line.mnemonic);
@@ -276,7 +274,8 @@ private:
     bool NamesALine(bool code, int line) const {
         if (!code) return line < listing_.dataCount;
         if (line < listing_.codeCount) return true;
-        const bool endsInHalt = listing_.codeCount > 0 && listing_.codeLines[listing_.codeCount - 1].bytes[0] == kHaltOpcode;
+        const bool endsInHalt =
+            listing_.codeCount > 0 && listing_.codeLines[listing_.codeCount - 1].bytes[0] == kHaltOpcode;
         return line == listing_.codeCount && !endsInHalt;
     }
 
@@ -284,7 +283,8 @@ private:
         for (int j = 0; j < count; ++j) {
             const LabelEntry& entry = table[j];
             const int at = lines_.Of(section, j);
-            if (auto why = UnmakeableLabel(entry.name)) Add(at, "the label " + Quoted(entry.name) + " could not be entered on the pad: " + *why);
+            if (auto why = UnmakeableLabel(entry.name))
+                Add(at, "the label " + Quoted(entry.name) + " could not be entered on the pad: " + *why);
             if (!NamesALine(code, entry.line)) {
                 Add(at, "the label " + Quoted(entry.name) + " names " + (code ? "code" : "data") + " line " +
                             std::to_string(entry.line) + ", which does not exist");
@@ -293,9 +293,10 @@ private:
             const std::string& shownLabel =
                 code ? listing_.codeLines[entry.line].label : listing_.dataLines[entry.line].label;
             if (entry.line < (code ? listing_.codeCount : listing_.dataCount) && shownLabel != entry.name) {
-                Add(at, "the label " + Quoted(entry.name) + " names the line at " +
-                            Hex4(code ? listing_.codeLines[entry.line].address : listing_.dataLines[entry.line].address) +
-                            ", which shows " + (shownLabel.empty() ? "no label" : Quoted(shownLabel)));
+                Add(at,
+                    "the label " + Quoted(entry.name) + " names the line at " +
+                        Hex4(code ? listing_.codeLines[entry.line].address : listing_.dataLines[entry.line].address) +
+                        ", which shows " + (shownLabel.empty() ? "no label" : Quoted(shownLabel)));
             }
             for (int k = 0; k < j; ++k) {
                 if (table[k].name == entry.name) Add(at, "the label " + Quoted(entry.name) + " is defined twice");
@@ -330,7 +331,8 @@ private:
             const bool uses = entry && TakesLabel(*entry) && OperandOf(line.mnemonic, *entry) == Trimmed(ref.name);
             if (!uses) {
                 Add(at, "the label operand " + Quoted(ref.name) + " is recorded for the line at " + Hex4(line.address) +
-                            " (" + Quoted(Trimmed(line.mnemonic)) + "), which does not use it: its bytes are overwritten");
+                            " (" + Quoted(Trimmed(line.mnemonic)) +
+                            "), which does not use it: its bytes are overwritten");
             }
             if (!LabelExists(ref.name)) {
                 Add(at, "the label " + Quoted(ref.name) + " used at " + Hex4(line.address) + " names nothing");
@@ -340,7 +342,8 @@ private:
 
     // A label shown on a line but in no table is no jump target, whatever the listing says.
     void CheckLineLabels() {
-        auto named = [](const std::array<LabelEntry, kMaxLabelEntries>& table, int count, int line, const std::string& name) {
+        auto named = [](const std::array<LabelEntry, kMaxLabelEntries>& table, int count, int line,
+                        const std::string& name) {
             for (int j = 0; j < count; ++j)
                 if (table[j].line == line && table[j].name == name) return true;
             return false;

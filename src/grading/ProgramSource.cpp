@@ -55,17 +55,14 @@ bool IsAssemblyFile(const std::filesystem::path& path) {
     return extension == ".asm" || extension == ".s";
 }
 
-bool IsProgramFile(const std::filesystem::path& path) {
-    return LowerExtension(path) == ".sim" || IsAssemblyFile(path);
-}
+bool IsProgramFile(const std::filesystem::path& path) { return LowerExtension(path) == ".sim" || IsAssemblyFile(path); }
 
 bool IsHexFile(const std::filesystem::path& path) {
     const std::string extension = LowerExtension(path);
     return extension == ".hex" || extension == ".ihx";
 }
 
-std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing,
-                                       std::string& text) {
+std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing, std::string& text) {
     text.clear();
     if (IsAssemblyFile(path) || IsHexFile(path)) {
         AssemblyImport import = IsHexFile(path) ? ImportHexFile(path) : ImportAssemblyFile(path);

@@ -28,7 +28,6 @@ bool LinksOutOfItsFolder(const std::filesystem::path& path);
 // import, what Save would write). Nothing when it loaded; else why it was refused, the
 // text that follows "Error Opening File": one phrase ("not found", "not a regular file",
 // "line 7: expected ..."), or for assembly one "line L, column C: ..." line per error.
-std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing,
-                                       std::string& text);
+std::optional<std::string> LoadProgram(const std::filesystem::path& path, ProgramListing& listing, std::string& text);
 
 }  // namespace tarnek::grading

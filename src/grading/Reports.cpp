@@ -36,10 +36,10 @@ public:
         if (line.size() < width_) line.resize(width_, ' ');
         line += "  " + Points(grade);
         // A file that could not run says why once, not once per case.
-        const bool sameError = !grade.cases.empty() &&
-                               std::all_of(grade.cases.begin(), grade.cases.end(), [&](const CaseResult& r) {
-                                   return r.outcome == Outcome::Error && r.reason == grade.cases[0].reason;
-                               });
+        const bool sameError =
+            !grade.cases.empty() && std::all_of(grade.cases.begin(), grade.cases.end(), [&](const CaseResult& r) {
+                return r.outcome == Outcome::Error && r.reason == grade.cases[0].reason;
+            });
         if (sameError) {
             line += "  " + EscapeControls(grade.cases[0].reason);
         } else {

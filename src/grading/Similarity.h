@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs that look alike: their instruction sequences compared once labels, addresses and
 // register names are set aside (each instruction reduced to its mnemonic). A hint for a
 // teacher to look closer, never a verdict: short programs and textbook routines look alike

@@ -16,10 +16,20 @@ std::size_t SequenceLength(std::string_view text, std::size_t at, unsigned& code
     const auto lead = static_cast<unsigned char>(text[at]);
     std::size_t length = 0;
     unsigned min = 0;
-    if ((lead & 0xE0) == 0xC0) { length = 2; codePoint = lead & 0x1F; min = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; codePoint = lead & 0x0F; min = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; codePoint = lead & 0x07; min = 0x10000; }
-    else return 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        codePoint = lead & 0x1F;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        codePoint = lead & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
     if (at + length > text.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[at + k]);
@@ -43,7 +53,8 @@ std::string Escape(std::string_view text, bool controls) {
                 out += "\\\\";
             else if (controls && ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F))
                 AppendEscaped(out, c);
-            else out += static_cast<char>(c);
+            else
+                out += static_cast<char>(c);
             ++i;
             continue;
         }

@@ -71,7 +71,8 @@ std::string ChangeList(const MachineState& from, const MachineState& to) {
     }
     for (const CellChange& cell : changes.ports) {
         separate();
-        text += "port " + FormatHex(cell.address, 2) + ' ' + FormatHex(cell.before, 2) + kArrow + FormatHex(cell.after, 2);
+        text +=
+            "port " + FormatHex(cell.address, 2) + ' ' + FormatHex(cell.before, 2) + kArrow + FormatHex(cell.after, 2);
     }
     return text.empty() ? "no change" : text;
 }

@@ -90,7 +90,6 @@ public:
     const ChangeRecord& Last() const { return last_; }
 
 private:
-
     std::unique_ptr<MachineState> runStart_;
     std::unique_ptr<MachineState> scratch_;
     bool runStarted_ = false;

@@ -19,13 +19,39 @@ ExecutionHistory::ExecutionHistory(std::size_t boundBytes, std::uint64_t alwaysK
     : bound_(boundBytes), alwaysKept_(alwaysKept) {}
 
 ExecutionHistory::Start ExecutionHistory::Capture(const MachineState& m, const MachineTouches& touched) {
-    return Start{m.A, m.B, m.C, m.D, m.E, m.H, m.L, m.S, m.Z, m.AC, m.P, m.CY,
-                 m.SP, m.PC, touched.stackStart, m.machineCycles, m.tStates, m.interrupts};
+    return Start{m.A,
+                 m.B,
+                 m.C,
+                 m.D,
+                 m.E,
+                 m.H,
+                 m.L,
+                 m.S,
+                 m.Z,
+                 m.AC,
+                 m.P,
+                 m.CY,
+                 m.SP,
+                 m.PC,
+                 touched.stackStart,
+                 m.machineCycles,
+                 m.tStates,
+                 m.interrupts};
 }
 
 void ExecutionHistory::Restore(MachineState& m, const Start& s) {
-    m.A = s.A; m.B = s.B; m.C = s.C; m.D = s.D; m.E = s.E; m.H = s.H; m.L = s.L;
-    m.S = s.S; m.Z = s.Z; m.AC = s.AC; m.P = s.P; m.CY = s.CY;
+    m.A = s.A;
+    m.B = s.B;
+    m.C = s.C;
+    m.D = s.D;
+    m.E = s.E;
+    m.H = s.H;
+    m.L = s.L;
+    m.S = s.S;
+    m.Z = s.Z;
+    m.AC = s.AC;
+    m.P = s.P;
+    m.CY = s.CY;
     m.SP = s.SP;
     m.PC = s.PC;
     m.machineCycles = s.machineCycles;

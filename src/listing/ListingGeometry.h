@@ -9,8 +9,8 @@
 namespace tarnek {
 
 inline constexpr int kRowHeight = 20;
-inline constexpr int kCellPadding = 10;   // added to each caption's text width
-inline constexpr int kHeaderCells = 8;    // the listing uses the first seven
+inline constexpr int kCellPadding = 10;  // added to each caption's text width
+inline constexpr int kHeaderCells = 8;   // the listing uses the first seven
 inline constexpr int kListingColumns = 7;
 inline constexpr int kStartRowCount = 31;
 inline constexpr int kRowGrowth = 30;

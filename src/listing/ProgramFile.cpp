@@ -95,13 +95,12 @@ bool RefuseAtEnd(ReadOutcome& outcome, int line, const std::string& expected) {
     return Refuse(outcome, line, expected + ", found the end of the file");
 }
 bool RefuseOverlong(ReadOutcome& outcome, const FieldReader& in) {
-    return Refuse(outcome, in.OverlongLine(),
-                  "fields of at most " + std::to_string(kMaxFieldLength) + " characters");
+    return Refuse(outcome, in.OverlongLine(), "fields of at most " + std::to_string(kMaxFieldLength) + " characters");
 }
 
 // Reads label records up to the table's end marker into `table`; false on a refusal.
-bool ReadLabelTable(FieldReader& in, std::string_view endMarker,
-                    std::array<LabelEntry, kMaxLabelEntries>& table, int& count, ReadOutcome& outcome) {
+bool ReadLabelTable(FieldReader& in, std::string_view endMarker, std::array<LabelEntry, kMaxLabelEntries>& table,
+                    int& count, ReadOutcome& outcome) {
     const std::string marker = Quoted(std::string(endMarker) + ":");
     for (int j = 0;; ++j) {
         const int line = in.LineNumber();
@@ -129,8 +128,8 @@ bool ExpectLine(FieldReader& in, std::string_view wanted, ReadOutcome& outcome) 
     return atEnd ? RefuseAtEnd(outcome, line, Quoted(wanted)) : Refuse(outcome, line, Quoted(wanted));
 }
 
-bool CheckTexts(const FieldReader& in, int line, std::initializer_list<const std::string*> texts,
-                const char* what, ReadOutcome& outcome) {
+bool CheckTexts(const FieldReader& in, int line, std::initializer_list<const std::string*> texts, const char* what,
+                ReadOutcome& outcome) {
     if (in.Overlong()) return RefuseOverlong(outcome, in);
     for (const std::string* text : texts)
         if (!FitsText(*text))
@@ -332,8 +331,8 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
         if (!CheckTexts(in, lineNumber, {&line.label}, "label", outcome)) return outcome;
     }
     listing.dataCount = listing.dataCursor = static_cast<std::uint16_t>(dataLines);
-    listing.dataNext = dataLines == 0 ? listing.dataStart
-                                      : static_cast<std::uint16_t>(listing.dataLines[dataLines - 1].address + 1);
+    listing.dataNext =
+        dataLines == 0 ? listing.dataStart : static_cast<std::uint16_t>(listing.dataLines[dataLines - 1].address + 1);
     in.Line();
     if (!ExpectLine(in, "Entered Data Labels", outcome) ||
         !ReadLabelTable(in, "Entered Data Labels End", listing.dataLabels, listing.dataLabelCount, outcome))

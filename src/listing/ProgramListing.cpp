@@ -31,9 +31,7 @@ void DropLineFromTableOnce(std::array<LabelEntry, kMaxLabelEntries>& table, int&
 
 // A label entry may name any line of its listing or the line being entered; anything
 // further (a free entry, or a file that says so) matches nothing.
-bool LineInListing(int line, int count, int cursor) {
-    return line <= std::max(count - 1, cursor);
-}
+bool LineInListing(int line, int count, int cursor) { return line <= std::max(count - 1, cursor); }
 
 void ShiftTableFrom(std::array<LabelEntry, kMaxLabelEntries>& table, int count, int line) {
     for (int i = 0; i < count; ++i)
@@ -41,7 +39,6 @@ void ShiftTableFrom(std::array<LabelEntry, kMaxLabelEntries>& table, int count, 
 }
 
 }  // namespace
-
 
 void ResetListing(ProgramListing& listing) {
     listing.codeLines.Clear();
@@ -67,8 +64,7 @@ void ResetListing(ProgramListing& listing) {
 
 std::string_view RefusalMessage(EditRefusal refusal) {
     switch (refusal) {
-        case EditRefusal::ListingFull:
-            return "The listing is full: it holds at most 32768 lines.\nNothing was added.";
+        case EditRefusal::ListingFull: return "The listing is full: it holds at most 32768 lines.\nNothing was added.";
         case EditRefusal::LabelTableFull:
             return "The label table is full: a listing holds at most 50 labels.\nNothing was added.";
         case EditRefusal::ReferenceTableFull:
@@ -116,9 +112,7 @@ ResolveResult ResolveLabels(ProgramListing& listing) {
     return result;
 }
 
-bool IsStorableLabel(std::string_view name) {
-    return name.find_first_of(":\n\r") == std::string_view::npos;
-}
+bool IsStorableLabel(std::string_view name) { return name.find_first_of(":\n\r") == std::string_view::npos; }
 
 EditResult AddReference(ProgramListing& listing, std::string_view name) {
     if (!IsStorableLabel(name)) return EditRefusal::LabelHasSeparator;
@@ -129,8 +123,7 @@ EditResult AddReference(ProgramListing& listing, std::string_view name) {
     return std::nullopt;
 }
 
-EditResult SetLabel(ProgramListing& listing, int line, std::string_view name,
-                    std::optional<int> replaceEntry) {
+EditResult SetLabel(ProgramListing& listing, int line, std::string_view name, std::optional<int> replaceEntry) {
     if (!IsStorableLabel(name)) return EditRefusal::LabelHasSeparator;
     const bool code = listing.codeEntry;
     auto& table = code ? listing.codeLabels : listing.dataLabels;

@@ -97,9 +97,12 @@ struct RegisterFile {
 
     [[gnu::always_inline]] void StoreInto(MachineState& m) const {
         m.A = A;
-        m.B = static_cast<std::uint8_t>(BC >> 8); m.C = static_cast<std::uint8_t>(BC & 0xFF);
-        m.D = static_cast<std::uint8_t>(DE >> 8); m.E = static_cast<std::uint8_t>(DE & 0xFF);
-        m.H = static_cast<std::uint8_t>(HL >> 8); m.L = static_cast<std::uint8_t>(HL & 0xFF);
+        m.B = static_cast<std::uint8_t>(BC >> 8);
+        m.C = static_cast<std::uint8_t>(BC & 0xFF);
+        m.D = static_cast<std::uint8_t>(DE >> 8);
+        m.E = static_cast<std::uint8_t>(DE & 0xFF);
+        m.H = static_cast<std::uint8_t>(HL >> 8);
+        m.L = static_cast<std::uint8_t>(HL & 0xFF);
         m.SP = SP;
         UnpackFlags(m, F);
         m.PC = PC;
@@ -186,9 +189,7 @@ inline std::uint16_t ValueAndMark(const RegisterFile& m, std::uint16_t address) 
 inline std::uint8_t Byte2(const RegisterFile& m) { return Load8(m, static_cast<std::uint16_t>(m.PC + 1)); }
 inline std::uint16_t Data16(const RegisterFile& m) { return Load16(m, static_cast<std::uint16_t>(m.PC + 1)); }
 
-inline std::uint16_t Pair(std::uint8_t high, std::uint8_t low) {
-    return static_cast<std::uint16_t>(high << 8 | low);
-}
+inline std::uint16_t Pair(std::uint8_t high, std::uint8_t low) { return static_cast<std::uint16_t>(high << 8 | low); }
 inline std::uint16_t BC(const RegisterFile& m) { return m.BC; }
 inline std::uint16_t DE(const RegisterFile& m) { return m.DE; }
 inline std::uint16_t HL(const RegisterFile& m) { return m.HL; }
@@ -197,7 +198,9 @@ inline void SetDE(RegisterFile& m, std::uint16_t v) { m.DE = v; }
 inline void SetHL(RegisterFile& m, std::uint16_t v) { m.HL = v; }
 inline std::uint8_t High(std::uint16_t pair) { return static_cast<std::uint8_t>(pair >> 8); }
 inline std::uint8_t Low(std::uint16_t pair) { return static_cast<std::uint8_t>(pair); }
-inline void SetHigh(std::uint16_t& pair, std::uint8_t v) { pair = static_cast<std::uint16_t>((pair & 0x00FF) | v << 8); }
+inline void SetHigh(std::uint16_t& pair, std::uint8_t v) {
+    pair = static_cast<std::uint16_t>((pair & 0x00FF) | v << 8);
+}
 inline void SetLow(std::uint16_t& pair, std::uint8_t v) { pair = static_cast<std::uint16_t>((pair & 0xFF00) | v); }
 inline std::uint8_t GetB(const RegisterFile& m) { return High(m.BC); }
 inline std::uint8_t GetC(const RegisterFile& m) { return Low(m.BC); }
@@ -530,31 +533,32 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 #undef OPCODE
     };
 
-#define FETCH()                                                      \
-    do {                                                             \
-        if constexpr (kTarget) {                                     \
-            if (m.PC == context->target) goto at_target;             \
-        }                                                            \
-        if constexpr (kBreakpoints) {                                \
-            goto* kHandlers[ValueAndMark(m, m.PC) & 0x1FF];          \
-        } else {                                                     \
-            goto* kHandlers[Load8(m, m.PC)];                         \
-        }                                                            \
+#define FETCH()                                             \
+    do {                                                    \
+        if constexpr (kTarget) {                            \
+            if (m.PC == context->target) goto at_target;    \
+        }                                                   \
+        if constexpr (kBreakpoints) {                       \
+            goto* kHandlers[ValueAndMark(m, m.PC) & 0x1FF]; \
+        } else {                                            \
+            goto* kHandlers[Load8(m, m.PC)];                \
+        }                                                   \
     } while (0)
-#define POLL_STOP()                                                  \
-    do {                                                             \
-        if constexpr (kStopRequest) {                                \
-            if (context->stop->load(std::memory_order_relaxed)) {              \
-                result.stopRequested = true;                         \
-                goto done;                                           \
-            }                                                        \
-        }                                                            \
+#define POLL_STOP()                                               \
+    do {                                                          \
+        if constexpr (kStopRequest) {                             \
+            if (context->stop->load(std::memory_order_relaxed)) { \
+                result.stopRequested = true;                      \
+                goto done;                                        \
+            }                                                     \
+        }                                                         \
     } while (0)
 
     if (remaining == 0) goto done;
     POLL_STOP();
     // The one test a batch pays for interrupts while nothing is pending.
-    if (machine.interrupts.attention) [[unlikely]] goto interrupt_boundary;
+    if (machine.interrupts.attention) [[unlikely]]
+        goto interrupt_boundary;
     if (stops.resumePastBreakpoint) goto* kHandlers[Load8(m, m.PC)];
     FETCH();
 
@@ -607,44 +611,44 @@ bus_io:
         Next(m, length);             \
         goto bus_io;                 \
     } while (0)
-#define NEXT(length)                      \
-    do {                                  \
-        Next(m, length);                  \
-        if (--remaining == 0) goto done;  \
-        FETCH();                          \
+#define NEXT(length)                     \
+    do {                                 \
+        Next(m, length);                 \
+        if (--remaining == 0) goto done; \
+        FETCH();                         \
     } while (0)
-#define JUMP()                            \
-    do {                                  \
-        if (--remaining == 0) goto done;  \
-        POLL_STOP();                      \
-        FETCH();                          \
+#define JUMP()                           \
+    do {                                 \
+        if (--remaining == 0) goto done; \
+        POLL_STOP();                     \
+        FETCH();                         \
     } while (0)
 #define STAY() JUMP()
-#define BOUNDARY(length)                  \
-    do {                                  \
-        Next(m, length);                  \
-        if (--remaining == 0) goto done;  \
-        POLL_STOP();                      \
-        goto interrupt_boundary;          \
+#define BOUNDARY(length)                 \
+    do {                                 \
+        Next(m, length);                 \
+        if (--remaining == 0) goto done; \
+        POLL_STOP();                     \
+        goto interrupt_boundary;         \
     } while (0)
 #define WAIT()                 \
     do {                       \
         result.waiting = true; \
         BOUNDARY(1);           \
     } while (0)
-#define HALT()                  \
-    do {                        \
-        Next(m, 1);             \
-        --remaining;            \
-        result.halted = true;   \
-        goto done;              \
+#define HALT()                \
+    do {                      \
+        Next(m, 1);           \
+        --remaining;          \
+        result.halted = true; \
+        goto done;            \
     } while (0)
 // Each handler counts its own cycles, so the counts are constants in its code.
-#define OPCODE(code, mnemonic, ...) \
-    op_##code : {                   \
-        Count(m, code);             \
+#define OPCODE(code, mnemonic, ...)                                    \
+    op_##code : {                                                      \
+        Count(m, code);                                                \
         if constexpr (kRecord) RecordWrites<code>(m, context, cursor); \
-        __VA_ARGS__                 \
+        __VA_ARGS__                                                    \
     }
 #include "machine/Opcodes.inc"
 #undef OPCODE
@@ -661,7 +665,8 @@ bus_io:
 at_breakpoint:
     result.atBreakpoint = true;
     goto done;
-at_target: __attribute__((unused));  // reached only where kTarget
+at_target:
+    __attribute__((unused));  // reached only where kTarget
     result.atTarget = true;
 done:
     result.executed = context->maxCount - remaining;
@@ -672,16 +677,13 @@ done:
 
 }  // namespace
 
-const OpcodeTiming& TimingOf(std::uint8_t opcode) {
-    return kTiming[opcode];
-}
+const OpcodeTiming& TimingOf(std::uint8_t opcode) { return kTiming[opcode]; }
 
 bool ExecuteInstruction(MachineState& m, MachineTouches& touched) {
     return Dispatch<false, false>(m, touched, 1, {}).halted;
 }
 
-BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
-                         const BatchStops& stops) {
+BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops) {
     auto run = [&](std::uint32_t count, const BatchStops& s) {
         if (s.breakpoints) {
             return s.stopRequested ? Dispatch<true, true>(m, touched, count, s)

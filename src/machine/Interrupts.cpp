@@ -65,8 +65,8 @@ void ResetInterrupts(InterruptState& irq) { irq = InterruptState{}; }
 
 std::uint8_t PeekInterruptMask(const InterruptState& irq) {
     const std::uint8_t ie = irq.rimAfterTrap ? irq.ieBeforeTrap : irq.IE;
-    return static_cast<std::uint8_t>(irq.latch75 << 6 | irq.held65 << 5 | irq.held55 << 4 | ie << 3 |
-                                     irq.M75 << 2 | irq.M65 << 1 | irq.M55);
+    return static_cast<std::uint8_t>(irq.latch75 << 6 | irq.held65 << 5 | irq.held55 << 4 | ie << 3 | irq.M75 << 2 |
+                                     irq.M65 << 1 | irq.M55);
 }
 
 std::uint8_t ReadInterruptMask(InterruptState& irq) {

@@ -28,19 +28,19 @@ inline constexpr int kAcknowledgeMachineCycles = 3;
 inline constexpr int kAcknowledgeTStates = 12;
 
 struct InterruptState {
-    std::uint8_t IE = 0;         // interrupt-enable flip-flop
-    std::uint8_t eiDelay = 0;    // EI was the last instruction: nothing is accepted before the next one ends
+    std::uint8_t IE = 0;       // interrupt-enable flip-flop
+    std::uint8_t eiDelay = 0;  // EI was the last instruction: nothing is accepted before the next one ends
     std::uint8_t M75 = 1, M65 = 1, M55 = 1;  // masks; set means masked, as after RESET IN
-    std::uint8_t latch75 = 0;    // the RST 7.5 flip-flop, set by an edge even while masked
-    std::uint8_t held65 = 0;     // RST 6.5 and 5.5 are levels: held high until acknowledged
+    std::uint8_t latch75 = 0;                // the RST 7.5 flip-flop, set by an edge even while masked
+    std::uint8_t held65 = 0;                 // RST 6.5 and 5.5 are levels: held high until acknowledged
     std::uint8_t held55 = 0;
-    std::uint8_t trap = 0;       // a TRAP edge not yet acknowledged
+    std::uint8_t trap = 0;  // a TRAP edge not yet acknowledged
     // The first RIM after a TRAP shows IE as it was before the TRAP cleared it.
     std::uint8_t rimAfterTrap = 0;
     std::uint8_t ieBeforeTrap = 0;
-    std::uint8_t SOD = 0;        // serial output latch (written by SIM when SDE is set)
-    std::uint8_t SDE = 0;        // the SDE bit of the last SIM
-    std::uint8_t halted = 0;     // the processor sits in its HLT state until an acknowledge
+    std::uint8_t SOD = 0;     // serial output latch (written by SIM when SDE is set)
+    std::uint8_t SDE = 0;     // the SDE bit of the last SIM
+    std::uint8_t halted = 0;  // the processor sits in its HLT state until an acknowledge
     // Non-zero when the next batch must look at the interrupt system before its first
     // instruction; zero for a program that never raises anything, so batches run unchecked.
     std::uint8_t attention = 0;
@@ -86,9 +86,9 @@ bool IsPending(const InterruptState& irq, InterruptLine line);
 // interrupt that can be accepted (push PC, jump to its vector, count 3/12, IE off) and
 // tells the batch how to go on.
 enum class Boundary : std::uint8_t {
-    Run,          // run as many instructions as asked
-    RunOne,       // run one instruction, then look again (the instruction after EI)
-    Waiting,      // halted with nothing acceptable: run nothing
+    Run,      // run as many instructions as asked
+    RunOne,   // run one instruction, then look again (the instruction after EI)
+    Waiting,  // halted with nothing acceptable: run nothing
 };
 Boundary ServiceInterrupts(MachineState& m);
 

@@ -8,9 +8,7 @@ void ClearRegisters(MachineState& m) {
     m.SP = 0;
 }
 
-void ClearFlags(MachineState& m) {
-    m.S = m.Z = m.AC = m.P = m.CY = 0;
-}
+void ClearFlags(MachineState& m) { m.S = m.Z = m.AC = m.P = m.CY = 0; }
 
 void ClearMachine(MachineState& m, std::uint16_t codeStart) {
     m.memory.fill(MemoryCell{});

@@ -44,24 +44,18 @@ void ResetMachine(MachineState& m, std::uint16_t codeStart);
 std::uint8_t PackFlags(const MachineState& m);
 void UnpackFlags(MachineState& m, std::uint8_t byte);
 
-inline std::uint8_t ReadMemory(const MachineState& m, std::uint16_t address) {
-    return m.memory[address].value;
-}
-inline void WriteMemory(MachineState& m, std::uint16_t address, std::uint8_t value) {
-    m.memory[address].value = value;
-}
+inline std::uint8_t ReadMemory(const MachineState& m, std::uint16_t address) { return m.memory[address].value; }
+inline void WriteMemory(MachineState& m, std::uint16_t address, std::uint8_t value) { m.memory[address].value = value; }
 // Words are stored low byte first; the high byte of the word at 0xFFFF comes from 0x0000.
 inline std::uint16_t ReadWord(const MachineState& m, std::uint16_t address) {
-    return static_cast<std::uint16_t>(ReadMemory(m, address) |
-                                      ReadMemory(m, static_cast<std::uint16_t>(address + 1)) << 8);
+    return static_cast<std::uint16_t>(ReadMemory(m, address) | ReadMemory(m, static_cast<std::uint16_t>(address + 1))
+                                                                   << 8);
 }
 inline void WriteWord(MachineState& m, std::uint16_t address, std::uint16_t word) {
     WriteMemory(m, address, static_cast<std::uint8_t>(word & 0xFF));
     WriteMemory(m, static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(word >> 8));
 }
-inline bool HasBreakpoint(const MachineState& m, std::uint16_t address) {
-    return m.memory[address].breakpoint != 0;
-}
+inline bool HasBreakpoint(const MachineState& m, std::uint16_t address) { return m.memory[address].breakpoint != 0; }
 inline void SetBreakpointMark(MachineState& m, std::uint16_t address, bool on) {
     m.memory[address].breakpoint = on ? 1 : 0;
 }

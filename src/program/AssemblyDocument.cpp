@@ -8,8 +8,8 @@
 
 #include "assembly/AssemblyImport.h"
 #include "assembly/HexImport.h"
-#include "listing/FileAccess.h"
 #include "kit/MemoryListing.h"
+#include "listing/FileAccess.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "program/ProgramReset.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "execution/ExecutionState.h"
-#include "program/ProgramReset.h"
 #include "listing/ProgramFile.h"
+#include "program/ProgramReset.h"
 
 namespace tarnek {
 
@@ -16,12 +16,9 @@ namespace tarnek {
 bool SavePrompt(DocumentState& state, DocumentHost& host) {
     if (!NeedsSaving(Listing(), state)) return true;
     switch (host.AskYesNoCancel(kSaveCurrentFile)) {
-        case Answer::Yes:
-            return DocumentSave(state, host) != SaveResult::Failed;
-        case Answer::No:
-            return true;
-        case Answer::Cancel:
-            return false;
+        case Answer::Yes: return DocumentSave(state, host) != SaveResult::Failed;
+        case Answer::No: return true;
+        case Answer::Cancel: return false;
     }
     return false;
 }
@@ -73,9 +70,7 @@ std::string ChildCaption(const ProgramListing& listing, const DocumentState& sta
     return caption;
 }
 
-std::string FileTitleOf(std::string_view path) {
-    return std::filesystem::path(path).filename().string();
-}
+std::string FileTitleOf(std::string_view path) { return std::filesystem::path(path).filename().string(); }
 
 void DocumentNew(DocumentState& state, DocumentHost& host) {
     if (!SavePrompt(state, host)) return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "timing/TimingDrawing.h"
 
 #include <algorithm>

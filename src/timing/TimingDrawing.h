@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A timing diagram as a list of shapes in its own units (about a pixel at 100 %): the one
 // drawing that the SVG writer turns into text and the window and the printout paint with
 // QPainter, so a diagram on screen, on paper and in a file cannot disagree. One block per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "timing/TimingTable.h"
 
 #include "machine/NumberText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A timing diagram as a table, one row a T-state: what a screen reader reads out instead of
 // the drawing, and what a printed answer sheet could list. Levels are "1", "0", "Z"
 // (tri-state) and "X" (don't care); a bus cell is the hexadecimal byte on it, its address

@@ -27,7 +27,16 @@ inline constexpr int kMaxDigits = 6;
 
 // Segment bits of a digit's byte: bit 0 a (top), 1 b, 2 c, 3 d, 4 e, 5 f, 6 g (middle),
 // 7 the decimal point; a 1 lights the segment on a common-cathode display.
-enum Segment : std::uint8_t { kSegA = 1, kSegB = 2, kSegC = 4, kSegD = 8, kSegE = 16, kSegF = 32, kSegG = 64, kSegDp = 128 };
+enum Segment : std::uint8_t {
+    kSegA = 1,
+    kSegB = 2,
+    kSegC = 4,
+    kSegD = 8,
+    kSegE = 16,
+    kSegF = 32,
+    kSegG = 64,
+    kSegDp = 128
+};
 // The usual pattern of each hexadecimal digit 0 to F (common cathode).
 std::uint8_t SegmentPattern(int digit);
 // The character a pattern shows: 0-9, A-F (b, d as lower case), '-' for g alone, ' ' for
@@ -35,10 +44,10 @@ std::uint8_t SegmentPattern(int digit);
 std::optional<char> CharacterOf(std::uint8_t litSegments);
 
 struct TrainerReading {
-    std::uint8_t leds = 0;                    // bit n lights LED n
+    std::uint8_t leds = 0;                       // bit n lights LED n
     std::array<std::uint8_t, kMaxDigits> lit{};  // lit segments of each digit, polarity applied
     InterruptState interrupts;
-    std::uint8_t rim = 0;                     // what RIM would read now
+    std::uint8_t rim = 0;  // what RIM would read now
 };
 
 // What the devices show, read from the machine (take the machine lock around it).

@@ -54,8 +54,7 @@ inline void Apply(MachineState& m, const std::vector<Poke>& pokes) {
 
 // Places code at `origin` (wrapping past 0xFFFF like the machine does) and points PC at it.
 inline void Load(MachineState& m, std::uint16_t origin, const std::vector<std::uint8_t>& code) {
-    for (std::size_t i = 0; i < code.size(); ++i)
-        WriteMemory(m, static_cast<std::uint16_t>(origin + i), code[i]);
+    for (std::size_t i = 0; i < code.size(); ++i) WriteMemory(m, static_cast<std::uint16_t>(origin + i), code[i]);
     m.PC = origin;
 }
 
@@ -85,15 +84,15 @@ inline std::string Differences(const MachineState& actual, const MachineState& e
     out << std::hex;
     for (int port = 0; port < 256; ++port)
         if (actual.ports[port] != expected.ports[port])
-            out << "port[" << port << "]=" << int{actual.ports[port]} << " (expected "
-                << int{expected.ports[port]} << ") ";
+            out << "port[" << port << "]=" << int{actual.ports[port]} << " (expected " << int{expected.ports[port]}
+                << ") ";
     int shown = 0;
     for (int address = 0; address < 65536 && shown < 8; ++address) {
         const MemoryCell& a = actual.memory[address];
         const MemoryCell& e = expected.memory[address];
         if (a.value != e.value || a.breakpoint != e.breakpoint) {
-            out << "memory[" << address << "]=" << int{a.value} << "/" << int{a.breakpoint}
-                << " (expected " << int{e.value} << "/" << int{e.breakpoint} << ") ";
+            out << "memory[" << address << "]=" << int{a.value} << "/" << int{a.breakpoint} << " (expected "
+                << int{e.value} << "/" << int{e.breakpoint} << ") ";
             ++shown;
         }
     }
@@ -105,12 +104,10 @@ inline std::string Differences(const DebugViewState& a, const DebugViewState& e)
     if (a.stackStart != e.stackStart) out << "stackStart=" << std::hex << a.stackStart << " ";
     if (a.stackPointerLoaded != e.stackPointerLoaded) out << "stackPointerLoaded changed ";
     if (a.portsAccessed != e.portsAccessed) out << "portsAccessed changed ";
-    if (a.memoryStart != e.memoryStart || a.portStart != e.portStart ||
-        a.memoryEdited != e.memoryEdited || a.lastStackPointer != e.lastStackPointer ||
-        a.memoryStyle != e.memoryStyle || a.stackStyle != e.stackStyle ||
-        a.portStyle != e.portStyle || a.padVisible != e.padVisible ||
-        a.registersVisible != e.registersVisible || a.memoryVisible != e.memoryVisible ||
-        a.stackVisible != e.stackVisible || a.ioVisible != e.ioVisible ||
+    if (a.memoryStart != e.memoryStart || a.portStart != e.portStart || a.memoryEdited != e.memoryEdited ||
+        a.lastStackPointer != e.lastStackPointer || a.memoryStyle != e.memoryStyle || a.stackStyle != e.stackStyle ||
+        a.portStyle != e.portStyle || a.padVisible != e.padVisible || a.registersVisible != e.registersVisible ||
+        a.memoryVisible != e.memoryVisible || a.stackVisible != e.stackVisible || a.ioVisible != e.ioVisible ||
         a.cyclesVisible != e.cyclesVisible)
         out << "a field the interpreter never sets changed ";
     return out.str();

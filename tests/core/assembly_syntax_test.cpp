@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common assembler syntax beyond the pad's own: $, HIGH and LOW, character constants,
 // 0x and 0b, SET, END with a start, dotted directives and labels without a colon. Every
 // expected byte is worked out by hand from the Intel opcodes.

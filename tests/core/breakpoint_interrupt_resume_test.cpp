@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Go from a breakpoint while an interrupt waits: the acknowledge comes at the first boundary
 // the 8085 allows, and a breakpoint on the routine's first line stops the run there, at
 // every speed (the full-speed batch, the slow loop that steps with a delay, real time).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One owner keeps a breakpoint on its listing line and on the memory cell of the line's first
 // byte in step: set and cleared together once the program is loaded, only on the line before,
 // and copied onto the cells when the program is loaded.

@@ -16,8 +16,8 @@ struct Enabled {
     bool operator==(const Enabled&) const = default;
 };
 void PrintTo(const Enabled& e, std::ostream* os) {
-    *os << "Execute " << e.execute << ", Step " << e.step << ", Go " << e.go << ", Pause " << e.pause
-        << ", Reset " << e.reset;
+    *os << "Execute " << e.execute << ", Step " << e.step << ", Go " << e.go << ", Pause " << e.pause << ", Reset "
+        << e.reset;
 }
 
 struct EnablingCase {
@@ -77,8 +77,8 @@ TEST(UndoEnabling, NeedsNeitherAnOpenInsertionNorALoadedProgram) {
     struct Case {
         bool insertMode, imageLoaded, enabled;
     };
-    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false},
-                         Case{true, true, false}}) {
+    for (const Case c :
+         {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}, Case{true, true, false}}) {
         ProgramListing listing;
         ExecutionState ex;
         listing.insertMode = c.insertMode;

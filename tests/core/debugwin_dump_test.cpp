@@ -31,9 +31,9 @@ TEST_F(DumpTextTest, MemoryRowInBothStyles) {
 }
 
 TEST_F(DumpTextTest, StackRowReadsDownwardsFromItsAddress) {
-    for (int i = 0; i < 8; ++i) WriteMemory(m, static_cast<std::uint16_t>(0xFFFF - i), static_cast<std::uint8_t>(0xF0 + i));
-    EXPECT_EQ(DumpRowText(m, view, DumpKind::Stack, 0),
-              " 0xFFFF    0xF0  0xF1  0xF2  0xF3  0xF4  0xF5  0xF6  0xF7");
+    for (int i = 0; i < 8; ++i)
+        WriteMemory(m, static_cast<std::uint16_t>(0xFFFF - i), static_cast<std::uint8_t>(0xF0 + i));
+    EXPECT_EQ(DumpRowText(m, view, DumpKind::Stack, 0), " 0xFFFF    0xF0  0xF1  0xF2  0xF3  0xF4  0xF5  0xF6  0xF7");
     view.stackStyle = kDecimalStyle;
     EXPECT_EQ(DumpRowText(m, view, DumpKind::Stack, 0),
               " 0xFFFF    240    241    242    243    244    245    246    247");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the Memory Dump opens for a program, and which cells of a dump row carry the mark.
 #include <gtest/gtest.h>
 

@@ -23,13 +23,21 @@ protected:
 };
 
 TEST_F(ModifyTest, RegistersPresetAndOkRoundTrip) {
-    m.A = 0x3C; m.B = 0x01; m.C = 0xFF; m.D = 0x0A; m.E = 0xE0; m.H = 0x21; m.L = 0x07;
+    m.A = 0x3C;
+    m.B = 0x01;
+    m.C = 0xFF;
+    m.D = 0x0A;
+    m.E = 0xE0;
+    m.H = 0x21;
+    m.L = 0x07;
     m.PC = 0x3005;
     m.SP = 0x00F0;
-    m.S = 1; m.AC = 1; m.P = 1; m.CY = 1;
+    m.S = 1;
+    m.AC = 1;
+    m.P = 1;
+    m.CY = 1;
     const ModifyRegistersFields preset = ModifyRegistersPreset(m);
-    EXPECT_EQ(preset, (ModifyRegistersFields{"3C", "95", "01", "FF", "0A", "E0", "21", "07",
-                                             "3005", "00F0"}));
+    EXPECT_EQ(preset, (ModifyRegistersFields{"3C", "95", "01", "FF", "0A", "E0", "21", "07", "3005", "00F0"}));
     auto copy = std::make_unique<MachineState>();
     ApplyModifyRegisters(*copy, preset);
     EXPECT_EQ(ModifyRegistersPreset(*copy), preset);
@@ -39,9 +47,9 @@ TEST_F(ModifyTest, RegistersPresetAndOkRoundTrip) {
 TEST_F(ModifyTest, RegistersOkReadsEveryFieldAsTyped) {
     m.A = 0x77;
     ModifyRegistersFields f = ModifyRegistersPreset(m);
-    f.A = "";       // an emptied field stores 0
-    f.F = "3F";     // bits 5, 3 and 1 are dropped
-    f.B = "zz";     // parses past 0xFF; the byte keeps the low 8 bits
+    f.A = "";    // an emptied field stores 0
+    f.F = "3F";  // bits 5, 3 and 1 are dropped
+    f.B = "zz";  // parses past 0xFF; the byte keeps the low 8 bits
     f.C = "ab";
     f.PC = "ffff";
     f.SP = "12345";  // longer than the field can hold: its four characters

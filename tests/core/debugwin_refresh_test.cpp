@@ -11,10 +11,10 @@
 
 #include "debugwin/ModifyOperations.h"
 #include "debugwin/RefreshPass.h"
-#include "machine/MachineLock.h"
 #include "machine/Interpreter.h"
-#include "machine/NumberText.h"
+#include "machine/MachineLock.h"
 #include "machine/MachineState.h"
+#include "machine/NumberText.h"
 
 namespace tarnek::test {
 namespace {
@@ -77,9 +77,7 @@ struct RecordingHost final : DebugWindowsHost {
 
 class RefreshTest : public ::testing::Test {
 protected:
-    RefreshTest() {
-        ClearMachine(m, 0x3000);
-    }
+    RefreshTest() { ClearMachine(m, 0x3000); }
 
     void Load(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
         for (std::uint8_t b : bytes) WriteMemory(m, address++, b);
@@ -151,8 +149,7 @@ TEST_F(RefreshTest, StackRestartsAtANewlyLoadedStackPointer) {
     Pass();
     EXPECT_EQ(host.fullRebuilds[1], 1);
     ASSERT_EQ(Rows(DumpKind::Stack).size(), 512u);
-    EXPECT_EQ(Rows(DumpKind::Stack)[0],
-              " 0x2100    0x12  0x00  0x00  0x00  0x00  0x00  0x00  0x34");
+    EXPECT_EQ(Rows(DumpKind::Stack)[0], " 0x2100    0x12  0x00  0x00  0x00  0x00  0x00  0x00  0x34");
     EXPECT_EQ(view.lastStackPointer, 0x2100);
     EXPECT_FALSE(view.stackPointerLoaded);
 
@@ -169,7 +166,7 @@ TEST_F(RefreshTest, StackRestartsAtANewlyLoadedStackPointer) {
 
 TEST_F(RefreshTest, LoadingTheLastStackPointerAgainDoesNotRestart) {
     view.stackVisible = true;
-    view.lastStackPointer = 0x0000;  // never reset: what a fresh program starts with
+    view.lastStackPointer = 0x0000;    // never reset: what a fresh program starts with
     Load(0x3000, {0x31, 0x00, 0x00});  // LXI SP,0000H
     Step();
     Pass();
@@ -188,8 +185,7 @@ TEST_F(RefreshTest, PushShowsInTheFirstStackRow) {
     Pass();
     EXPECT_EQ(host.fullRebuilds[1], 0);
     EXPECT_EQ(host.rebuiltRows[1], std::vector<int>{0});
-    EXPECT_EQ(Rows(DumpKind::Stack)[0],
-              " 0xFFFF    0x00  0xBB  0xCC  0x00  0x00  0x00  0x00  0x00");
+    EXPECT_EQ(Rows(DumpKind::Stack)[0], " 0xFFFF    0x00  0xBB  0xCC  0x00  0x00  0x00  0x00  0x00");
 }
 
 struct StackRowsCase {
@@ -297,10 +293,20 @@ TEST_F(RefreshTest, CyclesTextsAppearOnlyWithARefresh) {
 TEST(RegistersWindow, ShowsRegistersAndFlagBits) {
     auto machine = std::make_unique<MachineState>();
     MachineState& m = *machine;
-    m.A = 0x3C; m.B = 0x01; m.C = 0xFF; m.D = 0x0A; m.E = 0xE0; m.H = 0x21; m.L = 0x00;
+    m.A = 0x3C;
+    m.B = 0x01;
+    m.C = 0xFF;
+    m.D = 0x0A;
+    m.E = 0xE0;
+    m.H = 0x21;
+    m.L = 0x00;
     m.PC = 0x3005;
     m.SP = 0x00F0;
-    m.S = 1; m.Z = 0; m.AC = 1; m.P = 1; m.CY = 1;
+    m.S = 1;
+    m.Z = 0;
+    m.AC = 1;
+    m.P = 1;
+    m.CY = 1;
     RegisterTexts expected{"3C", "95", "01", "FF", "0A", "E0", "21", "00", "3005", "00F0", "10010101"};
     EXPECT_EQ(RegistersWindowTexts(m), expected);
 
@@ -319,8 +325,8 @@ TEST_F(RefreshTest, PassServesTheWindowsInOrder) {
     m.PC = 0x3010;
     m.SP = 0xFFF0;
     Pass();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"cycles", "registers", "memory row 0",
-                                                    "memory row 1", "stack row 1", "io full"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"cycles", "registers", "memory row 0", "memory row 1",
+                                                    "stack row 1", "io full"}));
 }
 
 TEST_F(RefreshTest, WindowsDrawWithTheMachineLockFree) {

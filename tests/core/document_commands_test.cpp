@@ -9,9 +9,9 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
-#include "program/ProgramReset.h"
-#include "program/DocumentCommands.h"
 #include "listing/ProgramFile.h"
+#include "program/DocumentCommands.h"
+#include "program/ProgramReset.h"
 
 namespace tarnek::test {
 namespace {
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 struct FakeHost : DocumentHost {
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> paths;
-    std::vector<std::string> shown;  // every question and message, in order
+    std::vector<std::string> shown;    // every question and message, in order
     std::vector<std::string> details;  // what the messages said under their first line
     std::vector<std::string> saveDialogNames;
     int openDialogs = 0, repaints = 0, scrollsToTop = 0, padRenewals = 0, padResets = 0;
@@ -373,8 +373,7 @@ TEST_F(DocumentCommandsTest, ARefusedOpenEmptiesTheProgramAndKeepsTheChosenPath)
         host.answers = {Answer::No};
         host.paths = {path};
         DocumentOpen(state, host);
-        EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File", "Error Opening File"}))
-            << c.name;
+        EXPECT_EQ(host.shown, (std::vector<std::string>{"Save Current File", "Error Opening File"})) << c.name;
         EXPECT_EQ(host.details, std::vector<std::string>{path + "\n" + c.reason}) << c.name;
         EXPECT_EQ(Listing().codeCount, 0) << c.name;
         EXPECT_EQ(Listing().codeNext, 0x3000) << c.name;

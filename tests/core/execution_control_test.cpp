@@ -162,8 +162,8 @@ TEST_F(ExecutionControlTest, TypedAddressIsParsedAndASecondRunAsksAgain) {
 // added, nothing loaded, no window opened, no register cleared, no thread started.
 struct CallOffCase {
     const char* name;
-    bool step;                // Step Execute instead of Execute
-    bool cancelSave;          // else the address dialog is cancelled
+    bool step;        // Step Execute instead of Execute
+    bool cancelSave;  // else the address dialog is cancelled
 };
 
 class CalledOffFirstRun : public ExecutionTest, public ::testing::WithParamInterface<CallOffCase> {};
@@ -294,9 +294,10 @@ TEST_F(ExecutionControlTest, ALabelMissedOnlyByItsCaseGetsAHintUnderTheReport) {
         "\n\nCannot Continue Execution !";
     EXPECT_EQ(UnresolvedLabelReport(listing), report);
     Execute(host);
-    EXPECT_EQ(host.Messages(), (std::vector<std::string>{
-                                   "message: " + report +
-                                   "\n\nloop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels."}));
+    EXPECT_EQ(host.Messages(),
+              (std::vector<std::string>{
+                  "message: " + report +
+                  "\n\nloop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels."}));
     EXPECT_FALSE(RunThread().Running());
 }
 
@@ -513,8 +514,8 @@ TEST_F(ExecutionControlTest, ExecuteWithAStopRequestPendingOnlySaysSo) {
     test::EnterCode(Listing(), "HLT ", {0x76});
     Execution().stopRequested = true;
     Execute(host);
-    EXPECT_EQ(host.Events(), (std::vector<std::string>{
-                                 "activate", "message: Execution Stopped By User! \nPress Go to Continue... "}));
+    EXPECT_EQ(host.Events(),
+              (std::vector<std::string>{"activate", "message: Execution Stopped By User! \nPress Go to Continue... "}));
     EXPECT_TRUE(Execution().paused);
     EXPECT_FALSE(Execution().imageLoaded);
     EXPECT_FALSE(RunThread().Running());

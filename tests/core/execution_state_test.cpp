@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-mode transitions: each leaves exactly its own flag set, whatever was set before,
 // and touches nothing else of the execution state.
 #include <gtest/gtest.h>

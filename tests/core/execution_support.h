@@ -93,8 +93,8 @@ public:
     }
     int Count(std::string_view prefix) const {
         const auto events = Events();
-        return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                              [&](const std::string& e) { return e.starts_with(prefix); }));
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.starts_with(prefix); }));
     }
     void Clear() {
         std::lock_guard guard(mutex_);

@@ -58,7 +58,8 @@ std::string InChild(const std::function<std::string()>& body) {
     ::close(pipeFds[1]);
     std::string out;
     char buffer[256];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -189,8 +190,9 @@ TEST_F(FileAccessTest, TheBoundHoldsTheLargestFileTheFormatAllows) {
     const std::string code = number + ":" + text + ":" + number + ":" + text + ":" + number + ":" + number + ":" +
                              number + ":" + std::string(99, 'r') + "\r\n";
     for (int i = 0; i < kMaxListingLines; ++i) file += code;
-    file += "Code End:\r\nEntered Labels\r\nEntered Labels End:\r\nUnresolved Labels\r\nUnresolved Labels End:\r\n"
-            "Data\r\n";
+    file +=
+        "Code End:\r\nEntered Labels\r\nEntered Labels End:\r\nUnresolved Labels\r\nUnresolved Labels End:\r\n"
+        "Data\r\n";
     const std::string data = text + ":" + number + ":" + number + ":" + std::string(99, 'r') + "\r\n";
     for (int i = 0; i < kMaxListingLines; ++i) file += data;
     file += "Data End:\r\nEntered Data Labels\r\nEntered Data Labels End:\r\nEnd of File\r\n";

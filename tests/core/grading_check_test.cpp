@@ -82,9 +82,10 @@ TEST(ProgramCheck, FindsEachKindOfLieOnItsLine) {
 TEST(ProgramCheck, AFileThePadWroteIsClean) {
     // The pad's own shapes: a label operand resolved through the tables, a label on the
     // entry row naming the closing HLT the run appends, data labels.
-    const std::string text = ProgramText("2::12288:MVI C 03:14:3:0:\n1:LOOP:12290:DCR C :13:0:0:\n"
-                                         "3::12291:JNZ LOOP:194:2:48:\n3::12294:JMP END:195:0:0:\n",
-                                         "LOOP:1\nEND:4\n", "LOOP:2\nEND:3\n", "N:24576:5:\n:24577:6:\n", "N:0\n");
+    const std::string text = ProgramText(
+        "2::12288:MVI C 03:14:3:0:\n1:LOOP:12290:DCR C :13:0:0:\n"
+        "3::12291:JNZ LOOP:194:2:48:\n3::12294:JMP END:195:0:0:\n",
+        "LOOP:1\nEND:4\n", "LOOP:2\nEND:3\n", "N:24576:5:\n:24577:6:\n", "N:0\n");
     EXPECT_TRUE(Check(text).empty());
     // Hand-written files may drop the pad's trailing blank or write lower-case digits.
     EXPECT_TRUE(Check(ProgramText("2::12288:MVI A 0a:62:10:0:\n1::12290:HLT:118:0:0:\n")).empty());
@@ -94,8 +95,10 @@ TEST(TerminalText, ControlCharactersAreShownNotSent) {
     EXPECT_EQ(EscapeControls("\x1b]0;owned\x07"), "\\x1b]0;owned\\x07");
     EXPECT_EQ(EscapeControls("a\tb\nc\rd\x7f"), "a\tb\nc\\x0dd\\x7f");
     EXPECT_EQ(EscapeControls("caf\xc3\xa9"), "caf\xc3\xa9");  // é stays
-    EXPECT_EQ(EscapeControls("\xc2\x9b" "2J"), "\\xc2\\x9b2J");  // C1 CSI
-    EXPECT_EQ(EscapeControls("\xff\xc3"), "\\xff\\xc3");         // not UTF-8
+    EXPECT_EQ(EscapeControls("\xc2\x9b"
+                             "2J"),
+              "\\xc2\\x9b2J");                                     // C1 CSI
+    EXPECT_EQ(EscapeControls("\xff\xc3"), "\\xff\\xc3");           // not UTF-8
     EXPECT_EQ(EscapeControls("\xef\xbf\xbf"), "\\xef\\xbf\\xbf");  // U+FFFF, not allowed in XML
     // A backslash of the text is doubled: a name holding the four characters \xff and one
     // holding the byte FF print differently.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The observed run of a lab case: interrupts raised by T-state, the stop after so many
 // T-states, what it records (port writes, SOD levels, stack depth), and the generator of
 // random inputs. Timings are the 8085 user's manual's: MVI 7, SIM 4, EI 4, NOP 4, JMP 10,

@@ -267,8 +267,9 @@ TEST(GradeAll, ManyJobsReportExactlyWhatOneJobDoes) {
             continue;
         }
         const int value = i % 3 == 2 ? 0 : 7;
-        const auto path = folder.Write(name, ProgramText("2::12288:MVI A 0" + std::to_string(value) + ":62:" +
-                                                         std::to_string(value) + ":0:\n1::12290:HLT :118:0:0:\n"));
+        const auto path =
+            folder.Write(name, ProgramText("2::12288:MVI A 0" + std::to_string(value) + ":62:" + std::to_string(value) +
+                                           ":0:\n1::12290:HLT :118:0:0:\n"));
         files.push_back({path, name, {}});
     }
     GradeCase seven;

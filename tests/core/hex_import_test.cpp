@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Intel HEX and binary in: bytes assembled elsewhere become the pad's lines, exact to the
 // byte; every example goes out through the HEX exporter and comes back running the same.
 #include <gtest/gtest.h>

@@ -14,9 +14,9 @@ struct ExplainCase {
     std::vector<std::uint8_t> code;
     Regs before;
     std::string explanation;
-    std::vector<MachineField> fields;      // exactly these changed
-    std::vector<std::uint16_t> cells;      // exactly these memory cells changed
-    std::vector<std::uint8_t> ports;       // exactly these ports changed
+    std::vector<MachineField> fields;  // exactly these changed
+    std::vector<std::uint16_t> cells;  // exactly these memory cells changed
+    std::vector<std::uint8_t> ports;   // exactly these ports changed
 };
 
 class Explanation : public ::testing::TestWithParam<ExplainCase> {};

@@ -20,15 +20,16 @@ namespace {
 // show C on port 01 through the stack), D (6.5), L (5.5) and H (TRAP), each re-enabling.
 void LoadInterruptProgram(MachineState& m) {
     ClearMachine(m, 0x3000);
-    Load(m, 0x3000, {0x31, 0x00, 0x80,  // LXI SP,8000
-                     0x3E, 0x08,        // MVI A,08: MSE, all three unmasked
-                     0x30,              // SIM
-                     0xFB,              // EI
-                     0x04,              // 3007: INR B
-                     0xDB, 0x00,        // IN 00
-                     0x5F,              // MOV E,A
-                     0xD3, 0x02,        // OUT 02
-                     0xC3, 0x07, 0x30});  // JMP 3007
+    Load(m, 0x3000,
+         {0x31, 0x00, 0x80,    // LXI SP,8000
+          0x3E, 0x08,          // MVI A,08: MSE, all three unmasked
+          0x30,                // SIM
+          0xFB,                // EI
+          0x04,                // 3007: INR B
+          0xDB, 0x00,          // IN 00
+          0x5F,                // MOV E,A
+          0xD3, 0x02,          // OUT 02
+          0xC3, 0x07, 0x30});  // JMP 3007
     Load(m, kRst75Vector, {0xF5, 0x0C, 0x79, 0xD3, 0x01, 0xF1, 0xFB, 0xC9});
     Load(m, kRst65Vector, {0x14, 0xFB, 0xC9});
     Load(m, kRst55Vector, {0x2C, 0xFB, 0xC9});
@@ -107,7 +108,7 @@ TEST(HistoryInterrupts, RecordedBatchesTakeInterruptsAsStepsDoAndAreUndoneThroug
 TEST(HistoryInterrupts, AnAcknowledgeStoppedAtItsVectorIsUndoneWithTheInstructionBefore) {
     auto m = NewMachine();
     LoadInterruptProgram(*m);
-    Load(*m, 0x3007, {0x00, 0x00});  // NOPs where the loop starts
+    Load(*m, 0x3007, {0x00, 0x00});        // NOPs where the loop starts
     Load(*m, kRst75Vector, {0x0C, 0xC9});  // INR C, RET
     SetBreakpointMark(*m, kRst75Vector, true);
     m->PC = 0x3000;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Step Back keeps at least the last million instructions, however they were recorded: here
 // one at a time, as Step Execute and a slow run record them (a segment header each), with
 // every instruction writing two bytes, the most one can. Exactly a million are all kept; one

@@ -22,7 +22,13 @@ void Randomise(MachineState& m, DebugViewState& view, std::mt19937& rng, std::ui
         for (auto& cell : m.memory) cell.value = byte();
         for (auto& port : m.ports) port = byte();
     }
-    m.A = byte(); m.B = byte(); m.C = byte(); m.D = byte(); m.E = byte(); m.H = byte(); m.L = byte();
+    m.A = byte();
+    m.B = byte();
+    m.C = byte();
+    m.D = byte();
+    m.E = byte();
+    m.H = byte();
+    m.L = byte();
     m.SP = word();
     UnpackFlags(m, byte());
     m.machineCycles = rng();
@@ -44,7 +50,10 @@ TEST_P(EveryOpcode, IsUndoneExactlyFromRandomStates) {
         DebugViewState view;
         Randomise(*m, view, rng, opcode, trial == 0);
         // Some trials put the written cells onto the instruction itself.
-        if (trial % 4 == 1) { m->H = static_cast<std::uint8_t>(m->PC >> 8); m->L = static_cast<std::uint8_t>(m->PC); }
+        if (trial % 4 == 1) {
+            m->H = static_cast<std::uint8_t>(m->PC >> 8);
+            m->L = static_cast<std::uint8_t>(m->PC);
+        }
         if (trial % 4 == 2) m->SP = static_cast<std::uint16_t>(m->PC + 2);
         if (trial % 4 == 3) WriteWord(*m, static_cast<std::uint16_t>(m->PC + 1), static_cast<std::uint16_t>(m->PC + 1));
         *before = *m;
@@ -64,10 +73,11 @@ INSTANTIATE_TEST_SUITE_P(AllOpcodes, EveryOpcode, ::testing::Range(0, 256));
 // CALL with PUSH and POP, STA, OUT, and a jump back.
 void LoadLoop(MachineState& m) {
     ClearMachine(m, 0x3000);
-    Load(m, 0x3000, {0x31, 0x00, 0x80, 0x21, 0x00, 0x60, 0x0E, 0x08, 0xAF, 0x86, 0x23, 0x0D, 0xC2, 0x09,
-                     0x30, 0x32, 0x50, 0x60, 0xD3, 0x07, 0xCD, 0x20, 0x30, 0xC3, 0x03, 0x30});
+    Load(m, 0x3000, {0x31, 0x00, 0x80, 0x21, 0x00, 0x60, 0x0E, 0x08, 0xAF, 0x86, 0x23, 0x0D, 0xC2,
+                     0x09, 0x30, 0x32, 0x50, 0x60, 0xD3, 0x07, 0xCD, 0x20, 0x30, 0xC3, 0x03, 0x30});
     Load(m, 0x3020, {0xC5, 0x34, 0xE3, 0xE3, 0xC1, 0xC9});
-    for (int i = 0; i < 8; ++i) WriteMemory(m, static_cast<std::uint16_t>(0x6000 + i), static_cast<std::uint8_t>(i * 37));
+    for (int i = 0; i < 8; ++i)
+        WriteMemory(m, static_cast<std::uint16_t>(0x6000 + i), static_cast<std::uint8_t>(i * 37));
     m.PC = 0x3000;
 }
 

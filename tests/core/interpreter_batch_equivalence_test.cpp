@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way the interpreter runs instructions must end in the same machine as single steps:
 // the runner's batch (plain, traced, with scheduled interrupts), the run thread's batch with
 // its stop request, breakpoint marks and Run to Line target, the recording batch of the

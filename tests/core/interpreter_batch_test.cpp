@@ -16,9 +16,9 @@ namespace tarnek::test {
 namespace {
 
 bool SameMachine(const MachineState& a, const MachineState& b) {
-    return a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D && a.E == b.E && a.H == b.H &&
-           a.L == b.L && a.SP == b.SP && a.PC == b.PC && PackFlags(a) == PackFlags(b) &&
-           a.machineCycles == b.machineCycles && a.tStates == b.tStates && a.ports == b.ports &&
+    return a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D && a.E == b.E && a.H == b.H && a.L == b.L &&
+           a.SP == b.SP && a.PC == b.PC && PackFlags(a) == PackFlags(b) && a.machineCycles == b.machineCycles &&
+           a.tStates == b.tStates && a.ports == b.ports &&
            std::memcmp(a.memory.data(), b.memory.data(), sizeof(a.memory)) == 0;
 }
 

@@ -25,28 +25,28 @@ std::uint8_t Parity(std::uint8_t r) { return std::popcount(r) % 2 == 0 ? 1 : 0; 
 
 // S, Z and P from a result, AC and CY given.
 Outcome WithResult(std::uint8_t r, int ac, int cy) {
-    return {r, static_cast<std::uint8_t>(r >> 7), static_cast<std::uint8_t>(r == 0 ? 1 : 0),
-            static_cast<std::uint8_t>(ac), Parity(r), static_cast<std::uint8_t>(cy)};
+    return {r,
+            static_cast<std::uint8_t>(r >> 7),
+            static_cast<std::uint8_t>(r == 0 ? 1 : 0),
+            static_cast<std::uint8_t>(ac),
+            Parity(r),
+            static_cast<std::uint8_t>(cy)};
 }
 
 enum class Alu { ADD, ADC, SUB, SBB, ANA, XRA, ORA, CMP };
 
 Outcome Reference(Alu op, int a, int v, int c) {
     switch (op) {
-        case Alu::ADD:
-            return WithResult(static_cast<std::uint8_t>(a + v), (a % 16) + (v % 16) > 15, a + v > 255);
+        case Alu::ADD: return WithResult(static_cast<std::uint8_t>(a + v), (a % 16) + (v % 16) > 15, a + v > 255);
         case Alu::ADC:
-            return WithResult(static_cast<std::uint8_t>(a + v + c), (a % 16) + ((v + c) % 16) > 15,
-                              a + v + c > 255);
+            return WithResult(static_cast<std::uint8_t>(a + v + c), (a % 16) + ((v + c) % 16) > 15, a + v + c > 255);
         case Alu::SUB:
         case Alu::CMP: {
             Outcome o = WithResult(static_cast<std::uint8_t>(a - v), (a % 16) < (v % 16), a < v);
             if (op == Alu::CMP) o.A = static_cast<std::uint8_t>(a);
             return o;
         }
-        case Alu::SBB:
-            return WithResult(static_cast<std::uint8_t>(a - v - c), (a % 16) < ((v + c) % 16),
-                              a < v + c);
+        case Alu::SBB: return WithResult(static_cast<std::uint8_t>(a - v - c), (a % 16) < ((v + c) % 16), a < v + c);
         case Alu::ANA: return WithResult(static_cast<std::uint8_t>(a & v), 1, 0);
         case Alu::XRA: return WithResult(static_cast<std::uint8_t>(a ^ v), 0, 0);
         case Alu::ORA: return WithResult(static_cast<std::uint8_t>(a | v), 0, 0);
@@ -86,7 +86,11 @@ void ScrambleFlags(MachineState& m, int seed) {
 }
 
 TEST(FlagRules, ImmediateAluFormsMatchTheReferenceForEveryOperand) {
-    struct Form { const char* name; std::uint8_t opcode; Alu op; };
+    struct Form {
+        const char* name;
+        std::uint8_t opcode;
+        Alu op;
+    };
     // clang-format off
     const Form forms[] = {
         {"ADI", 0xC6, Alu::ADD}, {"ACI", 0xCE, Alu::ADC}, {"SUI", 0xD6, Alu::SUB},
@@ -130,8 +134,13 @@ TEST(FlagRules, RegisterAluFormsTakeTheOperandOfTheirField) {
     for (int opcode = 0x80; opcode <= 0xBF; ++opcode) {
         for (int c = 0; c < 2; ++c) {
             ClearMachine(*m, 0);
-            m->A = 0x3A; m->B = 0x01; m->C = 0x0F; m->D = 0x80; m->E = 0xC7;
-            m->H = 0x62; m->L = 0xFF;
+            m->A = 0x3A;
+            m->B = 0x01;
+            m->C = 0x0F;
+            m->D = 0x80;
+            m->E = 0xC7;
+            m->H = 0x62;
+            m->L = 0xFF;
             WriteMemory(*m, 0x62FF, 0x9D);
             m->CY = static_cast<std::uint8_t>(c);
             WriteMemory(*m, 0x4000, static_cast<std::uint8_t>(opcode));
@@ -142,8 +151,13 @@ TEST(FlagRules, RegisterAluFormsTakeTheOperandOfTheirField) {
             char what[32];
             std::snprintf(what, sizeof what, "opcode %02X CY=%d", opcode, c);
             bad.Check(Observed(*m), Reference(static_cast<Alu>((opcode >> 3) & 7), 0x3A, v, c), what);
-            EXPECT_EQ(m->B, 0x01); EXPECT_EQ(m->C, 0x0F); EXPECT_EQ(m->D, 0x80); EXPECT_EQ(m->E, 0xC7);
-            EXPECT_EQ(m->H, 0x62); EXPECT_EQ(m->L, 0xFF); EXPECT_EQ(ReadMemory(*m, 0x62FF), 0x9D);
+            EXPECT_EQ(m->B, 0x01);
+            EXPECT_EQ(m->C, 0x0F);
+            EXPECT_EQ(m->D, 0x80);
+            EXPECT_EQ(m->E, 0xC7);
+            EXPECT_EQ(m->H, 0x62);
+            EXPECT_EQ(m->L, 0xFF);
+            EXPECT_EQ(ReadMemory(*m, 0x62FF), 0x9D);
         }
     }
     EXPECT_EQ(bad.count, 0) << bad.first;
@@ -159,12 +173,19 @@ TEST(FlagRules, IncrementAndDecrementEveryValueOfEveryOperand) {
             for (int v = 0; v < 256; ++v) {
                 for (int c = 0; c < 2; ++c) {
                     ClearMachine(*m, 0);
-                    m->B = 0xB0; m->C = 0xC0; m->D = 0xD0; m->E = 0xE0; m->H = 0x70; m->L = 0x70;
+                    m->B = 0xB0;
+                    m->C = 0xC0;
+                    m->D = 0xD0;
+                    m->E = 0xE0;
+                    m->H = 0x70;
+                    m->L = 0x70;
                     m->A = 0xA0;
                     std::uint8_t* target[8] = {&m->B, &m->C, &m->D, &m->E, &m->H, &m->L, nullptr, &m->A};
                     // M lives at 7070; H and L as targets change the address, which is fine.
-                    if (target[field]) *target[field] = static_cast<std::uint8_t>(v);
-                    else WriteMemory(*m, 0x7070, static_cast<std::uint8_t>(v));
+                    if (target[field])
+                        *target[field] = static_cast<std::uint8_t>(v);
+                    else
+                        WriteMemory(*m, 0x7070, static_cast<std::uint8_t>(v));
                     m->CY = static_cast<std::uint8_t>(c);
                     ScrambleFlags(*m, v + c);
                     WriteMemory(*m, 0x4000, opcode);
@@ -225,7 +246,11 @@ TEST(FlagRules, DecimalAdjustMakesEveryTwoDigitSumDecimal) {
 
 // The rotates and the single-flag instructions touch CY (or A) only; S, Z, AC and P stay.
 TEST(FlagRules, RotatesAndCarryInstructionsForEveryAccumulator) {
-    struct Form { const char* name; std::uint8_t opcode; Outcome (*rule)(int a, Outcome keep); };
+    struct Form {
+        const char* name;
+        std::uint8_t opcode;
+        Outcome (*rule)(int a, Outcome keep);
+    };
     // clang-format off
     const Form forms[] = {
         {"RLC", 0x07, [](int a, Outcome o) { o.A = static_cast<std::uint8_t>(a << 1 | a >> 7); o.CY = static_cast<std::uint8_t>(a >> 7); return o; }},

@@ -37,7 +37,13 @@ struct StepCase {
 // Registers that no case leaves at zero, so that a wrong source or target shows.
 void Base(MachineState& m) {
     ClearMachine(m, 0);
-    m.A = 0x0A; m.B = 0x0B; m.C = 0x0C; m.D = 0x0D; m.E = 0x0E; m.H = 0x60; m.L = 0x10;
+    m.A = 0x0A;
+    m.B = 0x0B;
+    m.C = 0x0C;
+    m.D = 0x0D;
+    m.E = 0x0E;
+    m.H = 0x60;
+    m.L = 0x10;
     m.SP = 0x8000;
     m.machineCycles = 1000;
     m.tStates = 4000;
@@ -347,7 +353,8 @@ void Busy(MachineState& m, std::uint16_t pc, std::uint8_t opcode) {
     Base(m);
     UnpackFlags(m, 0xD5);
     m.ports[0x10] = 0x77;
-    for (int i = -4; i < 8; ++i) WriteMemory(m, static_cast<std::uint16_t>(pc + i), static_cast<std::uint8_t>(0x21 + i));
+    for (int i = -4; i < 8; ++i)
+        WriteMemory(m, static_cast<std::uint16_t>(pc + i), static_cast<std::uint8_t>(0x21 + i));
     Load(m, pc, {opcode});
     SetBreakpointMark(m, pc, true);
 }
@@ -432,7 +439,11 @@ TEST(Halt, TheProcessWideOverloadRunsTheSharedMachine) {
 //   loop: LDAX D / ADC M / DAA / MOV M,A / INX H / INX D / DCR C / JNZ loop
 //   MVI A,0 / ACI 0 / MOV M,A / HLT
 TEST(Programs, MultiByteDecimalAdditionCarriesAcrossBytes) {
-    struct Case { std::uint32_t a, b; int bytes; std::uint32_t sum; };  // sum includes the carry byte
+    struct Case {
+        std::uint32_t a, b;
+        int bytes;
+        std::uint32_t sum;
+    };  // sum includes the carry byte
     // clang-format off
     const Case cases[] = {
         {0x4598, 0x3787, 2, 0x008385},
@@ -446,9 +457,10 @@ TEST(Programs, MultiByteDecimalAdditionCarriesAcrossBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes == 2 ? "two bytes" : "three bytes");
         ClearMachine(*m, 0x3000);
-        Load(*m, 0x3000, {0x21, 0x00, 0x60, 0x11, 0x10, 0x60, 0x0E, static_cast<std::uint8_t>(c.bytes), 0xAF,
-                          0x1A, 0x8E, 0x27, 0x77, 0x23, 0x13, 0x0D, 0xC2, 0x09, 0x30,
-                          0x3E, 0x00, 0xCE, 0x00, 0x77, 0x76});
+        Load(*m, 0x3000, {0x21, 0x00, 0x60, 0x11, 0x10, 0x60, 0x0E, static_cast<std::uint8_t>(c.bytes),
+                          0xAF, 0x1A, 0x8E, 0x27, 0x77, 0x23, 0x13, 0x0D,
+                          0xC2, 0x09, 0x30, 0x3E, 0x00, 0xCE, 0x00, 0x77,
+                          0x76});
         for (int i = 0; i < c.bytes; ++i) {
             WriteMemory(*m, static_cast<std::uint16_t>(0x6000 + i), static_cast<std::uint8_t>(c.a >> 8 * i));
             WriteMemory(*m, static_cast<std::uint16_t>(0x6010 + i), static_cast<std::uint8_t>(c.b >> 8 * i));
@@ -457,7 +469,8 @@ TEST(Programs, MultiByteDecimalAdditionCarriesAcrossBytes) {
         int steps = 1;
         while (!ExecuteInstruction(*m, view) && steps < 1000) ++steps;
         std::uint32_t sum = 0;
-        for (int i = 0; i <= c.bytes; ++i) sum |= std::uint32_t{ReadMemory(*m, static_cast<std::uint16_t>(0x6000 + i))} << 8 * i;
+        for (int i = 0; i <= c.bytes; ++i)
+            sum |= std::uint32_t{ReadMemory(*m, static_cast<std::uint16_t>(0x6000 + i))} << 8 * i;
         EXPECT_EQ(sum, c.sum) << std::hex << sum;
         EXPECT_EQ(steps, 4 + 8 * c.bytes + 4);
         // 31 T-states before the loop, 51 per repeated pass, 48 for the last, 26 after.

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,8 +43,7 @@ std::vector<int> Without(std::vector<int> ops, const std::vector<int>& drop) {
     return ops;
 }
 
-const std::vector<int> kMovWithM = {0x46, 0x4E, 0x56, 0x5E, 0x66, 0x6E, 0x7E,
-                                    0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x77};
+const std::vector<int> kMovWithM = {0x46, 0x4E, 0x56, 0x5E, 0x66, 0x6E, 0x7E, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x77};
 const std::vector<int> kAluWithM = {0x86, 0x8E, 0x96, 0x9E, 0xA6, 0xAE, 0xB6, 0xBE};
 
 const std::vector<Row>& Rows() {
@@ -126,7 +125,12 @@ TEST(OpcodeTable, EveryOpcodeMovesPcAndCountsAsListed) {
             for (std::uint8_t flags : std::initializer_list<std::uint8_t>{0x00, 0xD5, 0x80, 0x40, 0x10, 0x04, 0x01}) {
                 ClearMachine(*m, 0);
                 Load(*m, kOrigin, {static_cast<std::uint8_t>(op), 0x34, 0x12});
-                m->B = 0x20; m->C = 0x10; m->D = 0x21; m->E = 0x20; m->H = 0x50; m->L = 0x00;
+                m->B = 0x20;
+                m->C = 0x10;
+                m->D = 0x21;
+                m->E = 0x20;
+                m->H = 0x50;
+                m->L = 0x00;
                 m->A = 0x3C;
                 m->SP = 0x8000;
                 WriteWord(*m, 0x8000, 0x5678);

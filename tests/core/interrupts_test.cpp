@@ -38,10 +38,10 @@ struct Case {
     const char* name;
     std::vector<std::uint8_t> code;  // at 3000
     std::vector<Raise> raises;
-    int steps;                       // calls of a one-instruction batch
+    int steps;  // calls of a one-instruction batch
     std::uint16_t pc;
     std::uint16_t sp;
-    int returnAddress;               // the word at SP after, or -1 when nothing was pushed
+    int returnAddress;  // the word at SP after, or -1 when nothing was pushed
     int ie;
     int machineCycles, tStates;
 };
@@ -132,7 +132,8 @@ TEST(Interrupts, PendingLinesAreServedInPriorityOrderOneAfterAnother) {
     MachineTouches view;
     for (int step = 0; step < 14; ++step) {
         if (step == 4) {
-            for (const char* name : {"RST5.5", "RST6.5", "RST7.5"}) RaiseInterrupt(m->interrupts, *ParseInterruptName(name));
+            for (const char* name : {"RST5.5", "RST6.5", "RST7.5"})
+                RaiseInterrupt(m->interrupts, *ParseInterruptName(name));
         }
         ASSERT_EQ(ExecuteBatch(*m, view, 1).executed, 1u);
     }
@@ -155,7 +156,8 @@ TEST(Interrupts, VectorsAreEnteredInPriorityOrder) {
     std::vector<std::uint16_t> entered;
     for (int step = 0; step < 14; ++step) {
         if (step == 4) {
-            for (const char* name : {"RST5.5", "RST6.5", "RST7.5"}) RaiseInterrupt(m->interrupts, *ParseInterruptName(name));
+            for (const char* name : {"RST5.5", "RST6.5", "RST7.5"})
+                RaiseInterrupt(m->interrupts, *ParseInterruptName(name));
         }
         const std::int64_t cyclesBefore = m->machineCycles;
         ExecuteBatch(*m, view, 1);
@@ -225,7 +227,7 @@ TEST(Interrupts, SimLatchesSerialOutputOnlyWithSde) {
     EXPECT_EQ(m->interrupts.SOD, 1);
     EXPECT_EQ(m->interrupts.SDE, 1);
     EXPECT_EQ(PeekInterruptMask(m->interrupts), 0x07);  // no MSE: masks untouched
-    StepWithRaises(*m, {}, 2);  // MVI A,00; SIM: SDE off, SOD kept
+    StepWithRaises(*m, {}, 2);                          // MVI A,00; SIM: SDE off, SOD kept
     EXPECT_EQ(m->interrupts.SOD, 1);
     EXPECT_EQ(m->interrupts.SDE, 0);
     StepWithRaises(*m, {}, 2);  // MVI A,40; SIM: SDE with SOD 0
@@ -336,41 +338,41 @@ TEST(Interrupts, BatchesAgreeWithSingleStepsWhileInterruptsComeAndGo) {
     const std::atomic<bool> never{false};
     const BatchStops kinds[] = {{}, {&never, false, false}, {nullptr, true, false}, {&never, true, false}};
     for (const BatchStops& stops : kinds)
-    for (const std::uint32_t chunk : {1u, 2u, 3u, 7u, 64u}) {
-        SCOPED_TRACE(::testing::Message() << "chunk " << chunk << (stops.stopRequested ? " stop" : "")
-                                        << (stops.breakpoints ? " marks" : ""));
-        auto single = Fresh(code);
-        auto batched = Fresh(code);
-        for (MachineState* m : {single.get(), batched.get()}) {
-            Load(*m, kRst65Vector, {0x0C, 0xFB, 0xC9});  // INR C; EI; RET
-            Load(*m, kTrapVector, {0x0C, 0xC9});         // INR C; RET
-            m->PC = kStart;
+        for (const std::uint32_t chunk : {1u, 2u, 3u, 7u, 64u}) {
+            SCOPED_TRACE(::testing::Message() << "chunk " << chunk << (stops.stopRequested ? " stop" : "")
+                                              << (stops.breakpoints ? " marks" : ""));
+            auto single = Fresh(code);
+            auto batched = Fresh(code);
+            for (MachineState* m : {single.get(), batched.get()}) {
+                Load(*m, kRst65Vector, {0x0C, 0xFB, 0xC9});  // INR C; EI; RET
+                Load(*m, kTrapVector, {0x0C, 0xC9});         // INR C; RET
+                m->PC = kStart;
+            }
+            InterruptSchedule schedule;
+            for (const auto& [step, name] : std::vector<std::pair<int, const char*>>{
+                     {5, "RST6.5"}, {9, "RST6.5"}, {10, "TRAP"}, {40, "RST6.5"}, {41, "RST7.5"}, {77, "TRAP"}}) {
+                ASSERT_TRUE(ScheduleInterrupt(schedule, static_cast<std::uint64_t>(step), name));
+            }
+            InterruptSchedule schedule2 = schedule;
+            MachineTouches view;
+            for (std::uint64_t step = 0; step < 200; ++step) {
+                RaiseDueInterrupts(*single, schedule, step);
+                ExecuteInstruction(*single, view);
+            }
+            std::uint64_t step = 0;
+            while (step < 200) {
+                RaiseDueInterrupts(*batched, schedule2, step);
+                const std::uint64_t room = std::min<std::uint64_t>(
+                    {200 - step, chunk, std::max<std::uint64_t>(1, StepsBeforeNextInterrupt(schedule2, step))});
+                const BatchResult r = ExecuteBatch(*batched, view, static_cast<std::uint32_t>(room), stops);
+                ASSERT_GT(r.executed, 0u);
+                step += r.executed;
+            }
+            EXPECT_EQ(test::Differences(*batched, *single), "");
+            // 6.5 at 5 and 9, TRAP at 10 (inside the second routine, leaving IE off until its EI),
+            // 6.5 at 40, and TRAP at 77 while the 7.5 routine (NOPs) runs with IE off.
+            EXPECT_EQ(single->C, 5);
         }
-        InterruptSchedule schedule;
-        for (const auto& [step, name] : std::vector<std::pair<int, const char*>>{
-                 {5, "RST6.5"}, {9, "RST6.5"}, {10, "TRAP"}, {40, "RST6.5"}, {41, "RST7.5"}, {77, "TRAP"}}) {
-            ASSERT_TRUE(ScheduleInterrupt(schedule, static_cast<std::uint64_t>(step), name));
-        }
-        InterruptSchedule schedule2 = schedule;
-        MachineTouches view;
-        for (std::uint64_t step = 0; step < 200; ++step) {
-            RaiseDueInterrupts(*single, schedule, step);
-            ExecuteInstruction(*single, view);
-        }
-        std::uint64_t step = 0;
-        while (step < 200) {
-            RaiseDueInterrupts(*batched, schedule2, step);
-            const std::uint64_t room = std::min<std::uint64_t>(
-                {200 - step, chunk, std::max<std::uint64_t>(1, StepsBeforeNextInterrupt(schedule2, step))});
-            const BatchResult r = ExecuteBatch(*batched, view, static_cast<std::uint32_t>(room), stops);
-            ASSERT_GT(r.executed, 0u);
-            step += r.executed;
-        }
-        EXPECT_EQ(test::Differences(*batched, *single), "");
-        // 6.5 at 5 and 9, TRAP at 10 (inside the second routine, leaving IE off until its EI),
-        // 6.5 at 40, and TRAP at 77 while the 7.5 routine (NOPs) runs with IE off.
-        EXPECT_EQ(single->C, 5);
-    }
 }
 
 TEST(Interrupts, NamesAndTheSchedule) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code in several places and data beside it: the textbook layouts import, run and survive
 // a save; editing renumbers only the run it touches and never lets a run grow into another.
 // Every address and byte below is worked out by hand from the Intel opcodes.

@@ -39,7 +39,10 @@ TEST(MemoryWord, WrapsFromTheTopOfMemory) {
 }
 
 TEST(NumberText, FormatsAndCuts) {
-    struct Case { std::string text; std::string expected; };
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
     // clang-format off
     const Case cases[] = {
         {FormatHex(0x3A, 2), "3A"},   {FormatHex(5, 4), "0005"},    {FormatHex(0x3000, 2), "30"},
@@ -63,7 +66,12 @@ TEST(NumberText, ParseHexCountsEveryCharacter) {
 
 TEST(MachineOperations, ClearAndResetKeepWhatTheyShould) {
     MachineState m;
-    m.A = 1; m.SP = 0x1234; m.CY = 1; m.PC = 0x4000; m.machineCycles = 9; m.tStates = 30;
+    m.A = 1;
+    m.SP = 0x1234;
+    m.CY = 1;
+    m.PC = 0x4000;
+    m.machineCycles = 9;
+    m.tStates = 30;
     m.ports[7] = 3;
     m.memory[0x3000] = {0x76, 1};
     ResetMachine(m, 0x3000);
@@ -83,7 +91,9 @@ TEST(MachineOperations, ClearAndResetKeepWhatTheyShould) {
     EXPECT_EQ(m.memory[0x3000].value, 0);
     EXPECT_EQ(m.memory[0x3000].breakpoint, 0);
 
-    m.A = 5; m.PC = 0x1111; m.CY = 1;
+    m.A = 5;
+    m.PC = 0x1111;
+    m.CY = 1;
     ClearRegisters(m);
     EXPECT_EQ(m.A, 0);
     EXPECT_EQ(m.PC, 0x1111);

@@ -9,8 +9,8 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "entry/InstructionSet.h"
@@ -27,8 +27,8 @@ const std::map<std::string, int> kRegister{{"B", 0}, {"C", 1}, {"D", 2}, {"E", 3
                                            {"H", 4}, {"L", 5}, {"M", 6}, {"A", 7}};
 const std::map<std::string, int> kPair{{"B", 0}, {"D", 1}, {"H", 2}, {"SP", 3}};
 const std::map<std::string, int> kStackPair{{"B", 0}, {"D", 1}, {"H", 2}, {"PSW", 3}};
-const std::map<std::string, int> kCondition{{"NZ", 0}, {"Z", 1}, {"NC", 2}, {"C", 3},
-                                            {"PO", 4}, {"PE", 5}, {"P", 6}, {"M", 7}};
+const std::map<std::string, int> kCondition{{"NZ", 0}, {"Z", 1},  {"NC", 2}, {"C", 3},
+                                            {"PO", 4}, {"PE", 5}, {"P", 6},  {"M", 7}};
 
 // Opcodes without operand fields.
 const std::map<std::string, Encoding> kFixed{

@@ -29,20 +29,15 @@ std::vector<int> OperandClicks(const MnemonicInfo& m, int key) {
         case F::PairWord:
         case F::PairBD:
         case F::Register:
-        case F::Pair:
-            return {ButtonOfDigit(RegisterButtons(), first)};
+        case F::Pair: return {ButtonOfDigit(RegisterButtons(), first)};
         case F::ConditionWordOrLabel:
-        case F::Condition:
-            return {ButtonOfDigit(ConditionButtons(), first)};
-        case F::StackPair:
-            return {ButtonOfDigit(PairButtons(), first)};
-        case F::RestartNumber:
-            return {ButtonOfDigit(DigitButtons(), first)};
+        case F::Condition: return {ButtonOfDigit(ConditionButtons(), first)};
+        case F::StackPair: return {ButtonOfDigit(PairButtons(), first)};
+        case F::RestartNumber: return {ButtonOfDigit(DigitButtons(), first)};
         case F::None:
         case F::Word:
         case F::Byte:
-        case F::WordOrLabel:
-            break;
+        case F::WordOrLabel: break;
     }
     return {};
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' program entry makes the lines the importer makes from the same program: both
 // click the pad's model, so a listing a test builds is one a student could have built.
 #include <gtest/gtest.h>

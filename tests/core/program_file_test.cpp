@@ -194,9 +194,8 @@ TEST_F(ProgramFileTest, ReadingTakesTheFileAsSavedWithoutResolving) {
 
 TEST_F(ProgramFileTest, LoadedCountersFollowTheRecords) {
     // Lines somewhere else than the defaults: code start from line 0, data start stays.
-    const std::string text = Replaced(Replaced(Replaced(kSample, "2:TOP:12288:", "2:TOP:4096:"), "ARR:24576:",
-                                               "ARR:28672:"),
-                                      ":24577:", ":28673:");
+    const std::string text = Replaced(
+        Replaced(Replaced(kSample, "2:TOP:12288:", "2:TOP:4096:"), "ARR:24576:", "ARR:28672:"), ":24577:", ":28673:");
     l.codeEntry = false;
     ASSERT_TRUE(ParseProgramText(text, l).loaded);
     EXPECT_TRUE(l.codeEntry);
@@ -382,8 +381,8 @@ TEST_F(ProgramFileTest, NumberFieldsReadAsTheirLowBitsOrZero) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        const std::string text = Replaced(kSample, "3::12290:JMP TOP:195:",
-                                          std::string("3::") + c.field + ":JMP TOP:" + c.field + ":");
+        const std::string text =
+            Replaced(kSample, "3::12290:JMP TOP:195:", std::string("3::") + c.field + ":JMP TOP:" + c.field + ":");
         ASSERT_TRUE(ParseProgramText(text, l).loaded) << c.field;
         EXPECT_EQ(l.codeLines[1].address, c.address) << c.field;
         EXPECT_EQ(l.codeLines[1].bytes[0], c.byte) << c.field;
@@ -406,8 +405,8 @@ TEST_F(ProgramFileTest, ARefusedReadLeavesNothingBehindTheReset) {
         EXPECT_TRUE(target.dataLines[i].label.empty()) << i;
     }
     // The same for a read refused in the middle of a line.
-    ASSERT_FALSE(ParseProgramText(Replaced(kSample, "1::12293:HLT :", "1:" + std::string(60, 'L') + ":"), target)
-                     .loaded);
+    ASSERT_FALSE(
+        ParseProgramText(Replaced(kSample, "1::12293:HLT :", "1:" + std::string(60, 'L') + ":"), target).loaded);
     ResetListing(target);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(target.codeLines[i].label.empty()) << i;
 }
@@ -451,9 +450,7 @@ protected:
         out << in.rdbuf();
         return out.str();
     }
-    void WriteText(const fs::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 };
 
 TEST_F(ProgramFileOnDiskTest, SaveWritesTheTextAndReplacesAnOldFile) {

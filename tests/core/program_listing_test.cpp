@@ -95,9 +95,9 @@ TEST_F(ListingTest, EnteredLinesGetContiguousAddresses) {
 // --- resolution -------------------------------------------------------------------------
 
 TEST_F(ListingTest, ForwardReferenceIsZeroUntilItsLabelIsEntered) {
-    EnterCode(l, "JMP DONE", {kJmp, 0, 0});       // 0x3000
-    EnterCode(l, "NOP ", {kNop});                 // 0x3003
-    EnterCode(l, "HLT ", {kHlt});                 // 0x3004
+    EnterCode(l, "JMP DONE", {kJmp, 0, 0});  // 0x3000
+    EnterCode(l, "NOP ", {kNop});            // 0x3003
+    EnterCode(l, "HLT ", {kHlt});            // 0x3004
     EXPECT_EQ(l.codeLines[0].bytes, (std::array<std::uint8_t, 3>{kJmp, 0, 0}));
     EXPECT_EQ(l.codeLines[0].mnemonic, "JMP DONE");
     EXPECT_EQ(l.references[0].line, 0);
@@ -292,8 +292,8 @@ TEST_F(ListingTest, InsertedOneByteLineTakesThePlaceOfTheLineItOpensBefore) {
 }
 
 TEST_F(ListingTest, LabelsAndOperandsFollowTheirLinesThroughAnInsert) {
-    EnterCode(l, "JMP TARGET", {kJmp, 0, 0});         // line 0
-    EnterNops(2);                                     // lines 1, 2
+    EnterCode(l, "JMP TARGET", {kJmp, 0, 0});  // line 0
+    EnterNops(2);                              // lines 1, 2
     ASSERT_FALSE(SetLabel(l, 2, "TARGET"));
     ASSERT_EQ(OperandOf(l, 0), 0x3004);
 
@@ -386,10 +386,10 @@ TEST_F(ListingTest, DeletingTheFirstOfThreeLines) {
 }
 
 TEST_F(ListingTest, DeletingAnInstructionDropsItsLabelOperand) {
-    EnterCode(l, "MVI A 05", {kMviA, 0x05});       // 0x3000
-    EnterCode(l, "JMP MISSING", {kJmp, 0, 0});     // 0x3002
-    EnterCode(l, "JZ END", {kJz, 0, 0});           // 0x3005
-    EnterCode(l, "HLT ", {kHlt});                    // 0x3008
+    EnterCode(l, "MVI A 05", {kMviA, 0x05});    // 0x3000
+    EnterCode(l, "JMP MISSING", {kJmp, 0, 0});  // 0x3002
+    EnterCode(l, "JZ END", {kJz, 0, 0});        // 0x3005
+    EnterCode(l, "HLT ", {kHlt});               // 0x3008
     ASSERT_FALSE(SetLabel(l, 3, "END"));
     DeleteLine(l, 1);
     ResolveLabels(l);

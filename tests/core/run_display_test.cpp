@@ -15,8 +15,7 @@ TEST(InstructionDelay, WholeMillisecondsSleptPerPosition) {
     struct Case {
         int position, ms;
     };
-    for (const Case c : {Case{-2, 2499}, Case{-1, 98}, Case{0, 50}, Case{1, 33}, Case{2, 25}, Case{10, 8},
-                         Case{48, 2}})
+    for (const Case c : {Case{-2, 2499}, Case{-1, 98}, Case{0, 50}, Case{1, 33}, Case{2, 25}, Case{10, 8}, Case{48, 2}})
         EXPECT_EQ(DelayMilliseconds(DelayForPosition(c.position)), c.ms) << c.position;
     for (int position = 49; position <= 99; ++position)
         EXPECT_EQ(DelayMilliseconds(DelayForPosition(position)), 1) << position;
@@ -164,15 +163,8 @@ TEST_F(MarkerFixture, RowIsTheLastLineAtPcOrNone) {
 
 TEST(ArrowOutline, IsTheClosedArrowCentredInItsRow) {
     // Row 3 with the listing's left edge at 0 and its first cell at 0: middle of row 3 is 50.
-    const std::array<MarkerPoint, 9> expected{{{2, 51},
-                                               {2, 47},
-                                               {10, 47},
-                                               {10, 45},
-                                               {15, 50},
-                                               {10, 55},
-                                               {10, 53},
-                                               {2, 53},
-                                               {2, 51}}};
+    const std::array<MarkerPoint, 9> expected{
+        {{2, 51}, {2, 47}, {10, 47}, {10, 45}, {15, 50}, {10, 55}, {10, 53}, {2, 53}, {2, 51}}};
     EXPECT_EQ(ArrowOutline(0, 0, 3), expected);
     EXPECT_EQ(ArrowOutline(5, 0, 1)[0], (MarkerPoint{7, 11}));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pacing rule of the run loop: how many instructions each batch may run and how long the
 // run thread waits first, at each of the three speeds. Times are the clock's own arithmetic
 // (3.072 MHz: 3072 T-states are one millisecond); nothing here sleeps.

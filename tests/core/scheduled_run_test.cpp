@@ -49,7 +49,7 @@ std::unique_ptr<MachineState> LoopingProgram() {
     return m;
 }
 
-const std::vector<Entry> kMixed = {{5, "RST5.5"}, {5, "RST7.5"}, {5, "RST6.5"}, {12, "TRAP"},
+const std::vector<Entry> kMixed = {{5, "RST5.5"},  {5, "RST7.5"},  {5, "RST6.5"}, {12, "TRAP"},
                                    {13, "RST7.5"}, {40, "RST6.5"}, {41, "TRAP"}};
 
 TEST(ScheduledRun, CountsEveryAcknowledgedRoutineInPriorityOrder) {

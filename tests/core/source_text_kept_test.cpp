@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Comments and names as the teacher wrote them: kept by the import, saved in the .sim
 // extension, read back exactly, and written again by the export.
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // Step Back and Run to Line as Build commands, with the run thread, breakpoints and HLT.
 #include <gtest/gtest.h>
 
+#include "InterpreterHarness.h"
+#include "debugwin/ModifyOperations.h"
 #include "execution/CommandEnabling.h"
 #include "execution_support.h"
 #include "history/Changes.h"
 #include "history/ExecutionHistory.h"
-#include "InterpreterHarness.h"
-#include "debugwin/ModifyOperations.h"
 
 namespace tarnek::test {
 namespace {
@@ -98,7 +98,7 @@ TEST_F(StepBackCommandTest, AtABreakpointInALoopTheRunsChangesAreNamedAndStepBac
     EXPECT_EQ(ReadMachine().PC, 0x3002);
     EXPECT_EQ(ReadMachine().B, 3);
     EXPECT_EQ(ReadMachine().machineCycles, 2u);  // MVI B only
-    ASSERT_TRUE(StepBack(host));  // the MVI B of the Execute run
+    ASSERT_TRUE(StepBack(host));                 // the MVI B of the Execute run
     EXPECT_EQ(ReadMachine().PC, 0x3000);
     EXPECT_FALSE(StepBack(host));
     // Forward again from there reaches the same place.

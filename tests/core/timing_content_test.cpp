@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Timing Diagram window shows, without a screen: the step last recorded (with the
 // acknowledge it took first), the step at the arrow, a listing line with the machine as it
 // is, the handout of a listing, and the table a screen reader reads. Expected cycles are the

@@ -66,7 +66,9 @@ protected:
     }
 };
 
-std::vector<PadLine> Nops(int n) { return std::vector<PadLine>(static_cast<std::size_t>(n), PadLine{nullptr, nullptr, "NOP"}); }
+std::vector<PadLine> Nops(int n) {
+    return std::vector<PadLine>(static_cast<std::size_t>(n), PadLine{nullptr, nullptr, "NOP"});
+}
 
 std::vector<PadLine> Join(std::initializer_list<std::vector<PadLine>> parts) {
     std::vector<PadLine> all;
@@ -111,9 +113,9 @@ std::vector<PadLine> CounterProgram() {
 // minutes), the segment patterns of 0 to 9 in the data listing at 6000. One tick is
 // 3,072,000 T-states: a second at the 8085's 3.072 MHz, so at the real-time speed.
 std::vector<PadLine> ClockProgram() {
-    const std::vector<PadLine> highDigit = {{nullptr, nullptr, "RRC"}, {nullptr, nullptr, "RRC"}, {nullptr, nullptr, "RRC"},
-                                         {nullptr, nullptr, "RRC"}, {nullptr, nullptr, "ANI 0 F"},
-                                         {nullptr, "SEG", "CALL"}};
+    const std::vector<PadLine> highDigit = {{nullptr, nullptr, "RRC"},     {nullptr, nullptr, "RRC"},
+                                            {nullptr, nullptr, "RRC"},     {nullptr, nullptr, "RRC"},
+                                            {nullptr, nullptr, "ANI 0 F"}, {nullptr, "SEG", "CALL"}};
     const std::vector<PadLine> lowDigit = {{nullptr, nullptr, "ANI 0 F"}, {nullptr, "SEG", "CALL"}};
     // clang-format off
     return Join({

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The LMS reports of tarnek-run --grade checked against the shapes their systems document:
 Gradescope's autograder results.json, the runner results a GitHub Classroom grading reporter
 decodes from base64, and Moodle CodeRunner's template-grader JSON. Each is made for a

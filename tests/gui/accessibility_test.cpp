@@ -171,8 +171,8 @@ TEST_F(AccessibilityTest, ToolbarButtonsAreNamedAfterTheirCommandsWithTheTipAsDe
         descriptions << button->text(QAccessible::Description);
     }
     EXPECT_EQ(names, (QStringList{"New", "Open", "Save", "Undo Last Label", "Undo Last Instruction",
-                                  "Remove all Breakpoints", "Execute", "Step Execute", "Step Back", "Step Through", "Reset",
-                                  "Pause Execution", "Code Entry Window", "Data Entry Window",
+                                  "Remove all Breakpoints", "Execute", "Step Execute", "Step Back", "Step Through",
+                                  "Reset", "Pause Execution", "Code Entry Window", "Data Entry Window",
                                   "Decrease Execution Speed", "Increase Execution Speed", "About Tarnek", "Help"}));
     EXPECT_EQ(descriptions[8], "Step Back (Ctrl+F10)");
     EXPECT_EQ(descriptions[9], "Go (F5)");
@@ -263,7 +263,10 @@ TEST_F(AccessibilityTest, AfterAStepTheRegistersWindowReadsAByItsLabel) {
         EXPECT_FALSE(b->font().bold());
     }
     EXPECT_EQ(a->text(), "05");
-    EXPECT_EQ(Iface(a)->textInterface() ? Iface(a)->textInterface()->text(0, Iface(a)->textInterface()->characterCount()) : QString(), "05");
+    EXPECT_EQ(Iface(a)->textInterface()
+                  ? Iface(a)->textInterface()->text(0, Iface(a)->textInterface()->characterCount())
+                  : QString(),
+              "05");
 }
 
 TEST(CommandName, DropsMnemonicsKeysAndEllipsisOrFallsBackToTheTip) {

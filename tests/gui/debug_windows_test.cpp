@@ -191,7 +191,9 @@ TEST_F(DebugWindowsGui, EveryWindowOpensInsideTheScreen) {
         for (const WindowCase& c : kWindows) {
             ASSERT_NE(c.window(*windows).Dialog(), nullptr) << c.name;
             const QRect shown = c.window(*windows).Dialog()->frameGeometry();
-            EXPECT_TRUE(screen.contains(shown)) << c.name << (lowResolution ? " at 800x600 " : " ") << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in " << screen.width() << "x" << screen.height();
+            EXPECT_TRUE(screen.contains(shown))
+                << c.name << (lowResolution ? " at 800x600 " : " ") << shown.x() << "," << shown.y() << " "
+                << shown.width() << "x" << shown.height() << " in " << screen.width() << "x" << screen.height();
         }
         windows->CloseAll();
     }
@@ -387,8 +389,9 @@ TEST_F(DebugWindowsGui, DecimalStyleShowsThreeDigitCellsUnderHexadecimalRowAddre
     });
     PressButton(memory.Dialog(), res::kIdcMemDisplayStyle);
     EXPECT_EQ(DebugView().memoryStyle, 1);
-    EXPECT_EQ(Row(memory, 0), " 0x3000    062    005    000    000    000    000    000    000    000    000    000"
-                              "    000    000    000    000    255");
+    EXPECT_EQ(Row(memory, 0),
+              " 0x3000    062    005    000    000    000    000    000    000    000    000    000"
+              "    000    000    000    000    255");
     // Cancel keeps the style; the other dumps keep theirs.
     user.ExpectDialog(res::kIddDisplayStyle, [](QDialog& d) {
         EXPECT_TRUE(qobject_cast<QRadioButton*>(platform::FindControl(&d, res::kIdcDecimal))->isChecked());

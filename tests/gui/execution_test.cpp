@@ -91,8 +91,12 @@ protected:
         return on.join(u' ');
     }
 
-    bool ScriptAnswered() { return QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs); }
-    static bool RunEnded() { return QTest::qWaitFor([] { return !RunThread().Running(); }, kWaitMs); }
+    bool ScriptAnswered() {
+        return QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs);
+    }
+    static bool RunEnded() {
+        return QTest::qWaitFor([] { return !RunThread().Running(); }, kWaitMs);
+    }
 
     // MVI A 05, HLT: the program every student types first.
     static void EnterFirstProgram() {

@@ -155,9 +155,9 @@ TEST_F(ListingEditingTest, AClickExactlyOnAGridLineDoesNothing) {
     const ColumnLayout& c = View()->Columns();
     const int labelX = (c.cells[1].left + c.cells[1].right) / 2;
     const int breakX = (c.cells[0].left + c.cells[0].right) / 2;
-    ClickListingAt(QPoint(labelX, kRowHeight));          // the rule between rows 0 and 1
-    ClickListingAt(QPoint(c.cells[1].left, 10));         // the left edge of the Label column
-    ClickListingAt(QPoint(c.cells[1].right - 1, 10));    // the rule drawn at its right
+    ClickListingAt(QPoint(labelX, kRowHeight));        // the rule between rows 0 and 1
+    ClickListingAt(QPoint(c.cells[1].left, 10));       // the left edge of the Label column
+    ClickListingAt(QPoint(c.cells[1].right - 1, 10));  // the rule drawn at its right
     ClickListingAt(QPoint(breakX, 2 * kRowHeight));
     ClickListingAt(QPoint(c.cells[3].right - 1, 10));
     EXPECT_TRUE(user->Transcript().isEmpty());

@@ -24,7 +24,8 @@ protected:
     static bool DrawnEnabled(QGroupBox* frame) {
         const QPalette base = frame->parentWidget()->palette();
         const QColor title = frame->palette().color(QPalette::Active, QPalette::WindowText);
-        EXPECT_NE(base.color(QPalette::Active, QPalette::WindowText), base.color(QPalette::Disabled, QPalette::WindowText));
+        EXPECT_NE(base.color(QPalette::Active, QPalette::WindowText),
+                  base.color(QPalette::Disabled, QPalette::WindowText));
         return title == base.color(QPalette::Active, QPalette::WindowText);
     }
     void Expect(int id, bool on, const char* when) {

@@ -102,8 +102,9 @@ TEST_F(PadTest, ALabelWithAColonIsRefusedInTheDialogItself) {
         platform::TypeInto(&d, kIdcLabelText, QStringLiteral("A:B"));
         platform::PressButton(&d, platform::kIdOk);
         EXPECT_TRUE(d.isVisible());  // still open for a correction
-        EXPECT_EQ(user->Transcript().last(), "message: A label cannot contain \":\" or a line break,\n"
-                                             "because the program file could not hold it. -> OK");
+        EXPECT_EQ(user->Transcript().last(),
+                  "message: A label cannot contain \":\" or a line break,\n"
+                  "because the program file could not hold it. -> OK");
     });
     user->ExpectMessage(QString::fromUtf8(RefusalMessage(EditRefusal::LabelHasSeparator).data()));
     Mnemonic("JMP");
@@ -221,7 +222,8 @@ TEST_F(PadTest, TheWindowIsTemplate136InThePadFont) {
     // Every button lies inside the window; every operand key inside its frame.
     // Keys inside a frame are its children, so their rectangles are taken in the pad's terms.
     const auto inPad = [&](const QWidget* w) { return QRect(w->mapTo(pad, QPoint(0, 0)), w->size()); };
-    for (QPushButton* b : pad->findChildren<QPushButton*>()) EXPECT_TRUE(pad->rect().contains(inPad(b))) << b->text().toStdString();
+    for (QPushButton* b : pad->findChildren<QPushButton*>())
+        EXPECT_TRUE(pad->rect().contains(inPad(b))) << b->text().toStdString();
     const auto inside = [&](int frame, std::span<const OperandButton> keys) {
         const QRect box = inPad(platform::FindControl(pad, frame));
         for (const OperandButton& k : keys) {
@@ -349,13 +351,28 @@ TEST_F(PadTest, EveryInstructionKeyTypedByClicks) {
         if (m->form == F::ConditionWordOrLabel) AnswerLabel(std::nullopt);
         Mnemonic(m->label);
         switch (m->form) {
-            case F::RegisterRegister: Click(RegisterButtons()[first - 1].buttonId); Click(RegisterButtons()[second - 1].buttonId); break;
-            case F::RegisterByte: Click(RegisterButtons()[first - 1].buttonId); typed = "5A"; break;
-            case F::PairWord: Click(RegisterButtons()[first - 1].buttonId); typed = "3CF1"; break;
-            case F::PairBD: case F::Register: case F::Pair: Click(RegisterButtons()[first - 1].buttonId); break;
-            case F::Word: case F::WordOrLabel: typed = "3CF1"; break;
+            case F::RegisterRegister:
+                Click(RegisterButtons()[first - 1].buttonId);
+                Click(RegisterButtons()[second - 1].buttonId);
+                break;
+            case F::RegisterByte:
+                Click(RegisterButtons()[first - 1].buttonId);
+                typed = "5A";
+                break;
+            case F::PairWord:
+                Click(RegisterButtons()[first - 1].buttonId);
+                typed = "3CF1";
+                break;
+            case F::PairBD:
+            case F::Register:
+            case F::Pair: Click(RegisterButtons()[first - 1].buttonId); break;
+            case F::Word:
+            case F::WordOrLabel: typed = "3CF1"; break;
             case F::Byte: typed = "5A"; break;
-            case F::ConditionWordOrLabel: Click(ConditionButtons()[first - 1].buttonId); typed = "3CF1"; break;
+            case F::ConditionWordOrLabel:
+                Click(ConditionButtons()[first - 1].buttonId);
+                typed = "3CF1";
+                break;
             case F::Condition: Click(ConditionButtons()[first - 1].buttonId); break;
             case F::RestartNumber: Click(DigitId(first)); break;
             case F::StackPair: Click(PairButtons()[first - 1].buttonId); break;

@@ -28,9 +28,12 @@ class ShellTest : public GuiTest {};
 QStringList Describe(const QList<QAction*>& actions) {
     QStringList out;
     for (QAction* a : actions) {
-        if (a->isSeparator()) out << QStringLiteral("-");
-        else if (a->menu()) out << a->text() + QStringLiteral("{") + Describe(a->menu()->actions()).join(u',') + QStringLiteral("}");
-        else out << QStringLiteral("%1=%2").arg(a->text()).arg(a->data().toInt());
+        if (a->isSeparator())
+            out << QStringLiteral("-");
+        else if (a->menu())
+            out << a->text() + QStringLiteral("{") + Describe(a->menu()->actions()).join(u',') + QStringLiteral("}");
+        else
+            out << QStringLiteral("%1=%2").arg(a->text()).arg(a->data().toInt());
     }
     return out;
 }
@@ -42,13 +45,15 @@ TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "&Print...\tCtrl+P=57607,Print Pre&view=57609,&Export PDF...=32810,-,"
         "&Import Assembly...=32900,Im&port{Intel &HEX...=32905,&Binary...=32906},Expo&rt{&Assembly...=32901,Intel "
         "&HEX...=32902,&Binary...=32903},-,E&xit=57665}",
-        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792,-,&Copy Listing=32904,Listing from &Memory...=32933}",
+        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792,-,&Copy Listing=32904,Listing from "
+        "&Memory...=32933}",
         "&View{&Toolbar=59392,&Status Bar=59393,&Mnemonic Pad\tCtrl+M=32771,&Code Entry Window\tCtrl+Shift+C=32803,"
         "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,"
         "Real-Time S&peed (3.072 MHz)=32850,-,"
         "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,Arra&nge Windows=32872,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
-        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,Timin&g Diagram=32930,&Lab Bench=32931,Trainer &Kit=32932,"
+        "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,Timin&g Diagram=32930,&Lab Bench=32931,Trainer "
+        "&Kit=32932,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
         "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32870,Step &Over\tF8=32874,Step O&ut\tShift+F8=32875,Run "
         "to &Line\tCtrl+F8=32871,"
@@ -82,10 +87,12 @@ TEST_F(ShellTest, WithoutAProgramWindowOnlyFileViewAndHelpExist) {
 
 TEST_F(ShellTest, ToolbarHasItsButtonsInOrderWithImagesTipsAndPrompts) {
     QStringList order;
-    for (QAction* a : Frame()->ToolBar()->actions()) order << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
-    EXPECT_EQ(order.join(u' '),
-              "57600 57601 57603 | 32792 32793 | 32799 | 32782 32781 32870 32783 32790 32789 | 32803 32802 | 32806 32805 | "
-              "57664 57669");
+    for (QAction* a : Frame()->ToolBar()->actions())
+        order << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
+    EXPECT_EQ(
+        order.join(u' '),
+        "57600 57601 57603 | 32792 32793 | 32799 | 32782 32781 32870 32783 32790 32789 | 32803 32802 | 32806 32805 | "
+        "57664 57669");
     QSet<QByteArray> images;
     for (QAction* a : Frame()->ToolBar()->actions()) {
         if (a->isSeparator()) continue;
@@ -209,7 +216,8 @@ TEST_F(ShellTest, DialogUnitsFollowTheFontMetrics) {
     const QSize base = platform::DialogBaseUnits(font);
     const QFontMetrics metrics(font);
     EXPECT_EQ(base.height(), metrics.height());
-    EXPECT_NEAR(base.width(), metrics.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0, 0.51);
+    EXPECT_NEAR(base.width(), metrics.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0,
+                0.51);
     const QRect px = platform::DialogUnitsToPixels(QRect(8, 16, 40, 24), base);
     EXPECT_EQ(px.x(), (8 * base.width() + 2) / 4);
     EXPECT_EQ(px.height(), (24 * base.height() + 4) / 8);

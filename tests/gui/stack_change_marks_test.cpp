@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Stack window marks the rows that hold the cells a step changed, and names those cells
 // for a screen reader. Its rows run downwards from the stack start, eight cells each, so a
 // push that straddles two rows marks both, each naming only its own cell.
@@ -37,8 +38,8 @@ protected:
 };
 
 TEST_F(StackMarksTest, APushMarksTheRowsOfItsTwoCellsAndNamesEachCellInItsOwnRow) {
-    EnterCode(Listing(), "LXI SP 4000", {0x31, 0x00, 0x40});  // 3000: the Stack window starts at 4000
-    EnterCode(Listing(), "LXI B 1234", {0x01, 0x34, 0x12});   // 3003
+    EnterCode(Listing(), "LXI SP 4000", {0x31, 0x00, 0x40});              // 3000: the Stack window starts at 4000
+    EnterCode(Listing(), "LXI B 1234", {0x01, 0x34, 0x12});               // 3003
     for (int i = 0; i < 4; ++i) EnterCode(Listing(), "PUSH B ", {0xC5});  // 3006-3009
     EnterHalt();
     FirstStep();       // LXI SP

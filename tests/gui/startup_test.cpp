@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
-#include <QStatusBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,8 +36,9 @@ TEST(Startup, OnThisScreenStartsWithTheRightSettingsOrRefuses) {
     platform::ScriptedUser user;
     CSimulatorApp app;
     if (!Accepted(screen)) {
-        user.ExpectMessage(QStringLiteral("Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n"
-                                          " Please switch to any of them before running."));
+        user.ExpectMessage(
+            QStringLiteral("Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n"
+                           " Please switch to any of them before running."));
         EXPECT_FALSE(app.InitInstance({}));
         EXPECT_EQ(app.MainFrame(), nullptr);
         EXPECT_EQ(user.MessageCaptions(), QStringList{QStringLiteral("Tarnek")});
@@ -89,16 +90,18 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("8085 Simulator V 1.0\nCode\n1::12288:HLT :118:0:0:\nCode End:\nEntered Labels\nEntered Labels "
-                "End:\nUnresolved Labels\nUnresolved Labels End:\nData\nData End:\nEntered Data Labels\n"
-                "Entered Data Labels End:\nEnd of File\n");
+        f.write(
+            "8085 Simulator V 1.0\nCode\n1::12288:HLT :118:0:0:\nCode End:\nEntered Labels\nEntered Labels "
+            "End:\nUnresolved Labels\nUnresolved Labels End:\nData\nData End:\nEntered Data Labels\n"
+            "Entered Data Labels End:\nEnd of File\n");
     }
     platform::ScriptedUser user;
     CSimulatorApp app;
     if (!Accepted(screen)) {
         // A refused screen reads no file: the program stops at its message.
-        user.ExpectMessage(QStringLiteral("Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n"
-                                          " Please switch to any of them before running."));
+        user.ExpectMessage(
+            QStringLiteral("Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n"
+                           " Please switch to any of them before running."));
         EXPECT_FALSE(app.InitInstance({path}));
         EXPECT_EQ(Listing().codeCount, 0);
         EXPECT_TRUE(user.ScriptDone());
@@ -106,7 +109,8 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpened) {
     }
     ASSERT_TRUE(app.InitInstance({path}));
     EXPECT_EQ(Listing().codeCount, 1);
-    EXPECT_EQ(app.MainFrame()->ActiveChild()->SubWindow()->windowTitle(), QStringLiteral("Code Entry Window - [given.sim]"));
+    EXPECT_EQ(app.MainFrame()->ActiveChild()->SubWindow()->windowTitle(),
+              QStringLiteral("Code Entry Window - [given.sim]"));
     EXPECT_EQ(RecentFiles().value(0), path);
 }
 

@@ -120,7 +120,7 @@ TEST_F(StepBackTest, RunToLineRunsToTheLineChosenAndAStoredCellIsMarkedInTheDump
     EnterCode(Listing(), "STA 3040", {0x32, 0x40, 0x30});  // 3002
     EnterCode(Listing(), "INR A ", {0x3C});                // 3005
     EnterCode(Listing(), "INR A ", {0x3C});                // 3006
-    EnterHalt();                                 // 3007
+    EnterHalt();                                           // 3007
     FirstStep();
     View()->RunControl().ChooseLine(3);
     platform::Commands().UpdatePass();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Timing Diagram window on screen: it follows Step Execute and Step Back, shows the
 // instruction at the arrow or a listing line chosen from the context menu, reads out as a
 // table, and its SVG, PNG and printed pages read back. The expected rows are the 8085

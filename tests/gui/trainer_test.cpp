@@ -72,7 +72,8 @@ protected:
         {
             std::lock_guard hold(MachineLock());
             MachineState& m = Machine();
-            for (std::size_t i = 0; i < code.size(); ++i) WriteMemory(m, static_cast<std::uint16_t>(0x3000 + i), code[i]);
+            for (std::size_t i = 0; i < code.size(); ++i)
+                WriteMemory(m, static_cast<std::uint16_t>(0x3000 + i), code[i]);
             m.PC = 0x3000;
             for (int i = 0; i < steps; ++i) ExecuteInstruction(m, DebugView());
         }
@@ -106,8 +107,8 @@ TEST_F(TrainerTest, LedsAndDigitsShowWhatOutWrote) {
     OpenTrainer();
     // MVI A,A5; OUT 01; MVI A,06; OUT 10; MVI A,5B; OUT 11.
     Run({0x3E, 0xA5, 0xD3, 0x01, 0x3E, 0x06, 0xD3, 0x10, 0x3E, 0x5B, 0xD3, 0x11}, 6);
-    const char* expected[8] = {"LED 0 on", "LED 1 off", "LED 2 on", "LED 3 off",
-                               "LED 4 off", "LED 5 on", "LED 6 off", "LED 7 on"};
+    const char* expected[8] = {"LED 0 on",  "LED 1 off", "LED 2 on",  "LED 3 off",
+                               "LED 4 off", "LED 5 on",  "LED 6 off", "LED 7 on"};
     for (int bit = 0; bit < 8; ++bit) EXPECT_EQ(Name(Window()->Led(bit)), expected[bit]);
     EXPECT_EQ(Name(Window()->Digit(1)), "digit 1 shows 1");
     EXPECT_EQ(Name(Window()->Digit(2)), "digit 2 shows 2");

@@ -40,8 +40,12 @@ class WatchTest : public FullSpeedGuiTest {
 protected:
     DebugWindows& Windows() { return View()->DebugWindows(); }
     static QString Field(DebugWindow& w, int id) { return qobject_cast<QLineEdit*>(w.Control(id))->text(); }
-    bool Answered() { return QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs); }
-    static bool RunEnded() { return QTest::qWaitFor([] { return !RunThread().Running(); }, kWaitMs); }
+    bool Answered() {
+        return QTest::qWaitFor([&] { return user->ScriptDone(); }, kWaitMs);
+    }
+    static bool RunEnded() {
+        return QTest::qWaitFor([] { return !RunThread().Running(); }, kWaitMs);
+    }
     static std::uint16_t PC() {
         std::lock_guard guard(MachineLock());
         return Machine().PC;
@@ -94,7 +98,8 @@ TEST_F(WatchTest, ARegistersWindowOpenedAtABreakpointShowsThatStop) {
     ASSERT_EQ(PC(), 0x3002);
     CRegistersDlg& registers = Windows().Registers();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Field(registers, res::kIdcRegA) == "11"; }, kWaitMs))
-        << Field(registers, res::kIdcRegA).toStdString() << " paused " << Execution().paused << " open " << registers.IsOpen();
+        << Field(registers, res::kIdcRegA).toStdString() << " paused " << Execution().paused << " open "
+        << registers.IsOpen();
     platform::Commands().Dispatch(cmd::kRegistersWindow);  // closed at the first stop
     ASSERT_FALSE(registers.IsOpen());
     platform::Commands().Dispatch(cmd::kStepThrough);  // Go, to the second breakpoint
@@ -335,8 +340,9 @@ TEST_F(WatchTest, LabelEntrySaysItsLimitAndTheReportHintsAtTheCase) {
     EnterCode(Listing(), "JMP Loop", {0xC3, 0, 0});
     Listing().references[0] = {"Loop", 1};
     Listing().refCount = 1;
-    user->ExpectMessage("1 Unresolved Label Found!\n\nLabel: Loop;\t Address: 3001\t \n\nCannot Continue Execution !"
-                        "\n\nLoop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels.");
+    user->ExpectMessage(
+        "1 Unresolved Label Found!\n\nLabel: Loop;\t Address: 3001\t \n\nCannot Continue Execution !"
+        "\n\nLoop: did you mean LOOP?\nLabels are case-sensitive: LOOP and Loop are two labels.");
     platform::Commands().Dispatch(cmd::kExecute);
     EXPECT_TRUE(Answered());
     EXPECT_FALSE(RunThread().Running());

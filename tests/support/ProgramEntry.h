@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests build programs the way the product does: every line is entered on the pad's own
 // model (PadModel), button by button, as a student would click it, so a test's listing is
 // exactly the one the pad makes (text, bytes, address, label references, an opened line

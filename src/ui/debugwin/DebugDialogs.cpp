@@ -50,8 +50,7 @@ constexpr RegisterField kRegisterFields[] = {
 
 }  // namespace
 
-std::optional<ModifyRegistersFields> CModifyRegistersDlg::Ask(const ModifyRegistersFields& preset,
-                                                               QWidget* parent) {
+std::optional<ModifyRegistersFields> CModifyRegistersDlg::Ask(const ModifyRegistersFields& preset, QWidget* parent) {
     TemplateDialog dialog(res::kIddModifyRegisters, parent);
     for (const RegisterField& f : kRegisterFields) dialog.SetControlText(f.id, Q(preset.*f.text));
     if (!Accepted(dialog)) return std::nullopt;
@@ -63,8 +62,7 @@ std::optional<ModifyRegistersFields> CModifyRegistersDlg::Ask(const ModifyRegist
 std::optional<FillMemoryFields> CFillMemoryDlg::Ask(QWidget* parent) {
     TemplateDialog dialog(res::kIddFillMemory, parent);
     if (!Accepted(dialog)) return std::nullopt;
-    return FillMemoryFields{S(dialog, res::kIdcFillFrom), S(dialog, res::kIdcFillTo),
-                            S(dialog, res::kIdcFillContents)};
+    return FillMemoryFields{S(dialog, res::kIdcFillFrom), S(dialog, res::kIdcFillTo), S(dialog, res::kIdcFillContents)};
 }
 
 std::optional<CopyBlockFields> CCopyLocationDlg::Ask(QWidget* parent) {

@@ -234,10 +234,10 @@ private:
     CCyclesDlg cycles_;
     CStackDlg stack_;
     CInputOutputDlg io_;
-    TrainerWindow* trainer_;  // a child of this object, with the same rules as the five
-    TimingWindow* timing_;    // the same
+    TrainerWindow* trainer_;    // a child of this object, with the same rules as the five
+    TimingWindow* timing_;      // the same
     LabBenchWindow* labBench_;  // the same
-    KitWindow* kit_;          // the same
+    KitWindow* kit_;            // the same
 };
 
 }  // namespace tarnek

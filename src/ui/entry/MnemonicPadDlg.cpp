@@ -81,10 +81,10 @@ QPushButton* CMnemonicPadDlg::Button(int controlId) const { return ControlAs<QPu
 
 void CMnemonicPadDlg::PlaceOnFrame() {
     if (!mainFrame_) return;
-    const QRect units = platform::DialogUnitsToPixels(QRect(kPadOffset, QSize(0, 0)), platform::DialogBaseUnits(font()));
-    const int menuHeight = mainFrame_->menuWidget() && mainFrame_->menuWidget()->isVisible()
-                               ? mainFrame_->menuWidget()->height()
-                               : 0;
+    const QRect units =
+        platform::DialogUnitsToPixels(QRect(kPadOffset, QSize(0, 0)), platform::DialogBaseUnits(font()));
+    const int menuHeight =
+        mainFrame_->menuWidget() && mainFrame_->menuWidget()->isVisible() ? mainFrame_->menuWidget()->height() : 0;
     QPoint at = mainFrame_->mapToGlobal(QPoint(0, menuHeight)) + units.topLeft();
     // On a small screen the offset would push the pad's right edge off it.
     if (const QScreen* screen = mainFrame_->screen()) {

@@ -30,31 +30,38 @@ ExecutionCommands::ExecutionCommands(QObject* commandOwner, ExecutionHost& host,
 void ExecutionCommands::RegisterCommands(QObject* owner) {
     auto& table = platform::Commands();
     const auto when = [](bool (*rule)()) { return [rule](CommandState& s) { s.enabled = rule(); }; };
-    table.Register(cmd::kStepExecute, owner, RouteLevel::View, [this] { OnStepExecute(); },
-                   when([] { return CanStepExecute(); }));
-    table.Register(cmd::kStepBack, owner, RouteLevel::View, [this] { OnStepBack(); },
-                   when([] { return CanStepBack(); }));
+    table.Register(
+        cmd::kStepExecute, owner, RouteLevel::View, [this] { OnStepExecute(); }, when([] { return CanStepExecute(); }));
+    table.Register(
+        cmd::kStepBack, owner, RouteLevel::View, [this] { OnStepBack(); }, when([] { return CanStepBack(); }));
     table.Register(
         cmd::kStepOver, owner, RouteLevel::View, [this] { StepOver(host_); }, when([] { return CanStepExecute(); }));
     table.Register(
         cmd::kStepOut, owner, RouteLevel::View, [this] { StepOut(host_); },
         when([] { return CanStepThrough() && Execution().imageLoaded.load(); }));
-    table.Register(cmd::kRunToLine, owner, RouteLevel::View, [this] { OnRunToLine(); },
-                   [this](CommandState& s) { s.enabled = chosenLine_.has_value() && CanRunToLine(); });
-    table.Register(cmd::kExecute, owner, RouteLevel::View, [this] { OnExecute(); }, when([] { return CanExecute(); }));
-    table.Register(cmd::kStepThrough, owner, RouteLevel::View, [this] { OnStepThrough(); },
-                   when([] { return CanStepThrough(); }));
-    table.Register(cmd::kPause, owner, RouteLevel::View, [this] { OnPause(); }, when([] { return CanPause(); }));
-    table.Register(cmd::kReset, owner, RouteLevel::View, [this] { OnReset(); }, when([] { return CanReset(); }));
-    table.Register(cmd::kRemoveBreakpoints, owner, RouteLevel::View, [this] { OnRemoveAllBreakpoints(); },
-                   when([] { return CanRemoveAllBreakpoints(); }));
+    table.Register(
+        cmd::kRunToLine, owner, RouteLevel::View, [this] { OnRunToLine(); },
+        [this](CommandState& s) { s.enabled = chosenLine_.has_value() && CanRunToLine(); });
+    table.Register(
+        cmd::kExecute, owner, RouteLevel::View, [this] { OnExecute(); }, when([] { return CanExecute(); }));
+    table.Register(
+        cmd::kStepThrough, owner, RouteLevel::View, [this] { OnStepThrough(); }, when([] { return CanStepThrough(); }));
+    table.Register(
+        cmd::kPause, owner, RouteLevel::View, [this] { OnPause(); }, when([] { return CanPause(); }));
+    table.Register(
+        cmd::kReset, owner, RouteLevel::View, [this] { OnReset(); }, when([] { return CanReset(); }));
+    table.Register(
+        cmd::kRemoveBreakpoints, owner, RouteLevel::View, [this] { OnRemoveAllBreakpoints(); },
+        when([] { return CanRemoveAllBreakpoints(); }));
     table.Register(cmd::kSetSpeed, owner, RouteLevel::View, [this] { OnSetExecutionSpeed(); });
     table.Register(cmd::kDecreaseSpeed, owner, RouteLevel::View, [this] { OnDecreaseSpeed(); });
     table.Register(cmd::kIncreaseSpeed, owner, RouteLevel::View, [this] { OnIncreaseSpeed(); });
-    table.Register(cmd::kRealTimeSpeed, owner, RouteLevel::View, [] { ToggleRealTime(); },
-                   [](CommandState& s) { s.checked = RunDisplay().realTime.load(); });
-    table.Register(cmd::kFreeze, owner, RouteLevel::View, [this] { OnFreeze(); },
-                   [](CommandState& s) { s.text = platform::ToQString(FreezeMenuText()); });
+    table.Register(
+        cmd::kRealTimeSpeed, owner, RouteLevel::View, [] { ToggleRealTime(); },
+        [](CommandState& s) { s.checked = RunDisplay().realTime.load(); });
+    table.Register(
+        cmd::kFreeze, owner, RouteLevel::View, [this] { OnFreeze(); },
+        [](CommandState& s) { s.text = platform::ToQString(FreezeMenuText()); });
 }
 
 void ExecutionCommands::OnStepExecute() { StepExecute(host_); }

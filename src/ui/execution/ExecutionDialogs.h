@@ -15,8 +15,8 @@ class QSlider;
 namespace tarnek {
 
 using res::kIdcExecutionAddress;
-using res::kIdcSpeedTrackbar;
 using res::kIdcSpeedRealTime;
+using res::kIdcSpeedTrackbar;
 using res::kIddExecutionSpeed;
 using res::kIddGetExecutionAddress;
 

@@ -44,12 +44,10 @@ public:
     QString text(QAccessible::Text t) const override {
         if (!owner_) return {};
         switch (t) {
-            case QAccessible::Name:
-                return QString::fromStdString(RowText(Listing(), row_));
+            case QAccessible::Name: return QString::fromStdString(RowText(Listing(), row_));
             case QAccessible::Description:
                 return RowHasBreakpoint(Listing(), row_) ? QStringLiteral("breakpoint") : QString();
-            default:
-                return {};
+            default: return {};
         }
     }
     void setText(QAccessible::Text, const QString&) override {}

@@ -61,8 +61,8 @@ ColumnLayout MeasureColumns(const QFont& font, int clientLeft, int top) {
     const QFontMetrics metrics(font);
     std::array<int, kHeaderCells> widths{};
     for (int i = 0; i < kHeaderCells; ++i) {
-        widths[i] = metrics.horizontalAdvance(QString::fromLatin1(kHeaderCaptions[i].data(),
-                                                                  static_cast<qsizetype>(kHeaderCaptions[i].size())));
+        widths[i] = metrics.horizontalAdvance(
+            QString::fromLatin1(kHeaderCaptions[i].data(), static_cast<qsizetype>(kHeaderCaptions[i].size())));
     }
     return LayOutColumns(clientLeft, top, widths);
 }

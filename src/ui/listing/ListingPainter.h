@@ -21,7 +21,7 @@ ColumnLayout MeasureColumns(const QFont& font, int clientLeft, int top = 0);
 // Draws rows [firstRow, lastRow] of the current listing in listing coordinates (row i at
 // y = 20 i); the painter is already translated for the scroll position. `rows` is the row
 // count of the grid.
-void DrawListing(QPainter& painter, const ProgramListing& listing, const ColumnLayout& columns, int rows,
-                 int firstRow, int lastRow, int currentLine = -1);
+void DrawListing(QPainter& painter, const ProgramListing& listing, const ColumnLayout& columns, int rows, int firstRow,
+                 int lastRow, int currentLine = -1);
 
 }  // namespace tarnek

@@ -101,7 +101,8 @@ void CSimulatorView::InitialUpdate() {
     ResetProgram();
     ResetPadToIdle();
     if (!timer_) {
-        timer_ = new platform::WindowTimer(kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
+        timer_ = new platform::WindowTimer(
+            kTimerId, kTimerPeriodMs, [this] { TimerStep(); }, this);
         platform::WakeOnActivity(timer_);
     }
     Repaint();
@@ -133,9 +134,7 @@ void CSimulatorView::UpdateScrollSizes() {
     bar->setRange(0, std::max(0, platform::Zoomed(ScrollableHeight()) - page));
 }
 
-int CSimulatorView::PageHeight() const {
-    return static_cast<int>(viewport()->height() / platform::ZoomFactor());
-}
+int CSimulatorView::PageHeight() const { return static_cast<int>(viewport()->height() / platform::ZoomFactor()); }
 
 void CSimulatorView::Repaint() {
     viewport()->update();
@@ -319,7 +318,8 @@ namespace {
 platform::FileDialogRequest SimFileRequest(platform::FileDialogRequest::Kind kind, const QString& initialName) {
     platform::FileDialogRequest request;
     request.kind = kind;
-    request.caption = kind == platform::FileDialogRequest::Kind::Open ? QStringLiteral("Open") : QStringLiteral("Save As");
+    request.caption =
+        kind == platform::FileDialogRequest::Kind::Open ? QStringLiteral("Open") : QStringLiteral("Save As");
     request.initialName = initialName;
     request.defaultSuffix = platform::ToQString(kDefaultExtension);
     request.nameFilters = platform::NameFiltersOf(res::kFileFilter);
@@ -370,9 +370,8 @@ void CSimulatorView::ShowRunState() {
     RunSpeed speed;
     speed.realTime = RunDisplay().realTime;
     speed.delayMs = RunDisplay().instructionDelay;
-    speed.instructionsPerSecond = status.phase == RunPhase::Running
-                                      ? rate_.Update(RunDisplay().instructionsRun, RateMeter::Clock::now())
-                                      : 0.0;
+    speed.instructionsPerSecond =
+        status.phase == RunPhase::Running ? rate_.Update(RunDisplay().instructionsRun, RateMeter::Clock::now()) : 0.0;
     mainFrame_->ShowRunState(QString::fromStdString(RunStatusText(status, speed)));
 }
 

@@ -30,10 +30,7 @@ namespace platform {
 class WindowTimer;
 }
 
-class CSimulatorView : public QAbstractScrollArea,
-                       public ListingSurface,
-                       public ExecutionHost,
-                       private DocumentHost {
+class CSimulatorView : public QAbstractScrollArea, public ListingSurface, public ExecutionHost, private DocumentHost {
     Q_OBJECT
 public:
     static constexpr int kTimerId = 1;

@@ -140,12 +140,8 @@ namespace {
 void AddItems(CommandTable& table, QMenu* menu, const std::vector<res::MenuItem>& items) {
     for (const res::MenuItem& item : items) {
         switch (item.kind) {
-            case res::MenuItem::Kind::Separator:
-                menu->addSeparator();
-                break;
-            case res::MenuItem::Kind::Command:
-                menu->addAction(table.Action(item.id));
-                break;
+            case res::MenuItem::Kind::Separator: menu->addSeparator(); break;
+            case res::MenuItem::Kind::Command: menu->addAction(table.Action(item.id)); break;
             case res::MenuItem::Kind::Popup: {
                 QMenu* sub = menu->addMenu(ToQString(item.text));
                 QObject::connect(sub, &QMenu::aboutToShow, &table, &CommandTable::UpdatePass);

@@ -64,7 +64,6 @@ signals:
     void Dispatched(int id);
 
 public:
-
     // Adds every action to `window`, so that the accelerators work wherever it has focus.
     void AttachShortcuts(QWidget* window);
     // Fills a menu bar from menu resource 128 or 129.

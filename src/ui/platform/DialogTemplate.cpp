@@ -54,7 +54,6 @@ QAccessibleInterface* FrameFactory(const QString& className, QObject* object) {
     return new FrameAccessible(frame);
 }
 
-
 void MakeFramesAccessible() {
     static const bool installed = [] {
         QAccessible::installFactory(FrameFactory);
@@ -121,12 +120,9 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
         case ControlKind::GroupBox:
             MakeFramesAccessible();  // before anyone asks a frame for its interface
             return new QGroupBox(text, parent);
-        case ControlKind::Radio:
-            return new QRadioButton(text, parent);
-        case ControlKind::CheckBox:
-            return new QCheckBox(text, parent);
-        case ControlKind::Slider:
-            return new QSlider(Qt::Horizontal, parent);
+        case ControlKind::Radio: return new QRadioButton(text, parent);
+        case ControlKind::CheckBox: return new QCheckBox(text, parent);
+        case ControlKind::Slider: return new QSlider(Qt::Horizontal, parent);
         case ControlKind::List: {
             auto* list = new QListWidget(parent);
             // A dump window holds one list: the window's caption says what it lists.
@@ -324,10 +320,14 @@ QWidget* TemplateDialog::Control(int id) const { return FindControl(this, id); }
 
 void TemplateDialog::SetControlText(int id, const QString& text) {
     QWidget* control = Control(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
-    else if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(text);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(text);
 }
 
 QString TemplateDialog::ControlText(int id) const {
@@ -347,9 +347,7 @@ QWidget* FindControl(const QWidget* root, int id) {
     return nullptr;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void SetControlEnabled(QWidget* control, bool enabled) {
     auto* frame = qobject_cast<QGroupBox*>(control);

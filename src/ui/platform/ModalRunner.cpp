@@ -15,12 +15,9 @@ ModalRunner* installed = nullptr;
 Reply ModalRunner::RunMessageBox(QMessageBox& box, Buttons buttons) {
     const int result = box.exec();
     switch (static_cast<QMessageBox::StandardButton>(result)) {
-        case QMessageBox::Yes:
-            return Reply::Yes;
-        case QMessageBox::No:
-            return Reply::No;
-        case QMessageBox::Ok:
-            return Reply::Ok;
+        case QMessageBox::Yes: return Reply::Yes;
+        case QMessageBox::No: return Reply::No;
+        case QMessageBox::Ok: return Reply::Ok;
         default:
             // Escape or the close box: the box's cancelling answer.
             return buttons == Buttons::YesNo ? Reply::No : buttons == Buttons::Ok ? Reply::Ok : Reply::Cancel;

@@ -17,7 +17,7 @@ namespace tarnek::platform {
 
 class ScriptedUser : public ModalRunner {
 public:
-    ScriptedUser();   // installs itself
+    ScriptedUser();            // installs itself
     ~ScriptedUser() override;  // puts the real runner back
 
     // "Expect message X, answer Yes."

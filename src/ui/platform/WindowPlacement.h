@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QList>
-#include <functional>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 class QWidget;
 

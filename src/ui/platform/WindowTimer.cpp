@@ -23,11 +23,8 @@ public:
             case QEvent::MouseButtonRelease:
             case QEvent::KeyRelease:
             case QEvent::Wheel:
-            case QEvent::Shortcut:
-                timer_->Start();
-                break;
-            default:
-                break;
+            case QEvent::Shortcut: timer_->Start(); break;
+            default: break;
         }
         return false;
     }
@@ -38,8 +35,7 @@ private:
 
 }  // namespace
 
-WindowTimer::WindowTimer(int id, int periodMs, std::function<void()> step, QObject* parent)
-    : QObject(parent), id_(id) {
+WindowTimer::WindowTimer(int id, int periodMs, std::function<void()> step, QObject* parent) : QObject(parent), id_(id) {
     timer_.setInterval(periodMs);
     connect(&timer_, &QTimer::timeout, this, [this, step = std::move(step)] {
         ++ticks_;

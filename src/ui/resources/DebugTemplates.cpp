@@ -157,8 +157,7 @@ void AddDialogs(std::vector<DialogTemplate>& out) {
         }
         c.push_back(DefaultButton(kIdOk, "OK", QRect(14, 112, 50, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(74, 112, 50, 14)));
-        out.push_back(
-            DialogTemplate{kIddModifyRegisters, "Registers", "MS Sans Serif", 8, QSize(138, 132), c});
+        out.push_back(DialogTemplate{kIddModifyRegisters, "Registers", "MS Sans Serif", 8, QSize(138, 132), c});
     }
     {
         std::vector<ControlTemplate> c;
@@ -177,8 +176,7 @@ void AddDialogs(std::vector<DialogTemplate>& out) {
         AddHexRow(c, 1028, "Contents", 1040, kIdcFillContents, 2, 7, 43, 46);
         c.push_back(DefaultButton(kIdOk, "OK", QRect(116, 7, 50, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(116, 25, 50, 14)));
-        out.push_back(
-            DialogTemplate{kIddFillMemory, "Fill Memory Locations", "MS Sans Serif", 8, QSize(174, 62), c});
+        out.push_back(DialogTemplate{kIddFillMemory, "Fill Memory Locations", "MS Sans Serif", 8, QSize(174, 62), c});
     }
     {
         std::vector<ControlTemplate> c;
@@ -197,8 +195,7 @@ void AddDialogs(std::vector<DialogTemplate>& out) {
         AddHexRow(c, 1075, "Start Address ", 1076, kIdcCopyDest, 4, 14, 69, 46);
         c.push_back(DefaultButton(kIdOk, "OK", QRect(130, 8, 50, 14)));
         c.push_back(Button(kIdCancel, "Cancel", QRect(130, 26, 50, 14)));
-        out.push_back(
-            DialogTemplate{kIddCopyLocation, "Copy Location", "MS Sans Serif", 8, QSize(188, 94), c});
+        out.push_back(DialogTemplate{kIddCopyLocation, "Copy Location", "MS Sans Serif", 8, QSize(188, 94), c});
     }
     {
         std::vector<ControlTemplate> c;

@@ -23,7 +23,7 @@ struct ControlTemplate {
     ControlKind kind = ControlKind::Static;
     int id = kIdStatic;
     std::string_view text;
-    QRect rect;  // dialog units
+    QRect rect;              // dialog units
     int textLimit = 0;       // edit fields: at most this many characters (0: no limit)
     bool upperCase = false;  // edit fields: letters are typed in upper case
     // Statics: the number of the field this text names, where its place does not tell

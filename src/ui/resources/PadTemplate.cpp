@@ -53,8 +53,8 @@ const OperandButton& ByLabel(std::span<const OperandButton> buttons, std::string
 
 // One frame holding rows of equal buttons; `rows` name them by label.
 void AddFrame(std::vector<ControlTemplate>& controls, int frameId, std::string_view title, int top,
-              std::span<const OperandButton> buttons, std::initializer_list<std::initializer_list<std::string_view>> rows,
-              QSize button, int pitchX) {
+              std::span<const OperandButton> buttons,
+              std::initializer_list<std::initializer_list<std::string_view>> rows, QSize button, int pitchX) {
     int columns = 0;
     for (const auto& row : rows) columns = std::max(columns, static_cast<int>(row.size()));
     const int span = button.width() + (columns - 1) * pitchX;
@@ -66,7 +66,8 @@ void AddFrame(std::vector<ControlTemplate>& controls, int frameId, std::string_v
         int x = left;
         for (std::string_view label : row) {
             const OperandButton& b = ByLabel(buttons, label);
-            controls.push_back({ControlKind::Button, b.buttonId, b.label, QRect(x, y, button.width(), button.height())});
+            controls.push_back(
+                {ControlKind::Button, b.buttonId, b.label, QRect(x, y, button.width(), button.height())});
             x += pitchX;
         }
         y += kRowPitch;
@@ -86,27 +87,29 @@ DialogTemplate PadTemplate() {
                                       row == 1 ? 12 : 11)});
         }
     }
-    AddFrame(controls, kFrameRegisters, "Registers", 4, RegisterButtons(), {{"A", "B", "C"}, {"D", "E", "H"}, {"L", "SP", "M"}},
-             QSize(17, 15), 20);
+    AddFrame(controls, kFrameRegisters, "Registers", 4, RegisterButtons(),
+             {{"A", "B", "C"}, {"D", "E", "H"}, {"L", "SP", "M"}}, QSize(17, 15), 20);
     // The 0 key is 52 wide under 1 2 3: added after the frame's rows.
     AddFrame(controls, kFrameNumbers, "Numbers", 81, DigitButtons(),
              {{"7", "8", "9", "E", "F"}, {"4", "5", "6", "C", "D"}, {"1", "2", "3", "A", "B"}, {}}, QSize(16, 15), 18);
     {
-        const ControlTemplate& one = *std::find_if(controls.begin(), controls.end(),
-                                                   [](const ControlTemplate& c) { return c.id == DigitButtons()[1].buttonId; });
+        const ControlTemplate& one = *std::find_if(controls.begin(), controls.end(), [](const ControlTemplate& c) {
+            return c.id == DigitButtons()[1].buttonId;
+        });
         const OperandButton& zero = DigitButtons()[0];
-        controls.push_back({ControlKind::Button, zero.buttonId, zero.label,
-                            QRect(one.rect.x(), one.rect.y() + kRowPitch, 52, 15)});
+        controls.push_back(
+            {ControlKind::Button, zero.buttonId, zero.label, QRect(one.rect.x(), one.rect.y() + kRowPitch, 52, 15)});
     }
     AddFrame(controls, kFrameConditions, "Conditions", 176, ConditionButtons(),
              {{"NZ", "NC", "PO", "P"}, {"Z", "C", "PE", "M"}}, QSize(22, 15), 25);
     AddFrame(controls, kFrameStackPairs, "SF Registers", 235, PairButtons(), {{"B", "D", "H"}, {}}, QSize(17, 15), 20);
     {
-        const ControlTemplate& b = *std::find_if(controls.begin(), controls.end(),
-                                                 [](const ControlTemplate& c) { return c.id == PairButtons()[0].buttonId; });
+        const ControlTemplate& b = *std::find_if(controls.begin(), controls.end(), [](const ControlTemplate& c) {
+            return c.id == PairButtons()[0].buttonId;
+        });
         const OperandButton& psw = PairButtons()[3];
-        controls.push_back({ControlKind::Button, psw.buttonId, psw.label,
-                            QRect(b.rect.x(), b.rect.y() + kRowPitch, 17 + 2 * 20, 15)});
+        controls.push_back(
+            {ControlKind::Button, psw.buttonId, psw.label, QRect(b.rect.x(), b.rect.y() + kRowPitch, 17 + 2 * 20, 15)});
     }
     return DialogTemplate{kIddMnemonicPad, "Mnemonic Pad", "MS Sans Serif", 8, kPadSize, std::move(controls)};
 }

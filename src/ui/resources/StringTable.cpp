@@ -85,7 +85,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {cmd::kContextHelp, "Display help for clicked on buttons, menus and windows\nHelp"},
     {cmd::kNextPane, "Switch to the next window pane\nNext Pane"},
     {cmd::kPreviousPane, "Switch back to the previous window pane\nPrevious Pane"},
-    {cmd::kTimingWindow, "Shows the last instruction's machine cycles T-state by T-state, the bytes on the bus\nTiming Diagram"},
+    {cmd::kTimingWindow,
+     "Shows the last instruction's machine cycles T-state by T-state, the bytes on the bus\nTiming Diagram"},
 };
 
 }  // namespace

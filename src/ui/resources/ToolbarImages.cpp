@@ -5,9 +5,9 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QStyle>
 #include <QStyleOption>
-#include <QPolygonF>
 #include <cmath>
 #include <functional>
 
@@ -102,9 +102,7 @@ void Dial(QPainter& p, bool fast) {
 
 void Draw(QPainter& p, int id) {
     switch (id) {
-        case cmd::kNew:
-            Page(p, QRectF(3.5, 1.5, 11, 15));
-            break;
+        case cmd::kNew: Page(p, QRectF(3.5, 1.5, 11, 15)); break;
         case cmd::kOpen: {
             p.setPen(Outline());
             p.setBrush(kFolder.darker(115));
@@ -151,9 +149,7 @@ void Draw(QPainter& p, int id) {
             p.drawLine(QPointF(6, 6), QPointF(12, 12));
             p.drawLine(QPointF(12, 6), QPointF(6, 12));
             break;
-        case cmd::kExecute:
-            Triangle(p, 4.5, 2.5, 11, 13, kRun);
-            break;
+        case cmd::kExecute: Triangle(p, 4.5, 2.5, 11, 13, kRun); break;
         case cmd::kStepExecute:
             // one step: a small triangle up to a bar
             Triangle(p, 2.5, 4.5, 7, 9, kRun);
@@ -198,12 +194,8 @@ void Draw(QPainter& p, int id) {
             Page(p, QRectF(3.5, 1.5, 11, 15));
             Letter(p, QRectF(3.5, 3, 11, 13), QLatin1Char('D'), kRun);
             break;
-        case cmd::kDecreaseSpeed:
-            Dial(p, false);
-            break;
-        case cmd::kIncreaseSpeed:
-            Dial(p, true);
-            break;
+        case cmd::kDecreaseSpeed: Dial(p, false); break;
+        case cmd::kIncreaseSpeed: Dial(p, true); break;
         case cmd::kAbout:
             p.setPen(Outline());
             p.setBrush(kBlue);
@@ -222,8 +214,7 @@ void Draw(QPainter& p, int id) {
             Letter(p, QRectF(9, 1, 9, 11), QLatin1Char('?'), kBlue);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -310,14 +301,25 @@ private:
 
 bool HasImage(int commandId) {
     switch (commandId) {
-        case cmd::kNew: case cmd::kOpen: case cmd::kSave: case cmd::kUndoLastLabel:
-        case cmd::kUndoLastInstruction: case cmd::kRemoveBreakpoints: case cmd::kExecute:
-        case cmd::kStepExecute: case cmd::kStepBack: case cmd::kStepThrough: case cmd::kReset: case cmd::kPause:
-        case cmd::kCodeEntry: case cmd::kDataEntry: case cmd::kDecreaseSpeed: case cmd::kIncreaseSpeed:
-        case cmd::kAbout: case cmd::kContextHelp:
-            return true;
-        default:
-            return false;
+        case cmd::kNew:
+        case cmd::kOpen:
+        case cmd::kSave:
+        case cmd::kUndoLastLabel:
+        case cmd::kUndoLastInstruction:
+        case cmd::kRemoveBreakpoints:
+        case cmd::kExecute:
+        case cmd::kStepExecute:
+        case cmd::kStepBack:
+        case cmd::kStepThrough:
+        case cmd::kReset:
+        case cmd::kPause:
+        case cmd::kCodeEntry:
+        case cmd::kDataEntry:
+        case cmd::kDecreaseSpeed:
+        case cmd::kIncreaseSpeed:
+        case cmd::kAbout:
+        case cmd::kContextHelp: return true;
+        default: return false;
     }
 }
 
@@ -344,7 +346,9 @@ QIcon ToolbarIcon(int commandId) {
 
 void DrawApplicationIcon(QPainter& painter, int size) { Chip(painter, size); }
 
-QIcon ApplicationIcon() { return QIcon(new DrawnIconEngine([](QPainter& p) { Chip(p, 32); }, 32)); }
+QIcon ApplicationIcon() {
+    return QIcon(new DrawnIconEngine([](QPainter& p) { Chip(p, 32); }, 32));
+}
 
 QIcon DocumentIcon() { return QIcon(new DrawnIconEngine(DrawDocument, 32)); }
 

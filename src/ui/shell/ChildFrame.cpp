@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QStyle>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "display/DisplaySettings.h"
@@ -72,8 +72,10 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame) {
 }
 
 void CChildFrame::SwitchPane() {
-    if (view_->hasFocus()) topBar_->setFocus();
-    else view_->setFocus();
+    if (view_->hasFocus())
+        topBar_->setFocus();
+    else
+        view_->setFocus();
 }
 
 QMdiSubWindow* CChildFrame::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/shell/ChildTopBarView.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+#include <QPainter>
 
 #include "listing/ListingGeometry.h"
 #include "ui/listing/ListingPainter.h"

@@ -26,7 +26,8 @@ QString Esc(std::string_view text) {
 QString OperandsOf(OperandForm form) {
     switch (form) {
         case OperandForm::None: return QStringLiteral("none");
-        case OperandForm::RegisterRegister: return QStringLiteral("destination register, source register (M = memory at HL, not both)");
+        case OperandForm::RegisterRegister:
+            return QStringLiteral("destination register, source register (M = memory at HL, not both)");
         case OperandForm::RegisterByte: return QStringLiteral("register (or M), 2 hex digits");
         case OperandForm::PairWord: return QStringLiteral("register pair B, D, H or SP, 4 hex digits");
         case OperandForm::Word: return QStringLiteral("address, 4 hex digits");
@@ -104,8 +105,9 @@ bool NamesMemory(std::string_view text) {
 // real 8085.
 QString NoteOf(std::string_view mnemonic) {
     if (mnemonic == "RST")
-        return QStringLiteral(" <i>In this simulator RST does nothing: the program goes on with the next "
-                              "instruction, no restart address is called and no cycles are counted.</i>");
+        return QStringLiteral(
+            " <i>In this simulator RST does nothing: the program goes on with the next "
+            "instruction, no restart address is called and no cycles are counted.</i>");
     return {};
 }
 
@@ -140,9 +142,11 @@ QString InstructionTable() {
         if (timing.isEmpty()) timing << Counts(TimingOf(info.opcodeBase));
         const QString first = QString::fromStdString(FormatHex(*opcodes.begin(), 2));
         const QString last = QString::fromStdString(FormatHex(*opcodes.rbegin(), 2));
-        const QString opcodeText = opcodes.size() == 1 ? first : QStringLiteral("%1 to %2 (%3)").arg(first, last).arg(opcodes.size());
-        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td>%3</td><td align='center'>%4</td>"
-                               "<td>%5</td><td>%6</td><td>%7</td></tr>")
+        const QString opcodeText =
+            opcodes.size() == 1 ? first : QStringLiteral("%1 to %2 (%3)").arg(first, last).arg(opcodes.size());
+        html += QStringLiteral(
+                    "<tr><td><b>%1</b></td><td>%2</td><td>%3</td><td align='center'>%4</td>"
+                    "<td>%5</td><td>%6</td><td>%7</td></tr>")
                     .arg(Esc(info.label), Esc(info.tip) + NoteOf(info.label), OperandsOf(info.form))
                     .arg(info.length)
                     .arg(opcodeText, timing.join(QStringLiteral("; ")), FlagsOf(info.label));

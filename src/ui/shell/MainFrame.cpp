@@ -233,8 +233,8 @@ HelpWindow* CMainFrame::Help() {
         // the menus and the listing stay in reach.
         const QPoint top = mdiArea_->mapToGlobal(QPoint(0, 0));
         int right = top.x();
-        if (QMdiSubWindow* sub = mdiArea_->activeSubWindow() ? mdiArea_->activeSubWindow()
-                                                             : mdiArea_->subWindowList().value(0)) {
+        if (QMdiSubWindow* sub =
+                mdiArea_->activeSubWindow() ? mdiArea_->activeSubWindow() : mdiArea_->subWindowList().value(0)) {
             right = sub->mapToGlobal(QPoint(sub->width(), 0)).x();
         }
         help_->PlaceBeside(this, QRect(QPoint(top.x(), top.y()), QPoint(right, top.y())));
@@ -292,8 +292,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // The program lives in no document the framework knows of, so the frame asks itself
     // before an unsaved program is lost.
     if (!closing_ && NeedsSaving(Listing()) && ActiveView()) {
-        const platform::Reply reply =
-            platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
+        const platform::Reply reply = platform::MessageBox(kSaveCurrentFile, platform::Buttons::YesNoCancel, this);
         if (reply == platform::Reply::Cancel) {
             event->ignore();
             return;

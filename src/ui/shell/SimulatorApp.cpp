@@ -51,8 +51,10 @@ void AddRecentFile(const QString& path) {
     QSettings settings = Profile();
     for (int i = 1; i <= res::kRecentFileCount; ++i) {
         const QString key = QStringLiteral("Recent File List/File%1").arg(i);
-        if (i <= files.size()) settings.setValue(key, files[i - 1]);
-        else settings.remove(key);
+        if (i <= files.size())
+            settings.setValue(key, files[i - 1]);
+        else
+            settings.remove(key);
     }
 }
 
@@ -85,8 +87,9 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     table.Register(cmd::kNew, this, RouteLevel::Application, [this] { OnFileNew(); });
     table.Register(cmd::kOpen, this, RouteLevel::Application, [this] { OnFileOpen(); });
     InstallMachineOptions(this);
-    table.Register(cmd::kAbout, this, RouteLevel::Application, [this] { OnAppAbout(); },
-                   [](platform::CommandState& s) { s.text = ToQString(res::kAboutMenuText); });
+    table.Register(
+        cmd::kAbout, this, RouteLevel::Application, [this] { OnAppAbout(); },
+        [](platform::CommandState& s) { s.text = ToQString(res::kAboutMenuText); });
 
     mainFrame_ = std::make_unique<CMainFrame>();
     mainFrame_->setWindowIcon(res::ApplicationIcon());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timing diagram out of the application: SVG (the core's writer) and PNG files written
 // the careful way of listing/FileAccess, and printed pages, a landscape page holding as many
 // instructions as fit at the scale of the widest, so one instruction's T-states line up with

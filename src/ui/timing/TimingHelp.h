@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help's section on timing diagrams: each machine cycle type with its status lines, as
 // the diagram and the table show them, and how to read the Timing Diagram window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paints the core's timing drawing (timing/TimingDrawing) with QPainter, shape by shape as
 // the SVG writer writes it, in the drawing's own units: the caller scales the painter by the
 // zoom or to the page, and every line and letter is drawn at the device's resolution.

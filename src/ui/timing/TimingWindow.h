@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Timing Diagram window (View > Timing Diagram): the machine cycles of the instruction
 // last executed, or of the one at the arrow before it runs, T-state by T-state, with the
 // real addresses and bytes on the buses; beside the drawing the same diagram as a table for

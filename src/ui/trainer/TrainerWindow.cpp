@@ -81,9 +81,11 @@ QPolygonF Bar(QPointF from, QPointF to, qreal w) {
     const bool horizontal = std::abs(d.x()) > std::abs(d.y());
     const qreal h = w / 2;
     if (horizontal) {
-        return QPolygonF({from, from + QPointF(h, -h), to + QPointF(-h, -h), to, to + QPointF(-h, h), from + QPointF(h, h)});
+        return QPolygonF(
+            {from, from + QPointF(h, -h), to + QPointF(-h, -h), to, to + QPointF(-h, h), from + QPointF(h, h)});
     }
-    return QPolygonF({from, from + QPointF(h, h), to + QPointF(h, -h), to, to + QPointF(-h, -h), from + QPointF(-h, h)});
+    return QPolygonF(
+        {from, from + QPointF(h, h), to + QPointF(h, -h), to, to + QPointF(-h, -h), from + QPointF(-h, h)});
 }
 
 // Lamps read as indicators and digits as text, each named by what it shows.
@@ -91,7 +93,8 @@ QAccessibleInterface* TrainerAccessible(const QString& className, QObject* objec
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("tarnek::LampWidget")) return new QAccessibleWidget(widget, QAccessible::Indicator);
-    if (className == QLatin1String("tarnek::SevenSegmentDigit")) return new QAccessibleWidget(widget, QAccessible::StaticText);
+    if (className == QLatin1String("tarnek::SevenSegmentDigit"))
+        return new QAccessibleWidget(widget, QAccessible::StaticText);
     return nullptr;
 }
 
@@ -441,7 +444,8 @@ TrainerPorts LoadTrainerPorts() {
     QSettings s = Profile();
     TrainerPorts p;
     p.ledPort = static_cast<std::uint8_t>(s.value(QStringLiteral("Trainer/LedPort"), p.ledPort).toUInt() & 0xFF);
-    p.switchPort = static_cast<std::uint8_t>(s.value(QStringLiteral("Trainer/SwitchPort"), p.switchPort).toUInt() & 0xFF);
+    p.switchPort =
+        static_cast<std::uint8_t>(s.value(QStringLiteral("Trainer/SwitchPort"), p.switchPort).toUInt() & 0xFF);
     p.digitPort = static_cast<std::uint8_t>(s.value(QStringLiteral("Trainer/DigitPort"), p.digitPort).toUInt() & 0xFF);
     p.digitCount = s.value(QStringLiteral("Trainer/Digits"), p.digitCount).toInt() == 6 ? 6 : 4;
     p.commonAnode = s.value(QStringLiteral("Trainer/CommonAnode"), p.commonAnode).toBool();

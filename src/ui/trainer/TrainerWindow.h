@@ -114,7 +114,7 @@ private:
 
     std::array<QPushButton*, 4> interruptButtons_{};
     LampWidget* ie_ = nullptr;
-    std::array<LampWidget*, 4> masks_{};    // TRAP has none: [0] stays null
+    std::array<LampWidget*, 4> masks_{};  // TRAP has none: [0] stays null
     std::array<LampWidget*, 4> pending_{};
     LampWidget* sod_ = nullptr;
     std::array<LampWidget*, 8> leds_{};

@@ -13,6 +13,7 @@
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
 #include "execution/BenchRun.h"
+#include "grading/MachineSetup.h"
 #include "grading/TerminalText.h"
 #include "machine/NumberText.h"
 #include "trainer/TrainerModel.h"
@@ -32,17 +33,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 void Say(const std::string& text) { std::fputs(grading::EscapeControls(text).c_str(), stderr); }
-
-std::optional<std::uint64_t> Decimal(const std::string& text, std::uint64_t max) {
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > max) return std::nullopt;
-    return value;
-}
 
 Json Samples(const devices::TimeSeries& series) {
     Json list = Json::array();
@@ -219,12 +209,12 @@ std::optional<std::string> BenchOptionParser::Finish(RunOptions& run, bool maxSt
     lab.ioLog = ioLog_;
     if (limitOption_->count() > 0) {
         if (!ioLog_) return "--io-log-limit is only used with --io-log";
-        const auto n = Decimal(limit_, 100'000'000);
+        const auto n = grading::ParseDecimalValue(limit_, 100'000'000);
         if (!n || *n == 0) return "bad value for --io-log-limit: " + limit_ + " (1 to 100000000 entries)";
         lab.ioLogLimit = static_cast<std::size_t>(*n);
     }
     if (tstatesOption_->count() > 0) {
-        const auto n = Decimal(tstates_, UINT64_MAX / 4);
+        const auto n = grading::ParseDecimalValue(tstates_, UINT64_MAX / 4);
         if (!n) return "bad value for --run-for-tstates: " + tstates_ + " (a decimal count of T-states)";
         lab.runForTStates = *n;
         if (!maxStepsGiven) run.maxSteps = UINT64_MAX / 2;

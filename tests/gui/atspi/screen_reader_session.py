@@ -395,6 +395,21 @@ def rows(r, lst):
     return [item.get_name() for item in r.children(lst)]
 
 
+def first_step(r, main):
+    """Presses Step Execute once and takes the execution address dialog's preset; returns
+    the toolbar's Step Execute button for the steps that follow."""
+    Role = r.Atspi.Role
+    toolbar = r.find(main, Role.TOOL_BAR)
+    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
+    if step is None or not r.enabled(step):
+        raise Failure("the toolbar has no enabled 'Step Execute' button")
+    r.press(step)
+    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog", patience=10)
+    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
+    r.wait_for(lambda: r.window(name="Get Execution Address") is None, "the address dialog to close", patience=10)
+    return step
+
+
 def scenario_listing(r):
     Role = r.Atspi.Role
     main = r.wait_for(lambda: r.window(name=MAIN_CAPTION), "the main window with its caption")
@@ -649,14 +664,7 @@ def scenario_trainer(r):
     r.wait_for(lambda: r.find(trainer, name="switch 5 on"), "switch 5 reading 'switch 5 on' once pressed")
 
     # Step to the HLT that waits (the counter shows 0), raise RST 7.5, step on to the OUT.
-    toolbar = r.find(main, Role.TOOL_BAR)
-    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
-    if step is None or not r.enabled(step):
-        raise Failure("the toolbar has no enabled 'Step Execute' button")
-    r.press(step)
-    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog", patience=10)
-    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
-    r.wait_for(lambda: r.window(name="Get Execution Address") is None, "the address dialog to close", patience=10)
+    step = first_step(r, main)
     def press_step():
         # One click at a time: a click that comes while the last one is being handled is lost.
         r.press(step)
@@ -739,14 +747,7 @@ def scenario_bench(r):
     if unnamed:
         raise Failure(f"bench controls without a name: {unnamed}")
     r.wait_for(lambda: r.find(bench, name="north green lamp off"), "the junction's lamp 'north green lamp off'")
-    toolbar = r.find(main, Role.TOOL_BAR)
-    step = r.find(toolbar, Role.PUSH_BUTTON, name="Step Execute")
-    if step is None or not r.enabled(step):
-        raise Failure("the toolbar has no enabled 'Step Execute' button")
-    r.press(step)
-    dialog = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address dialog", patience=10)
-    r.press(r.find(dialog, Role.PUSH_BUTTON, name="OK"))
-    r.wait_for(lambda: r.window(name="Get Execution Address") is None, "the address dialog to close", patience=10)
+    step = first_step(r, main)
     # LXI SP, MVI A,80H, OUT 83H, MVI A,94H, OUT 80H, MVI A,94H, OUT 81H: six more steps.
     for _ in range(6):
         r.press(step)

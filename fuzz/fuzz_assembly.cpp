@@ -17,6 +17,17 @@
 
 using namespace tarnek;
 
+namespace {
+
+// The listing with the operand names and EQU names the source wrote set aside.
+ProgramListing& WithoutNames(ProgramListing& listing) {
+    for (int i = 0; i < listing.codeCount; ++i) listing.codeLines[i].operandName.clear();
+    listing.names.clear();
+    return listing;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Kept between inputs: a listing is megabytes, and reuse also exposes what a reset leaves.
     static ProgramListing* listing = new ProgramListing;
@@ -38,23 +49,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProgramListing& l = *listing;
     if (l.codeCount > kMaxListingLines || l.dataCount > kMaxListingLines || !l.entryComplete || !l.codeEntry)
         std::abort();
+    // Addresses run on within a run of code; only a line that starts a run of its own (an
+    // origin) may stand elsewhere, and never over another run.
     for (int i = 1; i < l.codeCount; ++i)
-        if (l.codeLines[i].address !=
-            static_cast<std::uint16_t>(l.codeLines[i - 1].address + l.codeLines[i - 1].length))
+        if (!l.codeLines[i].origin && l.codeLines[i].address != static_cast<std::uint16_t>(l.codeLines[i - 1].address +
+                                                                                           l.codeLines[i - 1].length))
             std::abort();
+    if (RunOverlap(l, true) || RunOverlap(l, false)) std::abort();
 
+    // An export that cannot give the program back exactly says why instead.
     const ExportResult exported = ExportProgram(l, ExportFormat::Assembly);
-    if (!exported.ok()) std::abort();
+    if (!exported.ok()) return 0;
     if (!AssembleInto(exported.bytes, *back).empty()) std::abort();
-    const std::string program = WriteProgramText(l);
-    if (WriteProgramText(*back) != program) std::abort();
     if (ExportProgram(*back, ExportFormat::Assembly).bytes != exported.bytes) std::abort();
 
+    const std::string program = WriteProgramText(l);
     if (!ParseProgramText(program, *reread).loaded || WriteProgramText(*reread) != program) std::abort();
 
     for (ExportFormat format : {ExportFormat::IntelHex, ExportFormat::Binary}) {
         const ExportResult bytes = ExportProgram(l, format);
         if (bytes.ok() == bytes.bytes.empty()) std::abort();
     }
+
+    // The export writes a kept name as its number where the name would not give the line's
+    // bytes back (a chain of EQU names, for one); apart from names the two are the same.
+    if (WriteProgramText(WithoutNames(*back)) != WriteProgramText(WithoutNames(*listing))) std::abort();
     return 0;
 }

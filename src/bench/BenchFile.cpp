@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include "machine/Clock.h"
+#include "toml/TomlPrescan.h"
 
 namespace tarnek::bench {
 namespace {
@@ -425,6 +426,8 @@ const char* BoardTypeName(BoardType type) {
 
 std::variant<BenchConfig, BenchProblems> ParseBench(std::string_view text, std::string_view sourceName) {
     toml::table root;
+    if (auto problem = toml_prescan::CheckToml(text))
+        return BenchProblems{{problem->line, problem->column, std::move(problem->reason)}};
     try {
         root = toml::parse(text, sourceName);
     } catch (const toml::parse_error& error) {

@@ -7,9 +7,9 @@
 
 #include <toml++/toml.h>
 
-#include "grading/CasesNesting.h"
 #include "listing/FileAccess.h"
 #include "listing/TextEncoding.h"
+#include "toml/TomlPrescan.h"
 
 namespace tarnek::grading {
 namespace {
@@ -483,7 +483,9 @@ char CharacterAt(std::string_view text, std::uint32_t line, std::uint32_t column
 // The syntax refusal of a text that toml++ or the nesting check does not take; a text in
 // UTF-16 or UTF-32 is told as such rather than by its first odd byte.
 std::optional<CasesError> SyntaxRefusal(std::string_view text, std::string_view sourceName, toml::table& root) {
-    std::optional<CasesError> refusal = CheckCasesNesting(text);
+    std::optional<CasesError> refusal;
+    if (auto problem = toml_prescan::CheckToml(text))
+        refusal = CasesError{problem->line, problem->column, std::move(problem->reason)};
     if (!refusal) {
         try {
             root = toml::parse(text, sourceName);

@@ -131,7 +131,7 @@ std::string DescribeCasesError(std::string_view fileName, const CasesError& erro
 using CasesResult = std::variant<std::vector<GradeCase>, CasesError>;
 
 // Parses the text of a cases file. `sourceName` is only for toml++'s own bookkeeping.
-// Nesting beyond kMaxKeyParts and kMaxValueNesting (CasesNesting.h) is refused before toml++
+// Nesting beyond kMaxKeyParts and kMaxValueNesting (toml/TomlPrescan.h) is refused before toml++
 // sees the text, and a text in UTF-16 or UTF-32 is refused as such at line 0.
 CasesResult ParseCases(std::string_view text, std::string_view sourceName);
 

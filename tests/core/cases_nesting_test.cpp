@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "grading/Cases.h"
-#include "grading/CasesNesting.h"
+#include "toml/TomlPrescan.h"
 
 namespace tarnek::grading {
 namespace {
@@ -41,7 +41,7 @@ TEST(CasesNesting, KeysAndValuesUpToTheBoundAreLeftToTheParser) {
         "[[case]]\nname = \"\"\"x\"\"\"\"\"\nmem = " + Nested(16, '[', ']') + "\n",
         "[[case]]\n\"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r\".s = 1\n",
     };
-    for (const std::string& text : texts) EXPECT_FALSE(CheckCasesNesting(text).has_value()) << text;
+    for (const std::string& text : texts) EXPECT_FALSE(toml_prescan::CheckToml(text).has_value()) << text;
 }
 
 TEST(CasesNesting, OnePastTheBoundIsRefusedWhereItStarts) {
@@ -58,9 +58,13 @@ TEST(CasesNesting, OnePastTheBoundIsRefusedWhereItStarts) {
         // Columns count characters, as toml++'s do: "é" is one.
         {"[[case]]\nname = \"é\"\nx = " + Nested(17, '[', ']') + "\n", 3, 21, "nest more than 16 deep"},
         {"[[case]]\nx = [\n" + Nested(16, '{', '}') + "\n]\n", 3, 91, "nest more than 16 deep"},
+        // Outside strings and comments TOML is ASCII: toml++'s own look at such a character
+        // reached a point it marks unreachable (found by the bench file's fuzz target).
+        {"[[case]]\nname = \"é\" \u00a1\n", 2, 12, "not ASCII outside a string or a comment"},
+        {"g\xcf\xb5\x05\x00@`\x00\x00E", 1, 2, "not ASCII outside a string or a comment"},
     };
     for (const Row& row : rows) {
-        const auto error = CheckCasesNesting(row.text);
+        const auto error = toml_prescan::CheckToml(row.text);
         ASSERT_TRUE(error.has_value()) << row.text.substr(0, 80);
         EXPECT_EQ(error->line, row.line) << error->reason;
         EXPECT_EQ(error->column, row.column) << error->reason;
@@ -73,7 +77,8 @@ TEST(CasesNesting, ParseCasesRefusesDeepTextsBeforeTheParserRecurses) {
     const auto result = ParseCases("[" + Dotted(400000) + "]\n", "c.toml");
     ASSERT_TRUE(std::holds_alternative<CasesError>(result));
     EXPECT_EQ(DescribeCasesError("c.toml", std::get<CasesError>(result)),
-              "c.toml:1:2: a key or table header has more than 16 dotted parts; a cases file needs only a few");
+              "c.toml:1:2: a key or table header has more than 16 dotted parts; no cases file or bench needs more than "
+              "a few");
 }
 
 CasesResult WithPoints(const std::string& points, int cases = 1) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "grading/CasesNesting.h"
+#include "toml/TomlPrescan.h"
 
 #include <string>
 
-namespace tarnek::grading {
+namespace tarnek::toml_prescan {
 namespace {
 
 class NestingScan {
@@ -12,7 +12,7 @@ public:
         if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;  // toml++ skips the mark before counting
     }
 
-    std::optional<CasesError> Run() {
+    std::optional<PrescanProblem> Run() {
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
             switch (c) {
@@ -27,9 +27,9 @@ public:
                     continue;
                 case '.':
                     if (partsStarted_ && ++parts_ > kMaxKeyParts) {
-                        return CasesError{keyLine_, keyColumn_,
-                                          "a key or table header has more than " + std::to_string(kMaxKeyParts) +
-                                              " dotted parts; a cases file needs only a few"};
+                        return PrescanProblem{keyLine_, keyColumn_,
+                                              "a key or table header has more than " + std::to_string(kMaxKeyParts) +
+                                                  " dotted parts; no cases file or bench needs more than a few"};
                     }
                     break;
                 case '[':
@@ -44,9 +44,9 @@ public:
                         continue;
                     }
                     if (++depth_ > kMaxValueNesting) {
-                        return CasesError{line_, column_,
-                                          "arrays and inline tables nest more than " +
-                                              std::to_string(kMaxValueNesting) + " deep here"};
+                        return PrescanProblem{line_, column_,
+                                              "arrays and inline tables nest more than " +
+                                                  std::to_string(kMaxValueNesting) + " deep here"};
                     }
                     break;
                 case ']':
@@ -64,7 +64,15 @@ public:
                 case ' ':
                 case '\t':
                 case '\r': break;
-                default: Part(); break;
+                default:
+                    // Outside strings and comments TOML is ASCII; toml++'s own check of other
+                    // characters there is not safe, so they are refused before it sees them.
+                    if (static_cast<unsigned char>(c) >= 0x80) {
+                        return PrescanProblem{line_, column_,
+                                              "a character that is not ASCII outside a string or a comment"};
+                    }
+                    Part();
+                    break;
             }
             if (c != ' ' && c != '\t' && c != '\r') lineStart_ = c == '\n';
             Advance();
@@ -134,6 +142,6 @@ private:
 
 }  // namespace
 
-std::optional<CasesError> CheckCasesNesting(std::string_view text) { return NestingScan(text).Run(); }
+std::optional<PrescanProblem> CheckToml(std::string_view text) { return NestingScan(text).Run(); }
 
-}  // namespace tarnek::grading
+}  // namespace tarnek::toml_prescan

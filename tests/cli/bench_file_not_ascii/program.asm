@@ -1,0 +1,4 @@
+        ORG 2000H
+        MVI A, 12H
+        HLT
+        END

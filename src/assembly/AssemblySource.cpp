@@ -394,14 +394,21 @@ public:
     const AssemblyError& Error() const { return error_; }
 
     // The comment of the line, trimmed and cut to what a program file keeps (at a character's
-    // start, so that UTF-8 stays whole).
+    // start, so that UTF-8 stays whole). A program file holds a comment as line text, so a
+    // control character in it (a NUL, an escape) becomes a blank rather than a byte the file
+    // could not give back.
     std::string Comment() {
         Peek(0);  // the lexer reaches the ';' only when it reads the end
-        std::string_view c = lexer_.Comment();
+        std::string text(lexer_.Comment());
+        for (char& ch : text)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+        std::string_view c = text;
         while (!c.empty() && IsBlank(c.front())) c.remove_prefix(1);
         while (!c.empty() && IsBlank(c.back())) c.remove_suffix(1);
         std::size_t n = std::min(c.size(), kMaxCommentLength);
         while (n > 0 && n < c.size() && (static_cast<unsigned char>(c[n]) & 0xC0) == 0x80) --n;
+        // Trimmed again after the cut, so the comment imports back as itself.
+        while (n > 0 && IsBlank(c[n - 1])) --n;
         return std::string(c.substr(0, n));
     }
 

@@ -73,6 +73,20 @@ TEST(SourceTextKept, ANameThatNoLongerGivesTheBytesIsWrittenAsItsNumber) {
     EXPECT_NE(exported.bytes.find("LXI H, 1234H"), std::string::npos) << exported.bytes;
 }
 
+TEST(SourceTextKept, ACommentIsKeptAsLineTextThatImportsBackAsItself) {
+    // A NUL or an escape in a comment becomes a blank (a program file holds line text), and a
+    // comment cut at the 50 characters kept loses the blank the cut left at its end.
+    const std::string cut = "; " + std::string(49, 'x') + " tail";
+    using namespace std::string_literals;
+    const auto l = Imported("        NOP ; a\0b\x1B"s + "c\n        NOP " + cut + "\n        HLT\n");
+    EXPECT_EQ(l->codeLines[0].comment, "a b c");
+    EXPECT_EQ(l->codeLines[1].comment, std::string(49, 'x'));
+    const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
+    ASSERT_TRUE(exported.ok()) << exported.refusal;
+    const auto again = Imported(exported.bytes);
+    EXPECT_EQ(WriteProgramText(*again), WriteProgramText(*l));
+}
+
 TEST(SourceTextKept, AProgramWithoutThemIsSavedAsAlways) {
     const auto l = Imported("        MVI A, 5\n        HLT\n        ORG 6000H\n        DB 7\n");
     EXPECT_EQ(WriteProgramText(*l),

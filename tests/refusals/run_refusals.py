@@ -33,25 +33,25 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def generate(path, spec):
-    if spec.get("folder"):
+def generate(path, recipe):
+    if recipe.get("folder"):
         os.mkdir(path)
         return
-    if spec.get("fifo"):
+    if recipe.get("fifo"):
         os.mkfifo(path)
         return
-    if "size" in spec:
+    if "size" in recipe:
         with open(path, "wb") as f:
-            f.truncate(spec["size"])
+            f.truncate(recipe["size"])
         return
-    if "hex" in spec:
-        data = bytes.fromhex(spec["hex"])
-    elif "numbered" in spec:
-        count = spec["count"]
-        body = "".join(spec["numbered"].format(i=i, next=i + 1) for i in range(count))
-        data = (spec.get("before", "") + body + spec.get("after", "").format(count=count)).encode()
+    if "hex" in recipe:
+        data = bytes.fromhex(recipe["hex"])
+    elif "numbered" in recipe:
+        count = recipe["count"]
+        body = "".join(recipe["numbered"].format(i=i, next=i + 1) for i in range(count))
+        data = (recipe.get("before", "") + body + recipe.get("after", "").format(count=count)).encode()
     else:
-        data = spec["text"].encode(spec.get("encoding", "utf-8"))
+        data = recipe["text"].encode(recipe.get("encoding", "utf-8"))
     with open(path, "wb") as f:
         f.write(data)
 
@@ -82,8 +82,8 @@ def main():
         for name in os.listdir(HERE):
             if os.path.isfile(os.path.join(HERE, name)) and not name.endswith(".py"):
                 shutil.copy(os.path.join(HERE, name), work)
-        for name, spec in expected.get("generate", {}).items():
-            generate(os.path.join(work, name), spec)
+        for name, recipe in expected.get("generate", {}).items():
+            generate(os.path.join(work, name), recipe)
         before = snapshot(work)
         run = subprocess.run([binary] + expected["args"], cwd=work, capture_output=True, timeout=120)
         after = snapshot(work)

@@ -7,7 +7,8 @@ header-only file climbs as easily as a unit). A core file may include its own fo
 the folders below it in LAYERS; the runner (cli/) may include any core folder; only the
 Qt wing (ui/) includes Qt or ui/. Also checks that every tarnek_core unit lies in a core
 folder, every tarnek_gui file in the wing, and that tarnek-run links tarnek_core and
-nothing of Qt. Exit code 1 on a finding.
+nothing of Qt, and that toml++ is included only through src/toml/TomlParser.h. Exit code 1
+on a finding.
 
     check-layers.py [--root TREE] [--draw]    (TREE: the checkout this script is in)
 """
@@ -34,6 +35,9 @@ SOURCE_SUFFIXES = {".h", ".cpp", ".inc"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 QT_HEADER = re.compile(r"(Q[A-Za-z]|qt)")
+# toml++ is included through one header that mends its Unicode tables (see that header).
+TOML_HEADER = re.compile(r"toml\+\+/")
+TOML_WRAPPER = "src/toml/TomlParser.h"
 
 
 def check(root):
@@ -50,9 +54,14 @@ def check(root):
             problems.append(f"{rel}: a source file outside every folder")
             continue
         folder = parts[0]
+        includes = INCLUDE.findall(path.read_text(errors="replace"))
+        if rel.as_posix() != TOML_WRAPPER:
+            for _, name in includes:
+                if TOML_HEADER.match(name):
+                    problems.append(f"{rel}: includes {name}; toml++ comes through {TOML_WRAPPER}")
         if folder == WING or folder not in LAYERS + [RUNNER]:
             continue
-        for kind, name in INCLUDE.findall(path.read_text(errors="replace")):
+        for kind, name in includes:
             if QT_HEADER.match(name):
                 problems.append(f"{rel}: includes the Qt header {name}, outside {WING}/")
                 continue

@@ -823,6 +823,12 @@ private:
             const auto address = static_cast<std::uint16_t>(placements_[i].address);
             const bool origin = line > 0 && address != listing_.codeNext;
             listing_.codeNext = address;
+            // Marked before the pad completes the line: its check that runs do not overlap
+            // must see this line start a run, not stretch the run before it to here. The
+            // pad leaves the address of a line that starts a run as it finds it.
+            listing_.codeLines[line].origin = origin;
+            listing_.codeLines[line].address = address;
+            listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
             host.labelAnswer = v.reference;
             click(st.mnemonic->buttonId);
             for (int id : st.buttons) click(id);
@@ -840,10 +846,8 @@ private:
                 return;
             }
             CodeLine& made = listing_.codeLines[line];
-            made.origin = origin;
             made.comment = st.comment;
             if (st.operand && !v.reference && KeepsName(*st.operand)) made.operandName = st.operand->text;
-            listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
             labelsUpTo(Section::Code, line);
         }
         labelsUpTo(Section::Code, listing_.codeCount);  // a label after the last instruction

@@ -7,9 +7,8 @@
 #include <optional>
 #include <sstream>
 
-#include <toml++/toml.h>
-
 #include "machine/Clock.h"
+#include "toml/TomlParser.h"
 #include "toml/TomlPrescan.h"
 
 namespace tarnek::bench {

@@ -378,7 +378,7 @@ void PadModel::CompleteEntry(bool labelOperand) {
         ++listing_.codeCursor;
         listing_.codeCount = listing_.codeCursor;
         if (listing_.mayHaveRuns) {
-            if (auto overlap = RunOverlap(listing_, true)) {
+            if (auto overlap = LastRunOverlap(listing_, true)) {
                 // The last run may not grow into another: the line is not added.
                 DeleteLine(listing_, listing_.codeCount - 1);
                 host_.ShowMessage(*overlap + "; the instruction was not added");

@@ -5,10 +5,9 @@
 #include <set>
 #include <tuple>
 
-#include <toml++/toml.h>
-
 #include "listing/FileAccess.h"
 #include "listing/TextEncoding.h"
+#include "toml/TomlParser.h"
 #include "toml/TomlPrescan.h"
 
 namespace tarnek::grading {

@@ -222,11 +222,15 @@ int DataRunEnd(const ProgramListing& listing, int k) {
     return end;
 }
 
-std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code) {
-    struct Run {
-        std::uint32_t from = 0, to = 0;  // to: past the last byte
-        int first = 0;
-    };
+namespace {
+
+struct Run {
+    std::uint32_t from = 0, to = 0;  // to: past the last byte
+    int first = 0;
+};
+
+// The runs of the code (or data) lines before the cursor, in the order of their lines.
+std::vector<Run> RunsOf(const ProgramListing& listing, bool code) {
     std::vector<Run> runs;
     const int count = code ? listing.codeCursor : listing.dataCursor;
     for (int i = 0; i < count; ++i) {
@@ -236,17 +240,43 @@ std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code) 
         if (i == 0 || origin) runs.push_back(Run{address, address, i});
         runs.back().to = address + length;
     }
+    return runs;
+}
+
+bool Overlap(const Run& a, const Run& b) { return a.from < b.to && b.from < a.to; }
+
+// "the code run at 003C (line 2) would grow into the code run at 0040 (line 9)": the lower first.
+std::string DescribeOverlap(bool code, const Run& a, const Run& b) {
     const char* what = code ? "the code run" : "the data run";
     auto name = [what](const Run& r) {
         return std::string(what) + " at " + FormatHex(static_cast<std::uint16_t>(r.from), 4) + " (line " +
                std::to_string(r.first + 1) + ")";
     };
-    for (std::size_t a = 0; a < runs.size(); ++a)
-        for (std::size_t b = a + 1; b < runs.size(); ++b)
-            if (runs[a].from < runs[b].to && runs[b].from < runs[a].to) {
-                const bool aFirst = runs[a].from <= runs[b].from;
-                return name(aFirst ? runs[a] : runs[b]) + " would grow into " + name(aFirst ? runs[b] : runs[a]);
-            }
+    const bool aFirst = a.from <= b.from;
+    return name(aFirst ? a : b) + " would grow into " + name(aFirst ? b : a);
+}
+
+}  // namespace
+
+std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code) {
+    std::vector<Run> runs = RunsOf(listing, code);
+    // By address: a run overlaps an earlier one exactly when it starts before the furthest
+    // end so far, so one sweep finds a pair however many runs a file makes.
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return std::pair(a.from, a.first) < std::pair(b.from, b.first); });
+    std::size_t furthest = 0;
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        if (Overlap(runs[furthest], runs[i])) return DescribeOverlap(code, runs[furthest], runs[i]);
+        if (runs[i].to > runs[furthest].to) furthest = i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LastRunOverlap(const ProgramListing& listing, bool code) {
+    const std::vector<Run> runs = RunsOf(listing, code);
+    if (runs.empty()) return std::nullopt;
+    for (std::size_t i = 0; i + 1 < runs.size(); ++i)
+        if (Overlap(runs[i], runs.back())) return DescribeOverlap(code, runs[i], runs.back());
     return std::nullopt;
 }
 

@@ -185,8 +185,11 @@ int DataRunEnd(const ProgramListing& listing, int k);
 
 // Two runs of the code (or data) listing that share an address, named for a message ("the
 // code run at 003C (line 2) would grow into the code run at 0040 (line 9)"); none when they
-// are apart. Runs are many only in programs that use them, so the pairwise test is cheap.
+// are apart. Lines from the cursor on are not looked at.
 std::optional<std::string> RunOverlap(const ProgramListing& listing, bool code);
+// The same for the last run alone, the one a line added at the end grows: a pass over the
+// lines, so adding each line of a file of thousands of runs stays linear per line.
+std::optional<std::string> LastRunOverlap(const ProgramListing& listing, bool code);
 
 // Opens line k of the current listing for the instruction (or byte) that replaces it: its
 // old contents go, its labels and breakpoint stay, and the next entry on the pad fills it

@@ -112,6 +112,21 @@ TEST(CasesFile, RefusesWithLineColumnAndReason) {
     }
 }
 
+// toml++ asks its Unicode whitespace tables about characters inside strings too, and those
+// tables reached a point marked unreachable for most letters beyond ASCII (found by the cases
+// file's fuzz target). Such a letter is never whitespace: kept in a string, refused after a value.
+TEST(CasesFile, LettersBeyondAsciiWhereTheParserLooksForBlanks) {
+    const auto continued = ParseCases("[[case]]\nname = \"\"\"a\\\n\u00e9\u3001\ufb30\"\"\"\n", "c.toml");
+    ASSERT_TRUE(std::holds_alternative<std::vector<GradeCase>>(continued));
+    EXPECT_EQ(std::get<std::vector<GradeCase>>(continued)[0].name, "a\u00e9\u3001\ufb30");
+
+    for (const char* text : {"[[case]]\nx=5'\u00e9'\n", "[[case]]\nx=true\"\u2c60\"\n", "0=5='Da\ufe3f'"}) {
+        const auto refused = ParseCases(text, "c.toml");
+        ASSERT_TRUE(std::holds_alternative<CasesError>(refused)) << text;
+        EXPECT_FALSE(std::get<CasesError>(refused).reason.empty()) << text;
+    }
+}
+
 TEST(CasesFile, ErrorNamesFileLineAndColumn) {
     EXPECT_EQ(DescribeCasesError("c.toml", {3, 5, "A: bad"}), "c.toml:3:5: A: bad");
     EXPECT_EQ(DescribeCasesError("c.toml", {0, 0, "not found"}), "c.toml: not found");

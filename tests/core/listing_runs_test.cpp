@@ -73,6 +73,39 @@ TEST(ListingRuns, TheTextbookInterruptLayoutImportsAsThreeRunsAndRuns) {
     EXPECT_EQ(run.machine->SP, 0x3000);
 }
 
+// The vectors in the order a textbook lists the interrupts (TRAP, RST 5.5, RST 7.5), not by
+// address: a run below the one before and a third above both (the third was refused as if
+// the second run stretched from 001C to it; found by the assembly fuzz target).
+TEST(ListingRuns, RunsWrittenOutOfAddressOrderImport) {
+    const auto l = Imported(
+        "        ORG 0024H\n        JMP 2000H\n"
+        "        ORG 001CH\n        JMP 2000H\n"
+        "        ORG 003CH\n        NOP\n        HLT\n");
+    EXPECT_EQ(Lines(*l),
+              "0024: C3 00 20\n"
+              "ORG 001C\n001C: C3 00 20\n"
+              "ORG 003C\n003C: 00\n003D: 76\n"
+              "data");
+    // Two runs on one address are still refused, whichever comes first in the file.
+    const AssemblyImport clash = ImportAssembly("ORG 0024H\nNOP\nORG 001CH\nNOP\nORG 0024H\nNOP\n", "t.asm");
+    ASSERT_FALSE(clash.ok());
+    EXPECT_EQ(clash.errors[0].line, 6);
+}
+
+// Thousands of one-line runs, each below the one before: each line is checked against the
+// runs before it once (this took a minute when every pair was compared for every line).
+TEST(ListingRuns, AFileOfThousandsOfRunsImportsAndAnOverlapAmongThemIsFound) {
+    std::string text;
+    for (int i = 0; i < 8000; ++i)
+        text += "ORG " + FormatHex(static_cast<std::uint16_t>(0x8000 - 2 * i), 4) + "H\nNOP\n";
+    const auto l = Imported(text);
+    EXPECT_EQ(l->codeCount, 8000);
+    EXPECT_FALSE(RunOverlap(*l, true).has_value());
+    l->codeLines[4000].length = 3;  // line 4001 at 60C0 now reaches 60C2, line 4000
+    EXPECT_EQ(RunOverlap(*l, true),
+              "the code run at 60C0 (line 4001) would grow into the code run at 60C2 (line 4000)");
+}
+
 TEST(ListingRuns, DataAfterTheLastInstructionAndBetweenCodeGoesToTheDataListing) {
     const auto after = Imported(
         "        ORG 2000H\n"

@@ -31,6 +31,8 @@ CASES = [
      "src/newfolder/Thing.h", "#pragma once\n", "src/newfolder/"),
     ("a Qt unit listed outside the wing",
      "src/gui.cmake", "~ui/shell/AboutDlg.cpp~shell/AboutDlg.cpp", "src/gui.cmake"),
+    ("toml++ included around the header that mends it",
+     "src/bench/BenchFile.cpp", "#include <toml++/toml.h>\n", "src/bench/BenchFile.cpp"),
     ("the runner linking Qt",
      "src/CMakeLists.txt", "~target_link_libraries(tarnek-run PRIVATE tarnek_core~"
      "target_link_libraries(tarnek-run PRIVATE tarnek_core Qt6::Widgets", "src/CMakeLists.txt"),

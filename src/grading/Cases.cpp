@@ -503,8 +503,9 @@ std::string_view VisibilityName(Visibility visibility) {
 }
 
 bool GradeCase::NeedsObservedRun() const {
-    return !benchFile.empty() || !interrupts.entries.empty() || !timedInterrupts.empty() || runForTStates || !expect.portWrites.empty() ||
-           expect.sod || expect.maxTStates || expect.minTStates || expect.maxStack || !expect.fromReference.empty();
+    return !benchFile.empty() || !interrupts.entries.empty() || !timedInterrupts.empty() || runForTStates ||
+           !expect.portWrites.empty() || expect.sod || expect.maxTStates || expect.minTStates || expect.maxStack ||
+           !expect.fromReference.empty();
 }
 
 bool GradeCase::UsesLabKeys() const {

@@ -190,8 +190,8 @@ std::optional<std::string> PrepareTrials(std::vector<GradeCase>& cases, const Pr
                                           (trial.inputs.empty() ? std::string() : " with " + trial.inputs);
                 if (run.stop.timedOut) return "the reference solution did not finish " + where;
                 if (!deviceStop.empty())
-                    return "the bench stopped the reference solution at " + FormatHex(machine->PC, 4) + " in " +
-                           where + ": " + deviceStop;
+                    return "the bench stopped the reference solution at " + FormatHex(machine->PC, 4) + " in " + where +
+                           ": " + deviceStop;
                 if (gradeCase.expect.halted && !run.stop.halted)
                     return "the reference solution did not halt in " + where;
                 TakeReferenceValues(*machine, run, trial.expect);

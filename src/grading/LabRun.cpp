@@ -25,8 +25,9 @@ std::size_t RaiseTimed(MachineState& m, const std::vector<TimedInterrupt>& timed
     return next;
 }
 
-// A halt that no interrupt ends stops looking after this many bench events that do not wake
-// it (a timer's rises while its line is masked), as the bench's own run does.
+// A halt stops looking at the bench's events after this many that do not wake it (a timer's
+// rises while its line is masked), as the bench's own run does; the timed entries after them
+// are still looked at.
 constexpr int kMostHaltEvents = 64;
 
 // After an HLT: wakes it with the scheduled interrupts that come next, step entries first
@@ -41,10 +42,11 @@ bool WakeHalt(MachineState& m, InterruptSchedule& steps, const std::vector<Timed
     InterruptState trial = m.interrupts;
     std::size_t k = nextTimed;
     std::uint64_t benchFrom = m.tStates;
-    for (int benchEvents = 0; benchEvents < kMostHaltEvents;) {
+    for (int benchEvents = 0;;) {
         const std::optional<std::uint64_t> timedAt =
             k < timed.size() ? std::optional(startTStates + timed[k].tState) : std::nullopt;
-        const std::optional<std::uint64_t> benchAt = bench ? bench->NextEvent(benchFrom) : std::nullopt;
+        const std::optional<std::uint64_t> benchAt =
+            bench && benchEvents < kMostHaltEvents ? bench->NextEvent(benchFrom) : std::nullopt;
         if (!timedAt && !benchAt) return false;
         // At the same T-state the timed entries go first, so both are seen together.
         const bool fromTimed = timedAt && (!benchAt || *timedAt <= *benchAt);
@@ -65,15 +67,13 @@ bool WakeHalt(MachineState& m, InterruptSchedule& steps, const std::vector<Timed
             return true;
         }
     }
-    return false;
 }
 
 // The observed run, on the bench when there is one: every instruction looked at, the
 // bench's chips reached by IN, OUT and SIM through the bus and by memory-mapped accesses
 // around each instruction, its device interrupts raised at their T-states.
-LabRunResult RunStepwise(MachineState& m, MachineTouches& view, const GradeCase& gradeCase,
-                         const Observation& observe, std::optional<RunTimeLimit> limit, bench::Bench* bench,
-                         std::string* deviceStop) {
+LabRunResult RunStepwise(MachineState& m, MachineTouches& view, const GradeCase& gradeCase, const Observation& observe,
+                         std::optional<RunTimeLimit> limit, bench::Bench* bench, std::string* deviceStop) {
     LabRunResult result;
     for (std::uint8_t port : observe.ports) result.writes.push_back({port, {}, 0});
     std::array<int, 256> logOf{};

@@ -13,6 +13,7 @@
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
 #include "execution/BenchRun.h"
+#include "grading/LabRun.h"
 #include "grading/MachineSetup.h"
 #include "grading/TerminalText.h"
 #include "machine/NumberText.h"
@@ -240,8 +241,25 @@ int RunOnLabBench(MachineState& machine, MachineTouches& touched, const RunOptio
     limits.maxSteps = options.maxSteps;
     limits.maxTStates = lab.runForTStates;
     StderrTrace trace;
-    const BenchRunResult run =
-        RunOnBench(machine, touched, bench.get(), limits, interrupts, options.trace ? trace.Writer() : TraceWriter{});
+    BenchRunResult run;
+    if (bench && !options.timedInterrupts.empty()) {
+        // Interrupts by T-state on the bench: the observed run of grading, so that the row's
+        // command goes exactly as its case did (--trace is refused with these).
+        grading::GradeCase row;
+        row.maxSteps = options.maxStepsGiven || !lab.runForTStates ? options.maxSteps : UINT64_MAX;
+        row.interrupts = interrupts;
+        row.timedInterrupts = options.timedInterrupts;
+        row.runForTStates = lab.runForTStates;
+        const std::uint64_t start = machine.tStates;
+        const grading::LabRunResult observed =
+            grading::RunObservedOnBench(machine, touched, row, {}, *bench, &run.deviceStop);
+        run.steps = observed.stop.steps;
+        run.halted = observed.stop.halted;
+        run.timeUp = lab.runForTStates && machine.tStates - start >= *lab.runForTStates;
+    } else {
+        run = RunOnBench(machine, touched, bench.get(), limits, interrupts,
+                         options.trace ? trace.Writer() : TraceWriter{});
+    }
     if (bench) bench->Detach(machine);
     const std::string tail = bench ? DevicesTail(*bench, machine.tStates, lab.ioLog) : std::string();
     const auto devices = [&tail](std::FILE* out) { return std::fputs(tail.c_str(), out) >= 0; };

@@ -372,8 +372,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (timingSvgOption->count() > 0 && timingSvg.empty()) return refuse("bad value for --timing-svg: an empty name");
     run.timingSvg = timingSvg;
     if (const auto why = benchOptions.Finish(run, stepsOption->count() > 0)) return refuse(*why);
-    if (!run.timedInterrupts.empty() && !run.lab.benchFile.empty())
-        return refuse("--interrupt-tstate cannot be used with --bench yet");
     // The machine cycles are worked out step by step beside the plain run; the lab bench's
     // run cuts its batches by the devices' T-states and does not record them.
     if ((run.cycles || !run.timingSvg.empty()) && run.lab.Active())

@@ -42,6 +42,9 @@ void PadTo(std::string& out, std::size_t size) {
 }  // namespace
 
 bool WakeFromHalt(MachineState& m, InterruptSchedule& schedule) {
+    // An interrupt raised before an EI that came just before the HLT is taken at once, as the
+    // 8085 samples its interrupt lines in the halt state; nothing need be raised for it.
+    if (AcceptableInterrupt(m.interrupts)) return true;
     InterruptState trial = m.interrupts;
     for (std::size_t k = schedule.next; k < schedule.entries.size(); ++k) {
         RaiseInterrupt(trial, schedule.entries[k].line);

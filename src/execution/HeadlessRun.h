@@ -32,8 +32,9 @@ HeadlessRunResult RunWithInterrupts(MachineState& m, MachineTouches& touched, st
                                     InterruptSchedule& schedule, std::uint64_t stepsBefore = 0,
                                     const TraceWriter& trace = {});
 
-// A halted run with scheduled interrupts: raises the entries up to the first step whose
-// interrupts would end the halt; false, with nothing raised, when no entry left would.
+// A halted run with scheduled interrupts: true at once when an interrupt already pending
+// ends the halt, else raises the entries up to the first step whose interrupts would end it;
+// false, with nothing raised, when no entry left would.
 bool WakeFromHalt(MachineState& m, InterruptSchedule& schedule);
 
 // The trace line of the instruction just executed from `address` (no line end): its

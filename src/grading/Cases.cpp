@@ -444,19 +444,6 @@ GradeCase CaseOf(const toml::node& node, std::size_t index, std::vector<CasesErr
             }
         });
     }
-    if (!gradeCase.benchFile.empty()) {
-        // The bench's run cuts its batches by the devices' events; it does not look at each
-        // instruction, so what needs that is not graded on a bench yet.
-        const Expectation& e = gradeCase.expect;
-        bool observed = !e.portWrites.empty() || e.sod || e.maxStack || !gradeCase.timedInterrupts.empty();
-        for (const ReferenceValue& v : e.fromReference)
-            observed = observed || v.kind == ReferenceValue::Kind::PortWrites || v.kind == ReferenceValue::Kind::Sod;
-        if (observed) {
-            errors.push_back({gradeCase.benchLine, gradeCase.benchColumn,
-                              "a case on a bench cannot grade port-writes, sod, max-stack or interrupts by tstate "
-                              "yet (the bench's I/O log shows them: tarnek-run --bench FILE --io-log)"});
-        }
-    }
     // A program stopped by its T-states has no step limit of its own unless one is given:
     // the time limit still ends one that runs away.
     if (gradeCase.runForTStates && !maxStepsGiven) gradeCase.maxSteps = UINT64_MAX;
@@ -516,9 +503,9 @@ std::string_view VisibilityName(Visibility visibility) {
 }
 
 bool GradeCase::NeedsObservedRun() const {
-    if (!benchFile.empty()) return false;  // the bench's own run (see RunLabCase)
-    return !interrupts.entries.empty() || !timedInterrupts.empty() || runForTStates || !expect.portWrites.empty() ||
-           expect.sod || expect.maxTStates || expect.minTStates || expect.maxStack || !expect.fromReference.empty();
+    return !benchFile.empty() || !interrupts.entries.empty() || !timedInterrupts.empty() || runForTStates ||
+           !expect.portWrites.empty() || expect.sod || expect.maxTStates || expect.minTStates || expect.maxStack ||
+           !expect.fromReference.empty();
 }
 
 bool GradeCase::UsesLabKeys() const {

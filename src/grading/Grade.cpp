@@ -134,7 +134,7 @@ CaseResult RunTrial(const PreparedProgram& prepared, const GradeCase& gradeCase,
     std::optional<LabRunResult> observed;
     RunStop stop;
     std::string deviceStop;
-    if (gradeCase.NeedsObservedRun() || gradeCase.bench) {
+    if (gradeCase.NeedsObservedRun()) {
         observed = RunLabCase(m, workspace.view, gradeCase, ObservationFor(expect), limit, &deviceStop);
         stop = observed->stop;
     } else {

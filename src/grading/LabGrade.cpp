@@ -183,10 +183,15 @@ std::optional<std::string> PrepareTrials(std::vector<GradeCase>& cases, const Pr
                 ApplySetup(trial.setup, reference->defaultStart, *machine);
                 RunTimeLimit each = limit;
                 each.wallDeadline = Clock::now() + limit.cpu * 10;
-                const LabRunResult run = RunLabCase(*machine, view, gradeCase, ObservationFor(trial.expect), each);
+                std::string deviceStop;
+                const LabRunResult run =
+                    RunLabCase(*machine, view, gradeCase, ObservationFor(trial.expect), each, &deviceStop);
                 const std::string where = "case \"" + gradeCase.name + "\"" +
                                           (trial.inputs.empty() ? std::string() : " with " + trial.inputs);
                 if (run.stop.timedOut) return "the reference solution did not finish " + where;
+                if (!deviceStop.empty())
+                    return "the bench stopped the reference solution at " + FormatHex(machine->PC, 4) + " in " + where +
+                           ": " + deviceStop;
                 if (gradeCase.expect.halted && !run.stop.halted)
                     return "the reference solution did not halt in " + where;
                 TakeReferenceValues(*machine, run, trial.expect);

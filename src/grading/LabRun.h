@@ -15,6 +15,10 @@
 #include "grading/Cases.h"
 #include "machine/MachineState.h"
 
+namespace tarnek::bench {
+class Bench;
+}
+
 namespace tarnek::grading {
 
 // What to keep of a run: the ports whose writes are compared, and how many values of each
@@ -48,10 +52,18 @@ struct LabRunResult {
 LabRunResult RunObserved(MachineState& m, DebugViewState& view, const GradeCase& gradeCase, const Observation& observe,
                          std::optional<RunTimeLimit> limit);
 
-// A lab case's run: on its bench (the bench's run, which raises the devices' interrupts at
-// their T-states; `deviceStop` when the bench refused a write), else RunObserved.
+// A lab case's run: RunObserved, on the case's bench when it names one (a fresh bench, every
+// chip as after RESET, whose device interrupts are raised at their T-states and whose
+// events wake a halt too; `deviceStop` gets why the bench refused a write). An OUT to a port
+// a bench chip decodes is still a write of the program's and is kept as such.
 LabRunResult RunLabCase(MachineState& m, DebugViewState& view, const GradeCase& gradeCase, const Observation& observe,
                         std::optional<RunTimeLimit> limit, std::string* deviceStop = nullptr);
+
+// The same run on a bench the caller made and attached to `m` (so that its I/O log and
+// boards stay the caller's to report): a single tarnek-run with --bench runs this when it
+// also raises interrupts by T-state, exactly as the case's row ran.
+LabRunResult RunObservedOnBench(MachineState& m, MachineTouches& touched, const GradeCase& gradeCase,
+                                const Observation& observe, bench::Bench& bench, std::string* deviceStop);
 
 // 64 bits from splitmix64 (Steele, Lea and Flood 2014): a generator whose every value follows
 // from the seed alone, on any machine and library.

@@ -2,6 +2,7 @@
 #include "grading/Reports.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -24,14 +25,16 @@ std::string RowReason(const CaseResult& result, const std::string& warnings) {
 
 class TextReport : public GradeReport {
 public:
-    explicit TextReport(std::ostream& out) : out_(out) {}
+    explicit TextReport(std::ostream& out) : out_(out), summary_(MakeSummaryReport(summaryText_)) {}
 
-    void Begin(const std::vector<GradeCase>&, const std::vector<std::string>& paths) override {
+    void Begin(const std::vector<GradeCase>& cases, const std::vector<std::string>& paths) override {
         for (const std::string& path : paths) width_ = std::max(width_, EscapeControls(path).size());
         width_ = std::min<std::size_t>(width_, 40);
+        summary_->Begin(cases, paths);
     }
 
     void File(const FileGrade& grade) override {
+        summary_->File(grade);
         std::string line = EscapeControls(grade.path);
         if (line.size() < width_) line.resize(width_, ' ');
         line += "  " + Points(grade);
@@ -61,11 +64,17 @@ public:
              << s.files << (s.files == 1 ? " file" : " files") << ", " << s.filesPassed << " passed every case; "
              << s.cases << " results: " << s.passed << " pass, " << s.failed << " fail, " << s.errors << " error, "
              << s.timeouts << " timeout; " << s.points << "/" << s.maxPoints << " points\n";
+        // Then the grade book's rows, as --report summary writes them: after everything the
+        // report always printed, so a script that reads the lines above reads them as before.
+        out_ << "\n" << summaryText_.str();
     }
 
 private:
     std::ostream& out_;
     std::size_t width_ = 0;
+    // One short line per file, kept until the end.
+    std::ostringstream summaryText_;
+    std::unique_ptr<GradeReport> summary_;
 };
 
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.

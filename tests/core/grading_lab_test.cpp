@@ -7,8 +7,10 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <variant>
 
+#include "bench/BenchFile.h"
 #include "grading/Cases.h"
 #include "grading/LabRun.h"
 
@@ -115,6 +117,43 @@ TEST(LabRun, KeepsTheFirstWritesOfAPortAndCountsAll) {
     ASSERT_EQ(run.writes.size(), 1u);
     EXPECT_EQ(run.writes[0].values, (std::vector<std::uint8_t>{0x01, 0x01}));
     EXPECT_EQ(run.writes[0].count, 3u);
+}
+
+TEST(LabRun, OnABenchAHaltSitsThroughMaskedDeviceInterruptsUntilATimedOne) {
+    // An 8253 at 84H, clocked at half the CPU's clock, OUT0 on RST 7.5. Counter 0 in mode 3
+    // (control word 36H) with a count of 2: a square wave of two CLK periods, a rise on
+    // RST 7.5 every 4 T-states, all masked (SIM 0F). A TRAP at 50000 still wakes the HLT,
+    // however many rises come before it, and the TRAP vector's HLT ends the run.
+    auto read = bench::ParseBench("[[chip]]\ntype = \"8253\"\nio = \"84\"\nclock = \"cpu/2\"\nout0 = \"RST7.5\"\n",
+                                  "timer.bench");
+    ASSERT_TRUE(std::holds_alternative<bench::BenchConfig>(read));
+    const auto config = std::make_shared<const bench::BenchConfig>(std::get<bench::BenchConfig>(read));
+    // MVI A,36; OUT 87; MVI A,02; OUT 84; XRA A; OUT 84; MVI A,0F; SIM; HLT: 64 T-states.
+    struct Row {
+        std::optional<std::uint64_t> trapAt;
+        std::uint64_t steps, tStates;
+    };
+    for (const Row& row : {Row{50000, 10, 50000 + 12 + 5}, Row{std::nullopt, 9, 64}}) {
+        auto m =
+            MachineWith({0x3E, 0x36, 0xD3, 0x87, 0x3E, 0x02, 0xD3, 0x84, 0xAF, 0xD3, 0x84, 0x3E, 0x0F, 0x30, 0x76});
+        WriteMemory(*m, 0x0024, 0x76);
+        DebugViewState view;
+        GradeCase c = LabCase();
+        c.bench = config;
+        if (row.trapAt) c.timedInterrupts.push_back({*row.trapAt, InterruptLine::Trap});
+        Observation observe;
+        observe.ports = {0x84, 0x87};
+        std::string deviceStop;
+        const LabRunResult run = RunLabCase(*m, view, c, observe, std::nullopt, &deviceStop);
+        EXPECT_EQ(deviceStop, "");
+        EXPECT_TRUE(run.stop.halted);
+        EXPECT_EQ(run.stop.steps, row.steps);
+        EXPECT_EQ(run.tStates, row.tStates);
+        // The writes to the timer's ports are the program's OUTs all the same.
+        ASSERT_EQ(run.writes.size(), 2u);
+        EXPECT_EQ(run.writes[0].values, (std::vector<std::uint8_t>{0x02, 0x00}));
+        EXPECT_EQ(run.writes[1].values, std::vector<std::uint8_t>{0x36});
+    }
 }
 
 TEST(RandomStream, IsSplitmix64) {

@@ -335,8 +335,11 @@ def escaping(binary):
         text = outputs["text"]
         if any(ord(ch) < 0x20 and ch != "\n" and ch != "\t" for ch in text):
             problems.append("text report holds a raw control character")
-        if text.count(shown(b"class/\\xff.sim")) != 1 or text.count(shown(b"class/\xff.sim")) != 1:
-            problems.append("text: the two \\xff names are not told apart")
+        # The rows, then (after the totals) the grade book's rows: each name once in each.
+        rows, _, book = text.partition("\nfile,points,max_points,")
+        for part, where in ((rows, "rows"), (book, "summary")):
+            if part.count(shown(b"class/\\xff.sim")) != 1 or part.count(shown(b"class/\xff.sim")) != 1:
+                problems.append("text %s: the two \\xff names are not told apart" % where)
     return problems
 
 

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "assembly/AssemblyImport.h"
+#include "bench/Bench.h"
+#include "bench/BenchFile.h"
+#include "execution/Breakpoints.h"
+#include "execution/LabBench.h"
 #include "execution_support.h"
 #include "kit/KitExecution.h"
 #include "kit/MemoryListing.h"
@@ -297,6 +301,84 @@ TEST_F(KitRunTest, ABreakpointStopsARunFromTheKit) {
     EXPECT_EQ(ReadMachine().PC, 0x2002);
     EXPECT_EQ(ReadMachine().B, 0x00);
     EXPECT_EQ(monitor.Display(), (KitDisplay{"2002", "06"}));
+}
+
+// SINGLE STEP is Step Execute's step: VECT INTR raises RST 7.5; EI lets an interrupt in only
+// after the instruction that follows it (8085 user's manual), and the acknowledge is a step
+// of its own: 2008 pushed (high byte at SP-1, low at SP-2), PC at the vector 003CH.
+TEST_F(KitRunTest, ASingleStepTakesAnInterruptAsAStepOfItsOwnAndStepBackUndoesIt) {
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    // 2000 LXI SP,3000; 2003 MVI A,08; 2005 SIM (all three unmasked); 2006 EI; 2007 NOP; 2008 NOP.
+    Poke("2000=31 2001=00 2002=30 2003=3E 2004=08 2005=30 2006=FB 2007=00 2008=00");
+    for (KitKey k : Keys("STEP 2 0 0 0 NEXT NEXT NEXT NEXT")) monitor.Press(k);
+    ASSERT_EQ(monitor.Display(), (KitDisplay{"2007", "00"}));
+    monitor.Press(KitKey::VectIntr);
+    monitor.Press(KitKey::Next);  // the NOP after EI runs first
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"2008", "00"}));
+    monitor.Press(KitKey::Next);  // the acknowledge alone
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"003C", "00"}));
+    MachineState m = ReadMachine();
+    EXPECT_EQ(m.SP, 0x2FFE);
+    EXPECT_EQ(ReadMemory(m, 0x2FFF), 0x20);
+    EXPECT_EQ(ReadMemory(m, 0x2FFE), 0x08);
+    EXPECT_EQ(m.interrupts.IE, 0);
+    // Step Back undoes the acknowledge alone: the request waits again, interrupts on.
+    ASSERT_TRUE(StepBack(host));
+    m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x2008);
+    EXPECT_EQ(m.SP, 0x3000);
+    EXPECT_EQ(m.interrupts.IE, 1);
+    EXPECT_EQ(m.interrupts.latch75, 1);
+}
+
+// With a lab bench loaded the step reaches its chips: mode 2 of an 8255 (control word C0H:
+// mode set, group A mode 2) is refused, and the refusal is told, not passed over.
+TEST_F(KitRunTest, ASingleStepReachesTheBenchAndItsRefusalIsTold) {
+    auto config = bench::ParseBench("[[chip]]\ntype = \"8255\"\nio = \"80\"\n", "test.bench");
+    ASSERT_TRUE(std::holds_alternative<bench::BenchConfig>(config));
+    {
+        std::lock_guard hold(MachineLock());
+        LabBench().Put(Machine(), std::make_unique<bench::Bench>(std::get<bench::BenchConfig>(config)), "");
+    }
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    // 2000 MVI A,C0; 2002 OUT 83 (the 8255's control register at 80H + 3).
+    Poke("2000=3E 2001=C0 2002=D3 2003=83");
+    for (KitKey k : Keys("STEP 2 0 0 0 NEXT")) monitor.Press(k);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{});
+    monitor.Press(KitKey::Next);
+    const auto messages = host.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("message: OUT 83H with C0H: the 8255@80 cannot take it")) << messages[0];
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"2004", "00"}));
+    // What the chip was told cannot be taken back.
+    EXPECT_FALSE(StepBack(host));
+}
+
+// A breakpoint set on a listing line before anything was loaded stops a run from the kit
+// at that line's address; GO from there goes on past it.
+TEST_F(KitRunTest, TheListingsBreakpointsStopAGoAndTheNextGoRunsPastThem) {
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "MVI B 07", {0x06, 0x07});
+    test::EnterCode(Listing(), "HLT ", {0x76});
+    ProgramBreakpoints().Set(1, true);
+    ASSERT_EQ(Listing().codeLines[0].address, 0x3000);
+    ASSERT_EQ(Listing().codeLines[1].address, 0x3002);
+    // The same bytes keyed in on the kit: memory is the program, the listing never loaded.
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    for (KitKey k : Keys("SUBST 3 0 0 0 NEXT 3 E NEXT 0 5 NEXT 0 6 NEXT 0 7 NEXT 7 6 GO 3 0 0 0 EXEC"))
+        monitor.Press(k);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().PC, 0x3002);
+    EXPECT_EQ(ReadMachine().A, 0x05);
+    EXPECT_EQ(ReadMachine().B, 0x00);
+    for (KitKey k : Keys("GO EXEC")) monitor.Press(k);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().B, 0x07);
+    EXPECT_EQ(ReadMachine().PC, 0x3005);  // past the HLT
+    EXPECT_TRUE(Execution().halted);
 }
 
 }  // namespace

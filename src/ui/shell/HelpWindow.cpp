@@ -288,6 +288,13 @@ memory at once, and a program started with GO runs as Execute does, with breakpo
 GO and SINGLE STEP run what is in memory (the listing is not loaded over it) and keep the registers. Like
 the debug windows it is never on screen with the Mnemonic Pad. Every key has its keyboard key shown under
 its name; a digit typed into a field replaces it, the next digits shift in from the right.</p>
+<p><b>Where the keyboard reaches the kit:</b> in the kit&rsquo;s window always. In the main window too,
+as long as the kit is the window you used last: key a program in, click into the listing to read it, and
+type on. The main window keeps its own keys all the same: Ctrl, Alt and the function keys are its
+shortcuts and menus (Ctrl+D is the Memory Dump, not D), Shift+Del is Cut, a text field keeps what you
+type. Once you have used another window (the Registers, the Memory Dump, the Trainer...), the keys are the
+main window&rsquo;s again until you click into the kit. On a small screen, or zoomed in, the kit makes
+its keys and digits smaller so that it is always whole on the screen.</p>
 <table border='1' cellspacing='0' cellpadding='3'>
 <tr><th>Key (keyboard)</th><th>What it does</th><th>Display</th></tr>
 <tr><td>RESET (R)</td><td>Ends any command; stops a program that is running.</td><td>the prompt &ldquo;-&rdquo;</td></tr>

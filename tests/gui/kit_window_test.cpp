@@ -206,8 +206,7 @@ TEST_F(KitWindowTest, TheKitFitsTheScreenAtEveryZoom) {
     } zoomBack;
     OpenKit();
     const QRect area = Window()->screen()->availableGeometry();
-    // Only a screen with room for the kit at 100 % shows it larger when zoomed (a 1024x768
-    // screen at Qt's 200 % is a logical 512x384 one, where every zoom is as large as fits).
+    // Only a screen with room for the kit at more than 100 % shows it larger when zoomed.
     const bool roomy = area.height() >= 700;
     const int hundred = Window()->Key(KitKey::SubstMem)->fontInfo().pixelSize();
     for (int percent : {100, 200, 300}) {

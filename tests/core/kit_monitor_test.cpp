@@ -356,6 +356,61 @@ TEST_F(KitRunTest, ASingleStepReachesTheBenchAndItsRefusalIsTold) {
     EXPECT_FALSE(StepBack(host));
 }
 
+// A GO on a lab bench: LEDs on an 8255's port B light as the program writes it, and the
+// same program drives the kit's display through ports 30H-32H beside them.
+TEST_F(KitRunTest, AGoRunsOnTheBenchAndDrivesTheDisplayBesideIt) {
+    auto config = bench::ParseBench(
+        "[[chip]]\ntype = \"8255\"\nio = \"80\"\n[[board]]\ntype = \"leds\"\non = \"8255@80:B\"\n", "test.bench");
+    ASSERT_TRUE(std::holds_alternative<bench::BenchConfig>(config));
+    {
+        std::lock_guard hold(MachineLock());
+        LabBench().Put(Machine(), std::make_unique<bench::Bench>(std::get<bench::BenchConfig>(config)), "");
+    }
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    // MVI A,80 / OUT 83 (mode set, every port an output, mode 0) / MVI A,A5 / OUT 81 (port B)
+    // / MVI A,12 / OUT 30 / MVI A,34 / OUT 31 / MVI A,56 / OUT 32 / HLT, from 2000.
+    Poke(
+        "2000=3E 2001=80 2002=D3 2003=83 2004=3E 2005=A5 2006=D3 2007=81 2008=3E 2009=12 200A=D3 200B=30 "
+        "200C=3E 200D=34 200E=D3 200F=31 2010=3E 2011=56 2012=D3 2013=32 2014=76");
+    for (KitKey k : Keys("GO 2 0 0 0 EXEC")) monitor.Press(k);
+    AwaitRunEnd();
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{});  // no refusal, no message box at HLT
+    EXPECT_EQ(ReadMachine().PC, 0x2015);
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"1234", "56"}));
+    std::lock_guard hold(MachineLock());
+    ASSERT_EQ(LabBench().Get()->Boards().size(), 1u);
+    EXPECT_EQ(LabBench().Get()->Boards()[0].value, 0xA5);
+}
+
+// Pause ends a run from the kit as any run (quietly: the display shows where it stopped),
+// and Step Back undoes the run's last instruction.
+TEST_F(KitRunTest, PauseStopsAGoAndStepBackUndoesItsLastInstruction) {
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    // 2000 INR A / 2001 JMP 2000: A counts for ever.
+    Poke("2000=3C 2001=C3 2002=00 2003=20");
+    for (KitKey k : Keys("GO 2 0 0 0 EXEC")) monitor.Press(k);
+    ASSERT_TRUE(WaitForCycles(1000));
+    PauseExecution();
+    AwaitRunEnd();
+    EXPECT_FALSE(monitor.Running());
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{});
+    const MachineState paused = ReadMachine();
+    ASSERT_TRUE(paused.PC == 0x2000 || paused.PC == 0x2001) << paused.PC;
+    EXPECT_EQ(monitor.Display().address, paused.PC == 0x2000 ? "2000" : "2001");
+    ASSERT_TRUE(StepBack(host));
+    const MachineState back = ReadMachine();
+    // Back over INR A (to 2000, A one less) or over JMP (to 2001, A as it was).
+    if (paused.PC == 0x2001) {
+        EXPECT_EQ(back.PC, 0x2000);
+        EXPECT_EQ(back.A, static_cast<std::uint8_t>(paused.A - 1));
+    } else {
+        EXPECT_EQ(back.PC, 0x2001);
+        EXPECT_EQ(back.A, paused.A);
+    }
+}
+
 // A breakpoint set on a listing line before anything was loaded stops a run from the kit
 // at that line's address; GO from there goes on past it.
 TEST_F(KitRunTest, TheListingsBreakpointsStopAGoAndTheNextGoRunsPastThem) {

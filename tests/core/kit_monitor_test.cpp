@@ -23,6 +23,11 @@
 #include "machine/MachineState.h"
 #include "program/ProgramReset.h"
 
+namespace tarnek {
+// Failures show the display as it reads: "2002 06".
+inline void PrintTo(const KitDisplay& d, std::ostream* os) { *os << '"' << d.address << ' ' << d.data << '"'; }
+}  // namespace tarnek
+
 namespace tarnek::test {
 namespace {
 
@@ -354,6 +359,28 @@ TEST_F(KitRunTest, ASingleStepReachesTheBenchAndItsRefusalIsTold) {
     EXPECT_EQ(monitor.Display(), (KitDisplay{"2004", "00"}));
     // What the chip was told cannot be taken back.
     EXPECT_FALSE(StepBack(host));
+}
+
+// After Step Back the kit shows where the program is and steps on from there, the history
+// kept: 2000 MVI A,05 / 2002 MVI B,07 / 2004 HLT.
+TEST_F(KitRunTest, AfterStepBackTheKitStepsOnFromWhereTheProgramIs) {
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    Poke("2000=3E 2001=05 2002=06 2003=07 2004=76");
+    for (KitKey k : Keys("STEP 2 0 0 0 NEXT NEXT")) monitor.Press(k);
+    ASSERT_EQ(monitor.Display(), (KitDisplay{"2004", "76"}));
+    ASSERT_TRUE(StepBack(host));
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"2002", "06"}));
+    EXPECT_EQ(ReadMachine().B, 0x00);
+    monitor.Press(KitKey::Next);  // MVI B,07 again, not the HLT
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"2004", "76"}));
+    EXPECT_EQ(ReadMachine().B, 0x07);
+    EXPECT_FALSE(Execution().halted);
+    // Both steps are still there to undo.
+    ASSERT_TRUE(StepBack(host));
+    ASSERT_TRUE(StepBack(host));
+    EXPECT_EQ(ReadMachine().PC, 0x2000);
+    EXPECT_EQ(ReadMachine().A, 0x00);
 }
 
 // A GO on a lab bench: LEDs on an 8255's port B light as the program writes it, and the

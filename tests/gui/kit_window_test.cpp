@@ -3,6 +3,7 @@
 // reads it, the bytes in the Memory Dump, a run from GO in the run thread.
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -181,6 +182,11 @@ TEST_F(KitWindowTest, KeysTypedIntoTheMainWindowReachTheKitWhileItIsTheLastUsed)
     EXPECT_EQ(field->text(), "5");
     EXPECT_EQ(ReadMemory(Machine(), 0x3000), 0x3E);
     delete field;
+    // So does the menu bar, whose letters open its menus.
+    QTest::keyClick(Frame()->menuBar(), 'E');
+    QApplication::processEvents();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    EXPECT_EQ(ReadMemory(Machine(), 0x3000), 0x3E);
     // The Memory Dump used: the main window's keys are its own again.
     activate(memory.Dialog());
     activate(Frame());

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -16,9 +17,11 @@
 namespace tarnek {
 namespace {
 
-// A widget that takes typed text: the kit's letters and digits are its own there.
+// A widget that takes typed text, or the menu bar (its letters open the menus once Alt or
+// a click has put the keyboard there): the kit's letters and digits are its own there.
 bool TakesText(const QWidget* w) {
     if (!w) return false;
+    if (qobject_cast<const QMenuBar*>(w)) return true;
     if (w->testAttribute(Qt::WA_InputMethodEnabled)) return true;
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))

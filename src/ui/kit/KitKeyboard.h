@@ -4,8 +4,8 @@
 // In the kit's own window every kit key works, wherever the focus is in it. In the main
 // window the kit's keys work too while the kit is the tool window last used: the student
 // keys a program in, clicks into the listing to look at it, and types on. They stay the
-// main window's where it needs them: never while the Mnemonic Pad is on screen or a text
-// field has the focus, never with Ctrl, Alt or Meta (the menus and their shortcuts), never
+// main window's where it needs them: never while the Mnemonic Pad is on screen, a text
+// field has the focus or the menu bar has the keyboard, never with Ctrl, Alt or Meta (the menus and their shortcuts), never
 // Shift with anything but a digit or a letter (Shift+Del is Cut); and once another tool
 // window (the Registers, the Memory Dump...) has been used since, they are the main
 // window's again until the kit is used.

@@ -291,8 +291,8 @@ its name; a digit typed into a field replaces it, the next digits shift in from 
 <p><b>Where the keyboard reaches the kit:</b> in the kit&rsquo;s window always. In the main window too,
 as long as the kit is the window you used last: key a program in, click into the listing to read it, and
 type on. The main window keeps its own keys all the same: Ctrl, Alt and the function keys are its
-shortcuts and menus (Ctrl+D is the Memory Dump, not D), Shift+Del is Cut, a text field keeps what you
-type. Once you have used another window (the Registers, the Memory Dump, the Trainer...), the keys are the
+shortcuts and menus (Ctrl+D is the Memory Dump, not D), Shift+Del is Cut, a text field and the menu bar
+keep what you type. Once you have used another window (the Registers, the Memory Dump, the Trainer...), the keys are the
 main window&rsquo;s again until you click into the kit. On a small screen, or zoomed in, the kit makes
 its keys and digits smaller so that it is always whole on the screen.</p>
 <table border='1' cellspacing='0' cellpadding='3'>

@@ -336,7 +336,9 @@ void RunFromKit(ExecutionHost& host, std::uint16_t address) {
 
 bool StepFromKit(ExecutionHost& host, std::uint16_t address) {
     ExecutionState& ex = Execution();
-    if (RunThread().Running()) return false;
+    // Only a run going on refuses the step; one asked to stop, or ending at its HLT, may
+    // still be winding down and ends first, as for Step Execute.
+    if (RunThread().Running() && !ex.stopRequested && !ex.halted) return false;
     RunThread().Finish();
     TakeMemoryAsProgram(host, ex, address);
     EnterStepping(ex);

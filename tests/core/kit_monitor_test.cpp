@@ -15,6 +15,7 @@
 #include "bench/BenchFile.h"
 #include "execution/Breakpoints.h"
 #include "execution/LabBench.h"
+#include "execution/RunDisplay.h"
 #include "execution_support.h"
 #include "kit/KitExecution.h"
 #include "kit/MemoryListing.h"
@@ -436,6 +437,27 @@ TEST_F(KitRunTest, PauseStopsAGoAndStepBackUndoesItsLastInstruction) {
         EXPECT_EQ(back.PC, 0x2001);
         EXPECT_EQ(back.A, paused.A);
     }
+}
+
+// SINGLE STEP pressed at once after Pause, while the paused run is still winding down,
+// steps (as Step Execute waits for that run) rather than showing "Err". The run is slowed
+// so it is surely still sleeping in its delay when the key comes.
+TEST_F(KitRunTest, ASingleStepRightAfterPauseWaitsForThePausedRunAndSteps) {
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    RunDisplay().instructionDelay = 200.0;  // ms between instructions
+    // 2000 INR A / 2001 JMP 2000.
+    Poke("2000=3C 2001=C3 2002=00 2003=20");
+    for (KitKey k : Keys("GO 2 0 0 0 EXEC")) monitor.Press(k);
+    ASSERT_TRUE(WaitForCycles(0));
+    PauseExecution();
+    for (KitKey k : Keys("STEP NEXT")) monitor.Press(k);
+    EXPECT_NE(monitor.Display().address, "Err ");
+    EXPECT_FALSE(RunThread().Running());
+    const MachineState m = ReadMachine();
+    // One instruction on from where the run stopped: INR A at 2000 or JMP 2000 at 2001.
+    EXPECT_TRUE((m.PC == 0x2001 && m.A >= 1) || (m.PC == 0x2000)) << m.PC;
+    EXPECT_EQ(monitor.Display().address, m.PC == 0x2000 ? "2000" : "2001");
 }
 
 // A breakpoint set on a listing line before anything was loaded stops a run from the kit

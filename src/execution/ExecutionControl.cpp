@@ -322,8 +322,17 @@ void StepOut(ExecutionHost& host) {
     RunToLine(host, returnAddress);
 }
 
-void RunFromKit(ExecutionHost& host, std::uint16_t address) {
+namespace {
+
+// A run is going that nobody asked to stop; one asked to stop, or ending at its HLT, may
+// still be winding down and ends first, as for Step Execute.
+bool RunGoingOn(const ExecutionState& ex) { return RunThread().Running() && !ex.stopRequested && !ex.halted; }
+
+}  // namespace
+
+bool RunFromKit(ExecutionHost& host, std::uint16_t address) {
     ExecutionState& ex = Execution();
+    if (RunGoingOn(ex)) return false;
     RunThread().Finish();
     TakeMemoryAsProgram(host, ex, address);
     EnterExecuting(ex);
@@ -332,13 +341,12 @@ void RunFromKit(ExecutionHost& host, std::uint16_t address) {
     ex.resumePastBreakpoint = true;
     host.UpdateDebugWindows();
     StartRun(host, std::nullopt, true);
+    return true;
 }
 
 bool StepFromKit(ExecutionHost& host, std::uint16_t address) {
     ExecutionState& ex = Execution();
-    // Only a run going on refuses the step; one asked to stop, or ending at its HLT, may
-    // still be winding down and ends first, as for Step Execute.
-    if (RunThread().Running() && !ex.stopRequested && !ex.halted) return false;
+    if (RunGoingOn(ex)) return false;
     RunThread().Finish();
     TakeMemoryAsProgram(host, ex, address);
     EnterStepping(ex);

@@ -66,8 +66,9 @@ void RemoveAllBreakpoints(ExecutionHost& host);
 // past a breakpoint at `address` itself as Go); the step is Step Execute's on this thread
 // at `address`: the lab bench's devices, an interrupt accepted as a step of its own, Step
 // Back. Neither shows a message box at a HLT or a stop: the kit's display shows where the
-// program is; a bench's refusal is shown. The step returns false while a run is going.
-void RunFromKit(ExecutionHost& host, std::uint16_t address);
+// program is; a bench's refusal is shown. Both return false, and do nothing, while a run
+// nobody asked to stop is going (one from the Build menu: the kit does not end it).
+bool RunFromKit(ExecutionHost& host, std::uint16_t address);
 bool StepFromKit(ExecutionHost& host, std::uint16_t address);
 
 // The Mnemonic Pad command's stop and reset, run before the pad is toggled. Asks first when a

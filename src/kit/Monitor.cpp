@@ -274,7 +274,7 @@ void Monitor::Exec() {
             portsAtGo_ = {m_.ports[kKitAddressHighPort], m_.ports[kKitAddressLowPort], m_.ports[kKitDataPort]};
         }
         mode_ = Mode::Running;
-        runner_.Go(address_);
+        if (!runner_.Go(address_)) Fail();
         return;
     }
     if (mode_ == Mode::Error) return;

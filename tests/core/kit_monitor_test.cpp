@@ -38,9 +38,10 @@ public:
     std::vector<std::uint16_t> goes;
     bool running = false;
     int stops = 0;
-    void Go(std::uint16_t address) override {
+    bool Go(std::uint16_t address) override {
         goes.push_back(address);
         running = true;
+        return true;
     }
     bool Step(std::uint16_t address) override {
         if (running) return false;
@@ -458,6 +459,25 @@ TEST_F(KitRunTest, ASingleStepRightAfterPauseWaitsForThePausedRunAndSteps) {
     // One instruction on from where the run stopped: INR A at 2000 or JMP 2000 at 2001.
     EXPECT_TRUE((m.PC == 0x2001 && m.A >= 1) || (m.PC == 0x2000)) << m.PC;
     EXPECT_EQ(monitor.Display().address, m.PC == 0x2000 ? "2000" : "2001");
+}
+
+// While a program started from the Build menu runs, GO and SINGLE STEP on the kit show
+// "Err" and leave that run alone; Pause still ends it.
+TEST_F(KitRunTest, GoAndSingleStepRefuseWhileARunFromTheBuildMenuGoes) {
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
+    Execute(host);
+    ASSERT_TRUE(WaitForCycles(100));
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    for (const char* keys : {"GO 3 0 0 0 EXEC", "STEP 3 0 0 0 NEXT"}) {
+        for (KitKey k : Keys(keys)) monitor.Press(k);
+        EXPECT_EQ(monitor.Display(), (KitDisplay{"Err ", "  "})) << keys;
+        EXPECT_TRUE(RunThread().Running()) << keys;
+        monitor.Press(KitKey::Reset);
+    }
+    PauseExecution();
+    AwaitRunEnd();
+    EXPECT_EQ(host.Messages().back(), "run: Execution Stopped By User! \nPress Go to Continue.. ");
 }
 
 // A breakpoint set on a listing line before anything was loaded stops a run from the kit

@@ -35,7 +35,7 @@ namespace {
 // Without a program window's execution (a bare view in a test) GO and SINGLE STEP refuse.
 class NoRunner final : public KitRunner {
 public:
-    void Go(std::uint16_t) override {}
+    bool Go(std::uint16_t) override { return false; }
     bool Step(std::uint16_t) override { return false; }
     void Stop() override {}
     bool Running() const override { return false; }

@@ -55,6 +55,7 @@ add_library(tarnek_gui STATIC
   ui/timing/TimingPainter.cpp ui/timing/TimingPainter.h
   ui/timing/TimingWindow.cpp ui/timing/TimingWindow.h
   # kit
+  ui/kit/KitKeyboard.cpp ui/kit/KitKeyboard.h
   ui/kit/KitWindow.cpp ui/kit/KitWindow.h
   # shell
   ui/shell/AboutDlg.cpp ui/shell/AboutDlg.h

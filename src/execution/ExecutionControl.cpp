@@ -107,6 +107,28 @@ void CloseInsertionBeforeFirstRun(ExecutionHost& host) {
     if (Execution().preparePending && CloseOpenInsertion(Listing())) host.RepaintListing(true);
 }
 
+// One step on this thread, as Step Execute and the kit's SINGLE STEP both take it: with the
+// lab bench's devices when one is loaded, an interrupt accepted here as a step of its own
+// (PC at the vector, the return address pushed; the routine's first instruction is the
+// next step), recorded so Step Back undoes it. The bench's refusal of the step's write,
+// empty when there was none.
+std::string StepOne(ExecutionState& ex) {
+    std::lock_guard guard(MachineLock());
+    bench::Bench* bench = LabBench().Get();
+    BenchBatch onBench;
+    if (bench) BeginBenchBatch(Machine(), *bench, 1, onBench);
+    BatchResult one;
+    if (const std::optional<InterruptLine> line = AcknowledgeRecorded(Machine(), DebugView(), History())) {
+        Changes().AfterAcknowledge(Machine(), History(), *line);
+    } else {
+        ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
+        one.executed = 1;
+        Changes().AfterStep(Machine(), History());
+    }
+    // The step is shown first (the explanation needs its record), then the bench's cut.
+    return bench ? EndBenchBatch(Machine(), *bench, one, onBench, History()) : std::string();
+}
+
 }  // namespace
 
 bool CheckUnresolvedLabels(ExecutionHost& host) {
@@ -157,25 +179,7 @@ void StepExecute(ExecutionHost& host) {
         host.ShowMessage(kExecutionCompleted);
         return;
     }
-    std::string refused;  // the bench refused the step's write
-    {
-        std::lock_guard guard(MachineLock());
-        bench::Bench* bench = LabBench().Get();
-        BenchBatch onBench;
-        if (bench) BeginBenchBatch(Machine(), *bench, 1, onBench);
-        BatchResult one;
-        // An interrupt accepted here is a step of its own: PC at the vector, the return
-        // address pushed; the routine's first instruction is the next step.
-        if (const std::optional<InterruptLine> line = AcknowledgeRecorded(Machine(), DebugView(), History())) {
-            Changes().AfterAcknowledge(Machine(), History(), *line);
-        } else {
-            ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
-            one.executed = 1;
-            Changes().AfterStep(Machine(), History());
-        }
-        // The step is shown first (the explanation needs its record), then the bench's cut.
-        if (bench) refused = EndBenchBatch(Machine(), *bench, one, onBench, History());
-    }
+    const std::string refused = StepOne(ex);
     host.UpdateDebugWindows();
     if (!refused.empty()) {
         host.ActivateMainWindow();
@@ -269,13 +273,17 @@ std::optional<std::uint16_t> AfterCall(const MachineState& m) {
 // Memory is the program from now on: the listing's image is not loaded over it later. The
 // first time, the debug windows open as at a first run.
 void TakeMemoryAsProgram(ExecutionHost& host, ExecutionState& ex, std::uint16_t address) {
-    if (!ex.imageLoaded) host.OpenStartDebugWindows();
+    const bool first = !ex.imageLoaded;
+    if (first) host.OpenStartDebugWindows();
     ex.preparePending = false;
     ex.imageLoaded = true;
     ex.halted = false;
     ex.stopRequested = false;
     std::lock_guard guard(MachineLock());
     MachineState& m = Machine();
+    // The listing's breakpoints stop the kit's runs too: until now they were kept on their
+    // lines only, to be marked in memory when the program was loaded, which it never will be.
+    if (first) Breakpoints::Reload(Listing(), m);
     if (m.PC != address || m.interrupts.halted) {
         m.PC = address;
         m.interrupts.halted = 0;
@@ -314,28 +322,42 @@ void StepOut(ExecutionHost& host) {
     RunToLine(host, returnAddress);
 }
 
-void RunFromKit(ExecutionHost& host, std::uint16_t address) {
+namespace {
+
+// A run is going that nobody asked to stop; one asked to stop, or ending at its HLT, may
+// still be winding down and ends first, as for Step Execute.
+bool RunGoingOn(const ExecutionState& ex) { return RunThread().Running() && !ex.stopRequested && !ex.halted; }
+
+}  // namespace
+
+bool RunFromKit(ExecutionHost& host, std::uint16_t address) {
     ExecutionState& ex = Execution();
+    if (RunGoingOn(ex)) return false;
     RunThread().Finish();
     TakeMemoryAsProgram(host, ex, address);
     EnterExecuting(ex);
+    // GO from where a breakpoint stopped the program goes on from there, as Go does: the kit
+    // has no other key that would get it past the mark.
+    ex.resumePastBreakpoint = true;
     host.UpdateDebugWindows();
     StartRun(host, std::nullopt, true);
+    return true;
 }
 
 bool StepFromKit(ExecutionHost& host, std::uint16_t address) {
     ExecutionState& ex = Execution();
-    if (RunThread().Running()) return false;
+    if (RunGoingOn(ex)) return false;
     RunThread().Finish();
     TakeMemoryAsProgram(host, ex, address);
     EnterStepping(ex);
     ex.scrollOnce = true;
-    {
-        std::lock_guard guard(MachineLock());
-        ex.halted = ExecuteRecorded(Machine(), DebugView(), History());
-        Changes().AfterStep(Machine(), History());
-    }
+    const std::string refused = StepOne(ex);
     host.UpdateDebugWindows();
+    // The kit's display has no room for why a chip refused a write; it must not pass unseen.
+    if (!refused.empty()) {
+        host.ActivateMainWindow();
+        host.ShowMessage(refused);
+    }
     return true;
 }
 

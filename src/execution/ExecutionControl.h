@@ -61,11 +61,14 @@ void RemoveAllBreakpoints(ExecutionHost& host);
 
 // The trainer kit's GO and SINGLE STEP: they run what is in memory, as the kit's monitor
 // does, so neither loads the listing's image nor clears the registers; the first of them
-// opens the debug windows as a first run does. GO starts the run
-// thread at `address` (breakpoints, Pause and Step Back as for Execute); the step executes
-// the instruction at `address` on this thread. Neither shows a message box at a HLT or a
-// stop: the kit's display shows where the program is. The step returns false while a run is going.
-void RunFromKit(ExecutionHost& host, std::uint16_t address);
+// opens the debug windows as a first run does and marks the listing's breakpoints in memory.
+// GO starts the run thread at `address` (breakpoints, Pause and Step Back as for Execute,
+// past a breakpoint at `address` itself as Go); the step is Step Execute's on this thread
+// at `address`: the lab bench's devices, an interrupt accepted as a step of its own, Step
+// Back. Neither shows a message box at a HLT or a stop: the kit's display shows where the
+// program is; a bench's refusal is shown. Both return false, and do nothing, while a run
+// nobody asked to stop is going (one from the Build menu: the kit does not end it).
+bool RunFromKit(ExecutionHost& host, std::uint16_t address);
 bool StepFromKit(ExecutionHost& host, std::uint16_t address);
 
 // The Mnemonic Pad command's stop and reset, run before the pad is toggled. Asks first when a

@@ -7,7 +7,7 @@
 
 namespace tarnek {
 
-void ExecutionKitRunner::Go(std::uint16_t address) { RunFromKit(host_, address); }
+bool ExecutionKitRunner::Go(std::uint16_t address) { return RunFromKit(host_, address); }
 bool ExecutionKitRunner::Step(std::uint16_t address) { return StepFromKit(host_, address); }
 void ExecutionKitRunner::Stop() { PauseExecution(); }
 // The run's mode, not only the thread: the thread may still be winding down when the

@@ -11,7 +11,7 @@ namespace tarnek {
 class ExecutionKitRunner final : public KitRunner {
 public:
     explicit ExecutionKitRunner(ExecutionHost& host) : host_(host) {}
-    void Go(std::uint16_t address) override;
+    bool Go(std::uint16_t address) override;
     bool Step(std::uint16_t address) override;
     void Stop() override;
     bool Running() const override;

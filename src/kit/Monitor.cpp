@@ -224,6 +224,12 @@ void Monitor::Next() {
             break;
         case Mode::StepAddress:
         case Mode::Stepping:
+            if (mode_ == Mode::Stepping) {
+                // On from where the program is: Step Back or a step from the Build menu may
+                // have moved it since the last step shown.
+                std::lock_guard hold(MachineLock());
+                address_ = m_.PC;
+            }
             if (!runner_.Step(address_)) {
                 Fail();
                 return;
@@ -268,7 +274,7 @@ void Monitor::Exec() {
             portsAtGo_ = {m_.ports[kKitAddressHighPort], m_.ports[kKitAddressLowPort], m_.ports[kKitDataPort]};
         }
         mode_ = Mode::Running;
-        runner_.Go(address_);
+        if (!runner_.Go(address_)) Fail();
         return;
     }
     if (mode_ == Mode::Error) return;
@@ -409,8 +415,11 @@ KitDisplay Monitor::Display() {
             return {"   " + name, HexText(value, 2)};
         }
         case Mode::GoAddress: return {HexText(address_, 4), "  "};
-        case Mode::StepAddress:
-        case Mode::Stepping: return {HexText(address_, 4), HexText(ReadMemory(m_, address_), 2)};
+        case Mode::StepAddress: return {HexText(address_, 4), HexText(ReadMemory(m_, address_), 2)};
+        case Mode::Stepping:
+            // Where the program is now, also after a Step Back.
+            address_ = m_.PC;
+            return {HexText(address_, 4), HexText(ReadMemory(m_, address_), 2)};
         case Mode::Params: {
             const bool byte = paramCommand_ == KitKey::Fill && param_ == 2;
             const std::uint16_t value = params_[static_cast<std::size_t>(param_)];

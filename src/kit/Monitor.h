@@ -37,8 +37,9 @@ inline constexpr bool IsHexKey(KitKey key) { return static_cast<std::uint8_t>(ke
 // What the monitor asks of execution: the kit's window answers with the execution control
 // (a run in the run thread, a step that Step Back can undo); a test answers itself.
 struct KitRunner {
-    // Starts a run at `address` (registers as they are), with breakpoints and Pause.
-    virtual void Go(std::uint16_t address) = 0;
+    // Starts a run at `address` (registers as they are), with breakpoints and Pause; false
+    // when it could not start (another run is going).
+    virtual bool Go(std::uint16_t address) = 0;
     // Executes one instruction at `address`; false when nothing could run (a run is going).
     virtual bool Step(std::uint16_t address) = 0;
     // Asks a run to stop, as Pause does (RESET while a program runs).

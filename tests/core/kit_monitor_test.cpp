@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "assembly/AssemblyImport.h"
+#include "bench/Bench.h"
+#include "bench/BenchFile.h"
+#include "execution/Breakpoints.h"
+#include "execution/LabBench.h"
+#include "execution/RunDisplay.h"
 #include "execution_support.h"
 #include "kit/KitExecution.h"
 #include "kit/MemoryListing.h"
@@ -18,6 +23,11 @@
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "program/ProgramReset.h"
+
+namespace tarnek {
+// Failures show the display as it reads: "2002 06".
+inline void PrintTo(const KitDisplay& d, std::ostream* os) { *os << '"' << d.address << ' ' << d.data << '"'; }
+}  // namespace tarnek
 
 namespace tarnek::test {
 namespace {
@@ -28,9 +38,10 @@ public:
     std::vector<std::uint16_t> goes;
     bool running = false;
     int stops = 0;
-    void Go(std::uint16_t address) override {
+    bool Go(std::uint16_t address) override {
         goes.push_back(address);
         running = true;
+        return true;
     }
     bool Step(std::uint16_t address) override {
         if (running) return false;
@@ -297,6 +308,201 @@ TEST_F(KitRunTest, ABreakpointStopsARunFromTheKit) {
     EXPECT_EQ(ReadMachine().PC, 0x2002);
     EXPECT_EQ(ReadMachine().B, 0x00);
     EXPECT_EQ(monitor.Display(), (KitDisplay{"2002", "06"}));
+}
+
+// SINGLE STEP is Step Execute's step: VECT INTR raises RST 7.5; EI lets an interrupt in only
+// after the instruction that follows it (8085 user's manual), and the acknowledge is a step
+// of its own: 2008 pushed (high byte at SP-1, low at SP-2), PC at the vector 003CH.
+TEST_F(KitRunTest, ASingleStepTakesAnInterruptAsAStepOfItsOwnAndStepBackUndoesIt) {
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    // 2000 LXI SP,3000; 2003 MVI A,08; 2005 SIM (all three unmasked); 2006 EI; 2007 NOP; 2008 NOP.
+    Poke("2000=31 2001=00 2002=30 2003=3E 2004=08 2005=30 2006=FB 2007=00 2008=00");
+    for (KitKey k : Keys("STEP 2 0 0 0 NEXT NEXT NEXT NEXT")) monitor.Press(k);
+    ASSERT_EQ(monitor.Display(), (KitDisplay{"2007", "00"}));
+    monitor.Press(KitKey::VectIntr);
+    monitor.Press(KitKey::Next);  // the NOP after EI runs first
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"2008", "00"}));
+    monitor.Press(KitKey::Next);  // the acknowledge alone
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"003C", "00"}));
+    MachineState m = ReadMachine();
+    EXPECT_EQ(m.SP, 0x2FFE);
+    EXPECT_EQ(ReadMemory(m, 0x2FFF), 0x20);
+    EXPECT_EQ(ReadMemory(m, 0x2FFE), 0x08);
+    EXPECT_EQ(m.interrupts.IE, 0);
+    // Step Back undoes the acknowledge alone: the request waits again, interrupts on.
+    ASSERT_TRUE(StepBack(host));
+    m = ReadMachine();
+    EXPECT_EQ(m.PC, 0x2008);
+    EXPECT_EQ(m.SP, 0x3000);
+    EXPECT_EQ(m.interrupts.IE, 1);
+    EXPECT_EQ(m.interrupts.latch75, 1);
+}
+
+// With a lab bench loaded the step reaches its chips: mode 2 of an 8255 (control word C0H:
+// mode set, group A mode 2) is refused, and the refusal is told, not passed over.
+TEST_F(KitRunTest, ASingleStepReachesTheBenchAndItsRefusalIsTold) {
+    auto config = bench::ParseBench("[[chip]]\ntype = \"8255\"\nio = \"80\"\n", "test.bench");
+    ASSERT_TRUE(std::holds_alternative<bench::BenchConfig>(config));
+    {
+        std::lock_guard hold(MachineLock());
+        LabBench().Put(Machine(), std::make_unique<bench::Bench>(std::get<bench::BenchConfig>(config)), "");
+    }
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    // 2000 MVI A,C0; 2002 OUT 83 (the 8255's control register at 80H + 3).
+    Poke("2000=3E 2001=C0 2002=D3 2003=83");
+    for (KitKey k : Keys("STEP 2 0 0 0 NEXT")) monitor.Press(k);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{});
+    monitor.Press(KitKey::Next);
+    const auto messages = host.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("message: OUT 83H with C0H: the 8255@80 cannot take it")) << messages[0];
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"2004", "00"}));
+    // What the chip was told cannot be taken back.
+    EXPECT_FALSE(StepBack(host));
+}
+
+// After Step Back the kit shows where the program is and steps on from there, the history
+// kept: 2000 MVI A,05 / 2002 MVI B,07 / 2004 HLT.
+TEST_F(KitRunTest, AfterStepBackTheKitStepsOnFromWhereTheProgramIs) {
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    Poke("2000=3E 2001=05 2002=06 2003=07 2004=76");
+    for (KitKey k : Keys("STEP 2 0 0 0 NEXT NEXT")) monitor.Press(k);
+    ASSERT_EQ(monitor.Display(), (KitDisplay{"2004", "76"}));
+    ASSERT_TRUE(StepBack(host));
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"2002", "06"}));
+    EXPECT_EQ(ReadMachine().B, 0x00);
+    monitor.Press(KitKey::Next);  // MVI B,07 again, not the HLT
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"2004", "76"}));
+    EXPECT_EQ(ReadMachine().B, 0x07);
+    EXPECT_FALSE(Execution().halted);
+    // Both steps are still there to undo.
+    ASSERT_TRUE(StepBack(host));
+    ASSERT_TRUE(StepBack(host));
+    EXPECT_EQ(ReadMachine().PC, 0x2000);
+    EXPECT_EQ(ReadMachine().A, 0x00);
+}
+
+// A GO on a lab bench: LEDs on an 8255's port B light as the program writes it, and the
+// same program drives the kit's display through ports 30H-32H beside them.
+TEST_F(KitRunTest, AGoRunsOnTheBenchAndDrivesTheDisplayBesideIt) {
+    auto config = bench::ParseBench(
+        "[[chip]]\ntype = \"8255\"\nio = \"80\"\n[[board]]\ntype = \"leds\"\non = \"8255@80:B\"\n", "test.bench");
+    ASSERT_TRUE(std::holds_alternative<bench::BenchConfig>(config));
+    {
+        std::lock_guard hold(MachineLock());
+        LabBench().Put(Machine(), std::make_unique<bench::Bench>(std::get<bench::BenchConfig>(config)), "");
+    }
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    // MVI A,80 / OUT 83 (mode set, every port an output, mode 0) / MVI A,A5 / OUT 81 (port B)
+    // / MVI A,12 / OUT 30 / MVI A,34 / OUT 31 / MVI A,56 / OUT 32 / HLT, from 2000.
+    Poke(
+        "2000=3E 2001=80 2002=D3 2003=83 2004=3E 2005=A5 2006=D3 2007=81 2008=3E 2009=12 200A=D3 200B=30 "
+        "200C=3E 200D=34 200E=D3 200F=31 2010=3E 2011=56 2012=D3 2013=32 2014=76");
+    for (KitKey k : Keys("GO 2 0 0 0 EXEC")) monitor.Press(k);
+    AwaitRunEnd();
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{});  // no refusal, no message box at HLT
+    EXPECT_EQ(ReadMachine().PC, 0x2015);
+    EXPECT_EQ(monitor.Display(), (KitDisplay{"1234", "56"}));
+    std::lock_guard hold(MachineLock());
+    ASSERT_EQ(LabBench().Get()->Boards().size(), 1u);
+    EXPECT_EQ(LabBench().Get()->Boards()[0].value, 0xA5);
+}
+
+// Pause ends a run from the kit as any run (quietly: the display shows where it stopped),
+// and Step Back undoes the run's last instruction.
+TEST_F(KitRunTest, PauseStopsAGoAndStepBackUndoesItsLastInstruction) {
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    // 2000 INR A / 2001 JMP 2000: A counts for ever.
+    Poke("2000=3C 2001=C3 2002=00 2003=20");
+    for (KitKey k : Keys("GO 2 0 0 0 EXEC")) monitor.Press(k);
+    ASSERT_TRUE(WaitForCycles(1000));
+    PauseExecution();
+    AwaitRunEnd();
+    EXPECT_FALSE(monitor.Running());
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{});
+    const MachineState paused = ReadMachine();
+    ASSERT_TRUE(paused.PC == 0x2000 || paused.PC == 0x2001) << paused.PC;
+    EXPECT_EQ(monitor.Display().address, paused.PC == 0x2000 ? "2000" : "2001");
+    ASSERT_TRUE(StepBack(host));
+    const MachineState back = ReadMachine();
+    // Back over INR A (to 2000, A one less) or over JMP (to 2001, A as it was).
+    if (paused.PC == 0x2001) {
+        EXPECT_EQ(back.PC, 0x2000);
+        EXPECT_EQ(back.A, static_cast<std::uint8_t>(paused.A - 1));
+    } else {
+        EXPECT_EQ(back.PC, 0x2001);
+        EXPECT_EQ(back.A, paused.A);
+    }
+}
+
+// SINGLE STEP pressed at once after Pause, while the paused run is still winding down,
+// steps (as Step Execute waits for that run) rather than showing "Err". The run is slowed
+// so it is surely still sleeping in its delay when the key comes.
+TEST_F(KitRunTest, ASingleStepRightAfterPauseWaitsForThePausedRunAndSteps) {
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    RunDisplay().instructionDelay = 200.0;  // ms between instructions
+    // 2000 INR A / 2001 JMP 2000.
+    Poke("2000=3C 2001=C3 2002=00 2003=20");
+    for (KitKey k : Keys("GO 2 0 0 0 EXEC")) monitor.Press(k);
+    ASSERT_TRUE(WaitForCycles(0));
+    PauseExecution();
+    for (KitKey k : Keys("STEP NEXT")) monitor.Press(k);
+    EXPECT_NE(monitor.Display().address, "Err ");
+    EXPECT_FALSE(RunThread().Running());
+    const MachineState m = ReadMachine();
+    // One instruction on from where the run stopped: INR A at 2000 or JMP 2000 at 2001.
+    EXPECT_TRUE((m.PC == 0x2001 && m.A >= 1) || (m.PC == 0x2000)) << m.PC;
+    EXPECT_EQ(monitor.Display().address, m.PC == 0x2000 ? "2000" : "2001");
+}
+
+// While a program started from the Build menu runs, GO and SINGLE STEP on the kit show
+// "Err" and leave that run alone; Pause still ends it.
+TEST_F(KitRunTest, GoAndSingleStepRefuseWhileARunFromTheBuildMenuGoes) {
+    test::EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});
+    Execute(host);
+    ASSERT_TRUE(WaitForCycles(100));
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    for (const char* keys : {"GO 3 0 0 0 EXEC", "STEP 3 0 0 0 NEXT"}) {
+        for (KitKey k : Keys(keys)) monitor.Press(k);
+        EXPECT_EQ(monitor.Display(), (KitDisplay{"Err ", "  "})) << keys;
+        EXPECT_TRUE(RunThread().Running()) << keys;
+        monitor.Press(KitKey::Reset);
+    }
+    PauseExecution();
+    AwaitRunEnd();
+    EXPECT_EQ(host.Messages().back(), "run: Execution Stopped By User! \nPress Go to Continue.. ");
+}
+
+// A breakpoint set on a listing line before anything was loaded stops a run from the kit
+// at that line's address; GO from there goes on past it.
+TEST_F(KitRunTest, TheListingsBreakpointsStopAGoAndTheNextGoRunsPastThem) {
+    test::EnterCode(Listing(), "MVI A 05", {0x3E, 0x05});
+    test::EnterCode(Listing(), "MVI B 07", {0x06, 0x07});
+    test::EnterCode(Listing(), "HLT ", {0x76});
+    ProgramBreakpoints().Set(1, true);
+    ASSERT_EQ(Listing().codeLines[0].address, 0x3000);
+    ASSERT_EQ(Listing().codeLines[1].address, 0x3002);
+    // The same bytes keyed in on the kit: memory is the program, the listing never loaded.
+    ExecutionKitRunner runner(host);
+    Monitor monitor(Machine(), runner);
+    for (KitKey k : Keys("SUBST 3 0 0 0 NEXT 3 E NEXT 0 5 NEXT 0 6 NEXT 0 7 NEXT 7 6 GO 3 0 0 0 EXEC"))
+        monitor.Press(k);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().PC, 0x3002);
+    EXPECT_EQ(ReadMachine().A, 0x05);
+    EXPECT_EQ(ReadMachine().B, 0x00);
+    for (KitKey k : Keys("GO EXEC")) monitor.Press(k);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().B, 0x07);
+    EXPECT_EQ(ReadMachine().PC, 0x3005);  // past the HLT
+    EXPECT_TRUE(Execution().halted);
 }
 
 }  // namespace

@@ -24,6 +24,15 @@ add_test(NAME gui.startup_2560x1440_scale2 COMMAND tarnek_gui_tests --gtest_filt
 set_tests_properties(gui.startup_2560x1440_scale2 PROPERTIES TIMEOUT 60 ENVIRONMENT
   "QT_SCALE_FACTOR=2;QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-2560x1440.json")
 
+# The trainer kit on the smallest screen it runs on and on a scaled one (2560x1440 at Qt's
+# 200 %, a logical 1280x720).
+add_test(NAME gui.kit_fit_800x600 COMMAND tarnek_gui_tests --gtest_filter=KitWindowTest.TheKitFits*)
+set_tests_properties(gui.kit_fit_800x600 PROPERTIES TIMEOUT 60 ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-800x600.json")
+add_test(NAME gui.kit_fit_2560x1440_scale2 COMMAND tarnek_gui_tests --gtest_filter=KitWindowTest.TheKitFits*)
+set_tests_properties(gui.kit_fit_2560x1440_scale2 PROPERTIES TIMEOUT 60 ENVIRONMENT
+  "QT_SCALE_FACTOR=2;QT_QPA_PLATFORM=offscreen:configfile=${TARNEK_GUI_SCREEN_DIR}/offscreen-2560x1440.json")
+
 # The suite in a shuffled order: every test starts from the state the fixtures promise,
 # whatever ran before it. Seeds 2 and 3 once caught a run's refresh-once flags surviving a
 # reset; a new seed each run looks for the next such leak.

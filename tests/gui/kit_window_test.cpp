@@ -3,7 +3,9 @@
 // reads it, the bytes in the Memory Dump, a run from GO in the run thread.
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <mutex>
 
@@ -14,6 +16,7 @@
 #include "ui/debugwin/DebugWindows.h"
 #include "ui/kit/KitWindow.h"
 #include "ui/platform/Commands.h"
+#include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
 #include "ui/shell/PadOrDebugWindows.h"
@@ -144,6 +147,95 @@ TEST_F(KitWindowTest, ThePadAndTheKitAreNeverOnScreenTogether) {
     EXPECT_FALSE(Kit().IsOpen());
     OpenKit();
     EXPECT_FALSE(DebugView().padVisible);
+}
+
+// The kit's keys typed into the main window are the kit's while it is the tool window last
+// used; Ctrl with a hex letter stays a shortcut, a text field keeps its letters, and another
+// tool window used since takes the main window's keys back until the kit is used again.
+TEST_F(KitWindowTest, KeysTypedIntoTheMainWindowReachTheKitWhileItIsTheLastUsed) {
+    OpenKit();
+    // The window itself active, not only one that shares its activation (a tool window's owner).
+    const auto activate = [](QWidget* w) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+    };
+    activate(Frame());
+    View()->setFocus();
+    ASSERT_TRUE(Kit().KitLastUsed());
+    for (char c : QByteArray("M3000")) QTest::keyClick(View(), c);
+    QTest::keyClick(View(), Qt::Key_Return);
+    QTest::keyClick(View(), '3');
+    QTest::keyClick(View(), 'E');
+    EXPECT_EQ(Spoken(), "address 3000, data 3E");
+    EXPECT_EQ(ReadMemory(Machine(), 0x3000), 0x3E);
+    // Ctrl+D is the Memory Dump's, not the hex key D.
+    CMemoryDumpDlg& memory = View()->DebugWindows().Memory();
+    ASSERT_FALSE(memory.IsOpen());
+    QTest::keyClick(View(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(memory.IsOpen());
+    EXPECT_EQ(ReadMemory(Machine(), 0x3000), 0x3E);
+    // A text field in the main window keeps its letters and digits.
+    auto* field = new QLineEdit(Frame());
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, '5');
+    EXPECT_EQ(field->text(), "5");
+    EXPECT_EQ(ReadMemory(Machine(), 0x3000), 0x3E);
+    delete field;
+    // So does the menu bar, whose letters open its menus.
+    QTest::keyClick(Frame()->menuBar(), 'E');
+    QApplication::processEvents();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    EXPECT_EQ(ReadMemory(Machine(), 0x3000), 0x3E);
+    // The Memory Dump used: the main window's keys are its own again.
+    activate(memory.Dialog());
+    activate(Frame());
+    View()->setFocus();
+    EXPECT_FALSE(Kit().KitLastUsed());
+    QTest::keyClick(View(), '5');
+    EXPECT_EQ(ReadMemory(Machine(), 0x3000), 0x3E);
+    // The kit used again: they are the kit's.
+    activate(Window());
+    activate(Frame());
+    View()->setFocus();
+    QTest::keyClick(View(), '5');
+    EXPECT_EQ(ReadMemory(Machine(), 0x3000), 0xE5);
+}
+
+// At every zoom the whole kit, frame and all, fits on the screen (also run on small and
+// scaled screens): keys and digits are made smaller than the zoom's only where the screen
+// has no room, every key still shown whole: both lines of its text inside it.
+TEST_F(KitWindowTest, TheKitFitsTheScreenAtEveryZoom) {
+    // Whatever fails, the next test starts at 100 %.
+    struct ZoomBack {
+        ~ZoomBack() { platform::SetZoomPercent(platform::kZoomMinimum); }
+    } zoomBack;
+    OpenKit();
+    const QRect area = Window()->screen()->availableGeometry();
+    // Only a screen with room for the kit at more than 100 % shows it larger when zoomed.
+    const bool roomy = area.height() >= 700;
+    const int hundred = Window()->Key(KitKey::SubstMem)->fontInfo().pixelSize();
+    for (int percent : {100, 200, 300}) {
+        platform::SetZoomPercent(percent);
+        QApplication::processEvents();
+        const QSize size = Window()->frameGeometry().size();
+        EXPECT_LE(size.width(), area.width()) << percent;
+        EXPECT_LE(size.height(), area.height()) << percent;
+        for (int k = 0; k <= static_cast<int>(KitKey::BlockMove); ++k) {
+            QPushButton* key = Window()->Key(static_cast<KitKey>(k));
+            const QFontMetrics metrics = key->fontMetrics();
+            for (const QString& line : key->text().split(u'\n'))
+                EXPECT_GT(key->width(), metrics.horizontalAdvance(line)) << percent << " " << line.toStdString();
+            EXPECT_GE(key->height(), 2 * metrics.height()) << percent << " " << k;
+        }
+        // Still larger than at 100 %: the kit gives up only what the screen lacks.
+        if (roomy && percent > 100) {
+            EXPECT_GT(Window()->Key(KitKey::SubstMem)->fontInfo().pixelSize(), hundred) << percent;
+        }
+    }
+    platform::SetZoomPercent(platform::kZoomMinimum);
+    QApplication::processEvents();
+    EXPECT_EQ(Window()->Key(KitKey::SubstMem)->fontInfo().pixelSize(), hundred);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/kit/KitWindow.h"
 
+#include <QApplication>
+#include <QScreen>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -17,8 +21,10 @@
 #include "kit/KitExecution.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
+#include "ui/kit/KitKeyboard.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/WindowPlacement.h"
+#include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/shell/PadOrDebugWindows.h"
 #include "ui/trainer/TrainerWindow.h"
@@ -29,7 +35,7 @@ namespace {
 // Without a program window's execution (a bare view in a test) GO and SINGLE STEP refuse.
 class NoRunner final : public KitRunner {
 public:
-    void Go(std::uint16_t) override {}
+    bool Go(std::uint16_t) override { return false; }
     bool Step(std::uint16_t) override { return false; }
     void Stop() override {}
     bool Running() const override { return false; }
@@ -60,6 +66,13 @@ constexpr KeyFace kCommandKeys[] = {
 };
 const char* const kRegisterLegend[16] = {"", "I", "", "", "SP", "", "PC", "", "H", "L", "", "", "", "", "", ""};
 
+// The text a key must be wide enough for, whatever it says, so the keys of a column line up;
+// measured again whenever the kit's font changes.
+constexpr const char* kWidestText = "kitWidestText";
+// A tenth of the zoom's font is as small as the kit gets: a screen that has no room even for
+// that is no screen to practise on.
+constexpr double kSmallestScale = 0.1;
+
 QPushButton* MakeKey(const QString& label, const QString& shortcutText, QWidget* parent) {
     auto* button = new QPushButton(label + QStringLiteral("\n") + shortcutText, parent);
     button->setAccessibleName(label);
@@ -68,7 +81,7 @@ QPushButton* MakeKey(const QString& label, const QString& shortcutText, QWidget*
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("SINGLE STEP")) + 12);
+    button->setProperty(kWidestText, QStringLiteral("SINGLE STEP"));
     return button;
 }
 
@@ -92,8 +105,8 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
         digits_[static_cast<std::size_t>(i)] = digit;
         digits->addWidget(digit, 0, i < 4 ? i : i + 1);
     }
+    digitGap_ = digits;
     SizeDigits();
-    digits->setColumnMinimumWidth(4, digits_[0]->width() / 2);
     digits->addWidget(addressLabel, 1, 0, 1, 4, Qt::AlignHCenter);
     digits->addWidget(dataLabel, 1, 5, 1, 2, Qt::AlignHCenter);
     row->addStretch();
@@ -122,7 +135,7 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
         key->setAccessibleDescription(legend.isEmpty() ? QStringLiteral("Shortcut ") + name
                                                        : QStringLiteral("Shortcut ") + name +
                                                              QStringLiteral(", register ") + legend);
-        key->setMinimumWidth(key->fontMetrics().horizontalAdvance(QStringLiteral("MMMM")));
+        key->setProperty(kWidestText, QStringLiteral("MMMM"));
         keys_[HexKey(digit)] = key;
         hex->addWidget(key, 3 - digit / 4, digit % 4);
     }
@@ -138,6 +151,7 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
         const KitKey k = key;
         connect(button, &QPushButton::clicked, this, [this, k] { emit KeyPressed(k); });
     }
+    SizeKeys();
 }
 
 // Smaller than the Trainer's, so the kit fits beside the debug windows, and sized by the
@@ -147,36 +161,59 @@ void KitDialog::SizeDigits() {
         const int h = digit->fontMetrics().height() * 3;
         digit->setFixedSize(h * 7 / 10, h);
     }
+    if (digitGap_) digitGap_->setColumnMinimumWidth(4, digits_[0]->width() / 2);
+}
+
+void KitDialog::SizeKeys() {
+    for (const auto& [key, button] : keys_)
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->property(kWidestText).toString()) +
+                                (IsHexKey(key) ? 0 : button->fontMetrics().averageCharWidth() * 2));
 }
 
 void KitDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::FontChange && digits_[0] != nullptr) SizeDigits();
+    if (event->type() == QEvent::FontChange && digits_[0] != nullptr) {
+        SizeDigits();
+        SizeKeys();
+    }
+}
+
+// The kit at the zoom's size where the screen has room for it; where it has not (a small or
+// scaled screen, a high zoom) keys, legends and digits get a smaller font together until the
+// whole kit, its frame too, is inside the screen's free area, however small that makes them.
+void KitDialog::FitScreen() {
+    const QScreen* where = screen();
+    if (!where && parentWidget()) where = parentWidget()->window()->screen();
+    if (!where) return;
+    // A frame the window manager has not drawn yet is taken to be as large as the owner's.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty() && parentWidget()) {
+        const QWidget* owner = parentWidget()->window();
+        frame = owner->frameGeometry().size() - owner->geometry().size();
+    }
+    const QSize room = where->availableGeometry().size() - frame.expandedTo(QSize(0, 0));
+    const QFont zoomed = QApplication::font(this);
+    const auto fits = [&] {
+        layout()->activate();
+        // What the keys need for their texts, not the width a style likes its buttons to have.
+        const QSize need = minimumSizeHint();
+        return need.width() <= room.width() && need.height() <= room.height();
+    };
+    setFont(zoomed);
+    for (double scale = 1.0; !fits() && scale > kSmallestScale;) {
+        scale *= 0.92;
+        QFont smaller = zoomed;
+        smaller.setPointSizeF(zoomed.pointSizeF() * scale);
+        setFont(smaller);
+    }
+    adjustSize();
+    if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
 }
 
 // The keyboard's keys, taken by the window itself rather than as shortcuts, so Enter is
 // NEXT (not the dialog's default button) and a key works wherever the focus is in the kit.
 void KitDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    const int k = event->key();
-    std::optional<KitKey> key;
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        key = HexKey(k - Qt::Key_0);
-    else if (k >= Qt::Key_A && k <= Qt::Key_F)
-        key = HexKey(k - Qt::Key_A + 10);
-    else {
-        static const std::pair<int, KitKey> kNamed[] = {
-            {Qt::Key_Return, KitKey::Next},  {Qt::Key_Enter, KitKey::Next}, {Qt::Key_Backspace, KitKey::Prev},
-            {Qt::Key_R, KitKey::Reset},      {Qt::Key_V, KitKey::VectIntr}, {Qt::Key_M, KitKey::SubstMem},
-            {Qt::Key_X, KitKey::ExamReg},    {Qt::Key_G, KitKey::Go},       {Qt::Key_Period, KitKey::Exec},
-            {Qt::Key_S, KitKey::SingleStep}, {Qt::Key_Insert, KitKey::Ins}, {Qt::Key_Delete, KitKey::Del},
-            {Qt::Key_L, KitKey::Fill},       {Qt::Key_K, KitKey::BlockMove}};
-        for (const auto& [code, named] : kNamed)
-            if (code == k) key = named;
-    }
+    const std::optional<KitKey> key = KitKeyOf(*event);
     if (!key) {
         QDialog::keyPressEvent(event);
         return;
@@ -210,6 +247,8 @@ KitWindow::KitWindow(QWidget* view, QWidget* frame, PadOrDebugWindows& screens, 
 
 KitWindow::~KitWindow() { Close(); }
 
+bool KitWindow::KitLastUsed() const { return keyRouter_ && keyRouter_->KitLastUsed(); }
+
 void KitWindow::Toggle() {
     if (IsOpen()) {
         Close();
@@ -228,14 +267,24 @@ void KitWindow::Open() {
         platform::Commands().UpdatePass();
     });
     dialog_ = dialog;
+    keyRouter_ = new KitKeyRouter(
+        frame_->window(), dialog,
+        [this](KitKey key) {
+            if (dialog_) dialog_->Key(key)->click();
+        },
+        dialog);
+    // After the application's fonts have followed the zoom (their slot was connected first).
+    connect(&platform::ZoomEvents(), &platform::ZoomNotifier::Changed, dialog, &KitDialog::FitScreen);
     Refresh();
     // Wanted at the main window's lower left, over the listing rather than its menus.
     const QRect owner = frame_->window()->geometry();
-    dialog->adjustSize();
+    dialog->FitScreen();
     dialog->move(owner.left(), std::max(owner.top(), owner.bottom() - dialog->height()));
     platform::PlaceApart(dialog);
     platform::KeepAboveOwner(dialog);
     dialog->show();
+    if (QWindow* handle = dialog->windowHandle())
+        connect(handle, &QWindow::screenChanged, dialog, &KitDialog::FitScreen);
     if (DebugView().padVisible) screens_.HidePad();
 }
 

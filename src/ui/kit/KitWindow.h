@@ -15,10 +15,12 @@
 
 #include "kit/Monitor.h"
 
+class QGridLayout;
 class QPushButton;
 
 namespace tarnek {
 
+class KitKeyRouter;
 class PadOrDebugWindows;
 class SevenSegmentDigit;
 struct ExecutionHost;
@@ -32,6 +34,8 @@ public:
     QPushButton* Key(KitKey key) const { return keys_.at(key); }
     QWidget* DisplayPanel() const { return panel_; }
     SevenSegmentDigit* Digit(int position) const { return digits_[static_cast<std::size_t>(position)]; }  // from 0
+    // Takes the zoom's font, or a smaller one where the screen has no room for the kit at it.
+    void FitScreen();
 
 signals:
     void KeyPressed(KitKey key);
@@ -42,9 +46,11 @@ protected:
 
 private:
     void SizeDigits();
+    void SizeKeys();
 
 private:
     std::array<SevenSegmentDigit*, 6> digits_{};
+    QGridLayout* digitGap_ = nullptr;  // the digits' grid, its gap between address and data
     QWidget* panel_ = nullptr;
     std::map<KitKey, QPushButton*> keys_;
 };
@@ -60,6 +66,8 @@ public:
     bool IsOpen() const { return dialog_ != nullptr; }
     KitDialog* Dialog() const { return dialog_; }
     Monitor& Kit() { return *monitor_; }
+    // The kit is the tool window last used, so its keys typed into the main window are its.
+    bool KitLastUsed() const;
 
     void Toggle();
     void Open();
@@ -79,6 +87,7 @@ private:
     std::unique_ptr<KitRunner> runner_;
     std::unique_ptr<Monitor> monitor_;
     QPointer<KitDialog> dialog_;
+    QPointer<KitKeyRouter> keyRouter_;
     std::function<void(std::uint16_t)> followMemory_;
     bool polling_ = false;
 };

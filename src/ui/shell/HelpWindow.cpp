@@ -288,9 +288,16 @@ memory at once, and a program started with GO runs as Execute does, with breakpo
 GO and SINGLE STEP run what is in memory (the listing is not loaded over it) and keep the registers. Like
 the debug windows it is never on screen with the Mnemonic Pad. Every key has its keyboard key shown under
 its name; a digit typed into a field replaces it, the next digits shift in from the right.</p>
+<p><b>Where the keyboard reaches the kit:</b> in the kit&rsquo;s window always. In the main window too,
+as long as the kit is the window you used last: key a program in, click into the listing to read it, and
+type on. The main window keeps its own keys all the same: Ctrl, Alt and the function keys are its
+shortcuts and menus (Ctrl+D is the Memory Dump, not D), Shift+Del is Cut, a text field and the menu bar
+keep what you type. Once you have used another window (the Registers, the Memory Dump, the Trainer...), the keys are the
+main window&rsquo;s again until you click into the kit. On a small screen, or zoomed in, the kit makes
+its keys and digits smaller so that it is always whole on the screen.</p>
 <table border='1' cellspacing='0' cellpadding='3'>
 <tr><th>Key (keyboard)</th><th>What it does</th><th>Display</th></tr>
-<tr><td>RESET (R)</td><td>Ends any command; stops a program that is running.</td><td>the prompt &ldquo;-&rdquo;</td></tr>
+<tr><td>RESET (R)</td><td>Ends any command; stops a program started with GO.</td><td>the prompt &ldquo;-&rdquo;</td></tr>
 <tr><td>SUBST MEM (M), address, NEXT (Enter)</td><td>Examine/Substitute Memory: shows the byte at the address.
 Digits typed change the byte in memory at once. NEXT goes to the next address, PREV (Backspace) to the one
 before.</td><td>2000 3E</td></tr>
@@ -307,7 +314,9 @@ byte S Z &ndash; AC &ndash; P &ndash; CY), 1 for I (the interrupt mask as RIM sh
 thread. While it runs only RESET and VECT INTR reach the kit. When it stops (HLT, a breakpoint, RESET) the
 display shows PC and the opcode there, without a message box.</td><td>&nbsp;run, then 2003 00</td></tr>
 <tr><td>SINGLE STEP (S), address, NEXT</td><td>Executes the one instruction at the address; each NEXT
-executes the next. Step Back undoes them. A digit typed starts a new address.</td><td>2002 76</td></tr>
+executes the next, from wherever the program is (after a Step Back, from where that left it). It is the
+Build menu&rsquo;s Step Execute: an interrupt accepted is a step of its own (PC at its vector), and with a lab
+bench its devices take part. Step Back undoes them. A digit typed starts a new address.</td><td>2002 76</td></tr>
 <tr><td>FILL (L): start, NEXT, end, NEXT, byte, EXEC</td><td>Fills start to end inclusive with the byte.
 The data field says which number is being typed (S, E).</td><td>the prompt</td></tr>
 <tr><td>BLOCK MOVE (K): start, NEXT, end, NEXT, destination, EXEC</td><td>Copies the block to the
@@ -316,7 +325,8 @@ refused.</td><td>the prompt</td></tr>
 <tr><td>VECT INTR (V)</td><td>Raises RST 7.5 (vector 003C), taken when the program has enabled interrupts
 and cleared its mask.</td><td>unchanged</td></tr>
 <tr><td>a key out of place</td><td>A digit at the prompt, NEXT or EXEC where there is nothing to go on with,
-a register key that names no register, a reversed range.</td><td>Err (until a command key)</td></tr>
+a register key that names no register, a reversed range; GO or SINGLE STEP while a program started from the
+Build menu runs (the kit leaves that run alone; <i>Build &gt; Pause Execution</i> ends it).</td><td>Err (until a command key)</td></tr>
 </table>
 <p><b>The display from a program:</b> a program run with GO drives the display through output ports 30H
 (the address field&rsquo;s left two digits), 31H (its right two) and 32H (the data field), each byte shown

@@ -11,9 +11,12 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
+#include <QTabWidget>
 #include <QVBoxLayout>
+#include <map>
 #include <mutex>
 
+#include "bench/BenchEdit.h"
 #include "bench/BenchFile.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/LabBench.h"
@@ -92,9 +95,8 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     };
     button(QStringLiteral("&Open Bench..."), &LabBenchDialog::OpenAsked);
     button(QStringLiteral("&Save Bench As..."), &LabBenchDialog::SaveAsked);
-    apply_ = button(QStringLiteral("&Apply"), &LabBenchDialog::ApplyAsked);
     button(QStringLiteral("&Remove Bench"), &LabBenchDialog::RemoveAsked);
-    // The wiring text folds away while the boards are watched; a problem unfolds it.
+    // The wiring folds away while the boards are watched; a problem unfolds it.
     wiringButton_ = new QPushButton(QStringLiteral("&Wiring"), this);
     wiringButton_->setCheckable(true);
     wiringButton_->setAutoDefault(false);
@@ -107,20 +109,42 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
 
     auto* wiring = new QGroupBox(QStringLiteral("Chips, boards and wiring"), this);
     auto* wiringColumn = new QVBoxLayout(wiring);
-    text_ = new QPlainTextEdit(wiring);
+    tabs_ = new QTabWidget(wiring);
+    tabs_->setAccessibleName(QStringLiteral("bench wiring"));
+    // The form first: chips and boards chosen from fields, as a student wires a kit.
+    auto* formScroll = new QScrollArea(tabs_);
+    formScroll->setWidgetResizable(true);
+    formScroll->setFrameShape(QFrame::NoFrame);
+    form_ = new BenchForm(formScroll);
+    formScroll->setWidget(form_);
+    tabs_->addTab(formScroll, QStringLiteral("Chips and &Boards"));
+    // The same bench as the file's text, for what the form does not offer (switch settings,
+    // strobes, digits, comments).
+    auto* textPage = new QWidget(tabs_);
+    auto* textColumn = new QVBoxLayout(textPage);
+    text_ = new QPlainTextEdit(textPage);
     text_->setAccessibleName(QStringLiteral("bench text"));
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text_->setMinimumHeight(fontMetrics().lineSpacing() * 6);
-    wiringColumn->addWidget(text_);
+    text_->setMinimumHeight(fontMetrics().lineSpacing() * 4);
+    textColumn->addWidget(text_, 1);
+    apply_ = new QPushButton(QStringLiteral("&Apply"), textPage);
+    apply_->setAutoDefault(false);
+    apply_->setAccessibleName(QStringLiteral("Apply the bench text"));
+    connect(apply_, &QPushButton::clicked, this, &LabBenchDialog::ApplyAsked);
+    textColumn->addWidget(apply_, 0, Qt::AlignRight);
+    tabs_->addTab(textPage, QStringLiteral("Edit as &Text"));
+    wiringColumn->addWidget(tabs_, 1);
     problems_ = new QLabel(wiring);
     problems_->setWordWrap(true);
     problems_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     problems_->setAccessibleName(QStringLiteral("bench problems"));
     wiringColumn->addWidget(problems_);
-    column->addWidget(wiring, 1);
+    column->addWidget(wiring, 2);
     wiring_ = wiring;
     connect(wiringButton_, &QPushButton::toggled, wiring, &QWidget::setVisible);
     wiringButton_->setChecked(true);
+    connect(text_, &QPlainTextEdit::textChanged, this, &LabBenchDialog::ListParts);
+    ListParts();
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -159,6 +183,17 @@ void LabBenchDialog::Rebuild(const std::vector<bench::BoardConfig>& boards, cons
 
 void LabBenchDialog::Show(const std::vector<bench::BoardState>& boards, std::uint64_t now) {
     for (std::size_t k = 0; k < boards.size() && k < boards_.size(); ++k) boards_[k]->Show(boards[k], now);
+}
+
+// The form lists what the text holds, written or applied; text the reader refuses lists nothing.
+void LabBenchDialog::ListParts() {
+    const QString text = text_->toPlainText();
+    if (static_cast<std::size_t>(text.size()) > kMaxBenchText) {
+        form_->ShowParts(nullptr);
+        return;
+    }
+    const auto parsed = bench::ParseBench(text.toStdString(), "bench");
+    form_->ShowParts(std::get_if<bench::BenchConfig>(&parsed));
 }
 
 void LabBenchDialog::SetText(const QString& text) {
@@ -202,6 +237,9 @@ void LabBenchWindow::Open() {
         const std::string path = LabBench().Get() ? LabBench().Path() : std::string();
         Say(ApplyText(dialog_->Text().toStdString(), path));
     });
+    connect(dialog->Form(), &BenchForm::AddAsked, this, [this](BenchForm::Part part) { AddFromForm(part); });
+    connect(dialog->Form(), &BenchForm::RemoveAsked, this,
+            [this](BenchForm::Part part, std::size_t index) { RemoveFromForm(part, index); });
     connect(dialog, &LabBenchDialog::SwitchesChanged, this, [](std::size_t board, std::uint8_t value) {
         std::lock_guard hold(MachineLock());
         if (bench::Bench* b = LabBench().Get(); b && board < b->Boards().size()) b->SetSwitches(board, value);
@@ -291,6 +329,62 @@ std::string LabBenchWindow::ApplyText(const std::string& text, const std::string
     return {};
 }
 
+namespace {
+
+const char* TableOf(BenchForm::Part part) { return part == BenchForm::Part::Chip ? "chip" : "board"; }
+
+// The name problems of the text are given under: the bench's file, or "bench" before a save.
+std::string ProblemSource(const std::string& path) {
+    return path.empty() ? "bench" : QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+}  // namespace
+
+std::string LabBenchWindow::ApplyEdit(const std::string& text, const bench::AddedTable* added, BenchForm::Part part) {
+    const std::string path = LabBench().Get() ? LabBench().Path() : std::string();
+    auto parsed = bench::ParseBench(text, ProblemSource(path));
+    if (auto* problems = std::get_if<bench::BenchProblems>(&parsed)) {
+        // The added table's problems belong to the form's fields; the rest (a board wired to
+        // a chip taken out, the text's own) keep their place in the text.
+        std::string atFields;
+        std::map<std::string, std::string> reasons;
+        bench::BenchProblems inText;
+        for (const bench::BenchProblem& p : *problems) {
+            if (!added || p.line < added->headerLine) {
+                inText.push_back(p);
+                continue;
+            }
+            atFields += std::string("new ") + TableOf(part) + ": " + p.reason + "\n";
+            for (std::size_t k = 0; k < added->keyLines.size(); ++k) {
+                if (added->keyLines[k] == p.line) reasons.emplace(added->keys[k], p.reason);
+            }
+        }
+        std::string message = atFields + bench::DescribeBenchProblems(ProblemSource(path), inText);
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        if (dialog_) dialog_->Form()->MarkProblems(part, reasons);
+        Say(message);
+        return message;
+    }
+    if (dialog_) dialog_->Form()->ClearProblems();
+    const std::string refused = ApplyText(text, path);
+    Say(refused);
+    return refused;
+}
+
+std::string LabBenchWindow::AddFromForm(BenchForm::Part part) {
+    if (!dialog_) return {};
+    const bench::AddedTable added =
+        bench::AddTable(dialog_->Text().toStdString(), TableOf(part), dialog_->Form()->Fields(part));
+    return ApplyEdit(added.text, &added, part);
+}
+
+std::string LabBenchWindow::RemoveFromForm(BenchForm::Part part, std::size_t index) {
+    if (!dialog_) return {};
+    const auto text = bench::RemoveTable(dialog_->Text().toStdString(), TableOf(part), index);
+    if (!text) return {};
+    return ApplyEdit(*text, nullptr, part);
+}
+
 std::string LabBenchWindow::OpenBench(const std::string& path) {
     const FileContent content = ReadRegularFile(path, kMaxBenchText);
     if (content.problem) return path + ": " + content.problem.reason;
@@ -311,7 +405,11 @@ std::string LabBenchWindow::SaveBench(const std::string& path) {
 void LabBenchWindow::ProgramOpened(const std::string& programPath) {
     programPath_ = programPath;
     const std::string benchPath = RememberedBench(programPath);
-    if (benchPath.empty()) return;
+    if (benchPath.empty()) {
+        // Opened without a bench: the previous program's wiring is not this one's.
+        StartAfresh();
+        return;
+    }
     const std::string problems = OpenBench(benchPath);
     if (!problems.empty()) Say("The bench last used with this program was not put back:\n" + problems);
 }
@@ -321,6 +419,21 @@ void LabBenchWindow::ProgramSaved(const std::string& programPath) {
     // Saved under a new name: the bench on the machine goes with that name from now on.
     programPath_ = programPath;
     if (LabBench().Get() && !LabBench().Path().empty()) Remember(LabBench().Path());
+}
+
+void LabBenchWindow::ProgramClosed() {
+    // Otherwise a bench applied to the next, untitled program would be remembered for (or
+    // Remove Bench would forget the bench of) the program that went.
+    programPath_.clear();
+    StartAfresh();
+}
+
+void LabBenchWindow::StartAfresh() {
+    text_ = kStarterBench;
+    if (!dialog_) return;
+    dialog_->SetText(QString::fromStdString(text_));
+    dialog_->SetProblems({});
+    Refresh();
 }
 
 void LabBenchWindow::Remember(const std::string& benchPath) { RememberBench(programPath_, benchPath); }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The bench window (View > Lab Bench): the bench file's text, where chips and boards are
-// added and wired (read by the bench reader, every problem listed with its line and column),
-// opened and saved on its own, and the boards drawn live from the machine at every refresh.
+// The bench window (View > Lab Bench): a form where chips and boards are added, wired and
+// taken out, and the bench file's text beside it (Edit as Text), both read by the bench reader
+// (every problem listed, with its field or its line and column); the bench opened and saved on
+// its own, and the boards drawn live from the machine at every refresh.
 // Opened and closed like a debug window, never on screen with the Mnemonic Pad.
 #pragma once
 
@@ -12,10 +13,12 @@
 #include <vector>
 
 #include "bench/Bench.h"
+#include "ui/bench/BenchForm.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace tarnek {
@@ -38,6 +41,8 @@ public:
     QPlainTextEdit* Editor() const { return text_; }
     QLabel* Problems() const { return problems_; }
     QPushButton* ApplyButton() const { return apply_; }
+    BenchForm* Form() const { return form_; }
+    QTabWidget* Tabs() const { return tabs_; }
     const std::vector<BoardWidget*>& BoardWidgets() const { return boards_; }
 
 signals:
@@ -49,7 +54,11 @@ signals:
     void VoltsChanged(std::size_t board, double volts);
 
 private:
+    void ListParts();
+
     QLabel* path_ = nullptr;
+    BenchForm* form_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     QLabel* problems_ = nullptr;
     QPushButton* apply_ = nullptr;
@@ -81,15 +90,25 @@ public:
     std::string OpenBench(const std::string& path);
     // The bench text as written in the window: parsed and put on the bus, or its problems.
     std::string ApplyText(const std::string& text, const std::string& path);
+    // The form's chip or board written into the bench text and put on the bus, or the text
+    // kept and every problem returned (and shown at its field): empty on success.
+    std::string AddFromForm(BenchForm::Part part);
+    // The `index`-th chip or board taken out of the bench text, as AddFromForm.
+    std::string RemoveFromForm(BenchForm::Part part, std::size_t index);
     // Writes the bench text to `path` through the careful writer; the problem, empty on success.
     std::string SaveBench(const std::string& path);
     // A program was opened or saved under `programPath`: the bench last used with it comes back.
     void ProgramOpened(const std::string& programPath);
     // The program now has the name `programPath` (a first save, Save As).
     void ProgramSaved(const std::string& programPath);
+    // The program went (New, Close, an Open that failed): no path to remember a bench under
+    // until the next one is named, and the old program's bench text goes with it.
+    void ProgramClosed();
 
 private:
     void Remember(const std::string& benchPath);
+    void StartAfresh();
+    std::string ApplyEdit(const std::string& text, const bench::AddedTable* added, BenchForm::Part part);
     std::string Put(std::unique_ptr<bench::Bench> bench, const std::string& path);
     void Say(const std::string& problems);
     void AskOpen();

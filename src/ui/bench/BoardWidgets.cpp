@@ -407,7 +407,11 @@ DigitsBoard::DigitsBoard(const bench::BoardConfig& config, QWidget* parent) : Bo
 }
 
 void DigitsBoard::Show(const bench::BoardState& state, std::uint64_t) {
-    for (std::size_t k = 0; k < digits_.size(); ++k) digits_[k]->SetSegments(state.digits[k]);
+    for (std::size_t k = 0; k < digits_.size(); ++k) {
+        const bool shown = static_cast<int>(k) < state.config.digits;
+        digits_[k]->setVisible(shown);
+        digits_[k]->SetSegments(shown ? state.digits[k] : 0);
+    }
 }
 
 BoardWidget* MakeBoardWidget(const bench::BoardConfig& config, QWidget* parent) {

@@ -149,12 +149,14 @@ private:
     bool showing_ = false;
 };
 
-// Seven-segment digits on consecutive ports.
+// Seven-segment digits on consecutive ports. Built with the config's count; a state with
+// fewer digits (the trainer's four of six) hides the rest.
 class DigitsBoard : public BoardWidget {
     Q_OBJECT
 public:
     explicit DigitsBoard(const bench::BoardConfig& config, QWidget* parent = nullptr);
     void Show(const bench::BoardState& state, std::uint64_t now) override;
+    SevenSegmentDigit* Digit(int position) const { return digits_[static_cast<std::size_t>(position - 1)]; }  // from 1
 
 private:
     std::vector<SevenSegmentDigit*> digits_;

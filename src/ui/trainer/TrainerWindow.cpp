@@ -22,6 +22,7 @@
 #include "debugwin/DebugViewState.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
+#include "ui/bench/BoardWidgets.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/WindowPlacement.h"
@@ -329,11 +330,12 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     ledPort_ = PortBox(QStringLiteral("LED port"), ledBox);
     ledLayout->addWidget(ledPort_);
     ledLayout->addSpacing(8);
-    for (int bit = 7; bit >= 0; --bit) {
-        leds_[bit] = new LampWidget(QString::number(bit), kLedRed, ledBox);
-        leds_[bit]->SetNames(Q(LedName(bit, true)), Q(LedName(bit, false)));
-        ledLayout->addWidget(leds_[bit]);
-    }
+    // The bench's LED board on the chosen port, laid into the row as the trainer always had it.
+    const TrainerBoards boards = TrainerBoardStates({}, TrainerPorts{}, 0);
+    ledBoard_ = new LedBoard(boards.leds.config, ledBox);
+    ledBoard_->layout()->setContentsMargins(0, 0, 0, 0);
+    for (int bit = 0; bit < 8; ++bit) leds_[bit] = ledBoard_->Led(bit);
+    ledLayout->addWidget(ledBoard_);
     layout->addWidget(ledBox);
 
     // Switches.
@@ -343,11 +345,11 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     switchPort_ = PortBox(QStringLiteral("switch port"), switchBox);
     switchLayout->addWidget(switchPort_);
     switchLayout->addSpacing(8);
-    for (int bit = 7; bit >= 0; --bit) {
-        switches_[bit] = new ToggleSwitch(bit, switchBox);
-        connect(switches_[bit], &QAbstractButton::toggled, this, [this] { emit SwitchesChanged(SwitchValue()); });
-        switchLayout->addWidget(switches_[bit]);
-    }
+    switchBoard_ = new SwitchBoard(boards.switches.config, switchBox);
+    switchBoard_->layout()->setContentsMargins(0, 0, 0, 0);
+    for (int bit = 0; bit < 8; ++bit) switches_[bit] = switchBoard_->Switch(bit);
+    connect(switchBoard_, &SwitchBoard::Changed, this, [this](std::uint8_t value) { emit SwitchesChanged(value); });
+    switchLayout->addWidget(switchBoard_);
     layout->addWidget(switchBox);
 
     // Seven-segment digits.
@@ -372,13 +374,12 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     settings->addWidget(anode_);
     settings->addStretch();
     digitLayout->addLayout(settings, 0, 0);
-    auto* row = new QHBoxLayout;
-    for (int i = 0; i < kMaxDigits; ++i) {
-        digits_[i] = new SevenSegmentDigit(i + 1, digitBox);
-        row->addWidget(digits_[i]);
-    }
-    row->addStretch();
-    digitLayout->addLayout(row, 1, 0);
+    bench::BoardConfig sixDigits = boards.digits.config;
+    sixDigits.digits = kMaxDigits;  // built once with all six; the count chosen hides the rest
+    digitBoard_ = new DigitsBoard(sixDigits, digitBox);
+    digitBoard_->layout()->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kMaxDigits; ++i) digits_[i] = digitBoard_->Digit(i + 1);
+    digitLayout->addWidget(digitBoard_, 1, 0);
     auto* bits = new QLabel(QStringLiteral("Bits 0 to 6 light segments a to g, bit 7 the point."), digitBox);
     bits->setWordWrap(true);
     digitLayout->addWidget(bits, 2, 0);
@@ -420,15 +421,19 @@ void TrainerDialog::SetPorts(const TrainerPorts& ports) {
     digitCount_->setCurrentIndex(ports.digitCount == 6 ? 1 : 0);
     (ports.commonAnode ? anode_ : cathode_)->setChecked(true);
     for (int i = 0; i < kMaxDigits; ++i) digits_[i]->setVisible(i < ports.digitCount);
+    const TrainerBoards boards = TrainerBoardStates({}, ports, 0);
+    ledBoard_->setAccessibleName(QStringLiteral("LEDs on %1").arg(QString::fromStdString(boards.leds.config.on.text)));
+    switchBoard_->setAccessibleName(
+        QStringLiteral("DIP switches on %1").arg(QString::fromStdString(boards.switches.config.on.text)));
+    digitBoard_->setAccessibleName(
+        QStringLiteral("seven-segment digits on %1").arg(QString::fromStdString(boards.digits.config.on.text)));
     settingPorts_ = false;
 }
 
 void TrainerDialog::Show(const TrainerReading& r, const TrainerPorts& ports) {
-    for (int bit = 0; bit < 8; ++bit) leds_[bit]->SetOn((r.leds >> bit) & 1);
-    for (int i = 0; i < kMaxDigits; ++i) {
-        digits_[i]->setVisible(i < ports.digitCount);
-        digits_[i]->SetSegments(i < ports.digitCount ? r.lit[i] : 0);
-    }
+    const TrainerBoards boards = TrainerBoardStates(r, ports, SwitchValue());
+    ledBoard_->Show(boards.leds, 0);
+    digitBoard_->Show(boards.digits, 0);
     const InterruptState& irq = r.interrupts;
     ie_->SetOn(irq.IE);
     masks_[1]->SetOn(irq.M75);

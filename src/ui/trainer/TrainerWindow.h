@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The trainer window (View > Trainer): interrupt buttons with the interrupt system shown
 // live, eight LEDs on an output port, eight toggle switches on an input port and a row of
-// seven-segment digits on consecutive output ports. Opened and closed like a debug window,
+// seven-segment digits on consecutive output ports. The LEDs, switches and digits are the
+// lab bench's boards (ui/bench/BoardWidgets.h) on the ports chosen here. Opened and closed like a debug window,
 // never on screen with the Mnemonic Pad; refreshed by the refresh pass.
 #pragma once
 
@@ -24,7 +25,10 @@ class QSpinBox;
 
 namespace tarnek {
 
+class DigitsBoard;
+class LedBoard;
 class PadOrDebugWindows;
+class SwitchBoard;
 
 // A round lamp: an LED of the port, or one bit of the interrupt system.
 class LampWidget : public QWidget {
@@ -103,6 +107,9 @@ public:
 
     std::uint8_t SwitchValue() const;
     void SetPorts(const TrainerPorts& ports);
+    LedBoard* LedsBoard() const { return ledBoard_; }
+    SwitchBoard* SwitchesBoard() const { return switchBoard_; }
+    DigitsBoard* DisplayBoard() const { return digitBoard_; }
 
 signals:
     void InterruptPressed(InterruptLine line);
@@ -120,6 +127,9 @@ private:
     std::array<LampWidget*, 8> leds_{};
     std::array<ToggleSwitch*, 8> switches_{};
     std::array<SevenSegmentDigit*, kMaxDigits> digits_{};
+    LedBoard* ledBoard_ = nullptr;
+    SwitchBoard* switchBoard_ = nullptr;
+    DigitsBoard* digitBoard_ = nullptr;
     QSpinBox* ledPort_ = nullptr;
     QSpinBox* switchPort_ = nullptr;
     QSpinBox* digitPort_ = nullptr;

@@ -51,7 +51,7 @@ BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
     auto* onBench = new QHBoxLayout;
     parts_ = new QListWidget(this);
     named(parts_, QStringLiteral("chips and boards on the bench"));
-    parts_->setMaximumHeight(fontMetrics().lineSpacing() * 5 + 8);
+    parts_->setMaximumHeight(fontMetrics().lineSpacing() * 4 + 8);
     onBench->addWidget(parts_, 1);
     remove_ = new QPushButton(QStringLiteral("Re&move"), this);
     remove_->setAutoDefault(false);
@@ -141,7 +141,7 @@ BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
     named(eoc_, QStringLiteral("new ADC end-of-conversion line, a port bit"));
     board->addWidget(label(QStringLiteral("Ty&pe:"), boardType_, boardBox), 0, 0);
     board->addWidget(boardType_, 0, 1);
-    board->addWidget(label(QStringLiteral("&On:"), on_, boardBox), 0, 2);
+    board->addWidget(label(QStringLiteral("O&n:"), on_, boardBox), 0, 2);
     board->addWidget(on_, 0, 3);
     board->addWidget(label(QStringLiteral("ADC start:"), start_, boardBox), 1, 0);
     board->addWidget(start_, 1, 1);

@@ -11,8 +11,11 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -117,7 +120,7 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     formScroll->setFrameShape(QFrame::NoFrame);
     form_ = new BenchForm(formScroll);
     formScroll->setWidget(form_);
-    tabs_->addTab(formScroll, QStringLiteral("Chips and &Boards"));
+    tabs_->addTab(formScroll, QStringLiteral("C&hips and Boards"));
     // The same bench as the file's text, for what the form does not offer (switch settings,
     // strobes, digits, comments).
     auto* textPage = new QWidget(tabs_);
@@ -139,7 +142,10 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     problems_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     problems_->setAccessibleName(QStringLiteral("bench problems"));
     wiringColumn->addWidget(problems_);
-    column->addWidget(wiring, 2);
+    // The wiring above, the boards below, the line between them the student's to move.
+    split_ = new QSplitter(Qt::Vertical, this);
+    split_->setChildrenCollapsible(false);
+    split_->addWidget(wiring);
     wiring_ = wiring;
     connect(wiringButton_, &QPushButton::toggled, wiring, &QWidget::setVisible);
     wiringButton_->setChecked(true);
@@ -151,7 +157,8 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     boardsArea_ = new QWidget(scroll);
     boardsLayout_ = new QVBoxLayout(boardsArea_);
     scroll->setWidget(boardsArea_);
-    column->addWidget(scroll, 3);
+    split_->addWidget(scroll);
+    column->addWidget(split_, 1);
     auto* note = new QLabel(QStringLiteral("Step Back stops at the last instruction that reached the bench: "
                                            "the chips and boards cannot be put back."),
                             this);
@@ -160,9 +167,21 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     resize(520, 560);
 }
 
-void LabBenchDialog::Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path) {
+void LabBenchDialog::FitWiring() {
+    // The form whole where the window has room, the boards below it; no bench: little below.
+    layout()->activate();  // the splitter's height for the window's size, shown or not yet
+    const int total = split_->height();
+    const int form = form_->sizeHint().height() + tabs_->tabBar()->sizeHint().height() +
+                     problems_->sizeHint().height() + fontMetrics().lineSpacing() * 3;
+    const int below = boards_.empty() ? fontMetrics().lineSpacing() * 3 : total / 3;
+    const int wiring = std::max(total / 3, std::min(form, total - below));
+    split_->setSizes({wiring, std::max(0, total - wiring)});
+}
+
+void LabBenchDialog::Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path, bool foldWiring) {
     path_->setText(path.isEmpty() ? QStringLiteral("No bench on the machine.") : path);
-    wiringButton_->setChecked(path.isEmpty());
+    // A bench opened is watched: the wiring folds away. One wired here stays in view.
+    if (foldWiring) wiringButton_->setChecked(path.isEmpty());
     for (BoardWidget* widget : boards_) delete widget->parentWidget();
     boards_.clear();
     while (QLayoutItem* item = boardsLayout_->takeAt(0)) delete item;
@@ -235,7 +254,9 @@ void LabBenchWindow::Open() {
     connect(dialog, &LabBenchDialog::RemoveAsked, this, &LabBenchWindow::Remove);
     connect(dialog, &LabBenchDialog::ApplyAsked, this, [this] {
         const std::string path = LabBench().Get() ? LabBench().Path() : std::string();
+        editing_ = true;
         Say(ApplyText(dialog_->Text().toStdString(), path));
+        editing_ = false;
     });
     connect(dialog->Form(), &BenchForm::AddAsked, this, [this](BenchForm::Part part) { AddFromForm(part); });
     connect(dialog->Form(), &BenchForm::RemoveAsked, this,
@@ -256,9 +277,10 @@ void LabBenchWindow::Open() {
     shownGeneration_ = ~std::uint64_t{0};
     Refresh();
     // Big enough for its boards at the zoom's font, within the screen.
-    const QSize wanted = dialog->sizeHint().expandedTo(QSize(520, 560));
+    const QSize wanted = dialog->sizeHint().expandedTo(QSize(560, 720));
     const QRect screen = dialog->screen()->availableGeometry();
     dialog->resize(wanted.boundedTo(QSize(screen.width() * 9 / 10, screen.height() * 9 / 10)));
+    dialog->FitWiring();
     // Where it covers neither the debug windows nor the listing, where the screen has room.
     platform::PlaceApart(dialog);
     platform::KeepAboveOwner(dialog);
@@ -295,7 +317,7 @@ void LabBenchWindow::Refresh() {
         now = Machine().tStates;
     }
     if (generation != shownGeneration_) {
-        dialog_->Rebuild(configs, QString::fromStdString(path));
+        dialog_->Rebuild(configs, QString::fromStdString(path), !editing_);
         shownGeneration_ = generation;
     }
     dialog_->Show(boards, now);
@@ -366,7 +388,9 @@ std::string LabBenchWindow::ApplyEdit(const std::string& text, const bench::Adde
         return message;
     }
     if (dialog_) dialog_->Form()->ClearProblems();
+    editing_ = true;
     const std::string refused = ApplyText(text, path);
+    editing_ = false;
     Say(refused);
     return refused;
 }

@@ -18,6 +18,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -31,8 +32,11 @@ class LabBenchDialog : public QDialog {
 public:
     explicit LabBenchDialog(QWidget* parent);
 
-    // Builds one widget a board (a bench put on the bus or taken off).
-    void Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path);
+    // Builds one widget a board (a bench put on the bus or taken off); `foldWiring` folds the
+    // wiring away when a bench is on the machine (opened, not wired in this window).
+    void Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path, bool foldWiring = true);
+    // Shares the height between the wiring and the boards for the window's size.
+    void FitWiring();
     void Show(const std::vector<bench::BoardState>& boards, std::uint64_t now);
     void SetText(const QString& text);
     QString Text() const;
@@ -59,6 +63,7 @@ private:
     QLabel* path_ = nullptr;
     BenchForm* form_ = nullptr;
     QTabWidget* tabs_ = nullptr;
+    QSplitter* split_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     QLabel* problems_ = nullptr;
     QPushButton* apply_ = nullptr;
@@ -122,6 +127,7 @@ private:
     std::string programPath_;
     std::string text_;  // the bench text, kept while the window is closed
     std::uint64_t shownGeneration_ = ~std::uint64_t{0};
+    bool editing_ = false;  // the bench changes from the window's own wiring
 };
 
 // The profile's memory of which bench goes with which program.

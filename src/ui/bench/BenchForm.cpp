@@ -31,6 +31,18 @@ QComboBox* LineChoice(QWidget* parent) {
 
 QString Trimmed(const QString& text) { return text.trimmed(); }
 
+// An editable combo box's text field is a control of its own for a screen reader: it gets the
+// box's name and problem too.
+void Describe(QWidget* w, const QString& name, const QString& description) {
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(description);
+    w->setToolTip(description);
+    if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) {
+        box->lineEdit()->setAccessibleName(name);
+        box->lineEdit()->setAccessibleDescription(description);
+    }
+}
+
 }  // namespace
 
 BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
@@ -38,7 +50,7 @@ BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     // Every field is named for screen readers by what it sets; the label beside it says the same.
     auto named = [this](QWidget* w, const QString& name) {
-        w->setAccessibleName(name);
+        Describe(w, name, {});
         names_[w] = name;
     };
     auto label = [](const QString& text, QWidget* buddy, QWidget* owner) {
@@ -261,11 +273,7 @@ QWidget* BenchForm::FieldOf(Part part, const std::string& key) const {
 }
 
 void BenchForm::ClearProblems() {
-    for (const auto& [widget, name] : names_) {
-        widget->setAccessibleName(name);
-        widget->setAccessibleDescription({});
-        widget->setToolTip({});
-    }
+    for (const auto& [widget, name] : names_) Describe(widget, name, {});
 }
 
 void BenchForm::MarkProblems(Part part, const std::map<std::string, std::string>& reasons) {
@@ -274,10 +282,7 @@ void BenchForm::MarkProblems(Part part, const std::map<std::string, std::string>
     for (const auto& [key, reason] : reasons) {
         QWidget* field = FieldOf(part, key);
         if (!field) continue;
-        const QString why = QString::fromStdString(reason);
-        field->setAccessibleDescription(why);
-        field->setAccessibleName(names_[field] + QStringLiteral(", refused"));
-        field->setToolTip(why);
+        Describe(field, names_[field] + QStringLiteral(", refused"), QString::fromStdString(reason));
         if (!first) first = field;
     }
     if (first) first->setFocus(Qt::OtherFocusReason);

@@ -428,12 +428,10 @@ std::string LabBenchWindow::SaveBench(const std::string& path) {
 
 void LabBenchWindow::ProgramOpened(const std::string& programPath) {
     programPath_ = programPath;
+    // The previous program's wiring is not this one's, whether its own bench comes back or not.
+    StartAfresh();
     const std::string benchPath = RememberedBench(programPath);
-    if (benchPath.empty()) {
-        // Opened without a bench: the previous program's wiring is not this one's.
-        StartAfresh();
-        return;
-    }
+    if (benchPath.empty()) return;
     const std::string problems = OpenBench(benchPath);
     if (!problems.empty()) Say("The bench last used with this program was not put back:\n" + problems);
 }

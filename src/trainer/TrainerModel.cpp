@@ -71,6 +71,9 @@ TrainerBoards TrainerBoardStates(const TrainerReading& reading, const TrainerPor
     boards.digits.config.digits = ports.digitCount;
     for (int i = 0; i < ports.digitCount && i < kMaxDigits; ++i)
         boards.digits.digits[static_cast<std::size_t>(i)] = reading.lit[static_cast<std::size_t>(i)];
+    boards.interrupts.config.type = bench::BoardType::Interrupts;
+    boards.interrupts.config.name = "interrupt buttons";
+    boards.interrupts.interrupts = reading.interrupts;
     return boards;
 }
 

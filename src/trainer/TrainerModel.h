@@ -61,7 +61,7 @@ bool DriveSwitches(MachineState& m, const TrainerPorts& ports, std::uint8_t swit
 // the ports as a bench file would ("leds on port:01"); the digits board has the count chosen,
 // every digit past it dark.
 struct TrainerBoards {
-    bench::BoardState leds, switches, digits;
+    bench::BoardState leds, switches, digits, interrupts;
 };
 TrainerBoards TrainerBoardStates(const TrainerReading& reading, const TrainerPorts& ports, std::uint8_t switches);
 

@@ -44,6 +44,7 @@ add_library(tarnek_gui STATIC
   ui/listing/ListingSurface.h
   ui/listing/SimulatorView.cpp ui/listing/SimulatorView.h
   # bench
+  ui/bench/BenchForm.cpp ui/bench/BenchForm.h
   ui/bench/BoardWidgets.cpp ui/bench/BoardWidgets.h
   ui/bench/LabBenchWindow.cpp ui/bench/LabBenchWindow.h
   # trainer

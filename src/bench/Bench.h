@@ -41,6 +41,7 @@ struct BoardState {
     std::array<std::uint8_t, 8> digits{};
     std::size_t nextStrobe = 0;
     std::optional<std::uint64_t> ackAt;  // leds with ack: when ACK pulses for the last byte
+    InterruptState interrupts;           // interrupts: the system the panel shows
 };
 
 class Bench : public IoBus {

@@ -15,7 +15,19 @@
 namespace tarnek::bench {
 
 enum class ChipType : std::uint8_t { Ppi8255, Timer8253, Timer8254 };
-enum class BoardType : std::uint8_t { TrafficLight, Stepper, Leds, Switches, Dac, Adc, SevenSegment, Logic };
+// Interrupts is the trainer's panel of interrupt buttons: drawn and fed as a board, it sits on
+// no port, so no bench file names it.
+enum class BoardType : std::uint8_t {
+    TrafficLight,
+    Stepper,
+    Leds,
+    Switches,
+    Dac,
+    Adc,
+    SevenSegment,
+    Logic,
+    Interrupts
+};
 
 // A port of a chip on the bench (A, B, C or a half of C) or a plain port of the machine.
 struct PortRef {

@@ -419,6 +419,7 @@ const char* BoardTypeName(BoardType type) {
         case BoardType::Adc: return "adc";
         case BoardType::SevenSegment: return "seven-segment";
         case BoardType::Logic: return "logic";
+        case BoardType::Interrupts: return "interrupts";
     }
     return "";
 }

@@ -141,6 +141,7 @@ Json BoardJson(const bench::BoardState& board, std::uint64_t now) {
             out["shows"] = shows;
             break;
         }
+        case bench::BoardType::Interrupts: break;  // the trainer's panel: never on a bench
         case bench::BoardType::Logic:
             out["bits"] = config.bits;
             out["samples"] = Samples(board.logic.port);

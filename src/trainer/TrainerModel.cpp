@@ -46,6 +46,37 @@ bool DriveSwitches(MachineState& m, const TrainerPorts& ports, std::uint8_t swit
     return true;
 }
 
+namespace {
+
+bench::BoardConfig PlainPortBoard(bench::BoardType type, std::uint8_t port) {
+    static const char* digits = "0123456789ABCDEF";
+    bench::BoardConfig config;
+    config.type = type;
+    config.on.plain = port;
+    config.on.text = std::string("port:") + digits[port >> 4] + digits[port & 0xF];
+    config.name = std::string(bench::BoardTypeName(type)) + " on " + config.on.text;
+    return config;
+}
+
+}  // namespace
+
+TrainerBoards TrainerBoardStates(const TrainerReading& reading, const TrainerPorts& ports, std::uint8_t switches) {
+    TrainerBoards boards;
+    boards.leds.config = PlainPortBoard(bench::BoardType::Leds, ports.ledPort);
+    boards.leds.value = reading.leds;
+    boards.switches.config = PlainPortBoard(bench::BoardType::Switches, ports.switchPort);
+    boards.switches.config.value = switches;
+    boards.switches.value = switches;
+    boards.digits.config = PlainPortBoard(bench::BoardType::SevenSegment, ports.digitPort);
+    boards.digits.config.digits = ports.digitCount;
+    for (int i = 0; i < ports.digitCount && i < kMaxDigits; ++i)
+        boards.digits.digits[static_cast<std::size_t>(i)] = reading.lit[static_cast<std::size_t>(i)];
+    boards.interrupts.config.type = bench::BoardType::Interrupts;
+    boards.interrupts.config.name = "interrupt buttons";
+    boards.interrupts.interrupts = reading.interrupts;
+    return boards;
+}
+
 std::string LedName(int bit, bool on) { return "LED " + std::to_string(bit) + (on ? " on" : " off"); }
 
 std::string SwitchName(int bit, bool on) { return "switch " + std::to_string(bit) + (on ? " on" : " off"); }

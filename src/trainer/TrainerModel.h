@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/Bench.h"
 #include "machine/Interrupts.h"
 #include "machine/MachineState.h"
 
@@ -54,6 +55,15 @@ struct TrainerReading {
 TrainerReading ReadTrainer(const MachineState& m, const TrainerPorts& ports);
 // The switches drive their port: IN reads them. Returns true when the port changed.
 bool DriveSwitches(MachineState& m, const TrainerPorts& ports, std::uint8_t switches);
+
+// The trainer's LEDs, switches and digits are boards of the bench's kind on plain ports:
+// both windows draw them with the same board widgets from the same board state. Configs name
+// the ports as a bench file would ("leds on port:01"); the digits board has the count chosen,
+// every digit past it dark.
+struct TrainerBoards {
+    bench::BoardState leds, switches, digits, interrupts;
+};
+TrainerBoards TrainerBoardStates(const TrainerReading& reading, const TrainerPorts& ports, std::uint8_t switches);
 
 // Screen-reader names, counted from 0 for LEDs and switches as the bits are, from 1 for the
 // digits left to right: "LED 3 on", "switch 5 off", "digit 2 shows 7".

@@ -2,7 +2,10 @@
 // The trainer's devices read from the ports, and the names a screen reader gets for them.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "InterpreterHarness.h"
+#include "bench/BenchFile.h"
 #include "trainer/TrainerModel.h"
 
 namespace tarnek::test {
@@ -59,6 +62,38 @@ TEST(TrainerModel, DevicesSitOnTheirPorts) {
     EXPECT_FALSE(DriveSwitches(*m, ports, 0xA0));
     EXPECT_EQ(LedName(3, true), "LED 3 on");
     EXPECT_EQ(SwitchName(5, false), "switch 5 off");
+}
+
+// The trainer's devices are bench boards on plain ports: named as a bench file names the same
+// port, the LEDs showing the port's byte, four of six common-anode digits lit, the rest dark.
+TEST(TrainerModel, TheDevicesAreBenchBoardsOnTheirPorts) {
+    auto machine = std::make_unique<MachineState>();
+    TrainerPorts ports;
+    ports.ledPort = 0x1F;
+    ports.switchPort = 0xA0;
+    ports.digitPort = 0x10;
+    ports.digitCount = 4;
+    ports.commonAnode = true;
+    machine->ports[0x1F] = 0xA5;
+    machine->ports[0x10] = 0xC0;  // "0" on a common anode: segments a-f low
+    machine->ports[0x13] = 0xF9;  // "1"
+    machine->ports[0x14] = 0x00;  // a fifth digit's port: not shown with four
+    const TrainerBoards boards = TrainerBoardStates(ReadTrainer(*machine, ports), ports, 0x81);
+
+    auto parsed = bench::ParseBench("[[board]]\ntype = \"leds\"\non = \"port:1F\"\n", "kit.bench");
+    ASSERT_TRUE(std::holds_alternative<bench::BenchConfig>(parsed));
+    const bench::BoardConfig& fromFile = std::get<bench::BenchConfig>(parsed).boards[0];
+    EXPECT_EQ(boards.leds.config.name, fromFile.name);
+    EXPECT_EQ(boards.leds.config.on.plain, fromFile.on.plain);
+    EXPECT_EQ(boards.leds.config.on.chip, -1);
+    EXPECT_EQ(boards.leds.value, 0xA5);
+
+    EXPECT_EQ(boards.switches.config.name, "switches on port:A0");
+    EXPECT_EQ(boards.switches.value, 0x81);
+    EXPECT_EQ(boards.digits.config.digits, 4);
+    EXPECT_EQ(boards.digits.digits[0], 0x3F);
+    EXPECT_EQ(boards.digits.digits[3], 0x06);
+    EXPECT_EQ(boards.digits.digits[4], 0x00);
 }
 
 }  // namespace

@@ -3,9 +3,15 @@
 // stepped and run, the boards read by their accessible names, the switches driving IN, a
 // refused control word stopping the run, and the bench coming back with its program.
 #include <QAccessible>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <mutex>
 
 #include "GuiFixture.h"
@@ -13,6 +19,7 @@
 #include "execution/RunThread.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
+#include "ui/bench/BenchForm.h"
 #include "ui/bench/BoardWidgets.h"
 #include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugWindows.h"
@@ -36,6 +43,7 @@ protected:
     void TearDown() override {
         // The profile outlives the test: no program keeps a bench from here.
         RememberBench(Path("lab_traffic_light.sim").toStdString(), {});
+        RememberBench(Path("lab_stepper.sim").toStdString(), {});
         GuiTest::TearDown();
         RunDisplay().instructionDelay = savedDelay_;
     }
@@ -148,6 +156,62 @@ TEST_F(LabBenchTest, TheBenchComesBackWithItsProgram) {
     EXPECT_EQ(Machine().bus, LabBench().Get());
 }
 
+// After the program goes, a bench applied or removed belongs to whatever comes next, never
+// to the program that went; and the window no longer shows that program's wiring.
+TEST_F(LabBenchTest, ABenchOutlivesNeitherNewNorCloseNorTheNextOpen) {
+    const QString program = CopyExample(QStringLiteral("lab_traffic_light.sim"));
+    const QString trafficBench = CopyExample(QStringLiteral("lab_traffic_light.bench"));
+    const QString stepperBench = CopyExample(QStringLiteral("lab_stepper.bench"));
+    const QString unbenched = CopyExample(QStringLiteral("lab_stepper.sim"));
+    const QString broken = Path("broken.sim");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("8085 Simulator V 1.0\nCode\nCode End:\nnot the labels\n");
+    }
+    RememberBench(unbenched.toStdString(), {});
+    struct Case {
+        const char* name;
+        std::function<void(platform::ScriptedUser&)> leave;
+    };
+    const Case cases[] = {
+        {"New", [](platform::ScriptedUser&) { platform::Commands().Dispatch(cmd::kNew); }},
+        {"Close", [](platform::ScriptedUser&) { platform::Commands().Dispatch(cmd::kClose); }},
+        {"an Open that fails",
+         [&](platform::ScriptedUser& u) {
+             u.ExpectOpenFile(broken).ExpectMessage("Error Opening File");
+             platform::Commands().Dispatch(cmd::kOpen);
+         }},
+        {"an Open of a program without a bench",
+         [&](platform::ScriptedUser& u) {
+             u.ExpectOpenFile(unbenched);
+             platform::Commands().Dispatch(cmd::kOpen);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(View()->OpenPath(program));
+        if (!Bench().IsOpen()) platform::Commands().Dispatch(cmd::kLabBenchWindow);
+        ASSERT_EQ(Bench().OpenBench(trafficBench.toStdString()), "");
+        ASSERT_NE(Window()->Text().indexOf(QStringLiteral("The traffic-light lab")), -1);
+        c.leave(*user);
+        ASSERT_TRUE(user->ScriptDone());
+        EXPECT_EQ(LabBench().Get(), nullptr);
+        // New puts the pad up, which closes the window: opened again, it shows no old wiring.
+        if (!Bench().IsOpen()) platform::Commands().Dispatch(cmd::kLabBenchWindow);
+        ASSERT_TRUE(Bench().IsOpen());
+        EXPECT_EQ(Window()->Text().indexOf(QStringLiteral("The traffic-light lab")), -1)
+            << Window()->Text().toStdString();
+        // Another bench and its removal: the traffic light's program keeps its own bench.
+        ASSERT_EQ(Bench().OpenBench(stepperBench.toStdString()), "");
+        EXPECT_EQ(RememberedBench(program.toStdString()), trafficBench.toStdString());
+        emit Window()->RemoveAsked();
+        EXPECT_EQ(LabBench().Get(), nullptr);
+        EXPECT_EQ(RememberedBench(program.toStdString()), trafficBench.toStdString());
+    }
+    EXPECT_EQ(RememberedBench(unbenched.toStdString()), "");
+}
+
 TEST_F(LabBenchTest, AProgramSavedUnderANewNameKeepsItsBench) {
     const QString program = CopyExample(QStringLiteral("lab_traffic_light.sim"));
     const QString benchFile = CopyExample(QStringLiteral("lab_traffic_light.bench"));
@@ -217,6 +281,82 @@ TEST_F(LabBenchTest, ARefusedControlWordStopsTheRunWithPortValueAndWhy) {
     EXPECT_TRUE(Execution().paused.load());
     std::lock_guard hold(MachineLock());
     EXPECT_EQ(Machine().PC, 0x3004);
+}
+
+// The form writes the bench as a file would say it: a chip and a board chosen from fields,
+// one taken out from the list, each put on the machine at once.
+TEST_F(LabBenchTest, TheFormAddsAndRemovesChipsAndBoards) {
+    platform::Commands().Dispatch(cmd::kLabBenchWindow);
+    BenchForm* form = Window()->Form();
+    // The window starts from an 8255 at 80H with LEDs on port A; the LEDs go.
+    ASSERT_EQ(form->Parts()->count(), 2);
+    EXPECT_EQ(form->Parts()->item(1)->text(), "board leds on 8255@80:A");
+    form->Parts()->setCurrentRow(1);
+    QTest::mouseClick(form->RemoveButton(), Qt::LeftButton);
+    ASSERT_NE(LabBench().Get(), nullptr);
+    EXPECT_EQ(LabBench().Get()->Config().chips.size(), 1u);
+    EXPECT_TRUE(LabBench().Get()->Config().boards.empty());
+
+    // An 8253 at 84H counting the CPU clock halved, OUT0 on RST 7.5, GATE1 from PC0.
+    form->ChipType()->setCurrentText(QStringLiteral("8253"));
+    QTest::keyClicks(form->Address(), QStringLiteral("84"));
+    form->Clock()->setCurrentText(QStringLiteral("cpu/2"));
+    form->Out(0)->setCurrentText(QStringLiteral("RST7.5"));
+    form->Gate(1)->setCurrentText(QStringLiteral("8255@80:C0"));
+    QTest::mouseClick(form->AddChipButton(), Qt::LeftButton);
+    EXPECT_EQ(Window()->Problems()->text(), "");
+    ASSERT_EQ(LabBench().Get()->Config().chips.size(), 2u);
+    const bench::ChipConfig& timer = LabBench().Get()->Config().chips[1];
+    EXPECT_EQ(timer.name, "8253@84");
+    EXPECT_EQ(timer.outs[0], InterruptLine::Rst75);
+    EXPECT_FALSE(timer.outs[1].has_value());
+    ASSERT_TRUE(timer.gates[1].has_value());
+    EXPECT_EQ(timer.gates[1]->port.port, 2u);
+    EXPECT_FALSE(timer.gates[0].has_value());
+    EXPECT_EQ(timer.clocks[2].den, 2u);
+
+    // A DAC on port B: the port offered from the 8255 on the bench.
+    form->BoardType()->setCurrentText(QStringLiteral("dac"));
+    ASSERT_NE(form->On()->findText(QStringLiteral("8255@80:B")), -1);
+    form->On()->setCurrentText(QStringLiteral("8255@80:B"));
+    QTest::mouseClick(form->AddBoardButton(), Qt::LeftButton);
+    ASSERT_EQ(LabBench().Get()->Config().boards.size(), 1u);
+    EXPECT_EQ(LabBench().Get()->Config().boards[0].name, "dac on 8255@80:B");
+    ASSERT_NE(BoardAt<ScopeBoard>(0), nullptr);
+    // The text says the same, for Save Bench As.
+    EXPECT_NE(Window()->Text().indexOf(QStringLiteral("[[board]]\ntype = \"dac\"\non = \"8255@80:B\"\n")), -1);
+    EXPECT_EQ(form->Parts()->count(), 3);
+}
+
+// What the form refuses, it refuses in the bench reader's words, every problem at once, and
+// the bench on the machine and its text stay as they were.
+TEST_F(LabBenchTest, TheFormRefusesBadValuesAsABenchFileWould) {
+    platform::Commands().Dispatch(cmd::kLabBenchWindow);
+    BenchForm* form = Window()->Form();
+    const QString before = Window()->Text();
+    form->ChipType()->setCurrentText(QStringLiteral("8254"));
+    QTest::keyClicks(form->Address(), QStringLiteral("84"));
+    form->Clock()->setCurrentText(QStringLiteral("fast"));
+    form->Gate(0)->setCurrentText(QStringLiteral("8255@90:C0"));
+    QTest::mouseClick(form->AddChipButton(), Qt::LeftButton);
+    EXPECT_EQ(LabBench().Get(), nullptr);
+    EXPECT_EQ(Window()->Text(), before);
+    EXPECT_EQ(Window()->Problems()->text(),
+              "new chip: clock: \"fast\" is not a clock (\"cpu\", \"cpu/2\" or a frequency in Hz, e.g. 1536000)\n"
+              "new chip: gate0: \"8255@90:C0\" is wired to nothing: there is no 8255@90 on this bench");
+    EXPECT_EQ(form->Clock()->accessibleDescription(),
+              "clock: \"fast\" is not a clock (\"cpu\", \"cpu/2\" or a frequency in Hz, e.g. 1536000)");
+    EXPECT_TRUE(form->Gate(0)->accessibleName().endsWith(QStringLiteral("refused")));
+    EXPECT_FALSE(form->Address()->accessibleName().endsWith(QStringLiteral("refused")));
+
+    // The 8255 cannot go while the LEDs sit on its port A: the board's line in the text says why.
+    form->Parts()->setCurrentRow(0);
+    QTest::mouseClick(form->RemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(LabBench().Get(), nullptr);
+    EXPECT_EQ(Window()->Text(), before);
+    // Without the chip's four lines the board's `on` value is at line 5, column 6.
+    EXPECT_EQ(Window()->Problems()->text(),
+              "bench:5:6: on: \"8255@80:A\" is wired to nothing: there is no 8255@80 on this bench");
 }
 
 // Runs the example with its bench at full speed to its HLT.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -407,7 +408,63 @@ DigitsBoard::DigitsBoard(const bench::BoardConfig& config, QWidget* parent) : Bo
 }
 
 void DigitsBoard::Show(const bench::BoardState& state, std::uint64_t) {
-    for (std::size_t k = 0; k < digits_.size(); ++k) digits_[k]->SetSegments(state.digits[k]);
+    for (std::size_t k = 0; k < digits_.size(); ++k) {
+        const bool shown = static_cast<int>(k) < state.config.digits;
+        digits_[k]->setVisible(shown);
+        digits_[k]->SetSegments(shown ? state.digits[k] : 0);
+    }
+}
+
+// ---------------------------------------------------------------- interrupt panel
+
+InterruptBoard::InterruptBoard(QWidget* parent) : BoardWidget(parent) {
+    setAccessibleName(QStringLiteral("interrupt buttons"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const std::array<QString, 4> names = {QStringLiteral("TRAP"), QStringLiteral("RST 7.5"), QStringLiteral("RST 6.5"),
+                                          QStringLiteral("RST 5.5")};
+    const std::array<QString, 4> tips = {
+        QStringLiteral("Non-maskable: taken at the next instruction, to 0024"),
+        QStringLiteral("Edge: latched until taken or reset by SIM, to 003C"),
+        QStringLiteral("Level: held raised until the processor acknowledges it, to 0034"),
+        QStringLiteral("Level: held raised until the processor acknowledges it, to 002C"),
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int column = static_cast<int>(i);
+        auto* button = new QPushButton(names[i], this);
+        button->setToolTip(tips[i]);
+        button->setAccessibleDescription(tips[i]);
+        button->setFocusPolicy(Qt::TabFocus);
+        const auto line = static_cast<InterruptLine>(i);
+        connect(button, &QPushButton::clicked, this, [this, line] { emit Pressed(line); });
+        buttons_[i] = button;
+        grid->addWidget(button, 0, column);
+        pending_[i] = new LampWidget(QStringLiteral("pending"), kAmber, this);
+        pending_[i]->SetNames(names[i] + QStringLiteral(" pending"), names[i] + QStringLiteral(" not pending"));
+        grid->addWidget(pending_[i], 1, column, Qt::AlignHCenter);
+        if (i > 0) {
+            masks_[i] = new LampWidget(QStringLiteral("masked"), kRed, this);
+            masks_[i]->SetNames(names[i] + QStringLiteral(" masked"), names[i] + QStringLiteral(" unmasked"));
+            grid->addWidget(masks_[i], 2, column, Qt::AlignHCenter);
+        }
+    }
+    ie_ = new LampWidget(QStringLiteral("IE"), kGreen, this);
+    ie_->SetNames(QStringLiteral("interrupts enabled"), QStringLiteral("interrupts disabled"));
+    grid->addWidget(ie_, 2, 0, Qt::AlignHCenter);
+    sod_ = new LampWidget(QStringLiteral("SOD"), kAmber, this);
+    sod_->SetNames(QStringLiteral("serial output 1"), QStringLiteral("serial output 0"));
+    grid->addWidget(sod_, 0, 4, Qt::AlignHCenter);
+    grid->addWidget(Caption(QStringLiteral("RST 6.5 and 5.5 stay raised until acknowledged."), this), 3, 0, 1, 5);
+}
+
+void InterruptBoard::Show(const bench::BoardState& state, std::uint64_t) {
+    const InterruptState& irq = state.interrupts;
+    ie_->SetOn(irq.IE);
+    masks_[1]->SetOn(irq.M75);
+    masks_[2]->SetOn(irq.M65);
+    masks_[3]->SetOn(irq.M55);
+    for (std::size_t i = 0; i < 4; ++i) pending_[i]->SetOn(IsPending(irq, static_cast<InterruptLine>(i)));
+    sod_->SetOn(irq.SOD);
 }
 
 BoardWidget* MakeBoardWidget(const bench::BoardConfig& config, QWidget* parent) {
@@ -421,6 +478,7 @@ BoardWidget* MakeBoardWidget(const bench::BoardConfig& config, QWidget* parent) 
         case BoardType::Adc: return new AdcBoard(config, parent);
         case BoardType::SevenSegment: return new DigitsBoard(config, parent);
         case BoardType::Logic: return new ScopeBoard(config, ScopeBoard::Mode::Bits, parent);
+        case BoardType::Interrupts: return new InterruptBoard(parent);
     }
     return nullptr;
 }

@@ -16,6 +16,7 @@
 #include "bench/Bench.h"
 
 class QComboBox;
+class QPushButton;
 class QSlider;
 
 namespace tarnek {
@@ -149,15 +150,40 @@ private:
     bool showing_ = false;
 };
 
-// Seven-segment digits on consecutive ports.
+// Seven-segment digits on consecutive ports. Built with the config's count; a state with
+// fewer digits (the trainer's four of six) hides the rest.
 class DigitsBoard : public BoardWidget {
     Q_OBJECT
 public:
     explicit DigitsBoard(const bench::BoardConfig& config, QWidget* parent = nullptr);
     void Show(const bench::BoardState& state, std::uint64_t now) override;
+    SevenSegmentDigit* Digit(int position) const { return digits_[static_cast<std::size_t>(position - 1)]; }  // from 1
 
 private:
     std::vector<SevenSegmentDigit*> digits_;
+};
+
+// The trainer's interrupt panel: a button for each line (TRAP, RST 7.5, 6.5, 5.5) with its
+// pending lamp and mask, the enable flag and SOD, shown from the state's interrupt system.
+class InterruptBoard : public BoardWidget {
+    Q_OBJECT
+public:
+    explicit InterruptBoard(QWidget* parent = nullptr);
+    void Show(const bench::BoardState& state, std::uint64_t now) override;
+    QPushButton* Button(InterruptLine line) const { return buttons_[static_cast<std::size_t>(line)]; }
+    LampWidget* EnableLamp() const { return ie_; }
+    LampWidget* MaskLamp(InterruptLine line) const { return masks_[static_cast<std::size_t>(line)]; }
+    LampWidget* PendingLamp(InterruptLine line) const { return pending_[static_cast<std::size_t>(line)]; }
+
+signals:
+    void Pressed(InterruptLine line);
+
+private:
+    std::array<QPushButton*, 4> buttons_{};
+    LampWidget* ie_ = nullptr;
+    std::array<LampWidget*, 4> masks_{};  // TRAP has none: [0] stays null
+    std::array<LampWidget*, 4> pending_{};
+    LampWidget* sod_ = nullptr;
 };
 
 // The board widget for a board of the bench.

@@ -11,9 +11,15 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 #include <mutex>
 
+#include "bench/BenchEdit.h"
 #include "bench/BenchFile.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/LabBench.h"
@@ -92,9 +98,8 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     };
     button(QStringLiteral("&Open Bench..."), &LabBenchDialog::OpenAsked);
     button(QStringLiteral("&Save Bench As..."), &LabBenchDialog::SaveAsked);
-    apply_ = button(QStringLiteral("&Apply"), &LabBenchDialog::ApplyAsked);
     button(QStringLiteral("&Remove Bench"), &LabBenchDialog::RemoveAsked);
-    // The wiring text folds away while the boards are watched; a problem unfolds it.
+    // The wiring folds away while the boards are watched; a problem unfolds it.
     wiringButton_ = new QPushButton(QStringLiteral("&Wiring"), this);
     wiringButton_->setCheckable(true);
     wiringButton_->setAutoDefault(false);
@@ -107,27 +112,53 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
 
     auto* wiring = new QGroupBox(QStringLiteral("Chips, boards and wiring"), this);
     auto* wiringColumn = new QVBoxLayout(wiring);
-    text_ = new QPlainTextEdit(wiring);
+    tabs_ = new QTabWidget(wiring);
+    tabs_->setAccessibleName(QStringLiteral("bench wiring"));
+    // The form first: chips and boards chosen from fields, as a student wires a kit.
+    auto* formScroll = new QScrollArea(tabs_);
+    formScroll->setWidgetResizable(true);
+    formScroll->setFrameShape(QFrame::NoFrame);
+    form_ = new BenchForm(formScroll);
+    formScroll->setWidget(form_);
+    tabs_->addTab(formScroll, QStringLiteral("C&hips and Boards"));
+    // The same bench as the file's text, for what the form does not offer (switch settings,
+    // strobes, digits, comments).
+    auto* textPage = new QWidget(tabs_);
+    auto* textColumn = new QVBoxLayout(textPage);
+    text_ = new QPlainTextEdit(textPage);
     text_->setAccessibleName(QStringLiteral("bench text"));
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text_->setMinimumHeight(fontMetrics().lineSpacing() * 6);
-    wiringColumn->addWidget(text_);
+    text_->setMinimumHeight(fontMetrics().lineSpacing() * 4);
+    textColumn->addWidget(text_, 1);
+    apply_ = new QPushButton(QStringLiteral("&Apply"), textPage);
+    apply_->setAutoDefault(false);
+    apply_->setAccessibleName(QStringLiteral("Apply the bench text"));
+    connect(apply_, &QPushButton::clicked, this, &LabBenchDialog::ApplyAsked);
+    textColumn->addWidget(apply_, 0, Qt::AlignRight);
+    tabs_->addTab(textPage, QStringLiteral("Edit as &Text"));
+    wiringColumn->addWidget(tabs_, 1);
     problems_ = new QLabel(wiring);
     problems_->setWordWrap(true);
     problems_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     problems_->setAccessibleName(QStringLiteral("bench problems"));
     wiringColumn->addWidget(problems_);
-    column->addWidget(wiring, 1);
+    // The wiring above, the boards below, the line between them the student's to move.
+    split_ = new QSplitter(Qt::Vertical, this);
+    split_->setChildrenCollapsible(false);
+    split_->addWidget(wiring);
     wiring_ = wiring;
     connect(wiringButton_, &QPushButton::toggled, wiring, &QWidget::setVisible);
     wiringButton_->setChecked(true);
+    connect(text_, &QPlainTextEdit::textChanged, this, &LabBenchDialog::ListParts);
+    ListParts();
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     boardsArea_ = new QWidget(scroll);
     boardsLayout_ = new QVBoxLayout(boardsArea_);
     scroll->setWidget(boardsArea_);
-    column->addWidget(scroll, 3);
+    split_->addWidget(scroll);
+    column->addWidget(split_, 1);
     auto* note = new QLabel(QStringLiteral("Step Back stops at the last instruction that reached the bench: "
                                            "the chips and boards cannot be put back."),
                             this);
@@ -136,9 +167,21 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     resize(520, 560);
 }
 
-void LabBenchDialog::Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path) {
+void LabBenchDialog::FitWiring() {
+    // The form whole where the window has room, the boards below it; no bench: little below.
+    layout()->activate();  // the splitter's height for the window's size, shown or not yet
+    const int total = split_->height();
+    const int form = form_->sizeHint().height() + tabs_->tabBar()->sizeHint().height() +
+                     problems_->sizeHint().height() + fontMetrics().lineSpacing() * 3;
+    const int below = boards_.empty() ? fontMetrics().lineSpacing() * 3 : total / 3;
+    const int wiring = std::max(total / 3, std::min(form, total - below));
+    split_->setSizes({wiring, std::max(0, total - wiring)});
+}
+
+void LabBenchDialog::Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path, bool foldWiring) {
     path_->setText(path.isEmpty() ? QStringLiteral("No bench on the machine.") : path);
-    wiringButton_->setChecked(path.isEmpty());
+    // A bench opened is watched: the wiring folds away. One wired here stays in view.
+    if (foldWiring) wiringButton_->setChecked(path.isEmpty());
     for (BoardWidget* widget : boards_) delete widget->parentWidget();
     boards_.clear();
     while (QLayoutItem* item = boardsLayout_->takeAt(0)) delete item;
@@ -159,6 +202,17 @@ void LabBenchDialog::Rebuild(const std::vector<bench::BoardConfig>& boards, cons
 
 void LabBenchDialog::Show(const std::vector<bench::BoardState>& boards, std::uint64_t now) {
     for (std::size_t k = 0; k < boards.size() && k < boards_.size(); ++k) boards_[k]->Show(boards[k], now);
+}
+
+// The form lists what the text holds, written or applied; text the reader refuses lists nothing.
+void LabBenchDialog::ListParts() {
+    const QString text = text_->toPlainText();
+    if (static_cast<std::size_t>(text.size()) > kMaxBenchText) {
+        form_->ShowParts(nullptr);
+        return;
+    }
+    const auto parsed = bench::ParseBench(text.toStdString(), "bench");
+    form_->ShowParts(std::get_if<bench::BenchConfig>(&parsed));
 }
 
 void LabBenchDialog::SetText(const QString& text) {
@@ -200,8 +254,13 @@ void LabBenchWindow::Open() {
     connect(dialog, &LabBenchDialog::RemoveAsked, this, &LabBenchWindow::Remove);
     connect(dialog, &LabBenchDialog::ApplyAsked, this, [this] {
         const std::string path = LabBench().Get() ? LabBench().Path() : std::string();
+        editing_ = true;
         Say(ApplyText(dialog_->Text().toStdString(), path));
+        editing_ = false;
     });
+    connect(dialog->Form(), &BenchForm::AddAsked, this, [this](BenchForm::Part part) { AddFromForm(part); });
+    connect(dialog->Form(), &BenchForm::RemoveAsked, this,
+            [this](BenchForm::Part part, std::size_t index) { RemoveFromForm(part, index); });
     connect(dialog, &LabBenchDialog::SwitchesChanged, this, [](std::size_t board, std::uint8_t value) {
         std::lock_guard hold(MachineLock());
         if (bench::Bench* b = LabBench().Get(); b && board < b->Boards().size()) b->SetSwitches(board, value);
@@ -218,9 +277,10 @@ void LabBenchWindow::Open() {
     shownGeneration_ = ~std::uint64_t{0};
     Refresh();
     // Big enough for its boards at the zoom's font, within the screen.
-    const QSize wanted = dialog->sizeHint().expandedTo(QSize(520, 560));
+    const QSize wanted = dialog->sizeHint().expandedTo(QSize(560, 720));
     const QRect screen = dialog->screen()->availableGeometry();
     dialog->resize(wanted.boundedTo(QSize(screen.width() * 9 / 10, screen.height() * 9 / 10)));
+    dialog->FitWiring();
     // Where it covers neither the debug windows nor the listing, where the screen has room.
     platform::PlaceApart(dialog);
     platform::KeepAboveOwner(dialog);
@@ -257,7 +317,7 @@ void LabBenchWindow::Refresh() {
         now = Machine().tStates;
     }
     if (generation != shownGeneration_) {
-        dialog_->Rebuild(configs, QString::fromStdString(path));
+        dialog_->Rebuild(configs, QString::fromStdString(path), !editing_);
         shownGeneration_ = generation;
     }
     dialog_->Show(boards, now);
@@ -291,6 +351,64 @@ std::string LabBenchWindow::ApplyText(const std::string& text, const std::string
     return {};
 }
 
+namespace {
+
+const char* TableOf(BenchForm::Part part) { return part == BenchForm::Part::Chip ? "chip" : "board"; }
+
+// The name problems of the text are given under: the bench's file, or "bench" before a save.
+std::string ProblemSource(const std::string& path) {
+    return path.empty() ? "bench" : QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+}  // namespace
+
+std::string LabBenchWindow::ApplyEdit(const std::string& text, const bench::AddedTable* added, BenchForm::Part part) {
+    const std::string path = LabBench().Get() ? LabBench().Path() : std::string();
+    auto parsed = bench::ParseBench(text, ProblemSource(path));
+    if (auto* problems = std::get_if<bench::BenchProblems>(&parsed)) {
+        // The added table's problems belong to the form's fields; the rest (a board wired to
+        // a chip taken out, the text's own) keep their place in the text.
+        std::string atFields;
+        std::map<std::string, std::string> reasons;
+        bench::BenchProblems inText;
+        for (const bench::BenchProblem& p : *problems) {
+            if (!added || p.line < added->headerLine) {
+                inText.push_back(p);
+                continue;
+            }
+            atFields += std::string("new ") + TableOf(part) + ": " + p.reason + "\n";
+            for (std::size_t k = 0; k < added->keyLines.size(); ++k) {
+                if (added->keyLines[k] == p.line) reasons.emplace(added->keys[k], p.reason);
+            }
+        }
+        std::string message = atFields + bench::DescribeBenchProblems(ProblemSource(path), inText);
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        if (dialog_) dialog_->Form()->MarkProblems(part, reasons);
+        Say(message);
+        return message;
+    }
+    if (dialog_) dialog_->Form()->ClearProblems();
+    editing_ = true;
+    const std::string refused = ApplyText(text, path);
+    editing_ = false;
+    Say(refused);
+    return refused;
+}
+
+std::string LabBenchWindow::AddFromForm(BenchForm::Part part) {
+    if (!dialog_) return {};
+    const bench::AddedTable added =
+        bench::AddTable(dialog_->Text().toStdString(), TableOf(part), dialog_->Form()->Fields(part));
+    return ApplyEdit(added.text, &added, part);
+}
+
+std::string LabBenchWindow::RemoveFromForm(BenchForm::Part part, std::size_t index) {
+    if (!dialog_) return {};
+    const auto text = bench::RemoveTable(dialog_->Text().toStdString(), TableOf(part), index);
+    if (!text) return {};
+    return ApplyEdit(*text, nullptr, part);
+}
+
 std::string LabBenchWindow::OpenBench(const std::string& path) {
     const FileContent content = ReadRegularFile(path, kMaxBenchText);
     if (content.problem) return path + ": " + content.problem.reason;
@@ -310,6 +428,8 @@ std::string LabBenchWindow::SaveBench(const std::string& path) {
 
 void LabBenchWindow::ProgramOpened(const std::string& programPath) {
     programPath_ = programPath;
+    // The previous program's wiring is not this one's, whether its own bench comes back or not.
+    StartAfresh();
     const std::string benchPath = RememberedBench(programPath);
     if (benchPath.empty()) return;
     const std::string problems = OpenBench(benchPath);
@@ -321,6 +441,21 @@ void LabBenchWindow::ProgramSaved(const std::string& programPath) {
     // Saved under a new name: the bench on the machine goes with that name from now on.
     programPath_ = programPath;
     if (LabBench().Get() && !LabBench().Path().empty()) Remember(LabBench().Path());
+}
+
+void LabBenchWindow::ProgramClosed() {
+    // Otherwise a bench applied to the next, untitled program would be remembered for (or
+    // Remove Bench would forget the bench of) the program that went.
+    programPath_.clear();
+    StartAfresh();
+}
+
+void LabBenchWindow::StartAfresh() {
+    text_ = kStarterBench;
+    if (!dialog_) return;
+    dialog_->SetText(QString::fromStdString(text_));
+    dialog_->SetProblems({});
+    Refresh();
 }
 
 void LabBenchWindow::Remember(const std::string& benchPath) { RememberBench(programPath_, benchPath); }

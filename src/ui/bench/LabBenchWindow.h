@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The bench window (View > Lab Bench): the bench file's text, where chips and boards are
-// added and wired (read by the bench reader, every problem listed with its line and column),
-// opened and saved on its own, and the boards drawn live from the machine at every refresh.
+// The bench window (View > Lab Bench): a form where chips and boards are added, wired and
+// taken out, and the bench file's text beside it (Edit as Text), both read by the bench reader
+// (every problem listed, with its field or its line and column); the bench opened and saved on
+// its own, and the boards drawn live from the machine at every refresh.
 // Opened and closed like a debug window, never on screen with the Mnemonic Pad.
 #pragma once
 
@@ -12,10 +13,13 @@
 #include <vector>
 
 #include "bench/Bench.h"
+#include "ui/bench/BenchForm.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace tarnek {
@@ -28,8 +32,11 @@ class LabBenchDialog : public QDialog {
 public:
     explicit LabBenchDialog(QWidget* parent);
 
-    // Builds one widget a board (a bench put on the bus or taken off).
-    void Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path);
+    // Builds one widget a board (a bench put on the bus or taken off); `foldWiring` folds the
+    // wiring away when a bench is on the machine (opened, not wired in this window).
+    void Rebuild(const std::vector<bench::BoardConfig>& boards, const QString& path, bool foldWiring = true);
+    // Shares the height between the wiring and the boards for the window's size.
+    void FitWiring();
     void Show(const std::vector<bench::BoardState>& boards, std::uint64_t now);
     void SetText(const QString& text);
     QString Text() const;
@@ -38,6 +45,8 @@ public:
     QPlainTextEdit* Editor() const { return text_; }
     QLabel* Problems() const { return problems_; }
     QPushButton* ApplyButton() const { return apply_; }
+    BenchForm* Form() const { return form_; }
+    QTabWidget* Tabs() const { return tabs_; }
     const std::vector<BoardWidget*>& BoardWidgets() const { return boards_; }
 
 signals:
@@ -49,7 +58,12 @@ signals:
     void VoltsChanged(std::size_t board, double volts);
 
 private:
+    void ListParts();
+
     QLabel* path_ = nullptr;
+    BenchForm* form_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QSplitter* split_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     QLabel* problems_ = nullptr;
     QPushButton* apply_ = nullptr;
@@ -81,15 +95,25 @@ public:
     std::string OpenBench(const std::string& path);
     // The bench text as written in the window: parsed and put on the bus, or its problems.
     std::string ApplyText(const std::string& text, const std::string& path);
+    // The form's chip or board written into the bench text and put on the bus, or the text
+    // kept and every problem returned (and shown at its field): empty on success.
+    std::string AddFromForm(BenchForm::Part part);
+    // The `index`-th chip or board taken out of the bench text, as AddFromForm.
+    std::string RemoveFromForm(BenchForm::Part part, std::size_t index);
     // Writes the bench text to `path` through the careful writer; the problem, empty on success.
     std::string SaveBench(const std::string& path);
     // A program was opened or saved under `programPath`: the bench last used with it comes back.
     void ProgramOpened(const std::string& programPath);
     // The program now has the name `programPath` (a first save, Save As).
     void ProgramSaved(const std::string& programPath);
+    // The program went (New, Close, an Open that failed): no path to remember a bench under
+    // until the next one is named, and the old program's bench text goes with it.
+    void ProgramClosed();
 
 private:
     void Remember(const std::string& benchPath);
+    void StartAfresh();
+    std::string ApplyEdit(const std::string& text, const bench::AddedTable* added, BenchForm::Part part);
     std::string Put(std::unique_ptr<bench::Bench> bench, const std::string& path);
     void Say(const std::string& problems);
     void AskOpen();
@@ -103,6 +127,7 @@ private:
     std::string programPath_;
     std::string text_;  // the bench text, kept while the window is closed
     std::uint64_t shownGeneration_ = ~std::uint64_t{0};
+    bool editing_ = false;  // the bench changes from the window's own wiring
 };
 
 // The profile's memory of which bench goes with which program.

@@ -10,6 +10,7 @@
 
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
+#include "execution/LabBench.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "execution/TimerWork.h"
@@ -244,31 +245,52 @@ void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
 
 // File commands: the order of their steps is DocumentCommands'.
 
+namespace {
+
+// Every reset of the program takes the bench off the machine and moves this count; a New or
+// Close the student cancelled leaves it where it was.
+std::uint64_t BenchGeneration() {
+    std::lock_guard hold(MachineLock());
+    return LabBench().Generation();
+}
+
+}  // namespace
+
 void CSimulatorView::OnFileNew() {
+    const std::uint64_t before = BenchGeneration();
     DocumentNew(file_, *this);
+    if (BenchGeneration() != before) debugWindows_.LabBench().ProgramClosed();
     RefreshAfterDocumentCommand();
 }
 
 void CSimulatorView::OnFileOpen() {
+    const std::uint64_t before = BenchGeneration();
     if (DocumentOpen(file_, *this)) {
         AddRecentFile(QString::fromStdString(file_.filePath));
         debugWindows_.LabBench().ProgramOpened(file_.filePath);
+    } else if (BenchGeneration() != before) {
+        debugWindows_.LabBench().ProgramClosed();
     }
     RefreshAfterDocumentCommand();
 }
 
 bool CSimulatorView::OpenPath(const QString& path) {
+    const std::uint64_t before = BenchGeneration();
     const bool loaded = DocumentOpenPath(file_, *this, path.toStdString());
     if (loaded) {
         AddRecentFile(path);
         debugWindows_.LabBench().ProgramOpened(file_.filePath);
+    } else if (BenchGeneration() != before) {
+        debugWindows_.LabBench().ProgramClosed();
     }
     RefreshAfterDocumentCommand();
     return loaded;
 }
 
 void CSimulatorView::OnFileClose() {
+    const std::uint64_t before = BenchGeneration();
     DocumentClose(file_, *this);
+    if (BenchGeneration() != before) debugWindows_.LabBench().ProgramClosed();
     RefreshAfterDocumentCommand();
 }
 

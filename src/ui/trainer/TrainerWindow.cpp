@@ -22,6 +22,7 @@
 #include "debugwin/DebugViewState.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
+#include "ui/bench/BoardWidgets.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/WindowPlacement.h"
@@ -38,9 +39,7 @@ QSettings Profile() {
     return QSettings(platform::ToQString(res::kSettingsOrganization), platform::ToQString(res::kSettingsApplication));
 }
 
-const QColor kLedRed(0xE0, 0x1B, 0x24);
 const QColor kLampGreen(0x26, 0xA2, 0x69);
-const QColor kLampAmber(0xE5, 0xA5, 0x0A);
 const QColor kSegmentRed(0xFF, 0x30, 0x20);
 
 // A hexadecimal port field: two upper-case digits, as every port in the program is shown.
@@ -284,42 +283,11 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
 
     // Interrupts.
     auto* irqBox = new QGroupBox(QStringLiteral("Interrupts"), this);
-    auto* irqLayout = new QGridLayout(irqBox);
-    const std::array<QString, 4> names = {QStringLiteral("TRAP"), QStringLiteral("RST 7.5"), QStringLiteral("RST 6.5"),
-                                          QStringLiteral("RST 5.5")};
-    const std::array<QString, 4> tips = {
-        QStringLiteral("Non-maskable: taken at the next instruction, to 0024"),
-        QStringLiteral("Edge: latched until taken or reset by SIM, to 003C"),
-        QStringLiteral("Level: held raised until the processor acknowledges it, to 0034"),
-        QStringLiteral("Level: held raised until the processor acknowledges it, to 002C"),
-    };
-    for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(names[i], irqBox);
-        button->setToolTip(tips[i]);
-        button->setAccessibleDescription(tips[i]);
-        button->setFocusPolicy(Qt::TabFocus);
-        const auto line = static_cast<InterruptLine>(i);
-        connect(button, &QPushButton::clicked, this, [this, line] { emit InterruptPressed(line); });
-        interruptButtons_[i] = button;
-        irqLayout->addWidget(button, 0, i);
-        pending_[i] = new LampWidget(QStringLiteral("pending"), kLampAmber, irqBox);
-        pending_[i]->SetNames(names[i] + QStringLiteral(" pending"), names[i] + QStringLiteral(" not pending"));
-        irqLayout->addWidget(pending_[i], 1, i, Qt::AlignHCenter);
-        if (i > 0) {
-            masks_[i] = new LampWidget(QStringLiteral("masked"), kLedRed, irqBox);
-            masks_[i]->SetNames(names[i] + QStringLiteral(" masked"), names[i] + QStringLiteral(" unmasked"));
-            irqLayout->addWidget(masks_[i], 2, i, Qt::AlignHCenter);
-        }
-    }
-    ie_ = new LampWidget(QStringLiteral("IE"), kLampGreen, irqBox);
-    ie_->SetNames(QStringLiteral("interrupts enabled"), QStringLiteral("interrupts disabled"));
-    irqLayout->addWidget(ie_, 2, 0, Qt::AlignHCenter);
-    sod_ = new LampWidget(QStringLiteral("SOD"), kLampAmber, irqBox);
-    sod_->SetNames(QStringLiteral("serial output 1"), QStringLiteral("serial output 0"));
-    irqLayout->addWidget(sod_, 0, 4, Qt::AlignHCenter);
-    auto* note = new QLabel(QStringLiteral("RST 6.5 and 5.5 stay raised until acknowledged."), irqBox);
-    note->setWordWrap(true);
-    irqLayout->addWidget(note, 3, 0, 1, 5);
+    auto* irqLayout = new QVBoxLayout(irqBox);
+    // The bench's interrupt panel board, as the trainer always had it.
+    interrupts_ = new InterruptBoard(irqBox);
+    connect(interrupts_, &InterruptBoard::Pressed, this, &TrainerDialog::InterruptPressed);
+    irqLayout->addWidget(interrupts_);
     layout->addWidget(irqBox);
 
     // LEDs: bit 7 on the left, as the byte reads.
@@ -329,11 +297,12 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     ledPort_ = PortBox(QStringLiteral("LED port"), ledBox);
     ledLayout->addWidget(ledPort_);
     ledLayout->addSpacing(8);
-    for (int bit = 7; bit >= 0; --bit) {
-        leds_[bit] = new LampWidget(QString::number(bit), kLedRed, ledBox);
-        leds_[bit]->SetNames(Q(LedName(bit, true)), Q(LedName(bit, false)));
-        ledLayout->addWidget(leds_[bit]);
-    }
+    // The bench's LED board on the chosen port, laid into the row as the trainer always had it.
+    const TrainerBoards boards = TrainerBoardStates({}, TrainerPorts{}, 0);
+    ledBoard_ = new LedBoard(boards.leds.config, ledBox);
+    ledBoard_->layout()->setContentsMargins(0, 0, 0, 0);
+    for (int bit = 0; bit < 8; ++bit) leds_[bit] = ledBoard_->Led(bit);
+    ledLayout->addWidget(ledBoard_);
     layout->addWidget(ledBox);
 
     // Switches.
@@ -343,11 +312,11 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     switchPort_ = PortBox(QStringLiteral("switch port"), switchBox);
     switchLayout->addWidget(switchPort_);
     switchLayout->addSpacing(8);
-    for (int bit = 7; bit >= 0; --bit) {
-        switches_[bit] = new ToggleSwitch(bit, switchBox);
-        connect(switches_[bit], &QAbstractButton::toggled, this, [this] { emit SwitchesChanged(SwitchValue()); });
-        switchLayout->addWidget(switches_[bit]);
-    }
+    switchBoard_ = new SwitchBoard(boards.switches.config, switchBox);
+    switchBoard_->layout()->setContentsMargins(0, 0, 0, 0);
+    for (int bit = 0; bit < 8; ++bit) switches_[bit] = switchBoard_->Switch(bit);
+    connect(switchBoard_, &SwitchBoard::Changed, this, [this](std::uint8_t value) { emit SwitchesChanged(value); });
+    switchLayout->addWidget(switchBoard_);
     layout->addWidget(switchBox);
 
     // Seven-segment digits.
@@ -372,13 +341,12 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     settings->addWidget(anode_);
     settings->addStretch();
     digitLayout->addLayout(settings, 0, 0);
-    auto* row = new QHBoxLayout;
-    for (int i = 0; i < kMaxDigits; ++i) {
-        digits_[i] = new SevenSegmentDigit(i + 1, digitBox);
-        row->addWidget(digits_[i]);
-    }
-    row->addStretch();
-    digitLayout->addLayout(row, 1, 0);
+    bench::BoardConfig sixDigits = boards.digits.config;
+    sixDigits.digits = kMaxDigits;  // built once with all six; the count chosen hides the rest
+    digitBoard_ = new DigitsBoard(sixDigits, digitBox);
+    digitBoard_->layout()->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kMaxDigits; ++i) digits_[i] = digitBoard_->Digit(i + 1);
+    digitLayout->addWidget(digitBoard_, 1, 0);
     auto* bits = new QLabel(QStringLiteral("Bits 0 to 6 light segments a to g, bit 7 the point."), digitBox);
     bits->setWordWrap(true);
     digitLayout->addWidget(bits, 2, 0);
@@ -393,6 +361,11 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     connect(digitCount_, &QComboBox::currentIndexChanged, this, changed);
     connect(anode_, &QRadioButton::toggled, this, changed);
 }
+
+QPushButton* TrainerDialog::InterruptButton(InterruptLine line) const { return interrupts_->Button(line); }
+LampWidget* TrainerDialog::EnableLamp() const { return interrupts_->EnableLamp(); }
+LampWidget* TrainerDialog::MaskLamp(InterruptLine line) const { return interrupts_->MaskLamp(line); }
+LampWidget* TrainerDialog::PendingLamp(InterruptLine line) const { return interrupts_->PendingLamp(line); }
 
 std::uint8_t TrainerDialog::SwitchValue() const {
     std::uint8_t value = 0;
@@ -420,22 +393,20 @@ void TrainerDialog::SetPorts(const TrainerPorts& ports) {
     digitCount_->setCurrentIndex(ports.digitCount == 6 ? 1 : 0);
     (ports.commonAnode ? anode_ : cathode_)->setChecked(true);
     for (int i = 0; i < kMaxDigits; ++i) digits_[i]->setVisible(i < ports.digitCount);
+    const TrainerBoards boards = TrainerBoardStates({}, ports, 0);
+    ledBoard_->setAccessibleName(QStringLiteral("LEDs on %1").arg(QString::fromStdString(boards.leds.config.on.text)));
+    switchBoard_->setAccessibleName(
+        QStringLiteral("DIP switches on %1").arg(QString::fromStdString(boards.switches.config.on.text)));
+    digitBoard_->setAccessibleName(
+        QStringLiteral("seven-segment digits on %1").arg(QString::fromStdString(boards.digits.config.on.text)));
     settingPorts_ = false;
 }
 
 void TrainerDialog::Show(const TrainerReading& r, const TrainerPorts& ports) {
-    for (int bit = 0; bit < 8; ++bit) leds_[bit]->SetOn((r.leds >> bit) & 1);
-    for (int i = 0; i < kMaxDigits; ++i) {
-        digits_[i]->setVisible(i < ports.digitCount);
-        digits_[i]->SetSegments(i < ports.digitCount ? r.lit[i] : 0);
-    }
-    const InterruptState& irq = r.interrupts;
-    ie_->SetOn(irq.IE);
-    masks_[1]->SetOn(irq.M75);
-    masks_[2]->SetOn(irq.M65);
-    masks_[3]->SetOn(irq.M55);
-    for (int i = 0; i < 4; ++i) pending_[i]->SetOn(IsPending(irq, static_cast<InterruptLine>(i)));
-    sod_->SetOn(irq.SOD);
+    const TrainerBoards boards = TrainerBoardStates(r, ports, SwitchValue());
+    ledBoard_->Show(boards.leds, 0);
+    digitBoard_->Show(boards.digits, 0);
+    interrupts_->Show(boards.interrupts, 0);
 }
 
 // ---------------------------------------------------------------- TrainerWindow

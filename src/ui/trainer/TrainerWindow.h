@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The trainer window (View > Trainer): interrupt buttons with the interrupt system shown
 // live, eight LEDs on an output port, eight toggle switches on an input port and a row of
-// seven-segment digits on consecutive output ports. Opened and closed like a debug window,
+// seven-segment digits on consecutive output ports. The LEDs, switches and digits are the
+// lab bench's boards (ui/bench/BoardWidgets.h) on the ports chosen here, and so is the
+// interrupt panel. Opened and closed like a debug window,
 // never on screen with the Mnemonic Pad; refreshed by the refresh pass.
 #pragma once
 
@@ -24,7 +26,11 @@ class QSpinBox;
 
 namespace tarnek {
 
+class DigitsBoard;
+class InterruptBoard;
+class LedBoard;
 class PadOrDebugWindows;
+class SwitchBoard;
 
 // A round lamp: an LED of the port, or one bit of the interrupt system.
 class LampWidget : public QWidget {
@@ -87,7 +93,7 @@ public:
 
     void Show(const TrainerReading& reading, const TrainerPorts& ports);
 
-    QPushButton* InterruptButton(InterruptLine line) const { return interruptButtons_[static_cast<int>(line)]; }
+    QPushButton* InterruptButton(InterruptLine line) const;
     LampWidget* Led(int bit) const { return leds_[bit]; }
     ToggleSwitch* Switch(int bit) const { return switches_[bit]; }
     SevenSegmentDigit* Digit(int position) const { return digits_[position - 1]; }  // from 1
@@ -97,12 +103,15 @@ public:
     QComboBox* DigitCountBox() const { return digitCount_; }
     QRadioButton* CommonAnodeButton() const { return anode_; }
     QRadioButton* CommonCathodeButton() const { return cathode_; }
-    LampWidget* EnableLamp() const { return ie_; }
-    LampWidget* MaskLamp(InterruptLine line) const { return masks_[static_cast<int>(line)]; }
-    LampWidget* PendingLamp(InterruptLine line) const { return pending_[static_cast<int>(line)]; }
+    LampWidget* EnableLamp() const;
+    LampWidget* MaskLamp(InterruptLine line) const;
+    LampWidget* PendingLamp(InterruptLine line) const;
 
     std::uint8_t SwitchValue() const;
     void SetPorts(const TrainerPorts& ports);
+    LedBoard* LedsBoard() const { return ledBoard_; }
+    SwitchBoard* SwitchesBoard() const { return switchBoard_; }
+    DigitsBoard* DisplayBoard() const { return digitBoard_; }
 
 signals:
     void InterruptPressed(InterruptLine line);
@@ -112,14 +121,13 @@ signals:
 private:
     TrainerPorts PortsFromFields() const;
 
-    std::array<QPushButton*, 4> interruptButtons_{};
-    LampWidget* ie_ = nullptr;
-    std::array<LampWidget*, 4> masks_{};  // TRAP has none: [0] stays null
-    std::array<LampWidget*, 4> pending_{};
-    LampWidget* sod_ = nullptr;
+    InterruptBoard* interrupts_ = nullptr;
     std::array<LampWidget*, 8> leds_{};
     std::array<ToggleSwitch*, 8> switches_{};
     std::array<SevenSegmentDigit*, kMaxDigits> digits_{};
+    LedBoard* ledBoard_ = nullptr;
+    SwitchBoard* switchBoard_ = nullptr;
+    DigitsBoard* digitBoard_ = nullptr;
     QSpinBox* ledPort_ = nullptr;
     QSpinBox* switchPort_ = nullptr;
     QSpinBox* digitPort_ = nullptr;

@@ -757,6 +757,14 @@ def scenario_bench(r):
     for name in ("north green lamp on", "east red lamp on", "east walk lamp on", "south green lamp on",
                  "west walk lamp on", "north red lamp off"):
         r.wait_for(lambda: r.find(bench, name=name), f"the lamp '{name}'", patience=10)
+    # The wiring unfolded: the form's every field is named by what it sets.
+    r.press(r.find(bench, name="Wiring"))
+    r.wait_for(lambda: r.find(bench, name="new chip base address, hexadecimal"), "the form's address field",
+               patience=10)
+    r.wait_for(lambda: r.find(bench, name="chip 8255@80"), "the 8255 listed on the bench", patience=10)
+    unnamed = r.unnamed_controls(bench)
+    if unnamed:
+        raise Failure(f"bench form controls without a name: {unnamed}")
 
 
 def scenario_kit(r):

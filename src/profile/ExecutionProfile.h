@@ -99,6 +99,8 @@ public:
     std::vector<AddressCost> LinesRun() const;
     ProfileSummary Summary(const ProgramListing& listing) const;
     const CallStack& Calls() const { return calls_; }
+    // The address of the instruction recorded last (the trace line's), 0 before any.
+    std::uint16_t LastAddress() const { return lastAddress_; }
     // Undo records kept (for tests and the bound).
     std::size_t UndoRecords() const { return undo_.size(); }
 
@@ -128,11 +130,12 @@ private:
     std::uint16_t stackStart_ = 0;
     std::uint16_t deepest_ = 0;
     std::uint16_t registers_ = 0;
+    std::uint16_t lastAddress_ = 0;
 };
 
-// Only the acknowledge the boundary accepts for `line`: PC at the vector, the return address
-// pushed, the routine's first instruction not run yet.
-BatchResult AcknowledgeAlone(MachineState& m, MachineTouches& touched, InterruptLine line);
+// Only the acknowledge the boundary accepts (LookAtStep's): PC at the vector, the return
+// address pushed, the routine's first instruction not run yet. Unrecorded, off the bus.
+void AcknowledgeAlone(MachineState& m);
 
 // One step of a profiled run, unrecorded (tarnek-run): an acknowledge the boundary accepts
 // (recorded alone), then the instruction, both under `number`. Returns the instruction's

@@ -167,6 +167,8 @@ BatchResult ExecutionHistory::RunProfiled(MachineState& m, MachineTouches& touch
         if (one.executed == 0 || one.halted || one.waiting) break;
         part.resumePastBreakpoint = false;
     }
+    // Only the steps the history still keeps can be stepped back over.
+    profile_->ForgetUndoBefore(Recorded() - Size());
     return total;
 }
 
@@ -315,8 +317,8 @@ void SetProfiling(ProfileUse use, bool on) {
     const auto after = static_cast<std::uint8_t>(on ? before | bit : before & ~bit);
     profileUses = after;
     if (before == 0 && after != 0) {
-        Profile().Start(Machine());
-        History().AttachProfile(&Profile());
+        RunProfile().Start(Machine());
+        History().AttachProfile(&RunProfile());
     } else if (after == 0) {
         History().AttachProfile(nullptr);
     }
@@ -325,7 +327,7 @@ void SetProfiling(ProfileUse use, bool on) {
 bool ProfilingOn() { return profileUses.load() != 0; }
 
 void RestartProfile(const MachineState& m) {
-    if (&m == &Machine() && History().AttachedProfile()) Profile().Start(m);
+    if (&m == &Machine() && History().AttachedProfile()) RunProfile().Start(m);
 }
 
 }  // namespace tarnek

@@ -160,7 +160,11 @@ void ExecutionProfile::Record(const StepLook& before, const MachineState& after,
     if (depth < 0x8000 && depth > deepest_) deepest_ = depth;
 
     undo_.push_back(record);
-    if (undo_.size() > kUndoBound) {
+    if (undo_.size() > kUndoBound) ForgetUndoBefore(undo_.front().number + 1);
+}
+
+void ExecutionProfile::ForgetUndoBefore(std::uint64_t number) {
+    while (!undo_.empty() && undo_.front().number < number) {
         calls_.ForgetOldestDropped(undo_.front().framesDropped);
         undo_.pop_front();
     }

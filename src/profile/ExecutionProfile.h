@@ -93,6 +93,9 @@ public:
     // Step Back can no longer reach the steps recorded so far (the history was forgotten):
     // their undo records go, their counts stay.
     void ForgetUndo();
+    // Step Back can no longer reach steps numbered below `number` (the history dropped them
+    // to keep within its bound): their undo records go.
+    void ForgetUndoBefore(std::uint64_t number);
 
     const LineCost& CostAt(std::uint16_t address) const { return costs_[address]; }
     // Every address that ran, in address order.
@@ -104,7 +107,7 @@ public:
     // Undo records kept (for tests and the bound).
     std::size_t UndoRecords() const { return undo_.size(); }
 
-    // Undo records kept at most; the oldest go first. More than the history ever keeps.
+    // Undo records kept at most, whatever the history keeps; the oldest go first.
     static constexpr std::size_t kUndoBound = std::size_t{4} << 20;
 
 private:
@@ -146,6 +149,6 @@ BatchResult ObservedStep(MachineState& m, MachineTouches& touched, ExecutionProf
 // The process-wide profile of the GUI's machine (kept with the other records, see
 // program/ProgramRecords.h); read and written under the machine lock. It counts only while
 // attached to the history (SetProfiling in history/ExecutionHistory.h).
-ExecutionProfile& Profile();
+ExecutionProfile& RunProfile();
 
 }  // namespace tarnek

@@ -103,6 +103,26 @@ TEST(ProfileCounts, ClearedHistoryKeepsTheCounts) {
     ExpectCosts(profile, {{0x3000, 1, 7}, {0x3002, 2, 8}, {0x3003, 1, 10}});
 }
 
+// A history bounded to a few steps drops the older ones; the profile keeps undo records
+// only for the steps Step Back can still reach, and the counts of the rest stay.
+TEST(ProfileCounts, UndoRecordsFollowTheHistorysBound) {
+    auto m = LoopMachine();
+    MachineTouches touched;
+    ExecutionHistory history(1024, 0);
+    ExecutionProfile profile;
+    profile.Start(*m);
+    history.AttachProfile(&profile);
+    ASSERT_TRUE(history.Run(*m, touched, 100, {}).halted);
+    ASSERT_TRUE(history.Truncated());
+    EXPECT_LE(profile.UndoRecords(), history.Size());
+    std::uint64_t undone = 0;
+    while (history.StepBack(*m, touched)) ++undone;
+    EXPECT_EQ(profile.Summary(ProgramListing{}).instructions, 12 - undone);
+    // What is left is the start of the run: MVI once, then DCR and JNZ as often as it got.
+    EXPECT_EQ(profile.CostAt(0x3000).count, 1u);
+    EXPECT_EQ(profile.CostAt(0x3002).count + profile.CostAt(0x3003).count + 1, 12 - undone);
+}
+
 // The deepest stack is counted from the start SP, or from an LXI SP's; a stack at the top
 // of memory (LXI SP,0000, pushes at FFFF and FFFE) wraps and is two bytes deep per push.
 TEST(ProfileCounts, DeepestStackFromTheStackStart) {

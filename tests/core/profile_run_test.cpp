@@ -35,7 +35,7 @@ protected:
     // {count, T-states} of 3002 (DCR B) and 3003 (JNZ), read under the lock.
     std::array<std::uint64_t, 4> Loop() {
         std::lock_guard guard(MachineLock());
-        const ExecutionProfile& p = Profile();
+        const ExecutionProfile& p = RunProfile();
         return {p.CostAt(0x3002).count, p.CostAt(0x3002).tStates, p.CostAt(0x3003).count, p.CostAt(0x3003).tStates};
     }
 };
@@ -53,8 +53,8 @@ TEST_F(ProfileRunTest, CountedWhileOnTakenBackAndCountedAfreshByExecute) {
     EXPECT_EQ(Loop(), (Costs{5, 20, 5, 47}));
     {
         std::lock_guard guard(MachineLock());
-        EXPECT_EQ(Profile().Summary(Listing()).tStates, 7u + 20 + 47 + 5);  // the machine counts on since Reset
-        EXPECT_EQ(Profile().Summary(Listing()).codeBytes, 7u);
+        EXPECT_EQ(RunProfile().Summary(Listing()).tStates, 7u + 20 + 47 + 5);  // the machine counts on since Reset
+        EXPECT_EQ(RunProfile().Summary(Listing()).codeBytes, 7u);
     }
 }
 

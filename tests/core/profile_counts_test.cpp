@@ -108,7 +108,7 @@ TEST(ProfileCounts, ClearedHistoryKeepsTheCounts) {
 TEST(ProfileCounts, UndoRecordsFollowTheHistorysBound) {
     auto m = LoopMachine();
     MachineTouches touched;
-    ExecutionHistory history(1024, 0);
+    ExecutionHistory history(256, 0);
     ExecutionProfile profile;
     profile.Start(*m);
     history.AttachProfile(&profile);

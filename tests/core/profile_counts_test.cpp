@@ -112,7 +112,8 @@ TEST(ProfileCounts, UndoRecordsFollowTheHistorysBound) {
     ExecutionProfile profile;
     profile.Start(*m);
     history.AttachProfile(&profile);
-    ASSERT_TRUE(history.Run(*m, touched, 100, {}).halted);
+    // Step by step, as Step Execute goes: a segment each, so the bound drops the oldest.
+    for (int i = 0; i < 100 && !history.Run(*m, touched, 1, {}).halted; ++i) {}
     ASSERT_TRUE(history.Truncated());
     EXPECT_LE(profile.UndoRecords(), history.Size());
     std::uint64_t undone = 0;

@@ -16,7 +16,8 @@ const std::string kUsageText = std::string(
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
     "                  [--interrupt-tstate T:NAME]... [--rst-calls] [--cycles]\n"
-    "                  [--timing-svg FILE] [--bench FILE [--io-log]] [--run-for-tstates N]\n"
+    "                  [--timing-svg FILE] [--profile] [--bench FILE [--io-log]]\n"
+    "                  [--run-for-tstates N]\n"
     "                  FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report FORMAT] [--output FILE]\n"
     "                  [--jobs N] [--timeout SECONDS] [--list] PATH...\n"
@@ -46,6 +47,10 @@ const std::string kUsageText = std::string(
     "                        (type, T-states, address and byte on the bus) to the JSON\n"
     "  --timing-svg FILE     write the timing diagram of the executed instructions (the first\n"
     "                        200) to FILE as SVG\n"
+    "  --profile             add \"profile\" to the JSON: instructions run, T-states, time in\n"
+    "                        microseconds at 3.072 MHz, code and data bytes, deepest stack\n"
+    "                        (bytes below the start SP or an LXI SP's), registers used,\n"
+    "                        interrupts taken, and per address run its count and T-states\n"
     "%BENCH%"
     "Grading (--grade): runs every program file (a folder: its .sim, .asm and .s files) on\n"
     "every case of the cases file and reports points and reasons.\n"
@@ -232,6 +237,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* rstCallsFlag = app.add_flag("--rst-calls", line.run.rstCalls);
     CLI::Option* cyclesFlag = app.add_flag("--cycles", line.run.cycles);
     CLI::Option* timingSvgOption = one("--timing-svg", timingSvg);
+    CLI::Option* profileFlag = app.add_flag("--profile", line.run.profile);
     CLI::Option* gradeOption = one("--grade", grade);
     CLI::Option* reportOption = one("--report", report);
     CLI::Option* outputOption = one("--output", output);
@@ -274,9 +280,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (listCommands) list = false;
     const int modes = (gradeOption->count() > 0) + check + list + similar + exporting;
     if (modes > 1) return refuse("use one of --grade, --check, --list, --similar and --export at a time");
-    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,       portOption, stepsOption,
-                                               dumpOption,   portsFlag,  traceFlag,       hexFlag,    interruptOption,
-                                               rstCallsFlag, cyclesFlag, timingSvgOption, timedOption};
+    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,       portOption,  stepsOption,
+                                               dumpOption,   portsFlag,  traceFlag,       hexFlag,     interruptOption,
+                                               rstCallsFlag, cyclesFlag, timingSvgOption, timedOption, profileFlag};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
         const char* mode = check       ? "--check"
@@ -376,6 +382,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     // run cuts its batches by the devices' T-states and does not record them.
     if ((run.cycles || !run.timingSvg.empty()) && run.lab.Active())
         return refuse("--cycles and --timing-svg cannot be combined with --bench or --run-for-tstates");
+    // The profile counts the plain run step by step; the other step-by-step runs keep their own loops.
+    if (run.profile && (run.cycles || !run.timingSvg.empty()))
+        return refuse("--profile cannot be combined with --cycles or --timing-svg yet");
+    if (run.profile && (run.lab.Active() || !run.timedInterrupts.empty()))
+        return refuse("--profile cannot be combined with --bench, --run-for-tstates or --interrupt-tstate yet");
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

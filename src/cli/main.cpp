@@ -20,6 +20,7 @@
 #include "bench/BenchFile.h"
 #include "cli/CycleRecording.h"
 #include "cli/Output.h"
+#include "cli/ProfileRun.h"
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
 #include "execution/HeadlessRun.h"
@@ -107,8 +108,12 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     tarnek::cli::StderrTrace trace;
     const tarnek::TraceWriter toStderr = trace.Writer();
     tarnek::cli::CycleRecording cycles(options);
+    tarnek::ExecutionProfile profile;
     if (WantsLabRun(options)) {
         stop = LabSingleRun(options, machine, view);
+    } else if (options.profile) {
+        stop = tarnek::cli::RunProfiled(machine, view, options.maxSteps, interrupts,
+                                        options.trace ? toStderr : tarnek::TraceWriter{}, profile);
     } else if (tarnek::cli::WantsCycles(options)) {
         if (const auto failure = cycles.Open()) return OutputFailed(*failure);
         stop = cycles.Run(machine, view, interrupts, options.trace ? toStderr : tarnek::TraceWriter{});
@@ -121,7 +126,12 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     } else {
         stop = tarnek::grading::RunMachine(machine, view, options.maxSteps, std::nullopt, &interrupts);
     }
-    const auto cyclesTail = [&cycles](std::FILE* out) { return cycles.WriteJsonTail(out); };
+    const auto cyclesTail = [&](std::FILE* out) {
+        if (!cycles.WriteJsonTail(out)) return false;
+        if (!options.profile) return true;
+        const std::string tail = tarnek::cli::ProfileJsonTail(profile, *listing, options.hex);
+        return std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
+    };
     if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options, cyclesTail))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);

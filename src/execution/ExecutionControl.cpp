@@ -40,6 +40,8 @@ void ClearRegistersAndFlags() {
     ClearFlags(Machine());
     ClearRegisters(Machine());
     ForgetHistory();
+    // A run from cleared registers is a new run: the profile counts it afresh.
+    RestartProfile(Machine());
 }
 
 void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before);
@@ -396,6 +398,7 @@ void ResetExecution(ExecutionHost& host) {
         ResetMachine(Machine(), Listing().codeStart);
         LabBench().ResetChips(Machine());
         ForgetHistory();
+        RestartProfile(Machine());
     }
     ex.halted = false;
     ex.stopRequested = false;

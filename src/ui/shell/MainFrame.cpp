@@ -176,8 +176,17 @@ void CMainFrame::CreateStatusBar() {
     }
 }
 
+void CMainFrame::ShowNote(const QString& text) {
+    if (!messagePane_) return;
+    messagePane_->setText(text);
+    messagePane_->setAccessibleName(text);
+}
+
 void CMainFrame::ShowRunState(const QString& text) {
     if (!runStatePane_ || runStatePane_->text() == text) return;
+    // A note belongs to the moment it was posted in; the next one brings the prompt back.
+    const QString idle = ToQString(res::String(res::kIdsIdleMessage));
+    if (messagePane_ && messagePane_->text() != idle) ShowNote(idle);
     runStatePane_->setText(text);
     runStatePane_->setAccessibleName(text);
     runStatePane_->setToolTip(text);

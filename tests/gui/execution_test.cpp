@@ -3,6 +3,7 @@
 // save, address and closing boxes, the enabling of menu and toolbar, the speed commands, the
 // current-line arrow with its scrolling, and quitting while a run goes on.
 #include <QFile>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -317,7 +318,7 @@ TEST_F(RunTest, TheSpeedDialogShowsItsSpeedInWordsAndCancelPutsTheOldSpeedBack) 
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), 100);
-        EXPECT_EQ(bar->accessibleName(), "Select the Execution Speed");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name), "Select the Execution Speed");
         shownAt = bar->value();
         // Home, the slow end: one a second, said in the dialog and to a screen reader.
         bar->setFocus();
@@ -601,30 +602,31 @@ TEST_F(RunTest, AClosingMessageStillQueuedWhenTheWindowGoesIsDropped) {
 }
 
 TEST_F(ArrowTest, WaitingInHltTheArrowStandsOnTheHltAndStaysThereWhenPaused) {
-    // EI, then HLT: the processor waits there for an interrupt with PC past the HLT (3004),
-    // where no line starts.
-    EnterCode(Listing(), "MVI A 01", {0x3E, 0x01});
+    // The RST masks cleared (MVI A,08; SIM), EI, then HLT: the processor waits there for an
+    // interrupt with PC past the HLT (3005), where no line starts.
+    EnterCode(Listing(), "MVI A 08", {0x3E, 0x08});
+    EnterCode(Listing(), "SIM ", {0x30});
     EnterCode(Listing(), "EI ", {0xFB});
     EnterHalt();
     FullSpeed();
     user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
     Key(Qt::Key_F5, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Frame()->RunStatePane()->text() == QStringLiteral("Waiting for an interrupt at HLT (3003)"); },
+        [&] { return Frame()->RunStatePane()->text() == QStringLiteral("Waiting for an interrupt at HLT (3004)"); },
         kWaitMs))
         << Frame()->RunStatePane()->text().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->markedLine == 3; }, kWaitMs)) << View()->markedLine;
-    EXPECT_EQ(Read().PC, 0x3004);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->markedLine == 4; }, kWaitMs)) << View()->markedLine;
+    EXPECT_EQ(Read().PC, 0x3005);
 
     user->ExpectMessage(kStopped);
     platform::Commands().Dispatch(cmd::kPause);
     ASSERT_TRUE(ScriptAnswered());
     ASSERT_TRUE(RunEnded());
     QTest::qWait(150);  // the pause's one refresh
-    EXPECT_EQ(Frame()->RunStatePane()->text(), QStringLiteral("Paused at HLT (3003)"));
-    EXPECT_EQ(View()->markedLine, 3);
-    EXPECT_EQ(GreenRows(), QList<int>{3});
-    ExpectArrowAt(3);
+    EXPECT_EQ(Frame()->RunStatePane()->text(), QStringLiteral("Paused at HLT (3004)"));
+    EXPECT_EQ(View()->markedLine, 4);
+    EXPECT_EQ(GreenRows(), QList<int>{4});
+    ExpectArrowAt(4);
 }
 
 }  // namespace

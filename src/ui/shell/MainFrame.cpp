@@ -57,6 +57,19 @@ public:
     explicit ElidingPane(QWidget* parent) : QLabel(parent) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
+    // A pane that asks for its whole text where the bar has room, and gives it up down to a
+    // few letters where not. A plain label insists on its whole text, and the bar then lays
+    // it over its neighbour (the run state drawn over "For Help, press F1" in a narrow window).
+    void ShrinkToFit() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(QStringLiteral("Mmm\u2026")) + m.left() + m.right(),
+                QLabel::minimumSizeHint().height()};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -138,15 +151,17 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
-    messagePane_ = new QLabel(ToQString(res::String(res::kIdsIdleMessage)), bar);
+    auto* message = new ElidingPane(bar);
+    message->setText(ToQString(res::String(res::kIdsIdleMessage)));
+    message->ShrinkToFit();
+    messagePane_ = message;
     messagePane_->setObjectName(QStringLiteral("MessagePane"));
-    runStatePane_ = new QLabel(bar);
+    auto* runState = new ElidingPane(bar);
+    runState->ShrinkToFit();
+    runStatePane_ = runState;
     runStatePane_->setObjectName(QStringLiteral("RunStatePane"));
     runStatePane_->setFrameShape(QFrame::Panel);
     runStatePane_->setFrameShadow(QFrame::Sunken);
-    runStatePane_->setMinimumWidth(runStatePane_->fontMetrics().horizontalAdvance(
-                                       QStringLiteral("Running in real time (3.072 MHz): 999999 instructions/s")) /
-                                   2);
     // First, at the left: the debug windows that open over the frame's lower right corner
     // on a small screen leave it in sight.
     bar->addWidget(runStatePane_);

@@ -317,9 +317,11 @@ void ArrangeWindows(QWidget* owner) {
                 QList<QSize> sizes;
                 long long room = 0;
                 for (qsizetype i = 0; i < tools.size(); ++i) {
-                    const QSize shrunk(wanted[i].width() * widthPercent / 100, wanted[i].height() * heightPercent / 100);
+                    const QSize shrunk(wanted[i].width() * widthPercent / 100,
+                                       wanted[i].height() * heightPercent / 100);
                     sizes << shrunk.expandedTo(least[i]).boundedTo(area.size());
-                    if (tools[i]->layout()) room += static_cast<long long>(sizes.back().width()) * sizes.back().height();
+                    if (tools[i]->layout())
+                        room += static_cast<long long>(sizes.back().width()) * sizes.back().height();
                 }
                 const QList<QRect> frames = ArrangedFrames(area, mainMinimum, sizes);
                 if (Overlapping(frames) || room <= bestRoom) continue;

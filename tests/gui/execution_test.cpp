@@ -2,8 +2,8 @@
 // The Build commands on screen: runs on the run thread with the scripted user answering the
 // save, address and closing boxes, the enabling of menu and toolbar, the speed commands, the
 // current-line arrow with its scrolling, and quitting while a run goes on.
-#include <QFile>
 #include <QAccessible>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -301,6 +301,44 @@ TEST_F(RunTest, SteppingEnablesGoAndResetUntilTheHalt) {
     EXPECT_EQ(Enabled(), "Step Execute Reset");  // Execute runs it again
 }
 
+TEST_F(RunTest, WithBothRunOptionsOffALabRunsAgainAndAgainWithoutABox) {
+    EnterFirstProgram();
+    FullSpeed();
+    const auto checked = [](int id) {
+        platform::Commands().UpdatePass();
+        return platform::Commands().Action(id)->isChecked();
+    };
+    EXPECT_TRUE(checked(cmd::kAskStartAddress));
+    EXPECT_TRUE(checked(cmd::kShowExecutionCompleted));
+    platform::Commands().Dispatch(cmd::kAskStartAddress);
+    platform::Commands().Dispatch(cmd::kShowExecutionCompleted);
+    EXPECT_FALSE(checked(cmd::kAskStartAddress));
+    EXPECT_FALSE(checked(cmd::kShowExecutionCompleted));
+
+    // Only the first run's save asks anything; no address dialog, no closing box.
+    user->ExpectSaveFile(Path("lab.sim"));
+    for (int run = 0; run < 2; ++run) {
+        Key(Qt::Key_F5, Qt::ControlModifier);
+        ASSERT_TRUE(RunEnded());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame()->MessagePane()->text() == kCompleted; }, kWaitMs))
+            << run << ": " << Frame()->MessagePane()->text().toStdString();
+        EXPECT_EQ(Read().A, 0x05);
+        EXPECT_EQ(Frame()->RunStatePane()->text(), "Halted at 3002 (HLT)");
+    }
+    EXPECT_TRUE(user->ScriptDone());
+
+    // The profile keeps the choice for the next session; turned on again for the next test.
+    ResetProgram();
+    app.reset();
+    app = std::make_unique<CSimulatorApp>();
+    ASSERT_TRUE(app->InitInstance({}, QSize(1024, 768)));
+    EXPECT_FALSE(checked(cmd::kAskStartAddress));
+    EXPECT_FALSE(checked(cmd::kShowExecutionCompleted));
+    platform::Commands().Dispatch(cmd::kAskStartAddress);
+    platform::Commands().Dispatch(cmd::kShowExecutionCompleted);
+    EXPECT_TRUE(checked(cmd::kAskStartAddress) && checked(cmd::kShowExecutionCompleted));
+}
+
 // ---- speed ------------------------------------------------------------------------------------
 
 TEST_F(RunTest, TheSpeedDialogShowsItsSpeedInWordsAndCancelPutsTheOldSpeedBack) {

@@ -449,7 +449,9 @@ void CSimulatorView::ShowRunState() {
 
 void CSimulatorView::RefreshAfterDocumentCommand() {
     // Open windows show the program now in memory, not the one before; the status bar no
-    // longer explains the last instruction of the program that was there.
+    // longer explains the last instruction of the program that was there, and no line of it
+    // stays chosen for Ctrl+F8.
+    runControl_.ChooseLine(std::nullopt);
     debugWindows_.Refresh(CurrentRefreshScope());
     ShowRunState();
     ShowExplanation();

@@ -303,12 +303,19 @@ void ArrangeWindows(QWidget* owner) {
     const QRect area = screen->availableGeometry();
     // The listing wants room to be read: a third of the width, half the height at least.
     // Where even that leaves no room (a small screen zoomed in), the least it can be.
-    const QSize mainLeast = owner->minimumSizeHint().expandedTo(owner->minimumSize()) + ownerExtra;
+    QSize mainLeast = owner->minimumSizeHint().expandedTo(owner->minimumSize()) + ownerExtra;
+    // A program window of fixed width inside the main window is read whole: the main window
+    // keeps room for the widest of them (its listing's last opcode column, its status bar).
+    if (const auto* main = qobject_cast<const QMainWindow*>(owner); main && main->centralWidget()) {
+        const int around = owner->width() - main->centralWidget()->width();
+        for (const QMdiSubWindow* sub : main->centralWidget()->findChildren<QMdiSubWindow*>())
+            mainLeast.setWidth(std::max(mainLeast.width(), sub->minimumWidth() + around + 4 + ownerExtra.width()));
+    }
     // Each window that scrolls gives up width and height apart, in tenths down to 30 %: a
     // wide window under the program window, a tall one in a column. Of the layouts without
     // overlap the one that leaves those windows the most room wins, so the trainer a student
-    // works in is not cut to a corner of itself when the fixed windows could go elsewhere;
-    // the roomier program window decides between equals.
+    // works in is not cut to a corner of itself when the fixed windows could go elsewhere.
+    // The program window's room is not counted: it would take the trainer's width for rows.
     QList<QRect> placed;
     long long bestRoom = -1;
     for (const QSize& mainMinimum : {mainLeast.expandedTo(QSize(area.width() / 3, area.height() / 2)), mainLeast}) {

@@ -165,11 +165,12 @@ void CMainFrame::CreateStatusBar() {
     // First, at the left: the debug windows that open over the frame's lower right corner
     // on a small screen leave it in sight.
     bar->addWidget(runStatePane_);
-    bar->addWidget(messagePane_, 1);
+    // The two panes before the explanation ask only for their texts; the explanation takes the rest.
+    bar->addWidget(messagePane_);
     explanationPane_ = new ElidingPane(bar);
     // Read by its text, as the other panes are.
     explanationPane_->setObjectName(QStringLiteral("ExplanationPane"));
-    bar->addWidget(explanationPane_, 2);
+    bar->addWidget(explanationPane_, 1);
     zoomPane_ = new QLabel(bar);
     zoomPane_->setObjectName(QStringLiteral("ZoomPane"));
     zoomPane_->setFrameShape(QFrame::Panel);

@@ -303,14 +303,19 @@ void ArrangeWindows(QWidget* owner) {
     const QRect area = screen->availableGeometry();
     // The listing wants room to be read: a third of the width, half the height at least.
     // Where even that leaves no room (a small screen zoomed in), the least it can be.
-    QSize mainLeast = owner->minimumSizeHint().expandedTo(owner->minimumSize()) + ownerExtra;
-    // A program window of fixed width inside the main window is read whole: the main window
-    // keeps room for the widest of them (its listing's last opcode column, its status bar).
+    const QSize mainLeast = owner->minimumSizeHint().expandedTo(owner->minimumSize()) + ownerExtra;
+    // A program window of fixed width inside the main window is read whole where the screen
+    // allows it: the comfortable size keeps room for the widest (its listing's last opcode
+    // column, its status bar).
+    QSize mainComfort = mainLeast.expandedTo(QSize(area.width() / 3, area.height() / 2));
     if (const auto* main = qobject_cast<const QMainWindow*>(owner); main && main->centralWidget()) {
         const int around = owner->width() - main->centralWidget()->width();
         for (const QMdiSubWindow* sub : main->centralWidget()->findChildren<QMdiSubWindow*>())
-            mainLeast.setWidth(std::max(mainLeast.width(), sub->minimumWidth() + around + 4 + ownerExtra.width()));
+            mainComfort.setWidth(std::max(mainComfort.width(), sub->minimumWidth() + around + 4 + ownerExtra.width()));
     }
+    long long wantedRoom = 0;
+    for (qsizetype i = 0; i < tools.size(); ++i)
+        if (tools[i]->layout()) wantedRoom += static_cast<long long>(wanted[i].width()) * wanted[i].height();
     // Each window that scrolls gives up width and height apart, in tenths down to 30 %: a
     // wide window under the program window, a tall one in a column. Of the layouts without
     // overlap the one that leaves those windows the most room wins, so the trainer a student
@@ -318,7 +323,7 @@ void ArrangeWindows(QWidget* owner) {
     // The program window's room is not counted: it would take the trainer's width for rows.
     QList<QRect> placed;
     long long bestRoom = -1;
-    for (const QSize& mainMinimum : {mainLeast.expandedTo(QSize(area.width() / 3, area.height() / 2)), mainLeast}) {
+    for (const QSize& mainMinimum : {mainComfort, mainLeast}) {
         for (int widthPercent = 100; widthPercent >= 30; widthPercent -= 10) {
             for (int heightPercent = 100; heightPercent >= 30; heightPercent -= 10) {
                 QList<QSize> sizes;
@@ -336,7 +341,9 @@ void ArrangeWindows(QWidget* owner) {
                 placed = frames;
             }
         }
-        if (bestRoom >= 0) break;
+        // The comfortable program window gives way only where it would leave the windows
+        // that scroll less than half their room.
+        if (bestRoom >= 0 && bestRoom * 2 >= wantedRoom) break;
     }
     // Nothing fits even at the least: the smallest sizes, overlapping the least they can.
     if (placed.isEmpty()) placed = ArrangedFrames(area, mainLeast, least);

@@ -185,9 +185,10 @@ TEST_F(WindowManagerTest, TheTrainerIsNeverCoveredAtExecuteAndArrangeWindowsLays
     all << Frame();
     EXPECT_TRUE(ApartAndOnScreen(all, screen));
     // The trainer is the window the student works in: it keeps a good part of its panel
-    // (at 800x600 it once got 150x155 of about 470x600, its buttons out of sight).
+    // (at 800x600 it once got 150x155 of about 500x575, a twelfth, its buttons out of sight;
+    // now a fifth at least, beside a program window that shows its listing whole).
     const QSize trainerGot = trainer->size();
-    EXPECT_GE(trainerGot.width() * trainerGot.height() * 4, trainerWants.width() * trainerWants.height())
+    EXPECT_GE(trainerGot.width() * trainerGot.height() * 5, trainerWants.width() * trainerWants.height())
         << trainerGot.width() << "x" << trainerGot.height() << " of " << trainerWants.width() << "x"
         << trainerWants.height();
     // However narrow the program window is left, the run state and the prompt lie side by

@@ -313,9 +313,6 @@ void ArrangeWindows(QWidget* owner) {
         for (const QMdiSubWindow* sub : main->centralWidget()->findChildren<QMdiSubWindow*>())
             mainComfort.setWidth(std::max(mainComfort.width(), sub->minimumWidth() + around + 4 + ownerExtra.width()));
     }
-    long long wantedRoom = 0;
-    for (qsizetype i = 0; i < tools.size(); ++i)
-        if (tools[i]->layout()) wantedRoom += static_cast<long long>(wanted[i].width()) * wanted[i].height();
     // Each window that scrolls gives up width and height apart, in tenths down to 30 %: a
     // wide window under the program window, a tall one in a column. Of the layouts without
     // overlap the one that leaves those windows the most room wins, so the trainer a student
@@ -323,7 +320,9 @@ void ArrangeWindows(QWidget* owner) {
     // The program window's room is not counted: it would take the trainer's width for rows.
     QList<QRect> placed;
     long long bestRoom = -1;
-    for (const QSize& mainMinimum : {mainComfort, mainLeast}) {
+    // Then a narrower program window that keeps half the height for rows, then the least.
+    const QSize mainNarrow = mainLeast.expandedTo(QSize(0, area.height() / 2));
+    for (const QSize& mainMinimum : {mainComfort, mainNarrow, mainLeast}) {
         for (int widthPercent = 100; widthPercent >= 30; widthPercent -= 10) {
             for (int heightPercent = 100; heightPercent >= 30; heightPercent -= 10) {
                 QList<QSize> sizes;
@@ -341,9 +340,7 @@ void ArrangeWindows(QWidget* owner) {
                 placed = frames;
             }
         }
-        // The comfortable program window gives way only where it would leave the windows
-        // that scroll less than half their room.
-        if (bestRoom >= 0 && bestRoom * 2 >= wantedRoom) break;
+        if (bestRoom >= 0) break;
     }
     // Nothing fits even at the least: the smallest sizes, overlapping the least they can.
     if (placed.isEmpty()) placed = ArrangedFrames(area, mainLeast, least);

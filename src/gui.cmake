@@ -49,6 +49,7 @@ add_library(tarnek_gui STATIC
   ui/bench/LabBenchWindow.cpp ui/bench/LabBenchWindow.h
   # trainer
   ui/trainer/MachineOptionsCommands.cpp ui/trainer/MachineOptionsCommands.h
+  ui/execution/RunPromptsCommands.cpp ui/execution/RunPromptsCommands.h
   ui/trainer/TrainerWindow.cpp ui/trainer/TrainerWindow.h
   # timing: the Timing Diagram window, its painting, export and printing
   ui/timing/TimingExport.cpp ui/timing/TimingExport.h

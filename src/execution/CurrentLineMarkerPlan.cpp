@@ -7,6 +7,10 @@
 
 namespace tarnek {
 
+std::uint16_t ArrowAddress(std::uint16_t pc, bool waitingInHlt) {
+    return waitingInHlt ? static_cast<std::uint16_t>(pc - 1) : pc;
+}
+
 int MarkerRow(const ProgramListing& listing, std::uint16_t pc) {
     int row = 0;
     for (int i = 0; i < listing.codeCount; ++i)

@@ -18,6 +18,10 @@ struct MarkerPoint {
     bool operator==(const MarkerPoint&) const = default;
 };
 
+// The address the arrow points at: PC, or the HLT itself while the machine waits in it for an
+// interrupt (PC has moved past the one-byte HLT, and there may be no line there at all).
+std::uint16_t ArrowAddress(std::uint16_t pc, bool waitingInHlt);
+
 // The row (line index + 1) whose code line starts at pc; the last such line wins, 0 when none.
 int MarkerRow(const ProgramListing& listing, std::uint16_t pc);
 

@@ -10,6 +10,7 @@
 #include "execution/LabBench.h"
 #include "execution/Preparation.h"
 #include "execution/RunDisplay.h"
+#include "execution/RunPrompts.h"
 #include "execution/RunThread.h"
 #include "history/Changes.h"
 #include "history/ExecutionHistory.h"
@@ -45,15 +46,6 @@ void ClearRegistersAndFlags() {
 }
 
 void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before);
-
-// The dialog is preset with the address of code line 0; nothing on Cancel.
-std::optional<std::uint16_t> AskExecutionAddress(ExecutionHost& host) {
-    const std::string preset = FormatHex(Listing().codeLines[0].address, 4);
-    host.ActivateMainWindow();
-    const auto text = host.AskExecutionAddress(preset);
-    if (!text) return std::nullopt;
-    return ParseHex(*text);
-}
 
 void SetPC(std::uint16_t address) {
     std::lock_guard guard(MachineLock());
@@ -162,7 +154,7 @@ void StepExecute(ExecutionHost& host) {
     if (first) {
         std::optional<ProgramListing> before;
         if (!StageFirstRun(host, before)) return;
-        address = AskExecutionAddress(host);
+        address = RunStartAddress(host);
         if (!address) {
             CallOffFirstRun(host, before);
             return;
@@ -177,8 +169,7 @@ void StepExecute(ExecutionHost& host) {
         host.UpdateDebugWindows();
     }
     if (ex.halted) {
-        host.ActivateMainWindow();
-        host.ShowMessage(kExecutionCompleted);
+        ShowExecutionCompleted(host);
         return;
     }
     const std::string refused = StepOne(ex);
@@ -187,10 +178,7 @@ void StepExecute(ExecutionHost& host) {
         host.ActivateMainWindow();
         host.ShowMessage(refused);
     }
-    if (ex.halted) {
-        host.ActivateMainWindow();
-        host.ShowMessage(kExecutionCompleted);
-    }
+    if (ex.halted) ShowExecutionCompleted(host);
 }
 
 namespace {
@@ -212,7 +200,7 @@ void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     const bool first = ex.preparePending;
     std::optional<ProgramListing> before;
     if (first && !StageFirstRun(host, before)) return;
-    const std::optional<std::uint16_t> address = AskExecutionAddress(host);
+    const std::optional<std::uint16_t> address = RunStartAddress(host);
     if (!address) {
         CallOffFirstRun(host, before);
         return;

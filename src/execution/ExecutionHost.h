@@ -16,6 +16,9 @@ namespace tarnek {
 struct RunMessageSink {
     // The run's closing OK box ("Execution Completed", the stop message).
     virtual void PostRunMessage(std::string text) = 0;
+    // The same words without a box: a note in the status bar (Options > "Show Execution
+    // Completed" off). A host without a status bar shows nothing.
+    virtual void PostRunNote(std::string /*text*/) {}
     virtual ~RunMessageSink() = default;
 };
 

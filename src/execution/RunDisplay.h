@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "execution/ExecutionState.h"
@@ -38,19 +39,32 @@ void ResetRunDisplay(RunDisplayState& display);
 
 inline constexpr int kSpeedTrackbarMin = 0;
 inline constexpr int kSpeedTrackbarMax = 100;
+// Positions a tenfold speed apart: 0 is one instruction a second, 14 ten, 28 a hundred, ...
+inline constexpr int kSpeedDecade = 14;
+// The start-up speed, ten instructions a second: the start-up delay of 100 ms.
+inline constexpr int kSpeedStartPosition = kSpeedDecade;
+// A toolbar button's step: half a decade, about three times faster or slower.
+inline constexpr int kSpeedButtonStep = kSpeedDecade / 2;
 
-// 100 / (position * 0.98 + 2): 50 ms at 0, 1 ms from 49 to 99; none at all from the
-// slider's right end (100) up, so its "Fast" end and the Increase button reach full speed.
+// Instructions a second at a position, 10^(position / 14): 1 at 0 (and below), 10 at 14,
+// about 12 million at 99; 0 from the slider's right end (100) up, which is full speed.
+double InstructionsPerSecondAt(int speedPosition);
+// The delay between two instructions in milliseconds, 1000 / that rate: 1000 ms at 0,
+// 100 ms at 14, 1 ms at 42, 0.001 ms at 84; none at all (full speed) from 100 up.
 double DelayForPosition(int speedPosition);
-// The whole milliseconds the run thread sleeps for a delay; the fraction is dropped.
+// The speed in words, as the dialog shows it: "1 instr/s", "32 instr/s", "10,000 instr/s",
+// "Full speed"; two significant digits.
+std::string SpeedText(int speedPosition);
+// The whole milliseconds of a delay (the fraction dropped), for the run state's words.
 int DelayMilliseconds(double delay);
 
 // Where the Set Execution Speed trackbar starts: positions beyond its range show at the end.
 int SpeedDialogPosition(int speedPosition);
-// OK in the speed dialog: the trackbar position becomes the speed.
+// A trackbar position becomes the speed (the dialog does so as the slider moves, so a run
+// follows at once, and again with the old position on Cancel).
 void SetExecutionSpeed(int& speedPosition, int trackbarPosition, RunDisplayState& display = RunDisplay());
-// The toolbar buttons: five steps at a time; the delay is recomputed even when the position
-// stays, so the first press after start-up leaves the starting 100 ms.
+// The toolbar buttons: half a decade at a time, within the slider's range; the delay is
+// recomputed even when the position stays.
 void DecreaseExecutionSpeed(int& speedPosition, RunDisplayState& display = RunDisplay());
 void IncreaseExecutionSpeed(int& speedPosition, RunDisplayState& display = RunDisplay());
 

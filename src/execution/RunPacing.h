@@ -3,9 +3,13 @@
 // instructions the batch may run and how long to wait first, at one of three speeds:
 //   real time    batches of RealTimePacer::kBatchLimit, waiting while the simulated 8085
 //                clock is ahead of the wall clock;
-//   full speed   (a delay under 1 ms) batches of kFullSpeedBatch, never waiting;
-//   the delay    one instruction at a time, the whole milliseconds of the delay after each.
-// The speed is read before every batch, so a speed command takes effect during a run.
+//   full speed   (no delay) batches of kFullSpeedBatch, never waiting;
+//   the delay    one instruction every `delay` milliseconds on the wall clock: one at a
+//                time with a wait between them for slow speeds, batches as large as the
+//                clock has owed since the last for fast ones (a delay of 0.001 ms is a
+//                million instructions a second, far more than one sleep a instruction allows).
+// The speed is read before every batch and no wait is longer than kLongestWait, so a speed
+// command takes effect during a run, within that time even at one instruction a second.
 #pragma once
 
 #include <chrono>
@@ -27,6 +31,11 @@ public:
     static constexpr std::uint32_t kFullSpeedBatch = 16384;
     // HLT waiting for an interrupt does not spin: at least this long between its batches.
     static constexpr std::chrono::milliseconds kHaltWaitPause{1};
+    // A wait is cut into pieces of at most this, each followed by a look at the speed.
+    static constexpr std::chrono::milliseconds kLongestWait{50};
+    // A run this far behind its delay's clock (a long refresh, a debugger) counts afresh
+    // instead of racing to catch up.
+    static constexpr std::chrono::milliseconds kLagLimit{100};
 
     struct Step {
         std::uint32_t instructions = 0;  // the batch's limit
@@ -46,8 +55,12 @@ private:
     const RunDisplayState& display_;
     RealTimePacer pacer_;
     bool pacing_ = false;       // the pacer counts from the first real-time batch on
-    bool delayOwed_ = false;    // an instruction ran since the last wait
     bool haltWaiting_ = false;  // the last batch ended in HLT waiting for an interrupt
+    // The delay's clock: instructions run since `rateStart_` at `rateDelay_` ms each.
+    bool rated_ = false;
+    double rateDelay_ = 0;
+    Clock::time_point rateStart_{};
+    std::uint64_t rateCount_ = 0;
 };
 
 }  // namespace tarnek

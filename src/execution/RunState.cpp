@@ -56,8 +56,11 @@ std::string RunStatusText(const RunStatus& status, const RunSpeed& speed) {
     std::string text;
     if (speed.realTime) {
         text = "Running in real time (3.072 MHz)";
-    } else if (speed.delayMs < 1.0) {
+    } else if (!(speed.delayMs > 0.0)) {
         text = "Running at full speed";
+    } else if (speed.delayMs < 1.0) {
+        // Faster than a millisecond an instruction: the rate set, then the rate seen.
+        text = "Running, paced to " + Rate(1000.0 / speed.delayMs);
     } else {
         char delay[48];
         std::snprintf(delay, sizeof delay, "Running, %d ms per instruction", static_cast<int>(speed.delayMs));

@@ -40,7 +40,7 @@ RunStatus CurrentRunStatus(const ExecutionState& ex, bool runThreadRunning, std:
 // How a run is paced, for its status text.
 struct RunSpeed {
     bool realTime = false;
-    double delayMs = 0;                // the instruction delay; under 1 ms is full speed
+    double delayMs = 0;                // the instruction delay; none is full speed
     double instructionsPerSecond = 0;  // measured; 0 while unknown
 };
 

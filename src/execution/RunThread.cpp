@@ -7,6 +7,7 @@
 #include "execution/LabBench.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunPacing.h"
+#include "execution/RunPrompts.h"
 #include "history/Changes.h"
 #include "history/ExecutionHistory.h"
 #include "machine/Interpreter.h"
@@ -29,7 +30,7 @@ void CloseRun(ExecutionState& ex, bool atBreakpoint, RunMessageSink& sink) {
     const bool quiet = ex.kitRun.exchange(false);
     if (atBreakpoint) EnterPaused(ex);
     if (ex.halted) {
-        if (!quiet) sink.PostRunMessage(std::string(kExecutionCompleted));
+        if (!quiet) PostExecutionCompleted(sink);
         EnterPaused(ex);
         ex.stopRequested = false;
     } else if (ex.stopRequested && !quiet) {
@@ -175,6 +176,11 @@ void RunThreadOwner::SleepFor(std::chrono::nanoseconds time) {
 void RunThreadOwner::Forwarder::PostRunMessage(std::string text) {
     std::lock_guard guard(owner.mutex_);
     if (owner.host_) owner.host_->PostRunMessage(std::move(text));
+}
+
+void RunThreadOwner::Forwarder::PostRunNote(std::string text) {
+    std::lock_guard guard(owner.mutex_);
+    if (owner.host_) owner.host_->PostRunNote(std::move(text));
 }
 
 }  // namespace tarnek

@@ -54,6 +54,7 @@ private:
     struct Forwarder final : RunMessageSink {
         explicit Forwarder(RunThreadOwner& host) : owner(host) {}
         void PostRunMessage(std::string text) override;
+        void PostRunNote(std::string text) override;
         RunThreadOwner& owner;
     };
     void Join(bool quiet);

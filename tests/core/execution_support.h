@@ -80,6 +80,13 @@ public:
         changed_.notify_all();
     }
 
+    void PostRunNote(std::string text) override {
+        Record("note: " + text);
+        std::lock_guard guard(mutex_);
+        ++runMessages_;
+        changed_.notify_all();
+    }
+
     std::vector<std::string> Events() const {
         std::lock_guard guard(mutex_);
         return events_;

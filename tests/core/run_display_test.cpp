@@ -11,37 +11,51 @@ namespace {
 
 // ---- speed --------------------------------------------------------------------------------------
 
-TEST(InstructionDelay, WholeMillisecondsSleptPerPosition) {
+// A tenfold speed every 14 positions from one instruction a second: 10^(p/14) a second,
+// 1000 / that milliseconds apart. Worked by hand: 10^(7/14) = 3.162..., 10^(21/14) = 31.62...,
+// 10^(49/14) = 3162.3..., 10^(99/14) = 11,787,686...
+TEST(InstructionDelay, FromOneInstructionASecondToFullSpeed) {
     struct Case {
-        int position, ms;
+        int position;
+        double delayMs;
+        const char* text;
     };
-    for (const Case c : {Case{-2, 2499}, Case{-1, 98}, Case{0, 50}, Case{1, 33}, Case{2, 25}, Case{10, 8}, Case{48, 2}})
-        EXPECT_EQ(DelayMilliseconds(DelayForPosition(c.position)), c.ms) << c.position;
-    for (int position = 49; position <= 99; ++position)
-        EXPECT_EQ(DelayMilliseconds(DelayForPosition(position)), 1) << position;
-    // The slider's right end is full speed, as are the Increase button's 101 to 104.
-    for (int position = 100; position <= 104; ++position) EXPECT_EQ(DelayForPosition(position), 0.0) << position;
+    for (const Case c :
+         {Case{-3, 1000.0, "1 instr/s"}, Case{0, 1000.0, "1 instr/s"}, Case{7, 316.228, "3.2 instr/s"},
+          Case{14, 100.0, "10 instr/s"}, Case{21, 31.6228, "32 instr/s"}, Case{28, 10.0, "100 instr/s"},
+          Case{42, 1.0, "1,000 instr/s"}, Case{49, 0.316228, "3,200 instr/s"}, Case{56, 0.1, "10,000 instr/s"},
+          Case{84, 0.001, "1,000,000 instr/s"}, Case{99, 0.0000848341, "12,000,000 instr/s"},
+          Case{100, 0.0, "Full speed"}, Case{104, 0.0, "Full speed"}}) {
+        EXPECT_NEAR(DelayForPosition(c.position), c.delayMs, c.delayMs * 1e-5) << c.position;
+        EXPECT_EQ(SpeedText(c.position), c.text) << c.position;
+    }
+    // Every step of the slider is faster than the one before it: no jump, no plateau.
+    for (int position = 1; position < kSpeedTrackbarMax; ++position)
+        EXPECT_LT(DelayForPosition(position), DelayForPosition(position - 1) * 0.9) << position;
 }
 
-TEST(InstructionDelay, StartsAtAHundredMilliseconds) {
+TEST(InstructionDelay, StartsAtAHundredMillisecondsWhereTheSliderStarts) {
     const RunDisplayState display;
     EXPECT_EQ(DelayMilliseconds(display.instructionDelay), 100);
+    EXPECT_DOUBLE_EQ(DelayForPosition(kSpeedStartPosition), display.instructionDelay.load());
 }
 
 struct SpeedStep {
     const char* name;
     void (*command)(int&, RunDisplayState&);
-    int from, to, ms;
+    int from, to;
+    double delayMs;
 };
 
 class SpeedButtons : public ::testing::TestWithParam<SpeedStep> {};
 
-TEST_P(SpeedButtons, MoveFiveAndRecomputeTheDelay) {
+TEST_P(SpeedButtons, MoveHalfADecadeWithinTheSlidersRange) {
     RunDisplayState display;
+    display.instructionDelay = 123.0;  // whatever was set before: the button sets its own
     int position = GetParam().from;
     GetParam().command(position, display);
     EXPECT_EQ(position, GetParam().to);
-    EXPECT_EQ(DelayMilliseconds(display.instructionDelay), GetParam().ms);
+    EXPECT_NEAR(display.instructionDelay, GetParam().delayMs, GetParam().delayMs * 1e-5);
 }
 
 void Decrease(int& p, RunDisplayState& d) { DecreaseExecutionSpeed(p, d); }
@@ -50,14 +64,12 @@ void Increase(int& p, RunDisplayState& d) { IncreaseExecutionSpeed(p, d); }
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Positions, SpeedButtons,
-    ::testing::Values(SpeedStep{"DecreaseFromZeroKeepsItButLeavesTheStartDelay", Decrease, 0, 0, 50},
-                      SpeedStep{"DecreaseFromSeven", Decrease, 7, 2, 25},
-                      SpeedStep{"DecreaseFromThree", Decrease, 3, -2, 2499},
-                      SpeedStep{"DecreaseFromMinusTwo", Decrease, -2, -2, 2499},
-                      SpeedStep{"DecreaseFromTwo", Decrease, 2, 2, 25},
-                      SpeedStep{"IncreaseFromNinetyFive", Increase, 95, 100, 0},
-                      SpeedStep{"IncreaseFromNinetyNine", Increase, 99, 104, 0},
-                      SpeedStep{"IncreaseFromHundred", Increase, 100, 100, 0}),
+    ::testing::Values(SpeedStep{"DecreaseFromTheStart", Decrease, 14, 7, 316.228},
+                      SpeedStep{"DecreaseFromThreeStopsAtOneASecond", Decrease, 3, 0, 1000.0},
+                      SpeedStep{"DecreaseFromZeroStays", Decrease, 0, 0, 1000.0},
+                      SpeedStep{"IncreaseFromTheStart", Increase, 14, 21, 31.6228},
+                      SpeedStep{"IncreaseFromNinetyFiveReachesFullSpeed", Increase, 95, 100, 0.0},
+                      SpeedStep{"IncreaseFromHundredStays", Increase, 100, 100, 0.0}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 // clang-format on
 
@@ -66,11 +78,11 @@ TEST(SpeedDialog, StartsClampedAndOkSetsThePosition) {
     EXPECT_EQ(SpeedDialogPosition(104), 100);
     EXPECT_EQ(SpeedDialogPosition(37), 37);
 
-    // OK without moving the slider right after start-up: 100 ms become 50 ms.
+    // OK without moving the slider right after start-up keeps the start-up 100 ms.
     RunDisplayState display;
-    int position = 0;
+    int position = kSpeedStartPosition;
     SetExecutionSpeed(position, SpeedDialogPosition(position), display);
-    EXPECT_EQ(DelayMilliseconds(display.instructionDelay), 50);
+    EXPECT_EQ(display.instructionDelay, 100.0);
 
     // From 104 the dialog shows 100, and OK keeps full speed at the right end.
     position = 104;

@@ -36,24 +36,53 @@ TEST_F(RunPacingTest, FullSpeedRunsLongBatchesWithoutWaiting) {
     }
 }
 
-TEST_F(RunPacingTest, ADelayRunsOneInstructionThenSleepsItsWholeMilliseconds) {
+TEST_F(RunPacingTest, ASlowDelayRunsOneInstructionAtATimeOnTheWallClock) {
     display.instructionDelay = 2.5;
     RunPacing::Step step = pacing.Next(t0);
     EXPECT_EQ(step.instructions, 1u);
     EXPECT_EQ(step.wait, 0ns) << "the first instruction runs at once";
     pacing.Ran(Ran(1), 4);
-    step = pacing.Next(t0);
-    EXPECT_EQ(step.wait, 2ms) << "the fraction is dropped";
+    step = pacing.Next(t0 + 500us);
+    EXPECT_EQ(step.wait, 2ms) << "due 2.5 ms after the first, fraction and all";
     pacing.Waited();
-    step = pacing.Next(t0);
-    EXPECT_EQ(step.wait, 0ns) << "one sleep per instruction";
+    step = pacing.Next(t0 + 2500us);
+    EXPECT_EQ(step.wait, 0ns);
     EXPECT_EQ(step.instructions, 1u);
 
-    // A speed command during the run counts from the next instruction on.
+    // One a second: the wait is cut into pieces, each followed by a look at the speed.
+    display.instructionDelay = 1000.0;
     pacing.Ran(Ran(1), 4);
-    display.instructionDelay = 0.5;
-    step = pacing.Next(t0);
+    step = pacing.Next(t0 + 3ms);
+    EXPECT_EQ(step.instructions, 1u) << "a new speed counts from now";
+    EXPECT_EQ(step.wait, 0ns);
+    pacing.Ran(Ran(1), 4);
+    EXPECT_EQ(pacing.Next(t0 + 3ms).wait, RunPacing::kLongestWait);
+    pacing.Waited();
+    EXPECT_EQ(pacing.Next(t0 + 963ms).wait, 40ms);
+    // Moved to full speed in the middle of that second: the next batch goes at once.
+    display.instructionDelay = 0.0;
+    step = pacing.Next(t0 + 964ms);
     EXPECT_EQ(step.instructions, RunPacing::kFullSpeedBatch);
+    EXPECT_EQ(step.wait, 0ns);
+}
+
+TEST_F(RunPacingTest, AFastDelayRunsWhatTheClockOwesInOneBatch) {
+    // 0.01 ms: a hundred thousand instructions a second, far more than one sleep each allows.
+    display.instructionDelay = 0.01;
+    RunPacing::Step step = pacing.Next(t0);
+    EXPECT_EQ(step.instructions, 1u);
+    pacing.Ran(Ran(1), 4);
+    EXPECT_EQ(pacing.Next(t0 + 5us).wait, 5us);
+    pacing.Waited();
+    // 2 ms later 200 are due (the one at 0 ran): instructions 1 to 200.
+    step = pacing.Next(t0 + 2ms);
+    EXPECT_EQ(step.wait, 0ns);
+    EXPECT_EQ(step.instructions, 200u);
+    pacing.Ran(Ran(200), 800);
+    EXPECT_EQ(pacing.Next(t0 + 2ms).wait, 10us) << "the next is due 10 microseconds on";
+    // A run held up far beyond its clock (a long refresh) counts afresh, without a burst.
+    step = pacing.Next(t0 + 2s);
+    EXPECT_EQ(step.instructions, 1u);
     EXPECT_EQ(step.wait, 0ns);
 }
 
@@ -84,7 +113,7 @@ TEST_F(RunPacingTest, HaltWaitingForAnInterruptPausesAndOwesTheClockNothing) {
     pacing.Ran(Ran(1, true), 4);
     EXPECT_EQ(pacing.Next(t0).wait, RunPacing::kHaltWaitPause) << "no spinning at full speed either";
     display.instructionDelay = 20.0;
-    EXPECT_EQ(pacing.Next(t0).wait, 20ms) << "the delay is the longer pause";
+    EXPECT_EQ(pacing.Next(t0).wait, RunPacing::kHaltWaitPause) << "the wait owes the delay nothing either";
 }
 
 }  // namespace

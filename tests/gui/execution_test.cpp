@@ -2,6 +2,7 @@
 // The Build commands on screen: runs on the run thread with the scripted user answering the
 // save, address and closing boxes, the enabling of menu and toolbar, the speed commands, the
 // current-line arrow with its scrolling, and quitting while a run goes on.
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,50 +301,122 @@ TEST_F(RunTest, SteppingEnablesGoAndResetUntilTheHalt) {
     EXPECT_EQ(Enabled(), "Step Execute Reset");  // Execute runs it again
 }
 
+TEST_F(RunTest, WithBothRunOptionsOffALabRunsAgainAndAgainWithoutABox) {
+    EnterFirstProgram();
+    FullSpeed();
+    const auto checked = [](int id) {
+        platform::Commands().UpdatePass();
+        return platform::Commands().Action(id)->isChecked();
+    };
+    EXPECT_TRUE(checked(cmd::kAskStartAddress));
+    EXPECT_TRUE(checked(cmd::kShowExecutionCompleted));
+    platform::Commands().Dispatch(cmd::kAskStartAddress);
+    platform::Commands().Dispatch(cmd::kShowExecutionCompleted);
+    EXPECT_FALSE(checked(cmd::kAskStartAddress));
+    EXPECT_FALSE(checked(cmd::kShowExecutionCompleted));
+
+    // Only the first run's save asks anything; no address dialog, no closing box.
+    user->ExpectSaveFile(Path("lab.sim"));
+    for (int run = 0; run < 2; ++run) {
+        Key(Qt::Key_F5, Qt::ControlModifier);
+        ASSERT_TRUE(RunEnded());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame()->MessagePane()->text() == kCompleted; }, kWaitMs))
+            << run << ": " << Frame()->MessagePane()->text().toStdString();
+        EXPECT_EQ(Read().A, 0x05);
+        EXPECT_EQ(Frame()->RunStatePane()->text(), "Halted at 3002 (HLT)");
+    }
+    EXPECT_TRUE(user->ScriptDone());
+
+    // The profile keeps the choice for the next session; turned on again for the next test.
+    ResetProgram();
+    app.reset();
+    app = std::make_unique<CSimulatorApp>();
+    ASSERT_TRUE(app->InitInstance({}, QSize(1024, 768)));
+    EXPECT_FALSE(checked(cmd::kAskStartAddress));
+    EXPECT_FALSE(checked(cmd::kShowExecutionCompleted));
+    platform::Commands().Dispatch(cmd::kAskStartAddress);
+    platform::Commands().Dispatch(cmd::kShowExecutionCompleted);
+    EXPECT_TRUE(checked(cmd::kAskStartAddress) && checked(cmd::kShowExecutionCompleted));
+}
+
 // ---- speed ------------------------------------------------------------------------------------
 
-TEST_F(RunTest, TheSpeedDialogStartsAtThePositionAndOnlyOKChangesTheDelay) {
+TEST_F(RunTest, TheSpeedDialogShowsItsSpeedInWordsAndCancelPutsTheOldSpeedBack) {
     EXPECT_EQ(RunDisplay().instructionDelay, 100.0);
     int shownAt = -1;
+    QString words;
     user->ExpectDialog(res::kIddExecutionSpeed, [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Set Execution Speed");
         const QSize base = platform::DialogBaseUnits(d.font());
         EXPECT_EQ(d.size(), platform::DialogUnitsToPixels(QRect(0, 0, 145, 95), base).size());
         QStringList statics;
         for (QLabel* label : d.findChildren<QLabel*>()) statics << label->text();
-        EXPECT_EQ(statics, (QStringList{"Select the Execution Speed", "Slow", "Average", "Fast"}));
+        EXPECT_EQ(statics, (QStringList{"Select the Execution Speed", "Slow", "10 instr/s", "Fast"}));
         auto* bar = qobject_cast<QSlider*>(platform::FindControl(&d, 1019));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), 100);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name), "Select the Execution Speed");
         shownAt = bar->value();
+        // Home, the slow end: one a second, said in the dialog and to a screen reader.
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Home);
+        EXPECT_EQ(bar->accessibleDescription(), "1 instr/s");
+        QTest::keyClick(bar, Qt::Key_End);
+        words = platform::FindControl(&d, 1170)->property("text").toString();
         platform::PressButton(&d, platform::kIdOk);
     });
     Key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(shownAt, 0);
-    EXPECT_EQ(View()->speedPosition, 0);
-    EXPECT_EQ(DelayMilliseconds(RunDisplay().instructionDelay), 50);  // OK without a move
+    EXPECT_EQ(shownAt, 14);
+    EXPECT_EQ(words, "Full speed");
+    EXPECT_EQ(View()->speedPosition, 100);
+    EXPECT_EQ(RunDisplay().instructionDelay, 0.0);
 
-    user->ExpectDialog(res::kIddExecutionSpeed, [](QDialog& d) {
-        qobject_cast<QSlider*>(platform::FindControl(&d, 1019))->setValue(99);
+    // Each move sets the speed at once (a run follows it); Cancel puts it back.
+    double whileOpen = -1;
+    user->ExpectDialog(res::kIddExecutionSpeed, [&](QDialog& d) {
+        auto* bar = qobject_cast<QSlider*>(platform::FindControl(&d, 1019));
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Home);
+        QTest::keyClick(bar, Qt::Key_PageUp);  // half a decade: 10^(7/14) a second
+        whileOpen = RunDisplay().instructionDelay;
+        EXPECT_EQ(platform::FindControl(&d, 1170)->property("text").toString(), "3.2 instr/s");
         platform::PressButton(&d, platform::kIdCancel);
     });
     platform::Commands().Dispatch(cmd::kSetSpeed);
-    EXPECT_EQ(View()->speedPosition, 0);
+    EXPECT_NEAR(whileOpen, 316.228, 0.001);
+    EXPECT_EQ(View()->speedPosition, 100);
+    EXPECT_EQ(RunDisplay().instructionDelay, 0.0);
+}
 
-    user->ExpectDialog(res::kIddExecutionSpeed, [](QDialog& d) {
+TEST_F(RunTest, TheSpeedSliderChangesTheSpeedOfARunningProgram) {
+    EnterCode(Listing(), "JMP 3000", {0xC3, 0x00, 0x30});  // loops on itself
+    View()->speedPosition = 0;
+    RunDisplay().instructionDelay = 1000.0;  // one a second
+    user->ExpectSaveFile(Path("speed.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
+    Key(Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Read().machineCycles >= 3; }, kWaitMs));
+    QTest::qWait(300);
+    EXPECT_LE(Read().machineCycles, 6u) << "one JMP (3 M-cycles) a second";
+    // Moved to full speed while the dialog is still up: the run races at once.
+    std::uint64_t inDialog = 0;
+    user->ExpectDialog(res::kIddExecutionSpeed, [&](QDialog& d) {
         auto* bar = qobject_cast<QSlider*>(platform::FindControl(&d, 1019));
-        bar->setFocus();
-        QTest::keyClick(bar, Qt::Key_End);  // the fast end
-        QTest::keyClick(bar, Qt::Key_Left);
+        bar->setValue(100);
+        const std::uint64_t before = Read().machineCycles;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Read().machineCycles > before + 30000; }, kWaitMs));
+        inDialog = Read().machineCycles - before;
         platform::PressButton(&d, platform::kIdOk);
     });
     platform::Commands().Dispatch(cmd::kSetSpeed);
-    EXPECT_EQ(View()->speedPosition, 99);
-    EXPECT_EQ(DelayMilliseconds(RunDisplay().instructionDelay), 1);
+    EXPECT_GT(inDialog, 30000u);
+    user->ExpectMessage(kStopped);
+    platform::Commands().Dispatch(cmd::kPause);
+    ASSERT_TRUE(ScriptAnswered());
+    ASSERT_TRUE(RunEnded());
 }
 
-TEST_F(RunTest, TheToolbarSpeedButtonsStepByFiveBeyondTheTrackbar) {
+TEST_F(RunTest, TheToolbarSpeedButtonsStepHalfADecadeWithinTheSlider) {
     QToolBar* bar = Frame()->ToolBar();
     auto click = [&](int id) {
         QWidget* button = bar->widgetForAction(platform::Commands().Action(id));
@@ -351,35 +424,20 @@ TEST_F(RunTest, TheToolbarSpeedButtonsStepByFiveBeyondTheTrackbar) {
         ASSERT_TRUE(button->isEnabled()) << id;
         QTest::mouseClick(button, Qt::LeftButton);
     };
-    click(cmd::kDecreaseSpeed);  // from 0 the position stays, yet the start-up 100 ms goes
-    EXPECT_EQ(View()->speedPosition, 0);
-    EXPECT_EQ(DelayMilliseconds(RunDisplay().instructionDelay), 50);
-
+    EXPECT_EQ(View()->speedPosition, 14);
     struct Case {
-        int from, command, to, sleepMs;
+        int from, command, to;
+        double delayMs;
     };
-    const Case cases[] = {{7, cmd::kDecreaseSpeed, 2, 25},
-                          {3, cmd::kDecreaseSpeed, -2, 2499},
-                          {-2, cmd::kDecreaseSpeed, -2, 2499},
-                          // The right end (100) is full speed already.
-                          {95, cmd::kIncreaseSpeed, 100, 0},
-                          {99, cmd::kIncreaseSpeed, 104, 0},
-                          {100, cmd::kIncreaseSpeed, 100, 0},
-                          {90, cmd::kIncreaseSpeed, 95, 1}};
+    const Case cases[] = {{14, cmd::kDecreaseSpeed, 7, 316.228}, {3, cmd::kDecreaseSpeed, 0, 1000.0},
+                          {0, cmd::kDecreaseSpeed, 0, 1000.0},   {14, cmd::kIncreaseSpeed, 21, 31.6228},
+                          {95, cmd::kIncreaseSpeed, 100, 0.0},   {100, cmd::kIncreaseSpeed, 100, 0.0}};
     for (const Case& c : cases) {
         View()->speedPosition = c.from;
         click(c.command);
         EXPECT_EQ(View()->speedPosition, c.to) << c.from << " " << c.command;
-        EXPECT_EQ(DelayMilliseconds(RunDisplay().instructionDelay), c.sleepMs) << c.from << " " << c.command;
+        EXPECT_NEAR(RunDisplay().instructionDelay, c.delayMs, c.delayMs * 1e-5) << c.from << " " << c.command;
     }
-    // Beyond the trackbar's range the dialog shows the nearer end.
-    View()->speedPosition = 104;
-    int shownAt = -1;
-    user->ExpectDialog(res::kIddExecutionSpeed,
-                       [&](QDialog& d) { shownAt = qobject_cast<QSlider*>(platform::FindControl(&d, 1019))->value(); });
-    platform::Commands().Dispatch(cmd::kSetSpeed);
-    EXPECT_EQ(shownAt, 100);
-    EXPECT_EQ(View()->speedPosition, 104);  // the dialog was cancelled
 }
 
 // ---- the arrow --------------------------------------------------------------------------------
@@ -579,6 +637,34 @@ TEST_F(RunTest, AClosingMessageStillQueuedWhenTheWindowGoesIsDropped) {
     app.reset();
     QCoreApplication::processEvents();
     EXPECT_TRUE(user->Failures().isEmpty()) << user->Failures().join(u'\n').toStdString();
+}
+
+TEST_F(ArrowTest, WaitingInHltTheArrowStandsOnTheHltAndStaysThereWhenPaused) {
+    // The RST masks cleared (MVI A,08; SIM), EI, then HLT: the processor waits there for an
+    // interrupt with PC past the HLT (3005), where no line starts.
+    EnterCode(Listing(), "MVI A 08", {0x3E, 0x08});
+    EnterCode(Listing(), "SIM ", {0x30});
+    EnterCode(Listing(), "EI ", {0xFB});
+    EnterHalt();
+    FullSpeed();
+    user->ExpectSaveFile(Path("run.sim")).ExpectDialog(res::kIddGetExecutionAddress, AnswerAddress());
+    Key(Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Frame()->RunStatePane()->text() == QStringLiteral("Waiting for an interrupt at HLT (3004)"); },
+        kWaitMs))
+        << Frame()->RunStatePane()->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->markedLine == 4; }, kWaitMs)) << View()->markedLine;
+    EXPECT_EQ(Read().PC, 0x3005);
+
+    user->ExpectMessage(kStopped);
+    platform::Commands().Dispatch(cmd::kPause);
+    ASSERT_TRUE(ScriptAnswered());
+    ASSERT_TRUE(RunEnded());
+    QTest::qWait(150);  // the pause's one refresh
+    EXPECT_EQ(Frame()->RunStatePane()->text(), QStringLiteral("Paused at HLT (3004)"));
+    EXPECT_EQ(View()->markedLine, 4);
+    EXPECT_EQ(GreenRows(), QList<int>{4});
+    ExpectArrowAt(4);
 }
 
 }  // namespace

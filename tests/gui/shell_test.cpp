@@ -61,7 +61,7 @@ TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
         // The tips item names what its next click does; tips start on.
         "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,&Keep debug windows while "
-        "editing=32873,-,"
+        "editing=32873,-,&Ask for the start address on every run=32955,Show &Execution Completed=32956,-,"
         "Restart instructions call their vector=32814}",
         "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
     };

@@ -169,6 +169,42 @@ TEST_F(StepBackTest, RunToLineFromTheContextMenuBeforeTheFirstRunStopsAtTheLine)
     EXPECT_EQ(ReadMachine().A, 0x08);
 }
 
+TEST_F(StepBackTest, CtrlF8RunsToTheLineUnderTheKeyboardCursorWithoutAMouse) {
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});  // 3000
+    EnterCode(Listing(), "INR A ", {0x3C});          // 3002
+    EnterCode(Listing(), "INR A ", {0x3C});          // 3003
+    EnterCode(Listing(), "INR A ", {0x3C});          // 3004
+    EnterHalt();                                     // 3005
+    EXPECT_FALSE(View()->KeyboardLine().has_value());
+    platform::Commands().UpdatePass();
+    EXPECT_FALSE(platform::Commands().Action(cmd::kRunToLine)->isEnabled()) << "no line chosen yet";
+    // Down from nothing chosen takes the first line, then each press the next one.
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(View()->KeyboardLine(), 2);
+    user->ExpectSaveFile(Path("keys.sim")).ExpectDialog(res::kIddGetExecutionAddress, [](QDialog& d) {
+        platform::PressButton(&d, platform::kIdOk);
+    });
+    Key(Qt::Key_F8, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Execution().paused.load() && !RunThread().Running(); }, kWaitMs));
+    EXPECT_EQ(ReadMachine().PC, 0x3003);
+    EXPECT_EQ(ReadMachine().A, 0x08);
+
+    // End takes the last line (the HLT), Up the one before it; Ctrl+F8 goes on from the stop.
+    Key(Qt::Key_End);
+    EXPECT_EQ(View()->KeyboardLine(), 4);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(View()->KeyboardLine(), 3);
+    Key(Qt::Key_F8, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return Execution().paused.load() && !RunThread().Running() && ReadMachine().PC == 0x3004; }, kWaitMs))
+        << ReadMachine().PC;
+    EXPECT_EQ(ReadMachine().A, 0x09);
+    // The cursor never leaves the program: Up at the top stays on the first line.
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(View()->KeyboardLine(), 0);
+}
+
 TEST_F(StepBackTest, TheContextMenuTogglesTheLinesBreakpoint) {
     EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});  // 3000
     EnterHalt();                                     // 3002

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 
@@ -177,11 +178,28 @@ TEST_F(WindowManagerTest, TheTrainerIsNeverCoveredAtExecuteAndArrangeWindowsLays
         }
     }
     const QRect screen = Frame()->screen()->availableGeometry();
+    const QSize trainerWants = trainer->sizeHint();
     platform::Commands().Dispatch(32872);  // View > Arrange Windows
     QTest::qWait(300);
     QList<QWidget*> all = tools;
     all << Frame();
     EXPECT_TRUE(ApartAndOnScreen(all, screen));
+    // The trainer is the window the student works in: it keeps a good part of its panel
+    // (at 800x600 it once got 150x155 of about 500x575, a twelfth, its buttons out of sight;
+    // now a fifth at least, beside a program window that shows its listing whole).
+    const QSize trainerGot = trainer->size();
+    EXPECT_GE(trainerGot.width() * trainerGot.height() * 5, trainerWants.width() * trainerWants.height())
+        << trainerGot.width() << "x" << trainerGot.height() << " of " << trainerWants.width() << "x"
+        << trainerWants.height();
+    // However narrow the program window is left, the run state and the prompt lie side by
+    // side, shortened, and leave the zoom and key panes their places.
+    QList<QWidget*> panes{Frame()->RunStatePane(), Frame()->MessagePane(), Frame()->ZoomPane()};
+    for (QLabel* indicator : Frame()->IndicatorPanes()) panes << indicator;
+    for (qsizetype i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Frame()->statusBar()->rect().contains(panes[i]->geometry())) << i;
+        for (qsizetype j = i + 1; j < panes.size(); ++j)
+            EXPECT_FALSE(panes[i]->geometry().intersects(panes[j]->geometry())) << i << " and " << j;
+    }
     // Zoomed in and back to the actual size, the windows are laid out again.
     platform::Commands().Dispatch(32811);
     QTest::qWait(300);

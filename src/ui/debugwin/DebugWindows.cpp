@@ -180,6 +180,23 @@ QFont DebugWindowFont() {
 
 // ---------------------------------------------------------------- DebugWindow
 
+namespace {
+
+// Under a window manager the title bar holds the window's icon and its buttons beside the
+// title: a window narrower than them and its title has the title cut ("Re… rs" for the
+// Registers window under openbox at 800x600). Such a window is made wide enough; its
+// controls keep their places. Offscreen there is no title bar to fit.
+void FitTitle(QWidget& window) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    constexpr int kTitleBarAllowance = 136;  // an icon and four buttons, with their margins
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + kTitleBarAllowance;
+    if (window.width() < needed) window.setFixedWidth(needed);
+}
+
+}  // namespace
+
 DebugWindow::DebugWindow(QWidget* frame, int templateId, bool DebugViewState::*visible, QPoint position)
     : frame_(frame), templateId_(templateId), visible_(visible), position_(position) {}
 
@@ -190,11 +207,14 @@ void DebugWindow::Open() {
     const QFont font = DebugWindowFont();
     // Owned by the main window, so it stays above it, but a window of its own.
     auto* dialog = new TemplateDialog(templateId_, frame_, font);
-    dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowContextHelpButtonHint);
+    // Only the buttons a fixed-size tool window can use: a window manager that adds minimise
+    // and maximise to a narrow window cuts its title to make room ("Re… rs").
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowContextHelpButtonHint);
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setModal(false);
     const QPoint offset =
         platform::DialogUnitsToPixels(QRect(position_, QSize()), platform::DialogBaseUnits(font)).topLeft();
+    FitTitle(*dialog);
     // Not shown yet, the window has no frame: it will get one like the main window's.
     QSize outer = dialog->size();
     if (const QWidget* frame = frame_) outer += frame->frameGeometry().size() - frame->geometry().size();

@@ -47,7 +47,7 @@ void DrawArrow(QPainter& painter, const ColumnLayout& columns, int row, MarkerPe
 
 std::uint16_t CurrentPC() {
     std::lock_guard guard(MachineLock());
-    return Machine().PC;
+    return ArrowAddress(Machine().PC, Machine().interrupts.halted != 0);
 }
 
 }  // namespace

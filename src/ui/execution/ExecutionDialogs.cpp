@@ -2,6 +2,7 @@
 #include "ui/execution/ExecutionDialogs.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -34,20 +35,45 @@ void CGetExecutionAddressDlg::showEvent(QShowEvent* event) {
 
 CExecutionSpeedDlg::CExecutionSpeedDlg(QWidget* parent) : TemplateDialog(kIddExecutionSpeed, parent) {
     QSlider* bar = Trackbar();
-    // A trackbar's own range, which a slider does not have by default.
+    // A trackbar's own range, which a slider does not have by default; a page is half a
+    // decade, so Page Up and Page Down step as the toolbar buttons do.
     bar->setRange(kSpeedTrackbarMin, kSpeedTrackbarMax);
     bar->setSingleStep(1);
-    bar->setPageStep(20);
+    bar->setPageStep(kSpeedButtonStep);
     bar->setTickPosition(QSlider::TicksBelow);
-    bar->setTickInterval(10);
+    bar->setTickInterval(kSpeedDecade);
+    if (auto* value = ControlAs<QLabel>(kIdcSpeedValue)) value->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    connect(bar, &QSlider::valueChanged, this, [this](int position) { ShowValue(position); });
+    ShowValue(bar->value());
 }
 
-std::optional<CExecutionSpeedDlg::Choice> CExecutionSpeedDlg::Ask(int speedPosition, bool realTime, QWidget* parent) {
+void CExecutionSpeedDlg::ShowValue(int position) {
+    const QString text = QString::fromStdString(SpeedText(position));
+    if (auto* value = ControlAs<QLabel>(kIdcSpeedValue)) value->setText(text);
+    // The slider's number alone (14) tells a screen reader nothing: it says the speed too.
+    Trackbar()->setAccessibleDescription(text);
+}
+
+QString CExecutionSpeedDlg::ValueText() const {
+    auto* value = ControlAs<QLabel>(kIdcSpeedValue);
+    return value ? value->text() : QString();
+}
+
+std::optional<CExecutionSpeedDlg::Choice> CExecutionSpeedDlg::Ask(int& speedPosition, bool realTime, QWidget* parent) {
     CExecutionSpeedDlg dialog(parent);
     dialog.SetPosition(speedPosition);
     auto* box = dialog.ControlAs<QCheckBox>(kIdcSpeedRealTime);
     if (box) box->setChecked(realTime);
-    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    const int before = speedPosition;
+    const double delayBefore = RunDisplay().instructionDelay;
+    // The slider drives the run while the dialog is up: a student hears the speed change.
+    connect(dialog.Trackbar(), &QSlider::valueChanged, &dialog,
+            [&speedPosition](int position) { SetExecutionSpeed(speedPosition, position); });
+    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) {
+        speedPosition = before;
+        RunDisplay().instructionDelay = delayBefore;
+        return std::nullopt;
+    }
     return Choice{dialog.Position(), box ? box->isChecked() : realTime};
 }
 

@@ -17,6 +17,7 @@ namespace tarnek {
 using res::kIdcExecutionAddress;
 using res::kIdcSpeedRealTime;
 using res::kIdcSpeedTrackbar;
+using res::kIdcSpeedValue;
 using res::kIddExecutionSpeed;
 using res::kIddGetExecutionAddress;
 
@@ -34,7 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// "Set Execution Speed": the trackbar from slow (0) to fast (100).
+// "Set Execution Speed": the trackbar from one instruction a second (0) to full speed (100),
+// the speed it sets in words under it ("10 instr/s").
 class CExecutionSpeedDlg : public platform::TemplateDialog {
     Q_OBJECT
 public:
@@ -44,14 +46,20 @@ public:
         bool realTime;
     };
     // The trackbar at `speedPosition`, the box ticked for real time: both on OK, nothing on
-    // Cancel.
-    static std::optional<Choice> Ask(int speedPosition, bool realTime, QWidget* parent);
+    // Cancel. While the dialog is up every move of the trackbar sets the speed at once, so
+    // a running program follows it; Cancel puts the speed back as it was.
+    static std::optional<Choice> Ask(int& speedPosition, bool realTime, QWidget* parent);
+    // The words under the trackbar, also its description for screen readers.
+    QString ValueText() const;
     QSlider* Trackbar() const;
     void SetPosition(int position);
     int Position() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowValue(int position);
 };
 
 }  // namespace tarnek

@@ -114,8 +114,11 @@ public:
         if (!View()->viewport()->rect().contains(local)) return nullptr;
         return child(RowAt(static_cast<int>(local.y() / platform::ZoomFactor()) + View()->ScrollPosition()));
     }
-    // The arrow's row while a program runs, else the row the pad is filling.
+    // The keyboard cursor's row once the student has chosen a line; else the arrow's row
+    // while a program runs, else the row the pad is filling.
     QAccessibleInterface* focusChild() const override {
+        if (const std::optional<int> line = View()->KeyboardLine(); line && *line < Listing().codeCount)
+            return child(*line);
         for (int row = 0; row < Listing().codeCount && Execution().imageLoaded; ++row)
             if (Marked(View(), row)) return child(row);
         return child(childCount() - 1);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/listing/SimulatorView.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -195,6 +197,16 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     const int current = loaded && listing.codeEntry && markedLine > 0 ? markedLine - 1 : -1;
     DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current);
     if (loaded) marker_.Paint(painter, columns_);
+    // The keyboard cursor: a dotted frame round the chosen code line while the view has the
+    // keyboard, as a list shows its current item.
+    const std::optional<int> chosen = runControl_.ChosenLine();
+    if (hasFocus() && listing.codeEntry && chosen && *chosen < listing.codeCount) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        const int right = columns_.cells[kListingColumns - 1].right;
+        painter.drawRect(
+            QRect(columns_.clientLeft + 1, *chosen * kRowHeight, right - columns_.clientLeft - 2, kRowHeight - 1));
+    }
     painter.restore();
 }
 
@@ -221,6 +233,66 @@ void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
     // A click also chooses the line Run to Line goes to; the click's own meaning is unchanged.
     if (const std::optional<int> line = CodeLineAt(event->position())) runControl_.ChooseLine(line);
     editing_.OnClick(listingPoint);
+}
+
+void CSimulatorView::keyPressEvent(QKeyEvent* event) {
+    const ProgramListing& listing = Listing();
+    const int count = listing.codeEntry ? listing.codeCount : 0;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int page = std::max(1, PageHeight() / kRowHeight - 1);
+    if (count == 0 || !plain) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    // From nothing chosen the cursor starts where the arrow stands, else at the first line.
+    const int arrowLine = Execution().imageLoaded && markedLine > 0 ? markedLine - 1 : -1;
+    const std::optional<int> chosen = runControl_.ChosenLine();
+    const int from = chosen && *chosen < count ? *chosen : arrowLine;
+    int to = 0;
+    switch (event->key()) {
+        case Qt::Key_Up: to = from < 0 ? 0 : from - 1; break;
+        case Qt::Key_Down: to = from < 0 ? 0 : from + 1; break;
+        case Qt::Key_PageUp: to = from - page; break;
+        case Qt::Key_PageDown: to = from < 0 ? page - 1 : from + page; break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = count - 1; break;
+        default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    MoveKeyboardCursor(std::clamp(to, 0, count - 1));
+    event->accept();
+}
+
+void CSimulatorView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();  // the keyboard cursor shows only with the keyboard
+}
+
+void CSimulatorView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CSimulatorView::MoveKeyboardCursor(int line) {
+    const std::optional<int> before = runControl_.ChosenLine();
+    runControl_.ChooseLine(line);
+    const int top = line * kRowHeight;
+    const int scroll = ScrollPosition();
+    if (top < scroll) {
+        ScrollToPosition(top);
+    } else if (top + kRowHeight > scroll + PageHeight()) {
+        ScrollToPosition(top + kRowHeight - PageHeight());
+    }
+    if (before) RepaintRow(*before);
+    RepaintRow(line);
+    platform::Commands().UpdatePass();
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this)) {
+            if (QAccessibleInterface* row = list->child(line)) {
+                QAccessibleEvent focus(row, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        }
+    }
 }
 
 std::optional<int> CSimulatorView::CodeLineAt(QPointF viewportPoint) const {
@@ -399,7 +471,9 @@ void CSimulatorView::ShowRunState() {
 
 void CSimulatorView::RefreshAfterDocumentCommand() {
     // Open windows show the program now in memory, not the one before; the status bar no
-    // longer explains the last instruction of the program that was there.
+    // longer explains the last instruction of the program that was there, and no line of it
+    // stays chosen for Ctrl+F8.
+    runControl_.ChooseLine(std::nullopt);
     debugWindows_.Refresh(CurrentRefreshScope());
     ShowRunState();
     ShowExplanation();
@@ -429,6 +503,19 @@ void CSimulatorView::PostRunMessage(std::string text) {
             if (RunThread().WaitUntilEnded(std::chrono::milliseconds(100))) runControl_.TimerStep();
             ShowRunState();
             platform::MessageBox(text, Buttons::Ok, this);
+            platform::Commands().UpdatePass();
+        },
+        Qt::QueuedConnection);
+}
+
+void CSimulatorView::PostRunNote(std::string text) {
+    // As PostRunMessage, with the words in the status bar instead of a box.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = std::move(text)] {
+            if (RunThread().WaitUntilEnded(std::chrono::milliseconds(100))) runControl_.TimerStep();
+            ShowRunState();
+            if (mainFrame_) mainFrame_->ShowNote(QString::fromStdString(text));
             platform::Commands().UpdatePass();
         },
         Qt::QueuedConnection);

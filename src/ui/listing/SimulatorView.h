@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "execution/ExecutionHost.h"
+#include "execution/RunDisplay.h"
 #include "execution/RunState.h"
 #include "listing/ListingGeometry.h"
 #include "program/DocumentCommands.h"
@@ -65,13 +66,15 @@ public:
     tarnek::DebugWindows& DebugWindows() { return debugWindows_; }
     const CurrentLineMarker& LineMarker() const { return marker_; }
     ExecutionCommands& RunControl() { return runControl_; }
+    // The code line the keyboard cursor stands on (the one last clicked or moved to), if any.
+    std::optional<int> KeyboardLine() const { return runControl_.ChosenLine(); }
 
     // The refresh pass: the debug windows, then the arrow.
     void UpdateDebugWindows() override;
     // Every row true while the machine stands still; during a run what can change and is seen.
 
     int markedLine = 1;
-    int speedPosition = 0;
+    int speedPosition = kSpeedStartPosition;
 
     // The File commands.
     void OnFileNew();
@@ -93,6 +96,7 @@ public:
 
     // ExecutionHost (and the questions DocumentHost shares with it)
     void PostRunMessage(std::string text) override;
+    void PostRunNote(std::string text) override;
     void ShowMessage(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
     std::optional<std::string> AskExecutionAddress(std::string preset) override;
@@ -107,6 +111,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Up, Down, Page Up, Page Down, Home and End move the keyboard cursor over the code
+    // lines: the line Ctrl+F8 runs to, chosen without a mouse.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // On a code line: Run to Line and Step Back.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -119,6 +128,8 @@ private:
     std::optional<int> CodeLineAt(QPointF viewportPoint) const;
     void UpdateScrollSizes();
     void UpdateCaption();
+    // The chosen code line moves to `line`, scrolled into view and told to screen readers.
+    void MoveKeyboardCursor(int line);
     void RegisterCommands();
     // The status bar's run state, for the active program window.
     void ShowRunState() override;

@@ -304,17 +304,46 @@ void ArrangeWindows(QWidget* owner) {
     // The listing wants room to be read: a third of the width, half the height at least.
     // Where even that leaves no room (a small screen zoomed in), the least it can be.
     const QSize mainLeast = owner->minimumSizeHint().expandedTo(owner->minimumSize()) + ownerExtra;
-    QList<QRect> placed;
-    for (const QSize& mainMinimum : {mainLeast.expandedTo(QSize(area.width() / 3, area.height() / 2)), mainLeast}) {
-        for (int percent = 100; percent >= 30; percent -= 10) {
-            QList<QSize> sizes;
-            for (qsizetype i = 0; i < tools.size(); ++i)
-                sizes << (wanted[i] * percent / 100).expandedTo(least[i]).boundedTo(area.size());
-            placed = ArrangedFrames(area, mainMinimum, sizes);
-            if (!Overlapping(placed)) break;
-        }
-        if (!Overlapping(placed)) break;
+    // A program window of fixed width inside the main window is read whole where the screen
+    // allows it: the comfortable size keeps room for the widest (its listing's last opcode
+    // column, its status bar).
+    QSize mainComfort = mainLeast.expandedTo(QSize(area.width() / 3, area.height() / 2));
+    if (const auto* main = qobject_cast<const QMainWindow*>(owner); main && main->centralWidget()) {
+        const int around = owner->width() - main->centralWidget()->width();
+        for (const QMdiSubWindow* sub : main->centralWidget()->findChildren<QMdiSubWindow*>())
+            mainComfort.setWidth(std::max(mainComfort.width(), sub->minimumWidth() + around + 4 + ownerExtra.width()));
     }
+    // Each window that scrolls gives up width and height apart, in tenths down to 30 %: a
+    // wide window under the program window, a tall one in a column. Of the layouts without
+    // overlap the one that leaves those windows the most room wins, so the trainer a student
+    // works in is not cut to a corner of itself when the fixed windows could go elsewhere.
+    // The program window's room is not counted: it would take the trainer's width for rows.
+    QList<QRect> placed;
+    long long bestRoom = -1;
+    // Then a narrower program window that keeps half the height for rows, then the least.
+    const QSize mainNarrow = mainLeast.expandedTo(QSize(0, area.height() / 2));
+    for (const QSize& mainMinimum : {mainComfort, mainNarrow, mainLeast}) {
+        for (int widthPercent = 100; widthPercent >= 30; widthPercent -= 10) {
+            for (int heightPercent = 100; heightPercent >= 30; heightPercent -= 10) {
+                QList<QSize> sizes;
+                long long room = 0;
+                for (qsizetype i = 0; i < tools.size(); ++i) {
+                    const QSize shrunk(wanted[i].width() * widthPercent / 100,
+                                       wanted[i].height() * heightPercent / 100);
+                    sizes << shrunk.expandedTo(least[i]).boundedTo(area.size());
+                    if (tools[i]->layout())
+                        room += static_cast<long long>(sizes.back().width()) * sizes.back().height();
+                }
+                const QList<QRect> frames = ArrangedFrames(area, mainMinimum, sizes);
+                if (Overlapping(frames) || room <= bestRoom) continue;
+                bestRoom = room;
+                placed = frames;
+            }
+        }
+        if (bestRoom >= 0) break;
+    }
+    // Nothing fits even at the least: the smallest sizes, overlapping the least they can.
+    if (placed.isEmpty()) placed = ArrangedFrames(area, mainLeast, least);
     owner->move(placed[0].topLeft());
     owner->resize((placed[0].size() - ownerExtra).expandedTo(owner->minimumSize()));
     QList<QPointer<QWidget>> windows{owner};

@@ -85,6 +85,9 @@ inline constexpr int kStepOut = 32875;
 // The trainer kit's keypad and display (View), its program as listing lines (Edit)
 inline constexpr int kTrainerKit = 32932;
 inline constexpr int kListingFromMemory = 32933;
+// Ours: Options > Ask for the start address on every run, Show Execution Completed
+inline constexpr int kAskStartAddress = 32955;
+inline constexpr int kShowExecutionCompleted = 32956;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

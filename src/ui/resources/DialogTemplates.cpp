@@ -101,7 +101,7 @@ void AddExecutionTemplates(std::vector<DialogTemplate>& out) {
             {ControlKind::Static, kIdStatic, "Select the Execution Speed", QRect(7, 7, 131, 8)},
             {ControlKind::Slider, kIdcSpeedTrackbar, "", QRect(7, 20, 131, 18)},
             {ControlKind::Static, kIdStatic, "Slow", QRect(7, 40, 24, 8)},
-            {ControlKind::Static, kIdStatic, "Average", QRect(58, 40, 30, 8)},
+            {ControlKind::Static, kIdcSpeedValue, "", QRect(33, 40, 86, 8)},
             {ControlKind::Static, kIdStatic, "Fast", QRect(121, 40, 17, 8)},
             {ControlKind::CheckBox, kIdcSpeedRealTime, "Real time (3.072 MHz)", QRect(7, 54, 131, 10)},
             {ControlKind::DefaultButton, kIdOk, "OK", QRect(18, 72, 50, 14)},

@@ -75,6 +75,7 @@ inline constexpr int kIdcReplaceThis = 1096;  // ours: the next instruction ente
 inline constexpr int kIddExecutionSpeed = 141;
 inline constexpr int kIdcSpeedTrackbar = 1019;
 inline constexpr int kIdcSpeedRealTime = 1020;  // ours: pace at the 8085's clock instead
+inline constexpr int kIdcSpeedValue = 1170;     // ours: the speed the slider sets, in words
 inline constexpr int kIddGetExecutionAddress = 150;
 inline constexpr int kIdcExecutionAddress = 1083;
 

@@ -75,6 +75,8 @@ const std::vector<MenuItem>& DocumentMenu() {
                Item(cmd::kReset, "&Reset\tF12"), Item(cmd::kRemoveBreakpoints, "R&emove all Breakpoints\tF11")}),
         Popup("&Options", {Item(cmd::kTips, "&Show tips on Mnemonic Pad"), Item(cmd::kFreeze, "&Freeze Child Window"),
                            Item(cmd::kKeepDebugWindows, "&Keep debug windows while editing"), Separator(),
+                           Item(cmd::kAskStartAddress, "&Ask for the start address on every run"),
+                           Item(cmd::kShowExecutionCompleted, "Show &Execution Completed"), Separator(),
                            Item(cmd::kRestartCalls, "Restart instructions call their vector")}),
         HelpPopup(),
     };

@@ -57,6 +57,19 @@ public:
     explicit ElidingPane(QWidget* parent) : QLabel(parent) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
+    // A pane that asks for its whole text where the bar has room, and gives it up down to a
+    // few letters where not. A plain label insists on its whole text, and the bar then lays
+    // it over its neighbour (the run state drawn over "For Help, press F1" in a narrow window).
+    void ShrinkToFit() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(QStringLiteral("Mmm\u2026")) + m.left() + m.right(),
+                QLabel::minimumSizeHint().height()};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -138,23 +151,26 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
-    messagePane_ = new QLabel(ToQString(res::String(res::kIdsIdleMessage)), bar);
+    auto* message = new ElidingPane(bar);
+    message->setText(ToQString(res::String(res::kIdsIdleMessage)));
+    message->ShrinkToFit();
+    messagePane_ = message;
     messagePane_->setObjectName(QStringLiteral("MessagePane"));
-    runStatePane_ = new QLabel(bar);
+    auto* runState = new ElidingPane(bar);
+    runState->ShrinkToFit();
+    runStatePane_ = runState;
     runStatePane_->setObjectName(QStringLiteral("RunStatePane"));
     runStatePane_->setFrameShape(QFrame::Panel);
     runStatePane_->setFrameShadow(QFrame::Sunken);
-    runStatePane_->setMinimumWidth(runStatePane_->fontMetrics().horizontalAdvance(
-                                       QStringLiteral("Running in real time (3.072 MHz): 999999 instructions/s")) /
-                                   2);
     // First, at the left: the debug windows that open over the frame's lower right corner
     // on a small screen leave it in sight.
     bar->addWidget(runStatePane_);
-    bar->addWidget(messagePane_, 1);
+    // The two panes before the explanation ask only for their texts; the explanation takes the rest.
+    bar->addWidget(messagePane_);
     explanationPane_ = new ElidingPane(bar);
     // Read by its text, as the other panes are.
     explanationPane_->setObjectName(QStringLiteral("ExplanationPane"));
-    bar->addWidget(explanationPane_, 2);
+    bar->addWidget(explanationPane_, 1);
     zoomPane_ = new QLabel(bar);
     zoomPane_->setObjectName(QStringLiteral("ZoomPane"));
     zoomPane_->setFrameShape(QFrame::Panel);
@@ -176,8 +192,17 @@ void CMainFrame::CreateStatusBar() {
     }
 }
 
+void CMainFrame::ShowNote(const QString& text) {
+    if (!messagePane_) return;
+    messagePane_->setText(text);
+    messagePane_->setAccessibleName(text);
+}
+
 void CMainFrame::ShowRunState(const QString& text) {
     if (!runStatePane_ || runStatePane_->text() == text) return;
+    // A note belongs to the moment it was posted in; the next one brings the prompt back.
+    const QString idle = ToQString(res::String(res::kIdsIdleMessage));
+    if (messagePane_ && messagePane_->text() != idle) ShowNote(idle);
     runStatePane_->setText(text);
     runStatePane_->setAccessibleName(text);
     runStatePane_->setToolTip(text);

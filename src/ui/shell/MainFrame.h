@@ -29,6 +29,9 @@ public:
     QToolBar* ToolBar() const { return toolBar_; }
     // The message pane's idle text and the key indicator panes, in order.
     QLabel* MessagePane() const { return messagePane_; }
+    // Words the student would otherwise get in a box ("Execution Completed"), in the message
+    // pane until the run state changes; then the idle prompt again.
+    void ShowNote(const QString& text);
     // What the machine is doing ("Stopped at breakpoint at 3004"), readable by a screen reader.
     QLabel* RunStatePane() const { return runStatePane_; }
     void ShowRunState(const QString& text);

@@ -8,6 +8,7 @@
 
 #include "display/DisplaySettings.h"
 #include "program/ProgramReset.h"
+#include "ui/execution/RunPromptsCommands.h"
 #include "ui/listing/SimulatorView.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
@@ -87,6 +88,7 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     table.Register(cmd::kNew, this, RouteLevel::Application, [this] { OnFileNew(); });
     table.Register(cmd::kOpen, this, RouteLevel::Application, [this] { OnFileOpen(); });
     InstallMachineOptions(this);
+    InstallRunPrompts(this);
     table.Register(
         cmd::kAbout, this, RouteLevel::Application, [this] { OnAppAbout(); },
         [](platform::CommandState& s) { s.text = ToQString(res::kAboutMenuText); });

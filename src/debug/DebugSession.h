@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "debug/BreakCondition.h"
@@ -51,12 +52,20 @@ public:
     // BreakFilter: counts the hit and evaluates the condition (none: stop).
     bool ShouldStop(const MachineState& m) override;
 
+    // The text of the last watchpoint stop ("Stopped: 3009 STA 6010 wrote 0F to 6010"), for
+    // the status bar; the run thread posts it as the run's closing message as well. Empty
+    // until a watchpoint stops a run; ClearStop when the next run starts or Reset.
+    const std::string& LastStop() const { return lastStop_; }
+    void NoteStop(std::string text) { lastStop_ = std::move(text); }
+    void ClearStop() { lastStop_.clear(); }
+
 private:
     std::vector<Watchpoint> watches_;
     std::map<std::uint16_t, BreakCondition> conditions_;
     std::map<std::uint16_t, std::uint32_t> hits_;
     WatchMarks marks_;
     bool marksStale_ = true;
+    std::string lastStop_;
 };
 
 // The session of the process-wide program.

@@ -60,6 +60,7 @@ const std::string kUsageText = std::string(
     "  stop: {\"kind\":\"watchpoint\",\"pc\" (of the instruction),\"instruction\",\"access\"\n"
     "        (write or read),\"address\" or \"port\",\"value\",\"text\"} or\n"
     "        {\"kind\":\"breakpoint\",\"pc\",\"condition\" (when given),\"hits\"}\n"
+    "  (with --interrupt; not with --trace, --cycles, --timing-svg, --interrupt-tstate or a bench)\n"
     "Grading (--grade): runs every program file (a folder: its .sim, .asm and .s files) on\n"
     "every case of the cases file and reports points and reasons.\n"
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json,\n"
@@ -404,11 +405,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (const auto why = AddBreak(value, run.stops)) return refuse(*why);
     // The stops are checked by the interpreter's own batch; the runs that step, time or
     // schedule by other means do not carry them yet.
-    if (run.stops.Any() && (run.trace || run.cycles || !run.timingSvg.empty() || run.lab.Active() ||
-                            !run.interrupts.entries.empty() || !run.timedInterrupts.empty()))
+    if (run.stops.Any() &&
+        (run.trace || run.cycles || !run.timingSvg.empty() || run.lab.Active() || !run.timedInterrupts.empty()))
         return refuse(
             "--watch, --watch-port and --break cannot be combined with --trace, --cycles, --timing-svg, "
-            "--interrupt, --interrupt-tstate or the bench options yet");
+            "--interrupt-tstate or the bench options yet");
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

@@ -64,7 +64,8 @@ std::optional<std::string> AddBreak(const std::string& value, StopOptions& into)
     return std::nullopt;
 }
 
-StopRun RunWithStops(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps, const StopOptions& options) {
+StopRun RunWithStops(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps, const StopOptions& options,
+                     InterruptSchedule& schedule) {
     DebugSession session;
     for (const Watchpoint& watch : options.watches) session.AddWatchpoint(watch);
     // Only the breakpoints given here stop the run: the ones saved in the file mean nothing
@@ -85,10 +86,14 @@ StopRun RunWithStops(MachineState& m, MachineTouches& touched, std::uint64_t max
     StopRun run;
     constexpr std::uint64_t kChunk = 1u << 30;
     while (run.steps < maxSteps) {
-        const auto chunk = static_cast<std::uint32_t>(std::min(maxSteps - run.steps, kChunk));
+        RaiseDueInterrupts(m, schedule, run.steps);
+        const auto chunk = static_cast<std::uint32_t>(
+            std::min({maxSteps - run.steps, StepsBeforeNextInterrupt(schedule, run.steps), kChunk}));
         const BatchResult batch = ExecuteBatch(m, touched, chunk, stops);
         run.steps += batch.executed;
         if (batch.halted) {
+            // At the step limit a halt stays a halt: nothing would run after the wake.
+            if (run.steps < maxSteps && WakeFromHalt(m, schedule)) continue;
             run.halted = true;
             break;
         }

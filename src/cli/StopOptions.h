@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "debug/Watchpoints.h"
+#include "execution/HeadlessRun.h"
 #include "machine/Interpreter.h"
+#include "machine/Interrupts.h"
 #include "machine/MachineState.h"
 
 namespace tarnek::cli {
@@ -46,8 +48,10 @@ struct StopRun {
 };
 
 // From PC until HLT, `maxSteps` instructions, a breakpoint whose condition holds or a watched
-// access, whichever comes first.
-StopRun RunWithStops(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps, const StopOptions& options);
+// access, whichever comes first; the schedule's interrupts raised before their steps, and an
+// HLT a later entry wakes waits for it, as RunWithInterrupts does.
+StopRun RunWithStops(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps, const StopOptions& options,
+                     InterruptSchedule& schedule);
 
 // ",\"stop\":{...}" for the JSON report when the run stopped at a breakpoint or watchpoint,
 // nothing otherwise; numbers as the rest of the report writes them (`hex`).

@@ -109,7 +109,7 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     tarnek::cli::CycleRecording cycles(options);
     tarnek::cli::StopRun stopped;
     if (options.stops.Any()) {
-        stopped = tarnek::cli::RunWithStops(machine, view, options.maxSteps, options.stops);
+        stopped = tarnek::cli::RunWithStops(machine, view, options.maxSteps, options.stops, interrupts);
         stop.steps = stopped.steps;
         stop.halted = stopped.halted;
     } else if (WantsLabRun(options)) {

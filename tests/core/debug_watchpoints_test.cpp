@@ -236,5 +236,35 @@ TEST_F(WatchRunTest, ExecuteStopsAfterTheWriteAndStepBackUndoesIt) {
     EXPECT_EQ(ReadMachine().A, 0x00);
 }
 
+// A condition is evaluated by the run thread: the run passes the mark while it is false.
+TEST_F(WatchRunTest, ExecuteStopsAtAConditionalBreakpointOnlyWhereItHolds) {
+    test::EnterCode(Listing(), "MVI B 04", {0x06, 0x04});                          // 3000
+    SetBreakpoint(Listing(), test::EnterCode(Listing(), "DCR B ", {0x05}), true);  // 3002, marked
+    test::EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});                    // 3003
+    test::EnterCode(Listing(), "HLT ", {0x76});                                    // 3006
+    {
+        std::lock_guard guard(MachineLock());
+        ASSERT_FALSE(Debugging().SetCondition(0x3002, "B == 2 || hits == 4").has_value());
+    }
+    Execute(host);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().PC, 0x3002);
+    EXPECT_EQ(ReadMachine().B, 2);  // the third time the mark is reached
+    StepThrough(host);
+    AwaitRunEnd();
+    EXPECT_EQ(ReadMachine().B, 1);  // the fourth
+    {
+        std::lock_guard guard(MachineLock());
+        EXPECT_EQ(Debugging().Hits(0x3002), 4u);
+    }
+    StepThrough(host);
+    AwaitRunEnd();
+    EXPECT_TRUE(Execution().halted);
+    // Reset starts the count again.
+    ResetExecution(host);
+    std::lock_guard guard(MachineLock());
+    EXPECT_EQ(Debugging().Hits(0x3002), 0u);
+}
+
 }  // namespace
 }  // namespace tarnek::test

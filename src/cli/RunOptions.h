@@ -9,6 +9,7 @@
 
 #include "assembly/ProgramExport.h"
 #include "cli/BenchOptions.h"
+#include "cli/StopOptions.h"
 #include "grading/Cases.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
@@ -36,6 +37,7 @@ struct RunOptions {
     std::string timingSvg;  // --timing-svg FILE: the diagram of the executed instructions
     bool profile = false;   // --profile: each address's count and T-states and the run's summary
     BenchRunOptions lab;    // --bench, --io-log, --run-for-tstates
+    StopOptions stops;      // --watch, --watch-port, --break
     std::string file;
 };
 

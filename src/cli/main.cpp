@@ -109,7 +109,12 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     const tarnek::TraceWriter toStderr = trace.Writer();
     tarnek::cli::CycleRecording cycles(options);
     tarnek::ExecutionProfile profile;
-    if (WantsLabRun(options)) {
+    tarnek::cli::StopRun stopped;
+    if (options.stops.Any()) {
+        stopped = tarnek::cli::RunWithStops(machine, view, options.maxSteps, options.stops, interrupts);
+        stop.steps = stopped.steps;
+        stop.halted = stopped.halted;
+    } else if (WantsLabRun(options)) {
         stop = LabSingleRun(options, machine, view);
     } else if (options.profile) {
         stop = tarnek::cli::RunProfiled(machine, view, options.maxSteps, interrupts,
@@ -127,6 +132,10 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
         stop = tarnek::grading::RunMachine(machine, view, options.maxSteps, std::nullopt, &interrupts);
     }
     const auto cyclesTail = [&](std::FILE* out) {
+        if (options.stops.Any()) {
+            const std::string member = tarnek::cli::StopJsonMember(machine, stopped, options.hex);
+            return std::fputs(member.c_str(), out) >= 0;
+        }
         if (!cycles.WriteJsonTail(out)) return false;
         if (!options.profile) return true;
         const std::string tail = tarnek::cli::ProfileJsonTail(profile, *listing, options.hex);

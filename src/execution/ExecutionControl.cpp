@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "debug/DebugSession.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/Breakpoints.h"
 #include "execution/CommandEnabling.h"
@@ -209,9 +210,12 @@ void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     if (first) CommitFirstRun(host);
     ClearRegistersAndFlags();
     {
-        // Execute starts the program afresh: the chips too, as after RESET.
+        // Execute starts the program afresh: the chips too, as after RESET, and the
+        // breakpoints' hit counts.
         std::lock_guard guard(MachineLock());
         LabBench().ResetChips(Machine());
+        Debugging().ResetHits();
+        Debugging().ClearStop();
     }
     SetPC(*address);
     host.UpdateDebugWindows();
@@ -387,6 +391,9 @@ void ResetExecution(ExecutionHost& host) {
         LabBench().ResetChips(Machine());
         ForgetHistory();
         RestartProfile(Machine());
+        // The program starts over: its breakpoints are reached for the first time again.
+        Debugging().ResetHits();
+        Debugging().ClearStop();
     }
     ex.halted = false;
     ex.stopRequested = false;

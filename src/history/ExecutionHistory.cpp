@@ -228,7 +228,7 @@ BatchResult ExecutionHistory::RunBatches(MachineState& m, MachineTouches& touche
         }
         executed += done.executed;
         total.Continue(done);
-        if (done.executed < count || done.halted || done.waiting) break;
+        if (done.executed < count || done.halted || done.waiting || done.atWatchpoint) break;
     }
     ports_ = m.ports;
     Publish();

@@ -39,6 +39,9 @@ enum class Operand : std::uint8_t { A, B, C, D, E, H, L, BC, DE, HL, SP, PC, M, 
 struct ConditionNode {
     ConditionOp op = ConditionOp::Number;
     std::int64_t number = 0;
+    // A number written as plain decimal digits with no H, 0x or d (10, 250): read as
+    // hexadecimal, except where it is compared with hits (see CountsInDecimal).
+    std::optional<std::int64_t> asDecimal;
     Operand operand = Operand::A;
     std::unique_ptr<ConditionNode> left, right;
 
@@ -46,6 +49,7 @@ struct ConditionNode {
         auto copy = std::make_unique<ConditionNode>();
         copy->op = op;
         copy->number = number;
+        copy->asDecimal = asDecimal;
         copy->operand = operand;
         if (left) copy->left = left->Clone();
         if (right) copy->right = right->Clone();
@@ -159,6 +163,26 @@ private:
             Skip();
             if (pos_ == text_.size()) Fail("a value expected after '" + std::string(found->text) + "'");
             left = Binary(found->op, std::move(left), (this->*below)());
+            CountsInDecimal(*left);
+        }
+    }
+
+    // hits counts reaches, and a count is said in decimal: `hits >= 10` is the tenth reach,
+    // as a student reads it, while `A == 10` stays the byte 10H like every other number.
+    // Only a plain number compared with hits itself is read so; 10H and 0x10 stay sixteen.
+    static void CountsInDecimal(ConditionNode& n) {
+        switch (n.op) {
+            case ConditionOp::Less:
+            case ConditionOp::LessEqual:
+            case ConditionOp::Greater:
+            case ConditionOp::GreaterEqual:
+            case ConditionOp::Equal:
+            case ConditionOp::NotEqual: break;
+            default: return;
+        }
+        for (auto [hits, number] : {std::pair{n.left.get(), n.right.get()}, std::pair{n.right.get(), n.left.get()}}) {
+            if (hits->op == ConditionOp::Hits && number->op == ConditionOp::Number && number->asDecimal)
+                number->number = *number->asDecimal;
         }
     }
 
@@ -274,6 +298,7 @@ private:
     Node Number() {
         const std::size_t start = pos_;
         std::int64_t value = 0;
+        std::optional<std::int64_t> plainDecimal;
         auto tooLarge = [&] {
             pos_ = start;
             Fail("number too large (at most FFFFFFFF)");
@@ -306,11 +331,17 @@ private:
                 value = value * base + HexValue(d);
                 if (value > 0xFFFFFFFF) tooLarge();
             }
+            if (base == 16 && pos_ == end && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+                std::int64_t decimal = 0;
+                for (char d : digits) decimal = decimal * 10 + (d - '0');
+                plainDecimal = decimal;
+            }
         }
         if (pos_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[pos_])))
             Fail("'" + std::string(1, text_[pos_]) + "' is no digit of the number");
         Node node = Leaf(ConditionOp::Number);
         node->number = value;
+        node->asDecimal = plainDecimal;
         return node;
     }
 

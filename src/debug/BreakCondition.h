@@ -10,7 +10,9 @@
 //   ports     port[e] is the byte of port e as the I/O window shows it (what OUT last wrote
 //             and IN reads)
 //   numbers   hexadecimal as everywhere in Tarnek, starting with a digit: 80, 0FF, 80H, 0x80;
-//             decimal digits ending in d are decimal: 10d is ten (write 10DH for 10D hex)
+//             decimal digits ending in d are decimal: 10d is ten (write 10DH for 10D hex);
+//             a count compared with hits is decimal: hits >= 10 is the tenth reach (a
+//             plain number only: hits >= 10H is the sixteenth)
 //   operators by falling precedence: unary ! ~ -; * ; + -; < <= > >=; == !=; &; ^; |; &&; ||
 //             with parentheses; a comparison or ! gives 1 or 0; the condition holds when
 //             its value is not 0

@@ -15,7 +15,7 @@ struct ValueCase {
     std::int64_t expected;
 };
 
-// A = 00, B = 05, C = 05, H:L = 6010, [6010] = 81, CY = 1, Z = 1, port 80 = 3C, hits 10 (0A).
+// A = 00, B = 05, C = 05, H:L = 6010, [6010] = 81, CY = 1, Z = 1, port 80 = 3C, hits ten.
 const ValueCase kValues[] = {
     {"A == 0 && CY", 1},
     {"A == 0 && !CY", 0},
@@ -44,7 +44,14 @@ const ValueCase kValues[] = {
     {"port[80] == 3C", 1},
     {"port[40 + 40] == 3C", 1},
     {"hits >= 0A", 1},
-    {"hits >= 10", 0},  // 10 is 16
+    {"hits >= 10", 1},  // a count is decimal: the tenth reach
+    {"hits == 10", 1},
+    {"10 <= hits", 1},
+    {"hits > 10", 0},
+    {"hits >= 10H", 0},   // sixteen, written so
+    {"hits >= 0x10", 0},
+    {"hits + 0 >= 10", 0},  // compared with a sum, not hits itself: 10 is 16
+    {"A + 10 == 10", 1},    // plain numbers elsewhere stay hexadecimal
     {"a == 0 && cy && z", 1},
     {"  Z  ", 1},
     {"AC || P || S", 0},

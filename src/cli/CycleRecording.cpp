@@ -75,7 +75,7 @@ void CycleRecording::Record(const InstructionCycles& entry) {
 grading::RunStop CycleRecording::Run(MachineState& m, MachineTouches& touched, InterruptSchedule& interrupts,
                                      const TraceWriter& trace) {
     grading::RunStop stop;
-    std::string lines;
+    TraceChunks lines(trace);
     while (stop.steps < options_.maxSteps) {
         RaiseDueInterrupts(m, interrupts, stop.steps);
         // Worked out before the step: the bytes it reads are still there, its writes not yet.
@@ -84,14 +84,7 @@ grading::RunStop CycleRecording::Run(MachineState& m, MachineTouches& touched, I
         if (one.executed == 0) break;  // a machine set to wait in HLT: nothing here wakes it
         if (step.acknowledge) Record(*step.acknowledge);
         Record(step.instruction);
-        if (trace) {
-            AppendTraceLine(lines, m, step.instruction.pc);
-            lines += '\n';
-            if (lines.size() > (1u << 16)) {
-                trace(lines);
-                lines.clear();
-            }
-        }
+        lines.Add(m, step.instruction.pc);
         stop.steps += one.executed;
         stop.halted = one.halted;
         // At the step limit a halt stays a halt: nothing would run after the wake.
@@ -100,7 +93,7 @@ grading::RunStop CycleRecording::Run(MachineState& m, MachineTouches& touched, I
             stop.halted = false;
         }
     }
-    if (!lines.empty()) trace(lines);
+    lines.Flush();
     return stop;
 }
 

@@ -13,22 +13,14 @@ grading::RunStop RunProfiled(MachineState& m, MachineTouches& touched, std::uint
                              InterruptSchedule& interrupts, const TraceWriter& trace, ExecutionProfile& profile) {
     profile.Start(m);
     grading::RunStop stop;
-    std::string lines;
+    TraceChunks lines(trace);
     while (stop.steps < maxSteps) {
         RaiseDueInterrupts(m, interrupts, stop.steps);
         // The step's own address: where an acknowledge sends PC, the vector's instruction.
         const BatchResult one = ObservedStep(m, touched, profile, stop.steps);
         if (one.executed == 0) break;  // a machine set to wait in HLT: nothing here wakes it
-        if (trace) {
-            // The trace names the instruction just run, found as the plain trace finds it.
-            const std::uint16_t address = profile.LastAddress();
-            AppendTraceLine(lines, m, address);
-            lines += '\n';
-            if (lines.size() > (1u << 16)) {
-                trace(lines);
-                lines.clear();
-            }
-        }
+        // The trace names the instruction just run, found as the plain trace finds it.
+        lines.Add(m, profile.LastAddress());
         stop.steps += one.executed;
         stop.halted = one.halted;
         // At the step limit a halt stays a halt: nothing would run after the wake.
@@ -37,7 +29,7 @@ grading::RunStop RunProfiled(MachineState& m, MachineTouches& touched, std::uint
             stop.halted = false;
         }
     }
-    if (!lines.empty()) trace(lines);
+    lines.Flush();
     return stop;
 }
 

@@ -91,24 +91,35 @@ void AppendTraceLine(std::string& out, const MachineState& m, std::uint16_t addr
     out.append(buffer, p);
 }
 
+TraceChunks::TraceChunks(const TraceWriter& writer) : writer_(writer) {
+    if (writer_) lines_.reserve(kTraceChunk + 256);
+}
+
+void TraceChunks::Add(const MachineState& m, std::uint16_t address) {
+    if (!writer_) return;
+    AppendTraceLine(lines_, m, address);
+    lines_ += '\n';
+    if (lines_.size() > kTraceChunk) Flush();
+}
+
+void TraceChunks::Flush() {
+    if (!writer_ || lines_.empty()) return;
+    writer_(lines_);
+    lines_.clear();
+}
+
 HeadlessRunResult RunHeadless(MachineState& m, MachineTouches& touched, std::uint64_t maxSteps,
                               const TraceWriter& trace) {
     if (!trace) return RunUntilHalt(m, touched, maxSteps);
     HeadlessRunResult run;
-    std::string lines;
-    lines.reserve(kTraceChunk + 256);
+    TraceChunks lines(trace);
     while (!run.halted && run.steps < maxSteps) {
         const std::uint16_t address = m.PC;
         run.halted = ExecuteInstruction(m, touched);
         ++run.steps;
-        AppendTraceLine(lines, m, address);
-        lines += '\n';
-        if (lines.size() > kTraceChunk) {
-            trace(lines);
-            lines.clear();
-        }
+        lines.Add(m, address);
     }
-    if (!lines.empty()) trace(lines);
+    lines.Flush();
     return run;
 }
 
@@ -116,7 +127,7 @@ HeadlessRunResult RunWithInterrupts(MachineState& m, MachineTouches& touched, st
                                     InterruptSchedule& schedule, std::uint64_t stepsBefore, const TraceWriter& trace) {
     if (schedule.entries.empty()) return RunHeadless(m, touched, maxSteps, trace);
     HeadlessRunResult run;
-    std::string lines;
+    TraceChunks lines(trace);
     while (run.steps < maxSteps) {
         const std::uint64_t step = stepsBefore + run.steps;
         RaiseDueInterrupts(m, schedule, step);
@@ -128,12 +139,7 @@ HeadlessRunResult RunWithInterrupts(MachineState& m, MachineTouches& touched, st
             const BatchResult one = ExecuteBatch(m, touched, 1);
             run.steps += one.executed;
             run.halted = one.halted;
-            AppendTraceLine(lines, m, address);
-            lines += '\n';
-            if (lines.size() > kTraceChunk) {
-                trace(lines);
-                lines.clear();
-            }
+            lines.Add(m, address);
         } else {
             const std::uint64_t room =
                 std::min({maxSteps - run.steps, StepsBeforeNextInterrupt(schedule, step), kScheduledChunk});
@@ -147,7 +153,7 @@ HeadlessRunResult RunWithInterrupts(MachineState& m, MachineTouches& touched, st
             run.halted = false;
         }
     }
-    if (!lines.empty()) trace(lines);
+    lines.Flush();
     return run;
 }
 

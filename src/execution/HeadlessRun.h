@@ -41,4 +41,19 @@ bool WakeFromHalt(MachineState& m, InterruptSchedule& schedule);
 // address, its bytes (read now), its text, then the registers and flags after it.
 void AppendTraceLine(std::string& out, const MachineState& m, std::uint16_t address);
 
+// Trace lines gathered for a TraceWriter and handed over in pieces of about 64 KiB, so a
+// long trace costs one write a piece rather than one an instruction. Without a writer it
+// gathers nothing. Flush hands over what is left; a run calls it once at its end.
+class TraceChunks {
+public:
+    explicit TraceChunks(const TraceWriter& writer);
+    // The line of the instruction just executed from `address` (see AppendTraceLine).
+    void Add(const MachineState& m, std::uint16_t address);
+    void Flush();
+
+private:
+    const TraceWriter& writer_;
+    std::string lines_;
+};
+
 }  // namespace tarnek

@@ -300,8 +300,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const int modes = (gradeOption->count() > 0) + check + list + similar + exporting;
     if (modes > 1) return refuse("use one of --grade, --check, --list, --similar and --export at a time");
     const std::vector<CLI::Option*> runOnly = {
-        startOption,     setOption,   memOption,   portOption,      stepsOption,  dumpOption,
-        portsFlag,       traceFlag,   hexFlag,     interruptOption, rstCallsFlag, cyclesFlag,
+        startOption,     setOption,   memOption,   portOption,      stepsOption,     dumpOption,
+        portsFlag,       traceFlag,   hexFlag,     interruptOption, rstCallsFlag,    cyclesFlag,
         timingSvgOption, timedOption, profileFlag, watchOption,     watchPortOption, breakOption};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {

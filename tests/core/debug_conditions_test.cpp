@@ -48,7 +48,7 @@ const ValueCase kValues[] = {
     {"hits == 10", 1},
     {"10 <= hits", 1},
     {"hits > 10", 0},
-    {"hits >= 10H", 0},   // sixteen, written so
+    {"hits >= 10H", 0},  // sixteen, written so
     {"hits >= 0x10", 0},
     {"hits + 0 >= 10", 0},  // compared with a sum, not hits itself: 10 is 16
     {"A + 10 == 10", 1},    // plain numbers elsewhere stay hexadecimal

@@ -208,6 +208,9 @@ AssemblyImport ListingOfBytes(const LoadedBytes& loaded, std::optional<std::uint
     }
     l.codeCount = l.codeCursor = static_cast<std::uint16_t>(line);
     if (line > 0) l.codeStart = l.codeLines[0].address;
+    // The start record's address, where code was found there, is where the program starts.
+    for (int i = 0; start && i < line; ++i)
+        if (l.codeLines[static_cast<std::size_t>(i)].address == *start) SetStartLine(l, i);
     int data = 0;
     for (const auto& [address, value] : loaded.bytes) {
         if (claimed.count(address)) continue;

@@ -44,9 +44,10 @@ void ClearRegistersAndFlags() {
 
 void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before);
 
-// The dialog is preset with the address of code line 0; nothing on Cancel.
+// The dialog is preset with where the program starts (code line 0 unless END named
+// another); nothing on Cancel.
 std::optional<std::uint16_t> AskExecutionAddress(ExecutionHost& host) {
-    const std::string preset = FormatHex(Listing().codeLines[0].address, 4);
+    const std::string preset = FormatHex(ProgramStart(Listing()), 4);
     host.ActivateMainWindow();
     const auto text = host.AskExecutionAddress(preset);
     if (!text) return std::nullopt;
@@ -371,7 +372,7 @@ void ResetExecution(ExecutionHost& host) {
     RunThread().Finish();
     {
         std::lock_guard guard(MachineLock());
-        ResetMachine(Machine(), Listing().codeStart);
+        ResetMachine(Machine(), ProgramStart(Listing()));
         LabBench().ResetChips(Machine());
         ForgetHistory();
     }

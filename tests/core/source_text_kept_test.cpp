@@ -57,8 +57,8 @@ TEST(SourceTextKept, ImportSaveOpenExportImportKeepsCommentsAndNames) {
 
     const ExportResult exported = ExportProgram(opened, ExportFormat::Assembly);
     ASSERT_TRUE(exported.ok()) << exported.refusal;
-    for (const char* kept : {"COUNT   EQU 4\n", "LXI H, ARRAY", "; HL: the bytes\n", "MVI C, COUNT\n",
-                             "ARRAY:  DB 01H, 02H, 03H, 04H", "; the data\n"})
+    for (const char* kept : {"COUNT   EQU 4                   ; how many\n", "LXI H, ARRAY", "; HL: the bytes\n",
+                             "MVI C, COUNT\n", "ARRAY:  DB 01H, 02H, 03H, 04H", "; the data\n"})
         EXPECT_NE(exported.bytes.find(kept), std::string::npos) << kept << "\n" << exported.bytes;
     const auto again = Imported(exported.bytes);
     EXPECT_EQ(WriteProgramText(*again), file) << exported.bytes;
@@ -85,6 +85,54 @@ TEST(SourceTextKept, ACommentIsKeptAsLineTextThatImportsBackAsItself) {
     ASSERT_TRUE(exported.ok()) << exported.refusal;
     const auto again = Imported(exported.bytes);
     EXPECT_EQ(WriteProgramText(*again), WriteProgramText(*l));
+}
+
+TEST(SourceTextKept, CommentsOfOrgEquAndLabelOnlyLinesComeBackThroughSaveOpenExport) {
+    const char* text =
+        "LIMIT   EQU 10H               ; the largest count\n"
+        "        ORG 2000H             ; the main program\n"
+        "START:                        ; entered from the monitor\n"
+        "        MVI A, LIMIT\n"
+        "        JMP NEXT\n"
+        "        ORG 2010H             ; the second part\n"
+        "NEXT:   HLT\n"
+        "        ORG 6000H             ; the table\n"
+        "TABLE:                        ; three entries\n"
+        "        DB 1, 2, 3\n";
+    const auto first = Imported(text);
+    ASSERT_EQ(first->names.size(), 1u);
+    EXPECT_EQ(first->names[0].comment, "the largest count");
+    EXPECT_EQ(first->codeLines[0].originComment, "the main program");
+    EXPECT_EQ(first->codeLines[0].labelComment, "entered from the monitor");
+    EXPECT_EQ(first->codeLines[2].originComment, "the second part");
+    EXPECT_EQ(first->dataLines[0].originComment, "the table");
+    EXPECT_EQ(first->dataLines[0].labelComment, "three entries");
+
+    const std::string file = WriteProgramText(*first);
+    ProgramListing opened;
+    ASSERT_TRUE(ParseProgramText(file, opened).loaded);
+    EXPECT_EQ(WriteProgramText(opened), file) << "read back exactly";
+
+    const ExportResult exported = ExportProgram(opened, ExportFormat::Assembly);
+    ASSERT_TRUE(exported.ok()) << exported.refusal;
+    // Each comment at column 33, as the export writes every comment.
+    for (const char* line :
+         {"\nLIMIT   EQU 10H                 ; the largest count\n",
+          "\n        ORG 2000H               ; the main program\n",
+          "\nSTART:                          ; entered from the monitor\n",
+          "\n        ORG 2010H               ; the second part\n", "\n        ORG 6000H               ; the table\n",
+          "\nTABLE:                          ; three entries\n"})
+        EXPECT_NE(exported.bytes.find(line), std::string::npos) << line << "\n" << exported.bytes;
+    EXPECT_EQ(WriteProgramText(*Imported(exported.bytes)), file) << exported.bytes;
+}
+
+TEST(SourceTextKept, AnOrgWrittenWhereTheCodeGoesOnKeepsItsComment) {
+    // The ORG changes no address, so no run starts there; its comment is still the teacher's.
+    const auto l = Imported("        ORG 2000H\n        NOP\n        ORG 2001H ; part two\n        HLT\n");
+    EXPECT_FALSE(l->codeLines[1].origin);
+    EXPECT_EQ(l->codeLines[1].originComment, "part two");
+    const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
+    EXPECT_EQ(WriteProgramText(*Imported(exported.bytes)), WriteProgramText(*l)) << exported.bytes;
 }
 
 TEST(SourceTextKept, AProgramWithoutThemIsSavedAsAlways) {

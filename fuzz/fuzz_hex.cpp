@@ -3,9 +3,9 @@
 // error with a line of the text (0 for the file as a whole) and a reason; or imported, and
 // then the listing holds exactly the bytes the records gave (no byte lost, moved, changed or
 // added), so its own Intel HEX export reads back to the same address-to-byte map; a start
-// record that names an instruction is where the program starts. The listing's assembly
-// export imports back to the same bytes too, so a program brought in as HEX can be edited
-// and written out as text.
+// record that names an instruction is where the program starts. Where the listing's
+// assembly export is not refused, it imports back to the same bytes and the same start, so
+// a program brought in as HEX can be edited and written out as text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -67,8 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (l.codeLines[i].address == *loaded.start && ProgramStart(l) != *loaded.start) std::abort();
     }
 
+    // Data blocks apart from each other and from the code have no assembly text that would
+    // not fill the gap with zeros: that export is refused, and says why.
     const ExportResult assembly = ExportProgram(l, ExportFormat::Assembly);
-    if (!assembly.ok()) std::abort();
+    if (!assembly.ok()) {
+        if (assembly.refusal.empty()) std::abort();
+        return 0;
+    }
     const AssemblyImport back = ImportAssembly(assembly.bytes);
     if (!back.ok() || ExportedBytes(*back.listing) != loaded.bytes) std::abort();
     if (ProgramStart(*back.listing) != ProgramStart(l)) std::abort();

@@ -913,7 +913,10 @@ private:
         // The EQU names, for the export to write again.
         for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
             const Statement& st = Statements()[i];
-            if (st.kind != StatementKind::Equ || st.redefinable || listing_.names.size() >= kMaxNamedValues) continue;
+            // A name SET once never changes, so it is kept and written again as an EQU; one SET
+            // again has a value that depends on the line, and the operands using it are numbers.
+            const bool setAgain = st.redefinable && resets_.count(st.label) != 0;
+            if (st.kind != StatementKind::Equ || setAgain || listing_.names.size() >= kMaxNamedValues) continue;
             const Symbol* equ = EquOf(i);
             if (!equ || equ->state != Symbol::State::Done) continue;
             // The export writes the names first, where $ would stand elsewhere: its value then.

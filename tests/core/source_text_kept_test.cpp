@@ -73,6 +73,30 @@ TEST(SourceTextKept, ANameThatNoLongerGivesTheBytesIsWrittenAsItsNumber) {
     EXPECT_NE(exported.bytes.find("LXI H, 1234H"), std::string::npos) << exported.bytes;
 }
 
+TEST(SourceTextKept, ChainsOfNamesAreWrittenAsNamesWhereTheyStayTheSame) {
+    struct Case {
+        const char* text;
+        const char* written;  // in the export
+    };
+    const Case cases[] = {
+        // Defined after their use, in any order.
+        {"        MVI C, B1\n        HLT\nB1 EQU A1+1\nA1 EQU 4\n", "MVI C, B1\n"},
+        // A name SET once never changes: it is written as an EQU.
+        {"A1 SET 4\nB1 EQU A1+1\n        MVI C, B1\n        HLT\n", "A1      EQU 4\nB1      EQU A1+1\n"},
+        {"A1 SET 4\nB1 EQU A1+1\n        MVI C, B1\n        HLT\n", "MVI C, B1\n"},
+        // SET again, its value depends on the line: B1 = 5+1, written as its number.
+        {"A1 SET 4\nA1 SET 5\nB1 EQU A1+1\n        MVI C, B1\n        HLT\n", "MVI C, 06H\n"},
+    };
+    for (const Case& c : cases) {
+        const auto l = Imported(c.text);
+        const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
+        ASSERT_TRUE(exported.ok()) << exported.refusal;
+        EXPECT_NE(exported.bytes.find(c.written), std::string::npos) << c.text << "\n" << exported.bytes;
+        const auto again = Imported(exported.bytes);
+        EXPECT_EQ(again->codeLines[0].bytes, l->codeLines[0].bytes) << exported.bytes;
+    }
+}
+
 TEST(SourceTextKept, ACommentIsKeptAsLineTextThatImportsBackAsItself) {
     // A NUL or an escape in a comment becomes a blank (a program file holds line text), and a
     // comment cut at the 50 characters kept loses the blank the cut left at its end.

@@ -867,6 +867,9 @@ private:
             made.labelComment = leading[i].label;
             if (st.operand && !v.reference && KeepsName(*st.operand)) made.operandName = st.operand->text;
             labelsUpTo(Section::Code, line);
+            // A label-only line's comment goes with its label; one that went elsewhere (to the
+            // row after the code, say) takes the comment nowhere.
+            if (made.label.empty()) made.labelComment.clear();
         }
         labelsUpTo(Section::Code, listing_.codeCount);  // a label after the last instruction
         if (endStart_) MarkStart(*endStart_);
@@ -903,6 +906,7 @@ private:
                     }
                     listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
                     labelsUpTo(Section::Data, line);
+                    if (listing_.dataLines[line].label.empty()) listing_.dataLines[line].labelComment.clear();
                 }
             }
             labelsUpTo(Section::Data, listing_.dataCount);

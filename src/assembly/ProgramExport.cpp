@@ -197,7 +197,8 @@ private:
             if (line.address != next) {
                 // A run of its own; the data between two runs is written where it lies.
                 WriteDataBlocksAt(next);
-                if (line.address != next) Emit(nullptr, "ORG " + Address(line.address), line.originComment);
+                if (line.address != next || !line.originComment.empty())
+                    Emit(nullptr, "ORG " + Address(line.address), line.originComment);
             } else if (i > 0 && !line.originComment.empty()) {
                 // An ORG where the code goes on anyway, written again for its comment.
                 Emit(nullptr, "ORG " + Address(line.address), line.originComment);
@@ -275,7 +276,8 @@ private:
     }
 
     // Runs of bytes: a labelled byte starts one.
-    void WriteBlock(DataBlock& block) {
+    // `orgWritten`: the ORG before the block's first line was just written, with its comment.
+    void WriteBlock(DataBlock& block, bool orgWritten = false) {
         block.written = true;
         const std::string* label = nullptr;
         std::vector<std::uint8_t> bytes;
@@ -283,6 +285,15 @@ private:
         for (int i = block.first; i < block.end; ++i) {
             const std::string* at = LabelAt(dataLabels_, i);
             const std::string& said = l_.dataLines[i].comment;
+            const std::string& orgComment = l_.dataLines[i].originComment;
+            if (!orgComment.empty() && !(i == block.first && orgWritten)) {
+                // An ORG where the data goes on anyway, written again for its comment.
+                if (!bytes.empty()) WriteRun(label, bytes, comment);
+                bytes.clear();
+                label = nullptr;
+                comment = nullptr;
+                Emit(nullptr, "ORG " + Address(l_.dataLines[i].address), orgComment);
+            }
             if (at || !said.empty()) {
                 // A label or a comment starts a line of its own.
                 if (!bytes.empty()) WriteRun(label, bytes, comment);
@@ -324,8 +335,9 @@ private:
                             "back as zero bytes between");
                 Emit(nullptr, "ORG " + Address(b.address), orgComment);
             }
+            const bool orgWritten = first || b.address != next;
             first = false;
-            WriteBlock(b);
+            WriteBlock(b, orgWritten);
             next = (b.address + static_cast<std::uint32_t>(b.end - b.first)) & 0xFFFF;
         }
         if (first && data_.count == 0) {

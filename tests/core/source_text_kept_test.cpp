@@ -150,13 +150,24 @@ TEST(SourceTextKept, CommentsOfOrgEquAndLabelOnlyLinesComeBackThroughSaveOpenExp
     EXPECT_EQ(WriteProgramText(*Imported(exported.bytes)), file) << exported.bytes;
 }
 
-TEST(SourceTextKept, AnOrgWrittenWhereTheCodeGoesOnKeepsItsComment) {
-    // The ORG changes no address, so no run starts there; its comment is still the teacher's.
-    const auto l = Imported("        ORG 2000H\n        NOP\n        ORG 2001H ; part two\n        HLT\n");
-    EXPECT_FALSE(l->codeLines[1].origin);
-    EXPECT_EQ(l->codeLines[1].originComment, "part two");
-    const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
-    EXPECT_EQ(WriteProgramText(*Imported(exported.bytes)), WriteProgramText(*l)) << exported.bytes;
+TEST(SourceTextKept, AnOrgWrittenWhereTheProgramGoesOnKeepsItsComment) {
+    // The ORG changes no address, so no run starts there; its comment is still the teacher's,
+    // and the export writes the ORG again to carry it.
+    const char* texts[] = {
+        "        ORG 2000H\n        NOP\n        ORG 2001H ; part two\n        HLT\n",
+        "        ORG 6000H\n        DB 1\n        ORG 6001H ; part two\n        DB 2\n",
+        "        ORG 2000H\n        HLT\n        ORG 2001H ; part two\n        DB 2\n",   // data after the code
+        "        ORG 6000H\n        DB 1\n        ORG 6003H ; part two\n        DB 2\n",  // after zero bytes
+    };
+    for (const char* text : texts) {
+        const auto l = Imported(text);
+        const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
+        EXPECT_NE(exported.bytes.find("; part two\n"), std::string::npos) << text << exported.bytes;
+        EXPECT_EQ(WriteProgramText(*Imported(exported.bytes)), WriteProgramText(*l)) << exported.bytes;
+    }
+    // A label-only line's comment goes with its label: here the label stands after the code.
+    const auto after = Imported("        NOP\nEND1:   ; the end\n        ORG 6000H\n        DB 1\n");
+    EXPECT_EQ(after->dataLines[0].labelComment, "");
 }
 
 TEST(SourceTextKept, AProgramWithoutThemIsSavedAsAlways) {

@@ -10,6 +10,7 @@ usage: replay_release.py BINARY [TARGET FOLDER]...
   assembler). Each input is run the way its target reads it:
     fuzz_assembly     as FILE.asm: a single run, --check and --list
     fuzz_reader       as FILE.sim: a single run, --check and --list
+    fuzz_hex          as FILE.hex: a single run, --check, --list and --export asm
     fuzz_grading      as a cases file (--grade FILE good.sim) and as a program file
     fuzz_interpreter  the registers and memory as a program of 3-byte code lines at 3000
     fuzz_pad          (clicks on the pad: the runner has no pad, nothing to replay)
@@ -60,9 +61,13 @@ def runs(target, path, scratch):
             f.write(content)
         return full
 
-    if target in ("fuzz_assembly", "fuzz_reader"):
-        program = copy("input.asm" if target == "fuzz_assembly" else "input.sim")
-        return [["--max-steps", "10000", program], ["--check", program], ["--list", program]]
+    if target in ("fuzz_assembly", "fuzz_reader", "fuzz_hex"):
+        name = {"fuzz_assembly": "input.asm", "fuzz_reader": "input.sim", "fuzz_hex": "input.hex"}[target]
+        program = copy(name)
+        plays = [["--max-steps", "10000", program], ["--check", program], ["--list", program]]
+        if target == "fuzz_hex":
+            plays.append(["--export", "asm", "--output", os.path.join(scratch, "out.asm"), program])
+        return plays
     if target == "fuzz_grading":
         cases, program = copy("input.toml"), copy("input.sim")
         return [["--grade", cases, "--timeout", "5", "--report", "json", GOOD], ["--max-steps", "10000", program],

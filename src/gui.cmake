@@ -37,6 +37,7 @@ add_library(tarnek_gui STATIC
   ui/execution/ExecutionDialogs.cpp ui/execution/ExecutionDialogs.h
   # listing
   ui/listing/EditingDialogs.cpp ui/listing/EditingDialogs.h
+  ui/listing/LineComments.cpp ui/listing/LineComments.h
   ui/listing/ListingEditing.cpp ui/listing/ListingEditing.h
   ui/listing/ListingAccessible.cpp ui/listing/ListingAccessible.h
   ui/listing/ListingPainter.cpp ui/listing/ListingPainter.h

@@ -514,13 +514,15 @@ private:
                     if (Symbol* equ = EquOf(i)) EquValue(*equ, st.labelPos);
                     break;
                 case StatementKind::End:
-                    // END START: the start must be an address; the program starts at its
-                    // first line, as every Tarnek program does.
+                    // END START: where a run of the program starts, an instruction's address
+                    // (checked once the lines are made).
                     if (st.operand) {
                         const auto value = Value(*st.operand, here, false);
                         if (value && (*value < 0 || *value >= kAddressSpace))
                             Error(st.operand->pos,
                                   "END names a start address from 0 to FFFFH, not " + std::to_string(*value));
+                        else if (value)
+                            endStart_ = EndStart{*value, st.operand->pos};
                     }
                     break;
                 case StatementKind::Instruction:
@@ -814,6 +816,20 @@ private:
             for (char c : text) click(DigitButtons()[static_cast<std::size_t>(DigitValue(c))].buttonId);
         };
 
+        // The comments of ORG lines and of lines holding only a label go with the line made
+        // next: a code line here, a data statement's first byte below.
+        std::vector<LeadingComments> leading(Statements().size());
+        LeadingComments pendingComments;
+        for (std::size_t i = 0; i < Statements().size(); ++i) {
+            const Statement& st = Statements()[i];
+            if (st.kind == StatementKind::Org && !st.comment.empty()) pendingComments.origin = st.comment;
+            if (st.kind == StatementKind::LabelOnly && !st.comment.empty()) pendingComments.label = st.comment;
+            if (st.kind == StatementKind::Instruction ||
+                ((st.kind == StatementKind::Db || st.kind == StatementKind::Dw || st.kind == StatementKind::Ds) &&
+                 !values_[i].bytes.empty()))
+                leading[i] = std::exchange(pendingComments, LeadingComments{});
+        }
+
         for (std::size_t i = 0; i < Statements().size(); ++i) {
             const Statement& st = Statements()[i];
             if (st.kind != StatementKind::Instruction) continue;
@@ -847,10 +863,16 @@ private:
             }
             CodeLine& made = listing_.codeLines[line];
             made.comment = st.comment;
+            made.originComment = leading[i].origin;
+            made.labelComment = leading[i].label;
             if (st.operand && !v.reference && KeepsName(*st.operand)) made.operandName = st.operand->text;
             labelsUpTo(Section::Code, line);
+            // A label-only line's comment goes with its label; one that went elsewhere (to the
+            // row after the code, say) takes the comment nowhere.
+            if (made.label.empty()) made.labelComment.clear();
         }
         labelsUpTo(Section::Code, listing_.codeCount);  // a label after the last instruction
+        if (endStart_) MarkStart(*endStart_);
 
         if (dataLines_ > 0 || last_ == Last::Data) {
             listing_.codeEntry = false;
@@ -876,10 +898,15 @@ private:
                         return;
                     }
                     listing_.dataLines[line].origin = origin;
-                    if (address - 1 == placements_[i].address)
-                        listing_.dataLines[line].comment = Statements()[i].comment;
+                    if (address - 1 == placements_[i].address) {
+                        DataLine& made = listing_.dataLines[line];
+                        made.comment = Statements()[i].comment;
+                        made.originComment = leading[i].origin;
+                        made.labelComment = leading[i].label;
+                    }
                     listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
                     labelsUpTo(Section::Data, line);
+                    if (listing_.dataLines[line].label.empty()) listing_.dataLines[line].labelComment.clear();
                 }
             }
             labelsUpTo(Section::Data, listing_.dataCount);
@@ -890,13 +917,16 @@ private:
         // The EQU names, for the export to write again.
         for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
             const Statement& st = Statements()[i];
-            if (st.kind != StatementKind::Equ || st.redefinable || listing_.names.size() >= kMaxNamedValues) continue;
+            // A name SET once never changes, so it is kept and written again as an EQU; one SET
+            // again has a value that depends on the line, and the operands using it are numbers.
+            const bool setAgain = st.redefinable && resets_.count(st.label) != 0;
+            if (st.kind != StatementKind::Equ || setAgain || listing_.names.size() >= kMaxNamedValues) continue;
             const Symbol* equ = EquOf(i);
             if (!equ || equ->state != Symbol::State::Done) continue;
             // The export writes the names first, where $ would stand elsewhere: its value then.
             std::string text = st.operand->text;
             if (text.find('$') != std::string::npos || text.size() > kMaxCommentLength) text = Hex(equ->value, 4);
-            listing_.names.push_back(NamedValue{st.label, std::move(text)});
+            listing_.names.push_back(NamedValue{st.label, std::move(text), st.comment});
         }
     }
 
@@ -920,6 +950,28 @@ private:
     }
 
     bool HasInstructions() const { return hasInstructions_; }
+
+    struct LeadingComments {
+        std::string origin;
+        std::string label;
+    };
+
+    struct EndStart {
+        std::int64_t address;
+        SourcePos pos;
+    };
+
+    // The line END START names becomes the program's start; a start that is no instruction's
+    // first byte would run the program from somewhere it never meant to go.
+    void MarkStart(const EndStart& start) {
+        for (int i = 0; i < listing_.codeCount; ++i) {
+            if (listing_.codeLines[i].address != start.address) continue;
+            SetStartLine(listing_, i);
+            return;
+        }
+        Error(start.pos, "END names " + Hex(start.address, 4) +
+                             " as the start, which is not the address of an instruction of the program");
+    }
 
     static int DigitValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 
@@ -958,6 +1010,7 @@ private:
     bool hasInstructions_ = false;
     int lastInstruction_ = -1;  // the statement of the last instruction
     bool codeFullReported_ = false;
+    std::optional<EndStart> endStart_;  // END START's address, once evaluated
     bool codeWrapReported_ = false;
     bool dataFullReported_ = false;
     bool dataWrapReported_ = false;

@@ -208,24 +208,38 @@ AssemblyImport ListingOfBytes(const LoadedBytes& loaded, std::optional<std::uint
     }
     l.codeCount = l.codeCursor = static_cast<std::uint16_t>(line);
     if (line > 0) l.codeStart = l.codeLines[0].address;
+    // The start record's address, where code was found there, is where the program starts.
+    for (int i = 0; start && i < line; ++i)
+        if (l.codeLines[static_cast<std::size_t>(i)].address == *start) SetStartLine(l, i);
     int data = 0;
-    for (const auto& [address, value] : loaded.bytes) {
-        if (claimed.count(address)) continue;
-        DataLine& d = l.dataLines[static_cast<std::size_t>(data)];
-        d.address = address;
-        d.value = value;
-        d.origin = data > 0 &&
-                   address != static_cast<std::uint16_t>(l.dataLines[static_cast<std::size_t>(data - 1)].address + 1);
-        ++data;
-    }
-    l.dataCount = l.dataCursor = static_cast<std::uint16_t>(data);
+    for (const auto& [address, value] : loaded.bytes) data += claimed.count(address) ? 0 : 1;
     if (line > kMaxListingLines || data > kMaxListingLines) {
         AssemblyImport refused;
         refused.fileName = std::move(fileName);
         refused.errors.push_back(AssemblyError{0, 0, "the program has more lines than a listing holds"});
         return refused;
     }
-    return ImportAssembly(ListingAsAssembly(l), std::move(fileName));
+    // The code through the assembly importer, so that each line is the pad's; the data as it
+    // lies, each block a run of its own. Assembly text would fill the gap between two blocks
+    // with zero bytes (an ORG forward in the data skips zeros), bytes the file never gave.
+    AssemblyImport imported = ImportAssembly(ListingAsAssembly(l), std::move(fileName));
+    if (!imported.ok() || data == 0) return imported;
+    ProgramListing& out = *imported.listing;
+    int at = 0;
+    for (const auto& [address, value] : loaded.bytes) {
+        if (claimed.count(address)) continue;
+        DataLine& d = out.dataLines[static_cast<std::size_t>(at)];
+        d.address = address;
+        d.value = value;
+        d.origin = at > 0 &&
+                   address != static_cast<std::uint16_t>(out.dataLines[static_cast<std::size_t>(at - 1)].address + 1);
+        out.mayHaveRuns = out.mayHaveRuns || d.origin;
+        ++at;
+    }
+    out.dataStart = out.dataLines[0].address;
+    out.dataCount = out.dataCursor = static_cast<std::uint16_t>(at);
+    out.dataNext = static_cast<std::uint16_t>(out.dataLines[static_cast<std::size_t>(at - 1)].address + 1);
+    return imported;
 }
 
 AssemblyImport ImportHex(std::string_view text, std::string fileName) {

@@ -84,7 +84,7 @@ public:
         FindDataBlocks();
         WriteCode();
         WriteData();
-        out_ += "        END\n";
+        out_ += "        END" + StartOperand() + "\n";
         return std::move(out_);
     }
 
@@ -92,6 +92,15 @@ public:
 
 private:
     void Problem(std::string text) { problems.push_back(std::move(text)); }
+
+    // " START" (the start line's label, else its address) when the program starts at a line
+    // other than its first.
+    std::string StartOperand() const {
+        const auto line = StartLine(l_);
+        if (!line || !code_.Holds(*line)) return {};
+        if (const std::string* label = LabelAt(codeLabels_, *line)) return " " + *label;
+        return " " + Address(l_.codeLines[*line].address);
+    }
 
     std::map<int, std::string> LabelsOf(const std::array<LabelEntry, kMaxLabelEntries>& table, int count,
                                         const Lines& lines, int cursor, const char* what) {
@@ -124,7 +133,7 @@ private:
         for (const NamedValue& n : l_.names) {
             std::string line = n.name;
             line += line.size() < 8 ? std::string(8 - line.size(), ' ') : std::string(" ");
-            out_ += line + "EQU " + n.text + "\n";
+            out_ += WithComment(line + "EQU " + n.text, n.comment) + "\n";
         }
     }
 
@@ -137,12 +146,23 @@ private:
             line = "        ";
         }
         line += text;
+        out_ += WithComment(std::move(line), comment) + "\n";
+    }
+
+    static std::string WithComment(std::string line, const std::string& comment) {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if (!comment.empty()) {
             line += line.size() < 32 ? std::string(32 - line.size(), ' ') : std::string(" ");
             line += "; " + comment;
         }
-        out_ += line + "\n";
+        return line;
+    }
+
+    // The label on a line of its own when the source gave that line a comment.
+    const std::string* LabelLine(const std::string* label, const std::string& labelComment) {
+        if (!label || labelComment.empty()) return label;
+        Emit(label, "", labelComment);
+        return nullptr;
     }
 
     const std::string* LabelAt(const std::map<int, std::string>& labels, int line) const {
@@ -167,7 +187,7 @@ private:
         // A data-only program needs no code start: the importer gives it the pad's.
         if (!any && data_.count + static_cast<int>(dataLabels_.size()) > 0) return;
         const std::uint32_t start = code_.count > 0 && code_.Holds(0) ? l_.codeLines[0].address : l_.codeStart;
-        out_ += "        ORG " + Address(start) + "\n";
+        Emit(nullptr, "ORG " + Address(start), code_.count > 0 && code_.Holds(0) ? l_.codeLines[0].originComment : "");
         std::uint32_t next = start;
         if (auto overlap = RunOverlap(l_, true)) Problem(*overlap);
         for (int i = 0; i < code_.count; ++i) {
@@ -177,7 +197,11 @@ private:
             if (line.address != next) {
                 // A run of its own; the data between two runs is written where it lies.
                 WriteDataBlocksAt(next);
-                if (line.address != next) out_ += "        ORG " + Address(line.address) + "\n";
+                if (line.address != next || !line.originComment.empty())
+                    Emit(nullptr, "ORG " + Address(line.address), line.originComment);
+            } else if (i > 0 && !line.originComment.empty()) {
+                // An ORG where the code goes on anyway, written again for its comment.
+                Emit(nullptr, "ORG " + Address(line.address), line.originComment);
             }
             next = (line.address + line.length) & 0xFFFF;
             const InstructionKeyEntry* entry = InstructionKeyOfOpcode(line.bytes[0]);
@@ -186,7 +210,8 @@ private:
                 Emit(LabelAt(codeLabels_, i), "; " + FormatHex(line.bytes[0], 2) + "H: not an instruction");
                 continue;
             }
-            Emit(LabelAt(codeLabels_, i), InstructionText(i, *entry, where), line.comment);
+            Emit(LabelLine(LabelAt(codeLabels_, i), line.labelComment), InstructionText(i, *entry, where),
+                 line.comment);
         }
         // A label on the row after the last line.
         if (const std::string* label = LabelAt(codeLabels_, code_.count)) Emit(label, "");
@@ -251,7 +276,8 @@ private:
     }
 
     // Runs of bytes: a labelled byte starts one.
-    void WriteBlock(DataBlock& block) {
+    // `orgWritten`: the ORG before the block's first line was just written, with its comment.
+    void WriteBlock(DataBlock& block, bool orgWritten = false) {
         block.written = true;
         const std::string* label = nullptr;
         std::vector<std::uint8_t> bytes;
@@ -259,11 +285,20 @@ private:
         for (int i = block.first; i < block.end; ++i) {
             const std::string* at = LabelAt(dataLabels_, i);
             const std::string& said = l_.dataLines[i].comment;
+            const std::string& orgComment = l_.dataLines[i].originComment;
+            if (!orgComment.empty() && !(i == block.first && orgWritten)) {
+                // An ORG where the data goes on anyway, written again for its comment.
+                if (!bytes.empty()) WriteRun(label, bytes, comment);
+                bytes.clear();
+                label = nullptr;
+                comment = nullptr;
+                Emit(nullptr, "ORG " + Address(l_.dataLines[i].address), orgComment);
+            }
             if (at || !said.empty()) {
                 // A label or a comment starts a line of its own.
                 if (!bytes.empty()) WriteRun(label, bytes, comment);
                 bytes.clear();
-                label = at;
+                label = LabelLine(at, l_.dataLines[i].labelComment);
                 comment = said.empty() ? nullptr : &said;
             }
             bytes.push_back(l_.dataLines[i].value);
@@ -288,18 +323,21 @@ private:
         std::uint32_t next = 0;
         for (DataBlock& b : blocks_) {
             if (b.written) continue;
+            const std::string& orgComment = l_.dataLines[b.first].originComment;
             if (first) {
-                out_ += "\n        ORG " + Address(b.address) + "\n";
+                out_ += "\n";
+                Emit(nullptr, "ORG " + Address(b.address), orgComment);
             } else if (b.address != next) {
                 // An ORG forward after data reads back as the zero bytes it skips.
                 if (b.address > next)
                     Problem("data line " + std::to_string(b.first + 1) + " (" + Address(b.address) +
                             ") starts a block of its own after the data before it, which assembly text gives "
                             "back as zero bytes between");
-                out_ += "        ORG " + Address(b.address) + "\n";
+                Emit(nullptr, "ORG " + Address(b.address), orgComment);
             }
+            const bool orgWritten = first || b.address != next;
             first = false;
-            WriteBlock(b);
+            WriteBlock(b, orgWritten);
             next = (b.address + static_cast<std::uint32_t>(b.end - b.first)) & 0xFFFF;
         }
         if (first && data_.count == 0) {

@@ -387,7 +387,7 @@ void ResetExecution(ExecutionHost& host) {
     RunThread().Finish();
     {
         std::lock_guard guard(MachineLock());
-        ResetMachine(Machine(), Listing().codeStart);
+        ResetMachine(Machine(), ProgramStart(Listing()));
         LabBench().ResetChips(Machine());
         ForgetHistory();
         RestartProfile(Machine());

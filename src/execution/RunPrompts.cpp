@@ -16,7 +16,7 @@ RunPromptOptions& RunPrompts() {
 }
 
 std::optional<std::uint16_t> RunStartAddress(ExecutionHost& host, const RunPromptOptions& options) {
-    const std::uint16_t preset = Listing().codeLines[0].address;
+    const std::uint16_t preset = ProgramStart(Listing());
     if (!options.askStartAddress) return preset;
     host.ActivateMainWindow();
     const auto text = host.AskExecutionAddress(FormatHex(preset, 4));

@@ -15,7 +15,8 @@ struct RunMessageSink;
 
 struct RunPromptOptions {
     // On: Execute, and the first Step Execute of a program, ask the start address. Off: they
-    // start where the question's preset would, at the program's first code line.
+    // start where the question's preset would, where the program starts (its first code
+    // line, unless END named another).
     std::atomic<bool> askStartAddress{true};
     // On: a run that ends in HLT says so in a box. Off: in the status bar only.
     std::atomic<bool> showExecutionCompleted{true};

@@ -18,7 +18,7 @@ std::optional<std::string> PrepareProgram(ProgramListing& listing, PreparedProgr
     for (std::size_t i = 0; i < listing.codeCount; ++i) out.codeBytes += listing.codeLines[i].length;
     ClearMachine(out.machine, 0);
     PrepareImage(listing, out.machine);
-    out.defaultStart = listing.codeLines[0].address;
+    out.defaultStart = ProgramStart(listing);  // END START's line, else code line 0
     return std::nullopt;
 }
 

@@ -169,15 +169,81 @@ void ReadExtension(const std::string& rest, CodeLine& line) {
 }
 
 // "Names" after "End of File": the EQU names, "NAME:text" a line, up to "Names End:".
-// Anything else after the end is not read, as before.
 void ReadNames(FieldReader& in, ProgramListing& listing) {
-    if (in.AtEnd() || in.Line() != "Names") return;
     while (!in.AtEnd() && listing.names.size() < kMaxNamedValues) {
         const std::string record = in.Line();
         if (record == "Names End:") return;
         const std::size_t colon = record.find(':');
         if (colon == std::string::npos || colon == 0) continue;
         listing.names.push_back(NamedValue{record.substr(0, colon), record.substr(colon + 1)});
+    }
+}
+
+// The comments of ORG lines, of lines holding only a label and of EQU lines, which have no
+// field in a line's record: "Comments", then "C:LINE:O:text" (code line LINE's ORG), "C:LINE:L:
+// text" (its label's line), "D:..." the same for a data line, "E:INDEX:text" (an EQU name),
+// up to "Comments End:".
+void WriteLeadingComments(const ProgramListing& listing, std::string& out) {
+    std::string records;
+    auto record = [&records](const char* kind, int index, const char* which, const std::string& text) {
+        if (!text.empty()) records += std::string(kind) + ":" + std::to_string(index) + ":" + which + text + "\n";
+    };
+    for (int i = 0; i < listing.codeCount; ++i) {
+        record("C", i, "O:", listing.codeLines[i].originComment);
+        record("C", i, "L:", listing.codeLines[i].labelComment);
+    }
+    for (int i = 0; i < listing.dataCount; ++i) {
+        record("D", i, "O:", listing.dataLines[i].originComment);
+        record("D", i, "L:", listing.dataLines[i].labelComment);
+    }
+    for (std::size_t i = 0; i < listing.names.size(); ++i)
+        record("E", static_cast<int>(i), "", listing.names[i].comment);
+    if (!records.empty()) out += "Comments\n" + records + "Comments End:\n";
+}
+
+void ReadLeadingComments(FieldReader& in, ProgramListing& listing) {
+    while (!in.AtEnd()) {
+        const std::string record = in.Line();
+        if (record == "Comments End:") return;
+        const std::size_t colon = record.find(':', 2);
+        if (record.size() < 4 || record[1] != ':' || colon == std::string::npos || colon == 2 || colon > 8 ||
+            record.find_first_not_of("0123456789", 2) != colon)
+            continue;
+        const int index = std::stoi(record.substr(2, colon - 2));
+        std::string rest = record.substr(colon + 1);
+        if (record[0] == 'E') {
+            if (rest.size() <= kMaxCommentLength && index < static_cast<int>(listing.names.size()))
+                listing.names[static_cast<std::size_t>(index)].comment = std::move(rest);
+            continue;
+        }
+        if (rest.size() < 2 || rest[1] != ':' || (rest[0] != 'O' && rest[0] != 'L')) continue;
+        const bool origin = rest[0] == 'O';
+        std::string text = rest.substr(2);
+        if (text.size() > kMaxCommentLength) continue;
+        if (record[0] == 'C' && index < listing.codeCount) {
+            CodeLine& line = listing.codeLines[index];
+            (origin ? line.originComment : line.labelComment) = std::move(text);
+        } else if (record[0] == 'D' && index < listing.dataCount) {
+            DataLine& line = listing.dataLines[index];
+            (origin ? line.originComment : line.labelComment) = std::move(text);
+        }
+    }
+}
+
+// What follows "End of File", which an older reader does not read: the "Names" section,
+// "Start:N" (the code line END named as the start) and the "Comments" section. Anything
+// else there is passed over.
+void ReadAfterEnd(FieldReader& in, ProgramListing& listing) {
+    while (!in.AtEnd()) {
+        const std::string record = in.Line();
+        if (record == "Names") {
+            ReadNames(in, listing);
+        } else if (record == "Comments") {
+            ReadLeadingComments(in, listing);
+        } else if (record.starts_with("Start:") && record.size() > 6 && record.size() <= 11 &&
+                   record.find_first_not_of("0123456789", 6) == std::string::npos) {
+            SetStartLine(listing, std::stoi(record.substr(6)));
+        }
     }
 }
 
@@ -244,6 +310,8 @@ std::string WriteProgramText(const ProgramListing& listing) {
         for (const NamedValue& n : listing.names) out += n.name + ":" + n.text + "\n";
         out += "Names End:\n";
     }
+    if (const auto start = StartLine(listing)) out += "Start:" + std::to_string(*start) + "\n";
+    WriteLeadingComments(listing, out);
     return out;
 }
 
@@ -343,7 +411,7 @@ ReadOutcome ParseProgramText(std::string_view text, ProgramListing& listing) {
     listing.codeStart = listing.codeLines[0].address;  // 0 when the file has no code lines
     MarkRuns(listing);
     outcome.loaded = ExpectLine(in, "End of File", outcome);
-    if (outcome.loaded) ReadNames(in, listing);
+    if (outcome.loaded) ReadAfterEnd(in, listing);
     return outcome;
 }
 

@@ -428,6 +428,44 @@ void SetBreakpoint(ProgramListing& listing, int line, bool on) {
     listing.breakpointCount += on ? 1 : -1;
 }
 
+CommentText CheckedComment(std::string_view typed) {
+    CommentText out;
+    const std::size_t first = typed.find_first_not_of(' ');
+    if (first == std::string_view::npos) return out;
+    typed = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    for (char c : typed) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            // A tab or a line break would split the line's record in the program file.
+            out.refusal = "A comment cannot hold a tab, a line break or another control character.";
+            return out;
+        }
+    }
+    if (typed.size() > kMaxCommentLength) {
+        out.refusal = "The comment is " + std::to_string(typed.size()) + " bytes long; a program file keeps at most " +
+                      std::to_string(kMaxCommentLength) + " (a letter beyond ASCII takes two or more).";
+        return out;
+    }
+    out.text = std::string(typed);
+    return out;
+}
+
+std::optional<int> StartLine(const ProgramListing& listing) {
+    for (int i = 1; i < listing.codeCount; ++i)
+        if (listing.codeLines[i].start) return i;
+    return std::nullopt;
+}
+
+std::uint16_t ProgramStart(const ProgramListing& listing) {
+    if (const auto line = StartLine(listing)) return listing.codeLines[*line].address;
+    return listing.codeCount > 0 ? listing.codeLines[0].address : listing.codeStart;
+}
+
+void SetStartLine(ProgramListing& listing, std::optional<int> line) {
+    for (int i = 0; i < listing.codeCount; ++i) listing.codeLines[i].start = false;
+    if (line && *line > 0 && *line < listing.codeCount) listing.codeLines[*line].start = true;
+}
+
 void LoadImage(const ProgramListing& listing, MachineState& machine) {
     for (int i = 0; i < listing.codeCursor; ++i) {
         const CodeLine& line = listing.codeLines[i];

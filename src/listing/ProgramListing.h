@@ -39,20 +39,30 @@ struct CodeLine {
     // the comment after ';'. Both ride after the line's record in a .sim file.
     std::string operandName = {};
     std::string comment = {};
+    // The program starts here (END START named this line) instead of at line 0. A mark on
+    // the line, so that it follows the line through inserts and deletes and goes with it.
+    bool start = false;
+    // The comments of the lines the source wrote before this one that make no line of their
+    // own: the ORG that starts its run, a line holding only its label.
+    std::string originComment = {};
+    std::string labelComment = {};
 };
 
 struct DataLine {
     std::string label;
     std::uint16_t address = 0;
     std::uint8_t value = 0;
-    bool origin = false;       // starts a run of its own at its address, as a code line can
-    std::string comment = {};  // on the first byte of a DB, DW or DS
+    bool origin = false;             // starts a run of its own at its address, as a code line can
+    std::string comment = {};        // on the first byte of a DB, DW or DS
+    std::string originComment = {};  // as a code line's
+    std::string labelComment = {};
 };
 
 // A name the source gave a value with EQU, kept so that the export writes it again.
 struct NamedValue {
     std::string name;
     std::string text;  // the value as written ("4", "ARRAY+2")
+    std::string comment = {};
 };
 
 // What a .sim extension field may hold: an older reader reads at most 99 characters of the
@@ -60,6 +70,14 @@ struct NamedValue {
 inline constexpr std::size_t kMaxOperandNameLength = 40;
 inline constexpr std::size_t kMaxCommentLength = 50;
 inline constexpr std::size_t kMaxNamedValues = 100;
+
+// A comment typed for a line: the text as a program file keeps it (blanks around it gone),
+// or why it cannot be kept (a control character, longer than kMaxCommentLength bytes).
+struct CommentText {
+    std::string text;
+    std::string refusal;  // empty when the text is kept
+};
+CommentText CheckedComment(std::string_view typed);
 
 struct LabelEntry {
     std::string name;  // compared byte for byte
@@ -214,6 +232,14 @@ void UndoLastLabel(ProgramListing& listing);
 // Sets or clears the breakpoint of code line `line`, keeping breakpointCount.
 void SetBreakpoint(ProgramListing& listing, int line, bool on);
 inline bool HasBreakpoints(const ProgramListing& listing) { return listing.breakpointCount > 0; }
+
+// Where a run of the program starts: the line marked as the start, else code line 0 (the
+// code start when there is no code line).
+std::uint16_t ProgramStart(const ProgramListing& listing);
+// The index of the line marked as the start, if one is (never line 0: it needs no mark).
+std::optional<int> StartLine(const ProgramListing& listing);
+// Marks line `line` as the start (none for line 0 or past the code), clearing any other mark.
+void SetStartLine(ProgramListing& listing, std::optional<int> line);
 
 // Copies the code bytes and the data bytes into memory; the breakpoint marks follow with
 // Breakpoints::Reload (execution/Breakpoints.h).

@@ -80,13 +80,14 @@ struct Run {
     bool halted = false;
 };
 
-// Prepares a copy of the program as the first Execute does and runs it from its first line.
+// Prepares a copy of the program as the first Execute does and runs it from where it starts
+// (its first line unless END named another).
 inline Run RunToHalt(const ProgramListing& program, long maxSteps = 1000000) {
     Run run;
     auto listing = std::make_unique<ProgramListing>(program);
     EXPECT_EQ(UnresolvedLabelReport(*listing), std::nullopt);
     PrepareImage(*listing, *run.machine);
-    run.machine->PC = listing->codeLines[0].address;
+    run.machine->PC = ProgramStart(*listing);
     while (!run.halted && run.steps < maxSteps) {
         run.halted = ExecuteInstruction(*run.machine, run.view);
         ++run.steps;

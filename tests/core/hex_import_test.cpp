@@ -67,5 +67,25 @@ TEST(HexImport, BinaryBytesAreCodeFromTheirAddress) {
     EXPECT_EQ(r.listing->dataLines[0].address, 0x4003);
 }
 
+TEST(HexImport, DataBlocksApartStayApartWithNoZeroBytesBetween) {
+    // HLT at 2000; one byte at 6000 and one at 6010, nothing between (found by fuzz_hex:
+    // the gap came back as 15 zero bytes the file never gave, and a listing too long).
+    const AssemblyImport r = ImportHex(":012000007669\n:01600000118E\n:01601000226D\n:00000001FF\n", "p.hex");
+    ASSERT_TRUE(r.ok()) << AssemblyErrorReport(r, 10);
+    const ProgramListing& l = *r.listing;
+    ASSERT_EQ(l.dataCount, 2);
+    EXPECT_EQ(l.dataLines[1].address, 0x6010);
+    EXPECT_TRUE(l.dataLines[1].origin);
+    const ExportResult hex = ExportProgram(l, ExportFormat::IntelHex);
+    EXPECT_EQ(hex.bytes, ":012000007669\r\n:01600000118E\r\n:01601000226D\r\n:00000001FF\r\n");
+    // Assembly text would fill the gap: that export says why it cannot be written.
+    const ExportResult text = ExportProgram(l, ExportFormat::Assembly);
+    EXPECT_NE(text.refusal.find("starts a block of its own"), std::string::npos) << text.refusal;
+    // Two bytes at the ends of memory, no code: a gap far longer than a listing holds.
+    const AssemblyImport ends = ImportHex(":0100000011EE\n:01FFFF0022DF\n:00000001FF\n", "p.hex");
+    ASSERT_TRUE(ends.ok()) << AssemblyErrorReport(ends, 10);
+    EXPECT_EQ(ends.listing->dataCount + ends.listing->codeCount, 2);
+}
+
 }  // namespace
 }  // namespace tarnek

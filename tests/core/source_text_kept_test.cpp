@@ -57,8 +57,8 @@ TEST(SourceTextKept, ImportSaveOpenExportImportKeepsCommentsAndNames) {
 
     const ExportResult exported = ExportProgram(opened, ExportFormat::Assembly);
     ASSERT_TRUE(exported.ok()) << exported.refusal;
-    for (const char* kept : {"COUNT   EQU 4\n", "LXI H, ARRAY", "; HL: the bytes\n", "MVI C, COUNT\n",
-                             "ARRAY:  DB 01H, 02H, 03H, 04H", "; the data\n"})
+    for (const char* kept : {"COUNT   EQU 4                   ; how many\n", "LXI H, ARRAY", "; HL: the bytes\n",
+                             "MVI C, COUNT\n", "ARRAY:  DB 01H, 02H, 03H, 04H", "; the data\n"})
         EXPECT_NE(exported.bytes.find(kept), std::string::npos) << kept << "\n" << exported.bytes;
     const auto again = Imported(exported.bytes);
     EXPECT_EQ(WriteProgramText(*again), file) << exported.bytes;
@@ -73,6 +73,30 @@ TEST(SourceTextKept, ANameThatNoLongerGivesTheBytesIsWrittenAsItsNumber) {
     EXPECT_NE(exported.bytes.find("LXI H, 1234H"), std::string::npos) << exported.bytes;
 }
 
+TEST(SourceTextKept, ChainsOfNamesAreWrittenAsNamesWhereTheyStayTheSame) {
+    struct Case {
+        const char* text;
+        const char* written;  // in the export
+    };
+    const Case cases[] = {
+        // Defined after their use, in any order.
+        {"        MVI C, B1\n        HLT\nB1 EQU A1+1\nA1 EQU 4\n", "MVI C, B1\n"},
+        // A name SET once never changes: it is written as an EQU.
+        {"A1 SET 4\nB1 EQU A1+1\n        MVI C, B1\n        HLT\n", "A1      EQU 4\nB1      EQU A1+1\n"},
+        {"A1 SET 4\nB1 EQU A1+1\n        MVI C, B1\n        HLT\n", "MVI C, B1\n"},
+        // SET again, its value depends on the line: B1 = 5+1, written as its number.
+        {"A1 SET 4\nA1 SET 5\nB1 EQU A1+1\n        MVI C, B1\n        HLT\n", "MVI C, 06H\n"},
+    };
+    for (const Case& c : cases) {
+        const auto l = Imported(c.text);
+        const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
+        ASSERT_TRUE(exported.ok()) << exported.refusal;
+        EXPECT_NE(exported.bytes.find(c.written), std::string::npos) << c.text << "\n" << exported.bytes;
+        const auto again = Imported(exported.bytes);
+        EXPECT_EQ(again->codeLines[0].bytes, l->codeLines[0].bytes) << exported.bytes;
+    }
+}
+
 TEST(SourceTextKept, ACommentIsKeptAsLineTextThatImportsBackAsItself) {
     // A NUL or an escape in a comment becomes a blank (a program file holds line text), and a
     // comment cut at the 50 characters kept loses the blank the cut left at its end.
@@ -85,6 +109,65 @@ TEST(SourceTextKept, ACommentIsKeptAsLineTextThatImportsBackAsItself) {
     ASSERT_TRUE(exported.ok()) << exported.refusal;
     const auto again = Imported(exported.bytes);
     EXPECT_EQ(WriteProgramText(*again), WriteProgramText(*l));
+}
+
+TEST(SourceTextKept, CommentsOfOrgEquAndLabelOnlyLinesComeBackThroughSaveOpenExport) {
+    const char* text =
+        "LIMIT   EQU 10H               ; the largest count\n"
+        "        ORG 2000H             ; the main program\n"
+        "START:                        ; entered from the monitor\n"
+        "        MVI A, LIMIT\n"
+        "        JMP NEXT\n"
+        "        ORG 2010H             ; the second part\n"
+        "NEXT:   HLT\n"
+        "        ORG 6000H             ; the table\n"
+        "TABLE:                        ; three entries\n"
+        "        DB 1, 2, 3\n";
+    const auto first = Imported(text);
+    ASSERT_EQ(first->names.size(), 1u);
+    EXPECT_EQ(first->names[0].comment, "the largest count");
+    EXPECT_EQ(first->codeLines[0].originComment, "the main program");
+    EXPECT_EQ(first->codeLines[0].labelComment, "entered from the monitor");
+    EXPECT_EQ(first->codeLines[2].originComment, "the second part");
+    EXPECT_EQ(first->dataLines[0].originComment, "the table");
+    EXPECT_EQ(first->dataLines[0].labelComment, "three entries");
+
+    const std::string file = WriteProgramText(*first);
+    ProgramListing opened;
+    ASSERT_TRUE(ParseProgramText(file, opened).loaded);
+    EXPECT_EQ(WriteProgramText(opened), file) << "read back exactly";
+
+    const ExportResult exported = ExportProgram(opened, ExportFormat::Assembly);
+    ASSERT_TRUE(exported.ok()) << exported.refusal;
+    // Each comment at column 33, as the export writes every comment.
+    for (const char* line :
+         {"\nLIMIT   EQU 10H                 ; the largest count\n",
+          "\n        ORG 2000H               ; the main program\n",
+          "\nSTART:                          ; entered from the monitor\n",
+          "\n        ORG 2010H               ; the second part\n", "\n        ORG 6000H               ; the table\n",
+          "\nTABLE:                          ; three entries\n"})
+        EXPECT_NE(exported.bytes.find(line), std::string::npos) << line << "\n" << exported.bytes;
+    EXPECT_EQ(WriteProgramText(*Imported(exported.bytes)), file) << exported.bytes;
+}
+
+TEST(SourceTextKept, AnOrgWrittenWhereTheProgramGoesOnKeepsItsComment) {
+    // The ORG changes no address, so no run starts there; its comment is still the teacher's,
+    // and the export writes the ORG again to carry it.
+    const char* texts[] = {
+        "        ORG 2000H\n        NOP\n        ORG 2001H ; part two\n        HLT\n",
+        "        ORG 6000H\n        DB 1\n        ORG 6001H ; part two\n        DB 2\n",
+        "        ORG 2000H\n        HLT\n        ORG 2001H ; part two\n        DB 2\n",   // data after the code
+        "        ORG 6000H\n        DB 1\n        ORG 6003H ; part two\n        DB 2\n",  // after zero bytes
+    };
+    for (const char* text : texts) {
+        const auto l = Imported(text);
+        const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
+        EXPECT_NE(exported.bytes.find("; part two\n"), std::string::npos) << text << exported.bytes;
+        EXPECT_EQ(WriteProgramText(*Imported(exported.bytes)), WriteProgramText(*l)) << exported.bytes;
+    }
+    // A label-only line's comment goes with its label: here the label stands after the code.
+    const auto after = Imported("        NOP\nEND1:   ; the end\n        ORG 6000H\n        DB 1\n");
+    EXPECT_EQ(after->dataLines[0].labelComment, "");
 }
 
 TEST(SourceTextKept, AProgramWithoutThemIsSavedAsAlways) {

@@ -15,9 +15,9 @@ namespace {
 
 TEST(DialogTemplates, EveryDialogOnceUnderItsNumber) {
     // About, the five debug windows and their modify dialogs, the pad, the three editing
-    // dialogs, speed and execution address.
+    // dialogs and Line Comment, speed and execution address.
     const std::vector<int> expected{100, 130, 131, 133, 134, 135, 136, 137, 138, 139,
-                                    140, 141, 143, 144, 147, 148, 149, 150, 151};
+                                    140, 141, 143, 144, 147, 148, 149, 150, 151, 165};
     EXPECT_EQ(res::DialogTemplateIds(), expected);
     EXPECT_EQ(res::FindDialogTemplate(132), nullptr);
 }

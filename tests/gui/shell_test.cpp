@@ -45,7 +45,8 @@ TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "&Print...\tCtrl+P=57607,Print Pre&view=57609,&Export PDF...=32810,-,"
         "&Import Assembly...=32900,Im&port{Intel &HEX...=32905,&Binary...=32906},Expo&rt{&Assembly...=32901,Intel "
         "&HEX...=32902,&Binary...=32903},-,E&xit=57665}",
-        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792,-,&Copy Listing=32904,Listing from "
+        "&Edit{&Undo Last Instruction\tCtrl+Z=32793,Undo &Last Label\tCtrl+Y=32792,-,Co&mment...=32950,&Copy "
+        "Listing=32904,Listing from "
         "&Memory...=32933}",
         "&View{&Toolbar=59392,&Status Bar=59393,&Mnemonic Pad\tCtrl+M=32771,&Code Entry Window\tCtrl+Shift+C=32803,"
         "&Data Entry Window\tCtrl+Shift+D=32802,Set &Execution Speed\tCtrl+Shift+E=32795,"

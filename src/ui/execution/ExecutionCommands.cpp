@@ -76,7 +76,8 @@ void ExecutionCommands::OnRunToLine() {
 }
 
 void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent,
-                                     const std::function<void()>& showTiming) {
+                                     const std::function<void()>& showTiming,
+                                     const std::function<void()>& editComment) {
     chosenLine_ = line;
     QMenu menu(parent);
     menu.setObjectName(QStringLiteral("ListingContextMenu"));
@@ -88,6 +89,7 @@ void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget*
     QAction* breakpoint = menu.addAction(QStringLiteral("Toggle B&reakpoint"));
     breakpoint->setEnabled(Listing().codeEntry && line < Listing().codeCursor);
     QAction* timing = showTiming ? menu.addAction(QStringLiteral("&Timing Diagram of this instruction")) : nullptr;
+    QAction* comment = editComment ? menu.addAction(QStringLiteral("Co&mment...")) : nullptr;
     QAction* chosen = menu.exec(globalPos);
     if (chosen == run) {
         OnRunToLine();
@@ -99,6 +101,8 @@ void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget*
         platform::Commands().UpdatePass();
     } else if (chosen && chosen == timing) {
         showTiming();
+    } else if (chosen && chosen == comment) {
+        editComment();
     }
 }
 void ExecutionCommands::OnExecute() { Execute(host_); }

@@ -43,7 +43,8 @@ public:
     void ChooseLine(std::optional<int> line) { chosenLine_ = line; }
     // The listing's context menu on code line `line` (Run to Line, Step Back and, when
     // given, the line's timing diagram) at `globalPos`; the line becomes the chosen one.
-    void ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent, const std::function<void()>& showTiming = {});
+    void ShowLineMenu(int line, const QPoint& globalPos, QWidget* parent, const std::function<void()>& showTiming = {},
+                      const std::function<void()>& editComment = {});
 
     // The run's part of a timer tick: the refresh of a running, paused or halted program.
     void TimerStep();

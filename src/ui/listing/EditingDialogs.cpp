@@ -32,6 +32,29 @@ void CLabelEntryDlg::accept() {
     TemplateDialog::accept();
 }
 
+CCommentDlg::CCommentDlg(QWidget* parent) : TemplateDialog(res::kIddLineComment, parent) {}
+
+std::optional<std::string> CCommentDlg::Ask(const std::string& lineText, const std::string& comment, QWidget* parent) {
+    CCommentDlg dialog(parent);
+    dialog.SetControlText(res::kIdcCommentLine, QString::fromStdString(lineText));
+    dialog.SetControlText(res::kIdcCommentText, QString::fromStdString(comment));
+    if (auto* edit = dialog.ControlAs<QLineEdit>(res::kIdcCommentText)) edit->selectAll();
+    if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.kept_;
+}
+
+void CCommentDlg::accept() {
+    const CommentText checked = CheckedComment(ControlText(res::kIdcCommentText).toStdString());
+    if (!checked.refusal.empty()) {
+        // Said here, while the text can still be corrected.
+        platform::MessageBox(checked.refusal, platform::Buttons::Ok, this);
+        if (auto* edit = ControlAs<QLineEdit>(res::kIdcCommentText)) edit->setFocus();
+        return;
+    }
+    kept_ = checked.text;
+    TemplateDialog::accept();
+}
+
 CStartAddressDlg::CStartAddressDlg(QWidget* parent) : TemplateDialog(kIddStartAddress, parent) {}
 
 std::optional<std::string> CStartAddressDlg::Ask(const std::string& preset, QWidget* parent) {

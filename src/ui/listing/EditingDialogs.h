@@ -49,6 +49,21 @@ public:
     static std::optional<std::string> Ask(const std::string& preset, QWidget* parent);
 };
 
+// Line Comment (165): preset with the line's comment; OK keeps the dialog open while the text
+// holds what a program file cannot keep (a control character, more than 50 bytes), and says why.
+class CCommentDlg : public platform::TemplateDialog {
+    Q_OBJECT
+public:
+    explicit CCommentDlg(QWidget* parent = nullptr);
+    // The comment as kept (blanks around it gone; empty for none); nothing on Cancel.
+    static std::optional<std::string> Ask(const std::string& lineText, const std::string& comment, QWidget* parent);
+
+    void accept() override;
+
+private:
+    std::string kept_;
+};
+
 // Add or Delete Instructions (140).
 class CAddDeleteDlg : public platform::TemplateDialog {
     Q_OBJECT

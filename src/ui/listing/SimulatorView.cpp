@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 #include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugWindows.h"
 #include "ui/execution/ExecutionDialogs.h"
+#include "ui/listing/LineComments.h"
 #include "ui/listing/ListingAccessible.h"
 #include "ui/listing/ListingPainter.h"
 #include "ui/listing/ListingPrint.h"
@@ -96,6 +98,7 @@ void CSimulatorView::RegisterCommands() {
     table.Register(cmd::kSaveAs, this, RouteLevel::View, [this] { OnFileSaveAs(); });
     new ListingPrinting(this);
     new AssemblyCommands(this);
+    comments_ = new LineComments(this);
 }
 
 void CSimulatorView::InitialUpdate() {
@@ -232,6 +235,7 @@ void CSimulatorView::mouseReleaseEvent(QMouseEvent* event) {
                               static_cast<int>(event->position().y() / z) + ScrollPosition());
     // A click also chooses the line Run to Line goes to; the click's own meaning is unchanged.
     if (const std::optional<int> line = CodeLineAt(event->position())) runControl_.ChooseLine(line);
+    comments_->Choose(LineAt(event->position()));
     editing_.OnClick(listingPoint);
 }
 
@@ -296,23 +300,37 @@ void CSimulatorView::MoveKeyboardCursor(int line) {
 }
 
 std::optional<int> CSimulatorView::CodeLineAt(QPointF viewportPoint) const {
+    if (!Listing().codeEntry) return std::nullopt;
+    return LineAt(viewportPoint);
+}
+
+std::optional<int> CSimulatorView::LineAt(QPointF viewportPoint) const {
     const ProgramListing& listing = Listing();
-    if (!listing.codeEntry) return std::nullopt;
     const int line = RowAt(static_cast<int>(viewportPoint.y() / platform::ZoomFactor()) + ScrollPosition());
-    if (line < 0 || line >= listing.codeCount) return std::nullopt;
+    if (line < 0 || line >= (listing.codeEntry ? listing.codeCount : listing.dataCount)) return std::nullopt;
     return line;
 }
 
 void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
     // From the viewport or from the Menu key on the view: the global point says where.
-    const std::optional<int> line = CodeLineAt(viewport()->mapFromGlobal(QPointF(event->globalPos())));
+    const QPointF at = viewport()->mapFromGlobal(QPointF(event->globalPos()));
+    const std::optional<int> line = CodeLineAt(at);
     if (!line) {
+        // A data line's menu holds only its comment.
+        if (const std::optional<int> dataLine = LineAt(at)) {
+            QMenu menu(this);
+            menu.setObjectName(QStringLiteral("DataLineContextMenu"));
+            QAction* comment = menu.addAction(QStringLiteral("Co&mment..."));
+            if (menu.exec(event->globalPos()) == comment) comments_->Edit(*dataLine);
+            return;
+        }
         event->ignore();
         return;
     }
     const std::uint16_t address = Listing().codeLines[static_cast<std::size_t>(*line)].address;
-    runControl_.ShowLineMenu(*line, event->globalPos(), this,
-                             [this, address] { debugWindows_.Timing().ShowLine(address); });
+    runControl_.ShowLineMenu(
+        *line, event->globalPos(), this, [this, address] { debugWindows_.Timing().ShowLine(address); },
+        [this, line] { comments_->Edit(*line); });
 }
 
 // File commands: the order of their steps is DocumentCommands'.

@@ -26,6 +26,7 @@ class QPainter;
 namespace tarnek {
 
 class CMainFrame;
+class LineComments;
 class PadOrDebugWindows;
 namespace platform {
 class WindowTimer;
@@ -126,6 +127,8 @@ private:
     void ShowExplanation();
     // The code line under a point of the viewport, while code is shown.
     std::optional<int> CodeLineAt(QPointF viewportPoint) const;
+    // The line of the listing shown (code or data) under a point of the viewport.
+    std::optional<int> LineAt(QPointF viewportPoint) const;
     void UpdateScrollSizes();
     void UpdateCaption();
     // The chosen code line moves to `line`, scrolled into view and told to screen readers.
@@ -155,6 +158,7 @@ private:
     tarnek::DebugWindows debugWindows_;
     ExecutionCommands runControl_;
     ListingEditing editing_;
+    LineComments* comments_ = nullptr;  // owned as a child
 };
 
 }  // namespace tarnek

@@ -88,6 +88,8 @@ inline constexpr int kListingFromMemory = 32933;
 // Ours: Options > Ask for the start address on every run, Show Execution Completed
 inline constexpr int kAskStartAddress = 32955;
 inline constexpr int kShowExecutionCompleted = 32956;
+// Edit > Comment...: the comment of the chosen code or data line
+inline constexpr int kLineComment = 32950;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

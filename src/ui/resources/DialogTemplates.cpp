@@ -57,6 +57,23 @@ void AddEditingTemplates(std::vector<DialogTemplate>& out) {
         },
     });
     out.push_back(DialogTemplate{
+        kIddLineComment,
+        "Line Comment",
+        "MS Sans Serif",
+        8,
+        QSize(220, 80),
+        {
+            {ControlKind::Static, kIdcCommentLine, "", QRect(10, 7, 200, 9)},
+            {ControlKind::Static, kIdcCommentPrompt, "Comment :", QRect(10, 23, 40, 9)},
+            {ControlKind::Edit, kIdcCommentText, "", QRect(52, 21, 158, 13),
+             static_cast<int>(tarnek::kMaxCommentLength)},
+            {ControlKind::Static, kIdcCommentLimit, "At most 50 characters; empty removes the comment",
+             QRect(10, 39, 200, 9)},
+            {ControlKind::DefaultButton, kIdOk, "OK", QRect(50, 57, 45, 14)},
+            {ControlKind::Button, kIdCancel, "Cancel", QRect(125, 57, 45, 14)},
+        },
+    });
+    out.push_back(DialogTemplate{
         kIddAddDelete,
         "Add or Delete Instructions ",
         "MS Sans Serif",

@@ -62,6 +62,13 @@ inline constexpr int kIdcStartAddressPrompt = 1006;
 inline constexpr int kIdcStartAddressText = 1007;
 inline constexpr int kIdcStartAddressPrefix = 1036;
 
+// Line Comment (165): the comment of one code or data line.
+inline constexpr int kIddLineComment = 165;
+inline constexpr int kIdcCommentLine = 1150;
+inline constexpr int kIdcCommentText = 1151;
+inline constexpr int kIdcCommentLimit = 1152;
+inline constexpr int kIdcCommentPrompt = 1153;
+
 // Add or Delete Instructions (140).
 inline constexpr int kIddAddDelete = 140;
 inline constexpr int kIdcAddDeleteOption = 1008;

@@ -46,6 +46,7 @@ const std::vector<MenuItem>& DocumentMenu() {
                Separator(), Item(cmd::kExit, "E&xit")}),
         Popup("&Edit", {Item(cmd::kUndoLastInstruction, "&Undo Last Instruction\tCtrl+Z"),
                         Item(cmd::kUndoLastLabel, "Undo &Last Label\tCtrl+Y"), Separator(),
+                        Item(cmd::kLineComment, "Co&mment..."),
                         Item(cmd::kCopyListing, "&Copy Listing"),
                         Item(cmd::kListingFromMemory, "Listing from &Memory...")}),
         Popup("&View", {Item(cmd::kToolbar, "&Toolbar"), Item(cmd::kStatusBar, "&Status Bar"),

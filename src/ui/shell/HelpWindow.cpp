@@ -269,12 +269,14 @@ every column, the file name and page numbers on each page (to a PDF file when no
 <i>Print Preview</i> shows the pages first and <i>Export PDF...</i> saves them as a PDF file.</p>
 <p><i>File &gt; Import Assembly...</i> reads a program as textbooks write it: code at several
 <b>ORG</b>s (an interrupt routine on its vector, the main program elsewhere), data right after the
-code or between it, comments after <b>;</b> and names given with <b>EQU</b>. Each run of code keeps
-its own address; the comments, the names used as operands and the EQU names are saved with the
-program and written again by <i>File &gt; Export &gt; Assembly</i>. A program that uses none of
-them is saved exactly as before. An older Tarnek opens a program that uses them with every address
-and byte as saved; it drops the comments and names, and an edit there renumbers the code after it
-as one run.</p>
+code or between it, comments after <b>;</b>, names given with <b>EQU</b> and <b>END START</b> for
+where the program starts. Each run of code keeps its own address; the comments (of ORG, EQU and
+label lines too), the names used as operands, the EQU names and the start are saved with the
+program and written again by <i>File &gt; Export &gt; Assembly</i>. <i>Edit &gt; Comment...</i>, or
+<i>Comment...</i> in a line's context menu, types the comment of the line last clicked. A program
+that uses none of them is saved exactly as before. An older Tarnek opens a program that uses them
+with every address and byte as saved; it drops the comments and names, runs from the first line,
+and an edit there renumbers the code after it as one run.</p>
 
 <h3><a name='zoom'>Zoom</a></h3>
 <p><i>View &gt; Zoom In</i> (Ctrl++), <i>Zoom Out</i> (Ctrl+-) and <i>Actual Size</i> (Ctrl+0) make every

@@ -29,6 +29,7 @@ add_library(tarnek_gui STATIC
   # debugwin
   ui/debugwin/DebugDialogs.cpp ui/debugwin/DebugDialogs.h
   ui/debugwin/DebugWindows.cpp ui/debugwin/DebugWindows.h
+  ui/debugwin/WatchWindow.cpp ui/debugwin/WatchWindow.h
   # entry
   ui/entry/MnemonicPadDlg.cpp ui/entry/MnemonicPadDlg.h
   # execution: the Build commands, the run display and their dialogs

@@ -29,6 +29,7 @@
 #include "program/ProgramRecords.h"
 #include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugDialogs.h"
+#include "ui/debugwin/WatchWindow.h"
 #include "ui/kit/KitWindow.h"
 #include "ui/listing/EditingDialogs.h"
 #include "ui/platform/Commands.h"
@@ -47,9 +48,7 @@ namespace {
 
 // The colour of a changed value, readable on the palette's own base (light or dark); it
 // always comes with the bold face, never alone.
-QColor ChangedColour(const QPalette& palette) {
-    return palette.color(QPalette::Base).lightness() > 128 ? QColor(0, 70, 170) : QColor(120, 180, 255);
-}
+QColor ChangedColour(const QPalette& palette) { return ChangedValueColour(palette); }
 
 // Item data that says a dump row carries the mark, and which of its cells (bit i, cell i).
 constexpr int kChangedRole = Qt::UserRole + 19;
@@ -162,6 +161,10 @@ public:
 };
 
 }  // namespace
+
+QColor ChangedValueColour(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() > 128 ? QColor(0, 70, 170) : QColor(120, 180, 255);
+}
 
 QFont DebugWindowFont() {
     // The listing's face, so the values in the windows read like the listing beside them; at
@@ -580,13 +583,15 @@ DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& scr
       trainer_(new TrainerWindow(view, frame, screens, this)),
       timing_(new TimingWindow(view, frame, screens, this)),
       labBench_(new LabBenchWindow(view, frame, screens, this)),
-      kit_(new KitWindow(view, frame, screens, this)) {
+      kit_(new KitWindow(view, frame, screens, this)),
+      watch_(new WatchWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
     for (DumpWindow* dump :
          {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         connect(dump, &DumpWindow::Modified, this, [this] { ShowModified(); });
     kit_->SetFollowMemory([this](std::uint16_t address) { FollowMemory(address); });
+    connect(watch_, &WatchWindow::Modified, this, [this] { ShowModified(); });
 }
 
 void DebugWindows::ShowModified() {
@@ -622,6 +627,7 @@ DebugWindows::~DebugWindows() {
     timing_->Close();
     labBench_->Close();
     kit_->Close();
+    watch_->Close();
 }
 
 std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -693,7 +699,7 @@ bool DebugWindows::AnyOpen() const {
     auto* self = const_cast<DebugWindows*>(this);
     for (DebugWindow* window : self->All())
         if (window->IsOpen()) return true;
-    return trainer_->IsOpen();
+    return trainer_->IsOpen() || watch_->IsOpen();
 }
 
 void DebugWindows::CloseAll() {
@@ -702,6 +708,7 @@ void DebugWindows::CloseAll() {
     timing_->Close();
     labBench_->Close();
     kit_->Close();
+    watch_->Close();
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
@@ -719,6 +726,7 @@ void DebugWindows::Refresh(RefreshScope scope) {
     for (DumpWindow* dump :
          {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         dump->MarkChanges(changes);
+    watch_->Refresh();
     timing_->Refresh();
 }
 

@@ -85,6 +85,8 @@ inline constexpr int kStepOut = 32875;
 // The trainer kit's keypad and display (View), its program as listing lines (Edit)
 inline constexpr int kTrainerKit = 32932;
 inline constexpr int kListingFromMemory = 32933;
+// The debugger's windows and dialogs: View > Watch
+inline constexpr int kWatchWindow = 32970;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

@@ -64,6 +64,7 @@ const std::vector<MenuItem>& DocumentMenu() {
                                Item(cmd::kStackWindow, "Stac&k\tCtrl+K"), Item(cmd::kIoWindow, "&I/O Dump\tCtrl+I")}),
                         Item(cmd::kTrainerWindow, "T&rainer"), Item(cmd::kTimingWindow, "Timin&g Diagram"),
                         Item(cmd::kLabBenchWindow, "&Lab Bench"), Item(cmd::kTrainerKit, "Trainer &Kit"),
+                        Item(cmd::kWatchWindow, "Watc&h"),
                         Popup("M&odify", {Item(cmd::kModifyRegisters, "Registers"),
                                           Item(cmd::kFillSingle, "Fill Single  Location"),
                                           Item(cmd::kFillMemory, "Fill Memory Locations")})}),

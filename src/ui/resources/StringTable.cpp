@@ -87,6 +87,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {cmd::kPreviousPane, "Switch back to the previous window pane\nPrevious Pane"},
     {cmd::kTimingWindow,
      "Shows the last instruction's machine cycles T-state by T-state, the bytes on the bus\nTiming Diagram"},
+    {cmd::kWatchWindow, "Shows pinned memory bytes and registers in hex, decimal, signed, binary and ASCII\nWatch"},
 };
 
 }  // namespace

@@ -23,11 +23,12 @@ import sys
 # machine; entry builds on the listing; timing works out each instruction's machine cycles and pins, named with the
 # disassembly; assembly enters text through the pad's model; the history keeps what
 # instructions overwrote and explains them with the disassembly; debugwin reads the
-# machine; the trainer's devices read and drive the ports; execution drives them all; the
+# machine; the trainer's devices read and drive the ports; debug (watchpoints, break
+# conditions) names instructions with the disassembly; execution drives them all; the
 # kit's monitor keys the machine and starts runs through execution control; the program layer (document commands, program reset, listing editing) sits on top of those,
 # and grading runs whole classes over everything below.
 LAYERS = ["toml", "display", "machine", "devices", "bench", "listing", "entry", "timing", "assembly", "history", "debugwin", "trainer",
-          "execution", "kit", "program", "grading"]
+          "debug", "execution", "kit", "program", "grading"]
 # Above the core: the headless runner and the Qt wing, which may include any core folder.
 RUNNER = "cli"
 WING = "ui"

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "debug/DebugSession.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/Breakpoints.h"
 #include "execution/CommandEnabling.h"
@@ -374,6 +375,9 @@ void ResetExecution(ExecutionHost& host) {
         ResetMachine(Machine(), Listing().codeStart);
         LabBench().ResetChips(Machine());
         ForgetHistory();
+        // The program starts over: its breakpoints are reached for the first time again.
+        Debugging().ResetHits();
+        Debugging().ClearStop();
     }
     ex.halted = false;
     ex.stopRequested = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "execution/RunThread.h"
 
+#include "debug/DebugSession.h"
+#include "debug/Watchpoints.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionState.h"
@@ -16,9 +18,9 @@
 namespace tarnek {
 namespace {
 
-// HLT, a breakpoint or the Run to Line's line ahead, or the stop request seen.
+// HLT, a breakpoint or the Run to Line's line ahead, a watched access, or the stop request seen.
 bool EndsRun(const BatchResult& batch) {
-    return batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget;
+    return batch.halted || batch.atBreakpoint || batch.stopRequested || batch.atTarget || batch.atWatchpoint;
 }
 
 // The run has left its loop: the closing mode and message. A breakpoint stop and the end of a
@@ -56,6 +58,8 @@ int RunThreadProc(RunMessageSink& sink) {
     // The bench cannot change while a run thread runs (it is put on the bus only between runs).
     bench::Bench* bench = nullptr;
     std::string refused;  // the bench refused a write: the run stops as at a breakpoint
+    std::string watched;  // a watchpoint's stop text: the run stops as at a breakpoint
+    DebugSession& debugging = Debugging();
     {
         std::lock_guard guard(lock);
         Changes().BeginRun(m, history);
@@ -71,11 +75,17 @@ int RunThreadProc(RunMessageSink& sink) {
             continue;
         }
         lock.LockForRun();
+        // Watchpoints and conditions set meanwhile count from this batch on.
+        debugging.ApplyTo(stops);
         const std::uint64_t before = m.tStates;
         BenchBatch onBench;
         const std::uint64_t count = bench ? BeginBenchBatch(m, *bench, step.instructions, onBench) : step.instructions;
         const BatchResult batch = history.Run(m, view, count, stops);
         if (bench) refused = EndBenchBatch(m, *bench, batch, onBench, history);
+        if (batch.atWatchpoint) {
+            watched = WatchStopText(m, batch.watch);
+            debugging.NoteStop(watched);
+        }
         const std::uint64_t tStates = m.tStates - before;
         lock.unlock();
         pacing.Ran(batch, tStates);
@@ -100,6 +110,9 @@ int RunThreadProc(RunMessageSink& sink) {
     if (!refused.empty() && !ex.halted) {
         EnterPaused(ex);
         sink.PostRunMessage(refused);
+    } else if (!watched.empty() && !ex.halted) {
+        EnterPaused(ex);
+        sink.PostRunMessage(watched);
     }
     CloseRun(ex, atBreakpoint, sink);
     // After the closing mode, which clears the reasons of the last stop.

@@ -168,7 +168,7 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
         }
         executed += done.executed;
         total.Continue(done);
-        if (done.executed < count || done.halted || done.waiting) break;
+        if (done.executed < count || done.halted || done.waiting || done.atWatchpoint) break;
     }
     ports_ = m.ports;
     Publish();

@@ -134,6 +134,13 @@ struct BatchContext {
     std::uint16_t target;
     BusKind busKind = BusKind::In;  // what the bus-attached copy's IN, OUT or SIM asks of the bus
     std::uint8_t busPort = 0;
+    const WatchMarks* watches = nullptr;  // the checking copy's marks
+    BreakFilter* filter = nullptr;        // asked at each breakpoint mark, when set
+    // The checking copy's hit: the first access to a marked byte, and the count left when the
+    // instruction that made it began.
+    bool watchHit = false;
+    std::uint32_t remainingAtHit = 0;
+    WatchHit hit{};
 };
 inline BatchContext* Opaque(BatchContext* context) {
     asm("" : "+r"(context));
@@ -404,23 +411,145 @@ inline void RecordWrites(const RegisterFile& m, BatchContext* context, WriteReco
     }
 }
 
+// Where each opcode reads data (not its own bytes), for the watchpoints on reads.
+enum class Reads : std::uint8_t { Nothing, AtHL, AtBC, AtDE, AtOperand, WordAtOperand, WordAtSP, Port };
+constexpr std::array<Reads, 256> kReads = [] {
+    std::array<Reads, 256> table{};
+    table[0x0A] = Reads::AtBC;
+    table[0x1A] = Reads::AtDE;
+    table[0x2A] = Reads::WordAtOperand;
+    table[0x3A] = Reads::AtOperand;
+    table[0x34] = table[0x35] = Reads::AtHL;  // INR M and DCR M read before they write
+    for (int code = 0x46; code <= 0x7E; code += 8)
+        if (code != 0x76) table[code] = Reads::AtHL;
+    for (int code = 0x86; code <= 0xBE; code += 8) table[code] = Reads::AtHL;
+    for (int code : {0xC1, 0xD1, 0xE1, 0xF1, 0xC9, 0xE3}) table[code] = Reads::WordAtSP;
+    for (int code = 0xC0; code <= 0xF8; code += 8) table[code] = Reads::WordAtSP;  // the returns, when taken
+    table[0xDB] = Reads::Port;
+    return table;
+}();
+
+// The condition of a conditional jump, call or return, from bits 5..3 of its opcode:
+// NZ Z NC C PO PE P M.
+inline bool ConditionHolds(const RegisterFile& m, unsigned condition) {
+    switch (condition & 7) {
+        case 0: return !ZeroFlag(m);
+        case 1: return ZeroFlag(m);
+        case 2: return !CarryFlag(m);
+        case 3: return CarryFlag(m);
+        case 4: return !ParityFlag(m);
+        case 5: return ParityFlag(m);
+        case 6: return !SignFlag(m);
+        default: return SignFlag(m);
+    }
+}
+
+// Whether the access this instruction will make counts: conditional calls and returns only
+// when taken, RST only where it calls.
+template <std::uint8_t kCode>
+inline bool AccessHappens(const RegisterFile& m, BatchContext* context) {
+    if constexpr ((kCode & 0xC7) == 0xC4 || (kCode & 0xC7) == 0xC0) return ConditionHolds(m, kCode >> 3);
+    if constexpr ((kCode & 0xC7) == 0xC7) return OptionsOf(context).rstCalls;
+    return true;
+}
+
+// The first of one or two bytes from `address` that carries `mark`.
+inline bool MarkedByte(const WatchMarks& marks, std::uint8_t mark, std::uint16_t address, bool word,
+                       std::uint16_t& hit) {
+    if (marks.memory[address] & mark) {
+        hit = address;
+        return true;
+    }
+    const auto next = static_cast<std::uint16_t>(address + 1);
+    if (word && (marks.memory[next] & mark)) {
+        hit = next;
+        return true;
+    }
+    return false;
+}
+
+// At the start of a handler in the checking copy, before the instruction runs: whether it
+// will write (or read) a watched byte, and which. A write is named before a read of the same
+// instruction (INR M watched both ways stops as a write).
+template <std::uint8_t kCode>
+inline bool WatchedAccess(const RegisterFile& m, BatchContext* context) {
+    constexpr Writes kWrite = kWrites[kCode];
+    constexpr Reads kRead = kReads[kCode];
+    if constexpr (kWrite == Writes::Nothing && kRead == Reads::Nothing) {
+        return false;
+    } else {
+        const WatchMarks& marks = *context->watches;
+        WatchHit& hit = context->hit;
+        if constexpr (kWrite == Writes::Port) {
+            const std::uint8_t port = Byte2(m);
+            if (!(marks.ports[port] & kWatchWrite)) return false;
+            hit = WatchHit{m.PC, port, 0, true, true};
+            return true;
+        } else if constexpr (kRead == Reads::Port) {
+            const std::uint8_t port = Byte2(m);
+            if (!(marks.ports[port] & kWatchRead)) return false;
+            hit = WatchHit{m.PC, port, 0, true, false};
+            return true;
+        } else {
+            if (!AccessHappens<kCode>(m, context)) return false;
+            std::uint16_t address = 0;
+            if constexpr (kWrite != Writes::Nothing) {
+                if constexpr (kWrite == Writes::AtHL) address = m.HL;
+                if constexpr (kWrite == Writes::AtBC) address = m.BC;
+                if constexpr (kWrite == Writes::AtDE) address = m.DE;
+                if constexpr (kWrite == Writes::AtOperand || kWrite == Writes::WordAtOperand) address = Data16(m);
+                if constexpr (kWrite == Writes::BelowSP) address = static_cast<std::uint16_t>(m.SP - 2);
+                if constexpr (kWrite == Writes::AtSP) address = m.SP;
+                constexpr bool kWord =
+                    kWrite == Writes::WordAtOperand || kWrite == Writes::BelowSP || kWrite == Writes::AtSP;
+                if (MarkedByte(marks, kWatchWrite, address, kWord, hit.address)) {
+                    hit.pc = m.PC;
+                    hit.port = false;
+                    hit.write = true;
+                    return true;
+                }
+            }
+            if constexpr (kRead != Reads::Nothing) {
+                if constexpr (kRead == Reads::AtHL) address = m.HL;
+                if constexpr (kRead == Reads::AtBC) address = m.BC;
+                if constexpr (kRead == Reads::AtDE) address = m.DE;
+                if constexpr (kRead == Reads::AtOperand || kRead == Reads::WordAtOperand) address = Data16(m);
+                if constexpr (kRead == Reads::WordAtSP) address = m.SP;
+                constexpr bool kWord = kRead == Reads::WordAtOperand || kRead == Reads::WordAtSP;
+                if (MarkedByte(marks, kWatchRead, address, kWord, hit.address)) {
+                    // The byte read is the byte before the instruction (XTHL overwrites it).
+                    hit.value = Load8(m, hit.address);
+                    hit.pc = m.PC;
+                    hit.port = false;
+                    hit.write = false;
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+}
+
 // Never set: what a batch without a stop request polls, so the poll needs no null test.
 const std::atomic<bool> kNeverStop{false};
 
 // kBus: the copy that runs while a lab bench is attached (MachineState::bus set), where IN,
 // OUT and SIM also reach the bus. The copies without it are the interpreter as it always was.
-template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false, bool kBus = false>
+template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false, bool kBus = false,
+          bool kWatch = false>
 BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops,
                      WriteRecord* log = nullptr);
 
 // The copy of RunBatch for the machine as it is: with or without a bus.
-template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false>
+template <bool kBreakpoints, bool kStopRequest, bool kRecord = false, bool kTarget = false, bool kWatch = false>
 BatchResult Dispatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops,
                      WriteRecord* log = nullptr) {
     if (machine.bus) [[unlikely]] {
-        return RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, true>(machine, touched, maxCount, stops, log);
+        return RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, true, kWatch>(machine, touched, maxCount, stops,
+                                                                                    log);
     }
-    return RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, false>(machine, touched, maxCount, stops, log);
+    return RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, false, kWatch>(machine, touched, maxCount, stops,
+                                                                                 log);
 }
 
 // How a batch goes on after the interrupt hook: on at PC, on at PC past its breakpoint mark
@@ -438,7 +567,7 @@ struct HookResult {
 // hook, looking again after it. Kept out of line so the batch loop's registers stay its own.
 // A recording batch logs the two bytes an acknowledge pushes PC over, and records the
 // instruction after EI as it records any other.
-template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool kBus>
+template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool kBus, bool kWatch>
 [[gnu::noinline]] HookResult AtBoundary(MachineState& machine, MachineTouches& touched, const BatchStops& stops,
                                         std::uint32_t remaining, std::uint32_t maxCount, WriteRecord* cursor) {
     HookResult out;
@@ -471,8 +600,8 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool
                 irq.attention = 0;
                 BatchStops alone = stops;
                 alone.resumePastBreakpoint = untouched;
-                const BatchResult one =
-                    RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, kBus>(machine, touched, 1, alone, cursor);
+                const BatchResult one = RunBatch<kBreakpoints, kStopRequest, kRecord, kTarget, kBus, kWatch>(
+                    machine, touched, 1, alone, cursor);
                 irq.attention = 1;
                 if (one.executed == 0 && delayOwed) irq.eiDelay = 1;
                 if constexpr (kRecord) cursor += one.written;
@@ -480,7 +609,7 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool
                 remaining -= one.executed;
                 out.executed += one.executed;
                 out.flags = one;
-                if (one.executed == 0 || one.halted || one.deviceStop || remaining == 0) {
+                if (one.executed == 0 || one.halted || one.deviceStop || one.atWatchpoint || remaining == 0) {
                     out.next = AfterHook::Done;
                     return out;
                 }
@@ -512,7 +641,7 @@ template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool
 //
 // kRecord: each writing handler first logs the bytes it will overwrite. kTarget: the dispatch also stops where
 // PC reaches the target, as at a mark.
-template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool kBus>
+template <bool kBreakpoints, bool kStopRequest, bool kRecord, bool kTarget, bool kBus, bool kWatch>
 BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops,
                      WriteRecord* log) {
     RegisterFile m(machine);
@@ -520,6 +649,8 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
     std::uint32_t remaining = maxCount;
     BatchContext frame{&machine, &touched, stops.stopRequested ? stops.stopRequested : &kNeverStop, maxCount,
                        stops.target};
+    frame.watches = stops.watches;
+    frame.filter = stops.filter;
     BatchContext* const context = Opaque(&frame);
     // The recording batch's place in the log; a local, so the compiler can keep it in a host
     // register instead of storing and reloading it through the context at every write.
@@ -569,7 +700,7 @@ BatchResult RunBatch(MachineState& machine, MachineTouches& touched, std::uint32
 interrupt_boundary:
     m.StoreInto(*context->machine);
     {
-        const HookResult hook = AtBoundary<kBreakpoints, kStopRequest, kRecord, kTarget, kBus>(
+        const HookResult hook = AtBoundary<kBreakpoints, kStopRequest, kRecord, kTarget, kBus, kWatch>(
             *context->machine, *context->touched, stops, remaining, context->maxCount, cursor);
         m = RegisterFile(*context->machine);
         remaining -= hook.executed;
@@ -581,6 +712,8 @@ interrupt_boundary:
             result.stopRequested = hook.flags.stopRequested;
             result.atTarget = hook.flags.atTarget;
             result.deviceStop = hook.flags.deviceStop;
+            result.atWatchpoint = hook.flags.atWatchpoint;
+            result.watch = hook.flags.watch;
             goto done;
         }
         if (hook.next == AfterHook::Resume) goto* kHandlers[Load8(m, m.PC)];
@@ -643,12 +776,21 @@ bus_io:
         result.halted = true; \
         goto done;            \
     } while (0)
-// Each handler counts its own cycles, so the counts are constants in its code.
-#define OPCODE(code, mnemonic, ...)                                    \
-    op_##code : {                                                      \
-        Count(m, code);                                                \
-        if constexpr (kRecord) RecordWrites<code>(m, context, cursor); \
-        __VA_ARGS__                                                    \
+// Each handler counts its own cycles, so the counts are constants in its code. In the
+// checking copy, an instruction about to touch a watched byte leaves one instruction to run:
+// its own, so whichever way it ends (on, jump, halt, bus) the batch ends right after it.
+#define OPCODE(code, mnemonic, ...)                                                   \
+    op_##code : {                                                                     \
+        Count(m, code);                                                               \
+        if constexpr (kRecord) RecordWrites<code>(m, context, cursor);                \
+        if constexpr (kWatch) {                                                       \
+            if (!context->watchHit && WatchedAccess<code>(m, context)) [[unlikely]] { \
+                context->watchHit = true;                                             \
+                context->remainingAtHit = remaining;                                  \
+                remaining = 1;                                                        \
+            }                                                                         \
+        }                                                                             \
+        __VA_ARGS__                                                                   \
     }
 #include "machine/Opcodes.inc"
 #undef OPCODE
@@ -663,15 +805,39 @@ bus_io:
 #undef FETCH
 
 at_breakpoint:
+    // A filter (conditions, hit counts) may let the marked instruction run on in this batch.
+    if (context->filter) {
+        m.StoreInto(*context->machine);
+        const bool stop = context->filter->ShouldStop(*context->machine);
+        m = RegisterFile(*context->machine);
+        if (!stop) goto* kHandlers[Load8(m, m.PC)];
+    }
     result.atBreakpoint = true;
     goto done;
 at_target:
     __attribute__((unused));  // reached only where kTarget
     result.atTarget = true;
 done:
+    if constexpr (kWatch) {
+        if (context->watchHit) {
+            // The instruction that touched the byte completed: the count is as it was then.
+            remaining = context->remainingAtHit - 1;
+            result.atWatchpoint = true;
+            result.watch = context->hit;
+        }
+    }
     result.executed = context->maxCount - remaining;
     if constexpr (kRecord) result.written = static_cast<std::uint32_t>(cursor - log);
     m.StoreInto(*context->machine);
+    if constexpr (kWatch) {
+        WatchHit& hit = result.watch;
+        // A write names the byte as the instruction left it; IN the byte it brought into A.
+        if (result.atWatchpoint && (hit.write || hit.port)) {
+            const MachineState& after = *context->machine;
+            hit.value =
+                hit.port ? (hit.write ? after.ports[hit.address & 0xFF] : after.A) : ReadMemory(after, hit.address);
+        }
+    }
     return result;
 }
 
@@ -685,6 +851,12 @@ bool ExecuteInstruction(MachineState& m, MachineTouches& touched) {
 
 BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t maxCount, const BatchStops& stops) {
     auto run = [&](std::uint32_t count, const BatchStops& s) {
+        // The checking copy only while a watchpoint is on; it always polls (a null request
+        // polls the flag never set).
+        if (s.watches) [[unlikely]] {
+            return s.breakpoints ? Dispatch<true, true, false, false, true>(m, touched, count, s)
+                                 : Dispatch<false, true, false, false, true>(m, touched, count, s);
+        }
         if (s.breakpoints) {
             return s.stopRequested ? Dispatch<true, true>(m, touched, count, s)
                                    : Dispatch<true, false>(m, touched, count, s);
@@ -699,7 +871,8 @@ BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t
         const std::uint32_t count = std::min(maxCount - total.executed, kMaxBatch);
         const BatchResult done = run(count, part);
         total.Continue(done);
-        if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
+        if (done.executed < count || done.halted || done.waiting || done.atWatchpoint || total.executed == maxCount)
+            break;
         part.resumePastBreakpoint = false;
     }
     return total;
@@ -708,6 +881,11 @@ BatchResult ExecuteBatch(MachineState& m, MachineTouches& touched, std::uint32_t
 BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::uint32_t maxCount,
                                  const BatchStops& stops, WriteRecord* log) {
     auto run = [&](std::uint32_t count, const BatchStops& s, WriteRecord* out) {
+        if (s.watches) [[unlikely]] {
+            if (!s.breakpoints) return Dispatch<false, true, true, false, true>(m, touched, count, s, out);
+            return s.stopAtTarget ? Dispatch<true, true, true, true, true>(m, touched, count, s, out)
+                                  : Dispatch<true, true, true, false, true>(m, touched, count, s, out);
+        }
         if (s.breakpoints) {
             return s.stopAtTarget ? Dispatch<true, true, true, true>(m, touched, count, s, out)
                                   : Dispatch<true, true, true, false>(m, touched, count, s, out);
@@ -720,7 +898,8 @@ BatchResult ExecuteBatchRecorded(MachineState& m, MachineTouches& touched, std::
         const std::uint32_t count = std::min(maxCount - total.executed, kMaxBatch);
         const BatchResult done = run(count, part, log + total.written);
         total.Continue(done);
-        if (done.executed < count || done.halted || done.waiting || total.executed == maxCount) break;
+        if (done.executed < count || done.halted || done.waiting || done.atWatchpoint || total.executed == maxCount)
+            break;
         part.resumePastBreakpoint = false;
     }
     return total;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "machine/MachineState.h"
+#include "machine/WatchMarks.h"
 #include "machine/WriteLog.h"
 
 namespace tarnek {
@@ -28,12 +29,19 @@ bool ExecuteInstruction(MachineState& m, MachineTouches& touched);
 // at PC (unless resuming past it, for the first instruction).
 // A target address (Run to Line) ends the batch when PC reaches it, like a mark there; it is
 // honoured only together with breakpoints, as the run thread always runs.
+// `watches` (set only while some watchpoint is on) runs the checking copy of the
+// interpreter, which ends the batch after an instruction that touched a marked byte; without
+// it the batch is the interpreter as it always was. `filter` is asked at every breakpoint
+// mark whether to stop there; when it says no, the marked instruction runs on in the same
+// batch (conditions, hit counts).
 struct BatchStops {
     const std::atomic<bool>* stopRequested = nullptr;
     bool breakpoints = false;
     bool resumePastBreakpoint = false;
     bool stopAtTarget = false;
     std::uint16_t target = 0;
+    const WatchMarks* watches = nullptr;
+    BreakFilter* filter = nullptr;
 };
 struct BatchResult {
     std::uint32_t executed = 0;
@@ -44,6 +52,8 @@ struct BatchResult {
     bool waiting = false;        // in HLT waiting for an interrupt (see MachineOptions::haltWaits)
     std::uint32_t written = 0;   // WriteRecords a recording batch appended
     bool deviceStop = false;     // an OUT to the lab bench ended the batch (see IoBus::Out)
+    bool atWatchpoint = false;   // stopped after the instruction that touched a watched byte
+    WatchHit watch;              // that access, when atWatchpoint
 
     // Takes in the batch that ran after this one: counts add up, the stop is the later one's.
     void Continue(const BatchResult& later) {
@@ -55,6 +65,8 @@ struct BatchResult {
         atTarget = later.atTarget;
         waiting = later.waiting;
         deviceStop = later.deviceStop;
+        atWatchpoint = later.atWatchpoint;
+        watch = later.watch;
     }
 };
 

@@ -21,13 +21,14 @@ import sys
 # screen-size rules) depend on nothing; the lab's chips and
 # boards (devices) and the bench that puts them on the machine's bus sit right above the
 # machine; entry builds on the listing; timing works out each instruction's machine cycles and pins, named with the
-# disassembly; assembly enters text through the pad's model; the history keeps what
+# disassembly; assembly enters text through the pad's model; the profile counts each step's
+# cost and the calls below the history that feeds it; the history keeps what
 # instructions overwrote and explains them with the disassembly; debugwin reads the
 # machine; the trainer's devices read and drive the ports; debug (watchpoints, break
 # conditions) names instructions with the disassembly; execution drives them all; the
 # kit's monitor keys the machine and starts runs through execution control; the program layer (document commands, program reset, listing editing) sits on top of those,
 # and grading runs whole classes over everything below.
-LAYERS = ["toml", "display", "machine", "devices", "bench", "listing", "entry", "timing", "assembly", "history", "debugwin", "trainer",
+LAYERS = ["toml", "display", "machine", "devices", "bench", "listing", "entry", "timing", "assembly", "profile", "history", "debugwin", "trainer",
           "debug", "execution", "kit", "program", "grading"]
 # Above the core: the headless runner and the Qt wing, which may include any core folder.
 RUNNER = "cli"

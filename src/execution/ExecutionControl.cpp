@@ -41,6 +41,8 @@ void ClearRegistersAndFlags() {
     ClearFlags(Machine());
     ClearRegisters(Machine());
     ForgetHistory();
+    // A run from cleared registers is a new run: the profile counts it afresh.
+    RestartProfile(Machine());
 }
 
 void CallOffFirstRun(ExecutionHost& host, std::optional<ProgramListing>& before);
@@ -378,6 +380,7 @@ void ResetExecution(ExecutionHost& host) {
         // The program starts over: its breakpoints are reached for the first time again.
         Debugging().ResetHits();
         Debugging().ClearStop();
+        RestartProfile(Machine());
     }
     ex.halted = false;
     ex.stopRequested = false;

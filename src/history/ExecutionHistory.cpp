@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "history/Changes.h"
+#include "machine/MachineLock.h"
 
 namespace tarnek {
 
@@ -141,6 +142,36 @@ void ExecutionHistory::NoteOutsideWrites(const MachineState& m) {
 
 BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std::uint64_t maxCount,
                                   const BatchStops& stops) {
+    return profile_ ? RunProfiled(m, touched, maxCount, stops) : RunBatches(m, touched, maxCount, stops);
+}
+
+// One step at a time, each its own segment, so that every step has a number (Recorded() - 1
+// once it is kept) that StepBack gives the profile back. An acknowledge is a step of its own,
+// as in Step Execute.
+BatchResult ExecutionHistory::RunProfiled(MachineState& m, MachineTouches& touched, std::uint64_t maxCount,
+                                          const BatchStops& stops) {
+    BatchResult total;
+    BatchStops part = stops;
+    std::uint64_t executed = 0;
+    while (executed < maxCount) {
+        StepLook look = LookAtStep(m);
+        if (look.acknowledge) {
+            AcknowledgeOnly(m, touched);
+            profile_->Record(look, m, false, Recorded() - 1);
+            continue;
+        }
+        const BatchResult one = RunBatches(m, touched, 1, part);
+        profile_->Record(look, m, one.executed > 0, Recorded() - 1);
+        executed += one.executed;
+        total.Continue(one);
+        if (one.executed == 0 || one.halted || one.waiting) break;
+        part.resumePastBreakpoint = false;
+    }
+    return total;
+}
+
+BatchResult ExecutionHistory::RunBatches(MachineState& m, MachineTouches& touched, std::uint64_t maxCount,
+                                         const BatchStops& stops) {
     NoteOutsideWrites(m);
     BatchResult total;
     BatchStops part = stops;
@@ -176,6 +207,14 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
 }
 
 std::optional<InterruptLine> ExecutionHistory::Acknowledge(MachineState& m, MachineTouches& touched) {
+    if (!profile_) return AcknowledgeOnly(m, touched);
+    const StepLook look = LookAtStep(m);
+    const std::optional<InterruptLine> line = AcknowledgeOnly(m, touched);
+    if (line) profile_->Record(look, m, false, Recorded() - 1);
+    return line;
+}
+
+std::optional<InterruptLine> ExecutionHistory::AcknowledgeOnly(MachineState& m, MachineTouches& touched) {
     const std::optional<InterruptLine> line = m.interrupts.attention ? AcceptableInterrupt(m.interrupts) : std::nullopt;
     if (!line) return std::nullopt;
     NoteOutsideWrites(m);
@@ -200,6 +239,8 @@ std::optional<InterruptLine> ExecutionHistory::Acknowledge(MachineState& m, Mach
 
 bool ExecutionHistory::StepBack(MachineState& m, MachineTouches& touched) {
     if (segments_.empty()) return false;
+    // The profile may have counted the step undone: its counts and frames go back with it.
+    if (profile_) profile_->Undo(Recorded() - 1);
     NoteOutsideWrites(m);
     const Segment segment = segments_.back();
     const WriteRecord* writes = WritesOf(segment);
@@ -215,7 +256,7 @@ bool ExecutionHistory::StepBack(MachineState& m, MachineTouches& touched) {
     // All but the last instruction again, recorded again: it can end no earlier (no stops,
     // and HLT, waiting or not, can only have been the last).
     ports_ = m.ports;
-    if (segment.count > 1) Run(m, touched, segment.count - 1, {});
+    if (segment.count > 1) RunBatches(m, touched, segment.count - 1, {});
     Publish();
     return true;
 }
@@ -242,6 +283,8 @@ void ExecutionHistory::Clear() {
     bytes_ = 0;
     truncated_ = false;
     Publish();
+    // The numbers start again from 0; Step Back cannot reach the profile's steps any more.
+    if (profile_) profile_->ForgetUndo();
 }
 
 bool ExecuteRecorded(MachineState& m, MachineTouches& touched, ExecutionHistory& history) {
@@ -259,6 +302,30 @@ bool StepBack(MachineState& m, MachineTouches& touched, ExecutionHistory& histor
 void MachineEdited(const MachineState& m) {
     if (&m != &Machine()) return;
     ForgetHistory();
+}
+
+namespace {
+std::atomic<std::uint8_t> profileUses{0};
+}  // namespace
+
+void SetProfiling(ProfileUse use, bool on) {
+    std::lock_guard guard(MachineLock());
+    const std::uint8_t before = profileUses.load();
+    const auto bit = static_cast<std::uint8_t>(use);
+    const auto after = static_cast<std::uint8_t>(on ? before | bit : before & ~bit);
+    profileUses = after;
+    if (before == 0 && after != 0) {
+        Profile().Start(Machine());
+        History().AttachProfile(&Profile());
+    } else if (after == 0) {
+        History().AttachProfile(nullptr);
+    }
+}
+
+bool ProfilingOn() { return profileUses.load() != 0; }
+
+void RestartProfile(const MachineState& m) {
+    if (&m == &Machine() && History().AttachedProfile()) Profile().Start(m);
 }
 
 }  // namespace tarnek

@@ -32,6 +32,7 @@
 #include "machine/Interrupts.h"
 #include "machine/MachineState.h"
 #include "machine/WriteLog.h"
+#include "profile/ExecutionProfile.h"
 
 namespace tarnek {
 
@@ -47,7 +48,8 @@ public:
     ExecutionHistory() : ExecutionHistory(kDefaultBound, kAlwaysKept) {}
     explicit ExecutionHistory(std::size_t boundBytes, std::uint64_t alwaysKept = 0);
 
-    // Runs up to maxCount instructions exactly as ExecuteBatch does, recording them.
+    // Runs up to maxCount instructions exactly as ExecuteBatch does, recording them. With a
+    // profile attached it goes one instruction at a time and counts each into the profile.
     BatchResult Run(MachineState& m, MachineTouches& touched, std::uint64_t maxCount, const BatchStops& stops);
     // Only the interrupt acknowledge the boundary at PC accepts (push PC, jump to the
     // vector), recorded as a step of its own so that Step Back undoes it alone. Nothing when
@@ -79,7 +81,15 @@ public:
     std::size_t Bound() const { return bound_; }
     void Clear();
 
+    // Counts every step Run and Acknowledge record into `profile` from now on (null: none);
+    // StepBack takes the undone steps back out of it, Clear forgets its undo records.
+    void AttachProfile(ExecutionProfile* profile) { profile_ = profile; }
+    ExecutionProfile* AttachedProfile() const { return profile_; }
+
 private:
+    BatchResult RunBatches(MachineState& m, MachineTouches& touched, std::uint64_t maxCount, const BatchStops& stops);
+    BatchResult RunProfiled(MachineState& m, MachineTouches& touched, std::uint64_t maxCount, const BatchStops& stops);
+    std::optional<InterruptLine> AcknowledgeOnly(MachineState& m, MachineTouches& touched);
     struct Start {
         std::uint8_t A, B, C, D, E, H, L, S, Z, AC, P, CY;
         std::uint16_t SP, PC, stackStart;
@@ -119,6 +129,7 @@ private:
     std::uint64_t alwaysKept_;
     bool truncated_ = false;
     std::atomic<std::uint64_t> published_{0};
+    ExecutionProfile* profile_ = nullptr;
 };
 
 // One instruction, recorded: the step of Step Execute. True when it was HLT. An interrupt
@@ -136,5 +147,16 @@ ExecutionHistory& History();
 // edit, since running older instructions again would read the edited values. Forgets the
 // history and the change record when `m` is the process-wide machine.
 void MachineEdited(const MachineState& m);
+
+// Who wants the process-wide profile counted: the listing's cost column, the call stack
+// view, the profile summary. Counting is on while any of them is.
+enum class ProfileUse : std::uint8_t { CostColumn = 1, CallStackView = 2, Summary = 4 };
+// Turns one use on or off; the first use on starts Profile() afresh from the machine as it
+// is and attaches it to History(), the last off detaches it (its counts stay readable).
+// Takes the machine lock, so it may be called while a run goes.
+void SetProfiling(ProfileUse use, bool on);
+bool ProfilingOn();
+// The program was reset or loaded: the profile counts afresh, when on. Under the machine lock.
+void RestartProfile(const MachineState& m);
 
 }  // namespace tarnek

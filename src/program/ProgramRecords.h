@@ -4,7 +4,7 @@
 // display and the run thread. They are made together at the first use of any of them and
 // go together at exit in the reverse of the order below, so the run thread is joined
 // before anything it reads is gone. Machine(), Listing(), Execution(), DebugView(),
-// RunDisplay(), ListingRowCounts(), MachineLock(), History(), Changes() and RunThread()
+// RunDisplay(), ListingRowCounts(), MachineLock(), Profile(), History(), Changes() and RunThread()
 // reach them.
 #pragma once
 
@@ -30,6 +30,8 @@ struct ProgramRecords {
     ExecutionState execution;
     DebugViewState debugView;
     RunDisplayState runDisplay;
+    // Per-line cost and the call stack; counted only while attached to the history.
+    ExecutionProfile profile;
     // What Step Back undoes and what the last step changed; the run thread records into them.
     ExecutionHistory history;
     ChangeTracker changes;

@@ -18,6 +18,7 @@ void ResetProgram() {
         records.labBench.Remove(records.machine);
         ClearMachine(records.machine, records.listing.codeStart);
         ForgetHistory(records.history, records.changes);
+        records.profile.Start(records.machine);
     }
     ResetListingRows(records.listingRows);
     ResetExecutionState(records.execution);

@@ -53,7 +53,7 @@ struct BatchResult {
     std::uint32_t written = 0;   // WriteRecords a recording batch appended
     bool deviceStop = false;     // an OUT to the lab bench ended the batch (see IoBus::Out)
     bool atWatchpoint = false;   // stopped after the instruction that touched a watched byte
-    WatchHit watch;              // that access, when atWatchpoint
+    WatchHit watch{};            // that access, when atWatchpoint
 
     // Takes in the batch that ran after this one: counts add up, the stop is the later one's.
     void Continue(const BatchResult& later) {

@@ -29,12 +29,12 @@ using platform::ToQString;
 
 namespace {
 
-QSettings Profile() { return QSettings(ToQString(res::kSettingsOrganization), ToQString(res::kSettingsApplication)); }
+QSettings SavedSettings() { return QSettings(ToQString(res::kSettingsOrganization), ToQString(res::kSettingsApplication)); }
 
 }  // namespace
 
 QStringList RecentFiles() {
-    QSettings settings = Profile();
+    QSettings settings = SavedSettings();
     QStringList files;
     for (int i = 1; i <= res::kRecentFileCount; ++i) {
         const QString file = settings.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
@@ -48,7 +48,7 @@ void AddRecentFile(const QString& path) {
     QStringList files = RecentFiles();
     files.removeAll(absolute);
     files.prepend(absolute);
-    QSettings settings = Profile();
+    QSettings settings = SavedSettings();
     for (int i = 1; i <= res::kRecentFileCount; ++i) {
         const QString key = QStringLiteral("Recent File List/File%1").arg(i);
         if (i <= files.size())

@@ -34,7 +34,7 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QSettings Profile() {
+QSettings SavedSettings() {
     return QSettings(platform::ToQString(res::kSettingsOrganization), platform::ToQString(res::kSettingsApplication));
 }
 
@@ -441,7 +441,7 @@ void TrainerDialog::Show(const TrainerReading& r, const TrainerPorts& ports) {
 // ---------------------------------------------------------------- TrainerWindow
 
 TrainerPorts LoadTrainerPorts() {
-    QSettings s = Profile();
+    QSettings s = SavedSettings();
     TrainerPorts p;
     p.ledPort = static_cast<std::uint8_t>(s.value(QStringLiteral("Trainer/LedPort"), p.ledPort).toUInt() & 0xFF);
     p.switchPort =
@@ -453,7 +453,7 @@ TrainerPorts LoadTrainerPorts() {
 }
 
 void SaveTrainerPorts(const TrainerPorts& p) {
-    QSettings s = Profile();
+    QSettings s = SavedSettings();
     s.setValue(QStringLiteral("Trainer/LedPort"), p.ledPort);
     s.setValue(QStringLiteral("Trainer/SwitchPort"), p.switchPort);
     s.setValue(QStringLiteral("Trainer/DigitPort"), p.digitPort);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/debugwin/DebugWindows.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -23,6 +24,7 @@
 #include "debugwin/DumpOpening.h"
 #include "debugwin/ModifyOperations.h"
 #include "display/DisplaySettings.h"
+#include "history/ExecutionHistory.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
@@ -30,10 +32,12 @@
 #include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugDialogs.h"
 #include "ui/debugwin/WatchWindow.h"
+#include "ui/debugwin/WatchpointsDialog.h"
 #include "ui/kit/KitWindow.h"
 #include "ui/listing/EditingDialogs.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/Fonts.h"
+#include "ui/platform/ModalRunner.h"
 #include "ui/platform/WindowPlacement.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
@@ -159,6 +163,21 @@ public:
         painter->restore();
     }
 };
+
+// The cell of a dump row under x (list viewport coordinates), laid out as the delegate
+// draws it; the first cell left of the cells, the last right of them.
+int DumpCellAt(const QListWidget* list, const QListWidgetItem* item, int x, int cells) {
+    const QFontMetrics metrics(item->font().family().isEmpty() ? list->font() : item->font());
+    const QStringList words = item->text().split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2) return 0;
+    const bool hex = words[1].startsWith(QStringLiteral("0x"));
+    const int addressWidth = metrics.horizontalAdvance(QStringLiteral(" 0x") + QString(words[0].size() - 2, u'D') +
+                                                       (hex ? QStringLiteral("  ") : QString()));
+    const int cellWidth = metrics.horizontalAdvance(hex ? QStringLiteral("  0xDD") : QStringLiteral("    255"));
+    const int into = x - list->visualItemRect(item).left() - addressWidth;
+    if (into < 0 || cellWidth <= 0) return 0;
+    return std::min(cells - 1, into / cellWidth);
+}
 
 }  // namespace
 
@@ -346,6 +365,21 @@ void DumpWindow::Populate() {
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (kind_ != DumpKind::Stack) {
+        // Watchpoints on the cell under the pointer; from the keyboard, on the current row's first.
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
+            QListWidgetItem* item = list->itemAt(pos);
+            const bool byPointer = item != nullptr;
+            if (!item) item = list->currentItem();
+            if (!item) return;
+            const int cells = GeometryOf(kind_).cellsPerRow;
+            const int cell = byPointer ? DumpCellAt(list, item, pos.x(), cells) : 0;
+            const auto address = static_cast<std::uint16_t>(DumpRowStart(DebugView(), kind_, list->row(item)) + cell);
+            const QPoint global = list->viewport()->mapToGlobal(byPointer ? pos : list->visualItemRect(item).center());
+            ShowDumpWatchMenu(Dialog(), global, kind_ == DumpKind::Io, address);
+        });
+    }
     RebuildFull();
 }
 
@@ -545,6 +579,7 @@ void CStackDlg::Populate() {
     ConnectButton(d, res::kIdcStackAddressRange, this, [this] { OnAddressRange(); });
     ConnectButton(d, res::kIdcStackRefresh, this, [this] { RebuildFull(); });
     DumpWindow::Populate();
+    calls_.Attach(d);
 }
 
 CInputOutputDlg::CInputOutputDlg(QWidget* frame)
@@ -657,6 +692,21 @@ void DebugWindows::RegisterCommands() {
     table.Register(cmd::kModifyRegisters, view_, RouteLevel::View, [this] { OnModifyRegisters(); });
     table.Register(cmd::kFillMemory, view_, RouteLevel::View, [this] { OnFillMemoryLocations(); });
     table.Register(cmd::kFillSingle, view_, RouteLevel::View, [this] { OnFillSingleLocation(); });
+    table.Register(cmd::kProfileSummary, view_, RouteLevel::View, [this] { ProfileSummaryDialog::Show(view_); });
+    table.Register(
+        cmd::kShowLineCosts, view_, RouteLevel::View, [this] { SetLineCosts(!lineCosts_); },
+        [this](CommandState& s) { s.checked = lineCosts_; });
+    table.Register(cmd::kWatchpoints, view_, RouteLevel::View, [this] {
+        WatchpointsDialog dialog(view_);
+        platform::Modal().RunDialog(dialog);
+    });
+}
+
+void DebugWindows::SetLineCosts(bool on) {
+    if (on == lineCosts_) return;
+    lineCosts_ = on;
+    SetProfiling(ProfileUse::CostColumn, on);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(view_)) area->viewport()->update();
 }
 
 void DebugWindows::Toggle(DebugWindow& window) {
@@ -726,6 +776,7 @@ void DebugWindows::Refresh(RefreshScope scope) {
     for (DumpWindow* dump :
          {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         dump->MarkChanges(changes);
+    stack_.Calls().Refresh();
     watch_->Refresh();
     timing_->Refresh();
 }

@@ -19,6 +19,7 @@
 #include "debugwin/FieldTexts.h"
 #include "debugwin/RefreshPass.h"
 #include "history/Changes.h"
+#include "ui/debugwin/ProfileViews.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/shell/PadOrDebugWindows.h"
 
@@ -164,9 +165,13 @@ class CStackDlg : public DumpWindow {
     Q_OBJECT
 public:
     explicit CStackDlg(QWidget* frame);
+    CallStackPanel& Calls() { return calls_; }
 
 protected:
     void Populate() override;
+
+private:
+    CallStackPanel calls_;
 };
 
 class CInputOutputDlg : public DumpWindow {
@@ -202,6 +207,9 @@ public:
     KitWindow& Kit() { return *kit_; }
     WatchWindow& Watch() { return *watch_; }
     void FollowMemory(std::uint16_t address);
+    // View > Show Line Costs: the listing's cost column.
+    bool LineCostsShown() const { return lineCosts_; }
+    void SetLineCosts(bool on);
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(DebugWindow& window);
@@ -246,6 +254,7 @@ private:
     LabBenchWindow* labBench_;  // the same
     KitWindow* kit_;            // the same
     WatchWindow* watch_;        // the same
+    bool lineCosts_ = false;
 };
 
 }  // namespace tarnek

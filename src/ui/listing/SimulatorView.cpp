@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/listing/SimulatorView.h"
 
+#include <mutex>
+
+#include "debug/DebugSession.h"
+#include "ui/debugwin/ProfileViews.h"
+
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -192,7 +197,13 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     const int lastRow = static_cast<int>(rect.bottom() / z + scroll) / kRowHeight;
     const bool loaded = Execution().imageLoaded;
     const int current = loaded && listing.codeEntry && markedLine > 0 ? markedLine - 1 : -1;
-    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current);
+    ListingDebugMarks marks;
+    marks.conditional = [](std::uint16_t address) {
+        std::lock_guard hold(MachineLock());
+        return !Debugging().ConditionText(address).empty();
+    };
+    if (debugWindows_.LineCostsShown()) marks.cost = [](std::uint16_t address) { return LineCostText(address); };
+    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current, &marks);
     if (loaded) marker_.Paint(painter, columns_);
     painter.restore();
 }

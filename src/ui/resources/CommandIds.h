@@ -87,6 +87,10 @@ inline constexpr int kTrainerKit = 32932;
 inline constexpr int kListingFromMemory = 32933;
 // The debugger's windows and dialogs: View > Watch
 inline constexpr int kWatchWindow = 32970;
+// Build > Watchpoints..., Build > Profile Summary..., View > Show Line Costs
+inline constexpr int kWatchpoints = 32971;
+inline constexpr int kProfileSummary = 32972;
+inline constexpr int kShowLineCosts = 32973;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

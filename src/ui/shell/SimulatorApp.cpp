@@ -29,7 +29,9 @@ using platform::ToQString;
 
 namespace {
 
-QSettings SavedSettings() { return QSettings(ToQString(res::kSettingsOrganization), ToQString(res::kSettingsApplication)); }
+QSettings SavedSettings() {
+    return QSettings(ToQString(res::kSettingsOrganization), ToQString(res::kSettingsApplication));
+}
 
 }  // namespace
 

@@ -167,7 +167,8 @@ public:
 // The cell of a dump row under x (list viewport coordinates), laid out as the delegate
 // draws it; the first cell left of the cells, the last right of them.
 int DumpCellAt(const QListWidget* list, const QListWidgetItem* item, int x, int cells) {
-    const QFontMetrics metrics(item->font().family().isEmpty() ? list->font() : item->font());
+    const QVariant own = item->data(Qt::FontRole);
+    const QFontMetrics metrics(own.isValid() ? own.value<QFont>() : list->font());
     const QStringList words = item->text().split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 2) return 0;
     const bool hex = words[1].startsWith(QStringLiteral("0x"));

@@ -37,7 +37,10 @@ WatchParse ParseTyped(const std::string& typed) {
     std::size_t j = i;
     while (j < typed.size() && std::isalpha(static_cast<unsigned char>(typed[j])))
         word += static_cast<char>(std::tolower(static_cast<unsigned char>(typed[j++])));
-    if ((word == "port" || word == "p") && j < typed.size() && typed[j] == ' ') return ParsePortWatch(typed.substr(j));
+    if ((word == "port" || word == "p") && j < typed.size() && typed[j] == ' ') {
+        while (j < typed.size() && typed[j] == ' ') ++j;
+        return ParsePortWatch(typed.substr(j));
+    }
     return ParseMemoryWatch(typed);
 }
 

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/listing/SimulatorView.h"
 
-#include <mutex>
-
-#include "debug/DebugSession.h"
-#include "ui/debugwin/ProfileViews.h"
-
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -13,6 +8,7 @@
 #include <QScrollBar>
 #include <mutex>
 
+#include "debug/DebugSession.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
 #include "execution/RunDisplay.h"
@@ -27,6 +23,7 @@
 #include "ui/assembly/AssemblyCommands.h"
 #include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugWindows.h"
+#include "ui/debugwin/ProfileViews.h"
 #include "ui/execution/ExecutionDialogs.h"
 #include "ui/listing/ListingAccessible.h"
 #include "ui/listing/ListingPainter.h"

@@ -44,6 +44,8 @@ protected:
         }
         View()->DebugWindows().Stack().Calls().SetShown(false);
         FullSpeedGuiTest::TearDown();
+        // Counting is process-wide: the next test runs at full speed again.
+        SetProfiling(ProfileUse::Summary, false);
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         View()->setFocus();
@@ -168,17 +170,16 @@ TEST_F(DebuggerWindowsTest, AConditionTypedFromTheListingStopsOnlyWhenItHolds) {
     EnterCode(Listing(), "DCR C", {0x0D});                 // 3002: reached with C 03, 02, 01
     EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});  // 3003
     EnterHalt();                                           // 3006
-    user->ExpectDialog(kConditionDialogId,
-                       [](QDialog& d) {
-                           auto& dialog = static_cast<ConditionDialog&>(d);
-                           dialog.Field()->setText(QStringLiteral("C == "));
-                           dialog.accept();  // refused: stays open with the place
-                           EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);
-                           EXPECT_TRUE(dialog.Error()->text().startsWith(QStringLiteral("column ")))
-                               << dialog.Error()->text().toStdString();
-                           dialog.Field()->setText(QStringLiteral("C == 1"));
-                           dialog.accept();
-                       });
+    user->ExpectDialog(kConditionDialogId, [](QDialog& d) {
+        auto& dialog = static_cast<ConditionDialog&>(d);
+        dialog.Field()->setText(QStringLiteral("C == "));
+        dialog.accept();  // refused: stays open with the place
+        EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+        EXPECT_TRUE(dialog.Error()->text().startsWith(QStringLiteral("column ")))
+            << dialog.Error()->text().toStdString();
+        dialog.Field()->setText(QStringLiteral("C == 1"));
+        dialog.accept();
+    });
     ChooseFromNextMenu(QStringLiteral("Condition..."));
     View()->RunControl().ShowLineMenu(1, View()->mapToGlobal(QPoint(50, 50)), View(), {});
     ASSERT_TRUE(user->ScriptDone());
@@ -243,6 +244,38 @@ TEST_F(DebuggerWindowsTest, TheCallsViewTellsReturnAddressesFromPushedData) {
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Calls, newest first:"), QStringLiteral("  (none)"),
                                  QStringLiteral("PUSHed data:"), QStringLiteral("  (none)")}))
         << rows.join(u'\n').toStdString();
+}
+
+TEST_F(DebuggerWindowsTest, LineCostsAndTheSummaryCountTheRunSinceTheyWereTurnedOn) {
+    EnterCode(Listing(), "MVI C 03", {0x0E, 0x03});        // 3000: 7 T
+    EnterCode(Listing(), "DCR C", {0x0D});                 // 3002: 4 T, three times
+    EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});  // 3003: 10 T taken twice, 7 T falling through
+    EnterHalt();                                           // 3006: 5 T
+    platform::Commands().Dispatch(cmd::kShowLineCosts);
+    ASSERT_TRUE(View()->DebugWindows().LineCostsShown());
+    ExpectFirstRun();
+    user->ExpectMessage(QStringLiteral("Execution Completed"));
+    Key(Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_TRUE(RunEnded()) << user->Transcript().join(u'\n').toStdString();
+    EXPECT_EQ(LineCostText(0x3000), "1x 7T");
+    EXPECT_EQ(LineCostText(0x3002), "3x 12T");
+    EXPECT_EQ(LineCostText(0x3003), "3x 27T");
+    EXPECT_EQ(LineCostText(0x3006), "1x 5T");
+    EXPECT_EQ(LineCostText(0x3009), "");
+    // 8 instructions, 7 + 12 + 27 + 5 = 51 T; 51 / 3.072 MHz = 16.6 us; 7 code bytes.
+    const QStringList lines = ProfileSummaryLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Instructions run: 8"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("T-states: 51"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Time at 3.072 MHz: 16.6 \u00b5s"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Code bytes: 7"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Registers used: C"))) << lines.join(u'\n').toStdString();
+    user->ExpectDialog(kProfileSummaryDialogId, [](QDialog& d) {
+        EXPECT_EQ(d.accessibleName(), QStringLiteral("Profile Summary"));
+        d.accept();
+    });
+    platform::Commands().Dispatch(cmd::kProfileSummary);
+    platform::Commands().Dispatch(cmd::kShowLineCosts);
+    EXPECT_FALSE(View()->DebugWindows().LineCostsShown());
 }
 
 }  // namespace

@@ -664,6 +664,8 @@ DebugWindows::~DebugWindows() {
     labBench_->Close();
     kit_->Close();
     watch_->Close();
+    // Counting is process-wide: the column going away stops its part of it.
+    if (lineCosts_) SetProfiling(ProfileUse::CostColumn, false);
 }
 
 std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }

@@ -27,6 +27,11 @@ constexpr int kCallsHeight = 84;
 
 }  // namespace
 
+// The view going away stops its counting, as a closed program counts nothing.
+CallStackPanel::~CallStackPanel() {
+    if (shown_) SetProfiling(ProfileUse::CallStackView, false);
+}
+
 void CallStackPanel::Attach(QDialog* stackWindow) {
     window_ = stackWindow;
     templateSize_ = stackWindow->size();

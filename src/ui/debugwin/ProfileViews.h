@@ -23,6 +23,7 @@ class CallStackPanel : public QObject {
     Q_OBJECT
 public:
     CallStackPanel() = default;
+    ~CallStackPanel() override;
     // The Stack window has just been built from its template.
     void Attach(QDialog* stackWindow);
     bool Shown() const { return shown_; }

@@ -17,7 +17,8 @@ const std::string kUsageText = std::string(
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
     "                  [--interrupt-tstate T:NAME]... [--rst-calls] [--cycles]\n"
     "                  [--timing-svg FILE] [--bench FILE [--io-log]] [--run-for-tstates N]\n"
-    "                  FILE.sim\n"
+    "                  [--watch ADDR[:LEN][=w|r|rw]]... [--watch-port PORT[=w|r|rw]]...\n"
+    "                  [--break ADDR[:COND]]... FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report FORMAT] [--output FILE]\n"
     "                  [--jobs N] [--timeout SECONDS] [--list] PATH...\n"
     "       tarnek-run --check PATH...\n"
@@ -47,6 +48,19 @@ const std::string kUsageText = std::string(
     "  --timing-svg FILE     write the timing diagram of the executed instructions (the first\n"
     "                        200) to FILE as SVG\n"
     "%BENCH%"
+    "Stops (each may repeat; the run then ends with exit 1 and a \"stop\" object in the JSON):\n"
+    "  --watch ADDR[:LEN][=w|r|rw]  stop after the instruction that writes (w, the default),\n"
+    "                        reads (r) or either (rw) a byte of ADDR..ADDR+LEN-1 (hexadecimal)\n"
+    "  --watch-port PORT[=w|r|rw]   the same for OUT (w) and IN (r) on PORT (hexadecimal)\n"
+    "  --break ADDR[:COND]   stop before the instruction at ADDR, only where COND holds: over\n"
+    "                        A B C D E H L BC DE HL SP PC M, S Z AC P CY, [addr], port[n] and\n"
+    "                        hits, with ! ~ - * + < <= > >= == != & ^ | && || and ( );\n"
+    "                        numbers hexadecimal (80, 80H, 0x80), 10d decimal, e.g.\n"
+    "                        --break \"3010:A == 0 && CY\"\n"
+    "  stop: {\"kind\":\"watchpoint\",\"pc\" (of the instruction),\"instruction\",\"access\"\n"
+    "        (write or read),\"address\" or \"port\",\"value\",\"text\"} or\n"
+    "        {\"kind\":\"breakpoint\",\"pc\",\"condition\" (when given),\"hits\"}\n"
+    "  (with --interrupt; not with --trace, --cycles, --timing-svg, --interrupt-tstate or a bench)\n"
     "Grading (--grade): runs every program file (a folder: its .sim, .asm and .s files) on\n"
     "every case of the cases file and reports points and reasons.\n"
     "  --report FORMAT       text (default on a terminal), csv (default otherwise), junit, json,\n"
@@ -63,7 +77,8 @@ const std::string kUsageText = std::string(
     "addresses and register names set aside: a hint to look closer, never a verdict.\n"
     "--export writes the program as assembly text, Intel HEX or raw bytes (lowest to highest\n"
     "address used). A program file may also be assembly text (.asm, .s) or Intel HEX (.hex).\n"
-    "Exit status: 0 halted, 1 step limit reached, 2 usage or file error, 3 unresolved labels.\n"
+    "Exit status: 0 halted, 1 step limit reached or a stop, 2 usage or file error, 3 unresolved\n"
+    "  labels.\n"
     "  --grade: 0 every case passed, 1 some case failed or a file could not be run,\n"
     "  2 usage or cases-file error. --check: 0 clean, 1 findings, 2 a file cannot be read.\n"
     "  With --bench: 4 a chip refused what the program wrote (the reason on stderr).\n");
@@ -206,7 +221,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
     std::vector<std::string> sets, mems, ports, dumps, interrupts, positionals;
     std::string start, maxSteps, grade, report, output, jobs, timeout, exportFormat, timingSvg;
-    std::vector<std::string> timedInterrupts;
+    std::vector<std::string> timedInterrupts, watches, watchPorts, breaks;
     bool help = false, version = false, check = false, list = false, similar = false;
     CommandLine line;
     auto many = [&](const char* name, std::vector<std::string>& into) {
@@ -232,6 +247,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* rstCallsFlag = app.add_flag("--rst-calls", line.run.rstCalls);
     CLI::Option* cyclesFlag = app.add_flag("--cycles", line.run.cycles);
     CLI::Option* timingSvgOption = one("--timing-svg", timingSvg);
+    CLI::Option* watchOption = many("--watch", watches);
+    CLI::Option* watchPortOption = many("--watch-port", watchPorts);
+    CLI::Option* breakOption = many("--break", breaks);
     CLI::Option* gradeOption = one("--grade", grade);
     CLI::Option* reportOption = one("--report", report);
     CLI::Option* outputOption = one("--output", output);
@@ -274,9 +292,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (listCommands) list = false;
     const int modes = (gradeOption->count() > 0) + check + list + similar + exporting;
     if (modes > 1) return refuse("use one of --grade, --check, --list, --similar and --export at a time");
-    const std::vector<CLI::Option*> runOnly = {startOption,  setOption,  memOption,       portOption, stepsOption,
-                                               dumpOption,   portsFlag,  traceFlag,       hexFlag,    interruptOption,
-                                               rstCallsFlag, cyclesFlag, timingSvgOption, timedOption};
+    const std::vector<CLI::Option*> runOnly = {
+        startOption,     setOption,   memOption,   portOption,      stepsOption,  dumpOption,
+        portsFlag,       traceFlag,   hexFlag,     interruptOption, rstCallsFlag, cyclesFlag,
+        timingSvgOption, timedOption, watchOption, watchPortOption, breakOption};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
         const char* mode = check       ? "--check"
@@ -378,6 +397,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     // run cuts its batches by the devices' T-states and does not record them.
     if ((run.cycles || !run.timingSvg.empty()) && run.lab.Active())
         return refuse("--cycles and --timing-svg cannot be combined with --bench or --run-for-tstates");
+    for (const std::string& value : watches)
+        if (const auto why = AddWatch(value, run.stops)) return refuse(*why);
+    for (const std::string& value : watchPorts)
+        if (const auto why = AddWatchPort(value, run.stops)) return refuse(*why);
+    for (const std::string& value : breaks)
+        if (const auto why = AddBreak(value, run.stops)) return refuse(*why);
+    // The stops are checked by the interpreter's own batch; the runs that step, time or
+    // schedule by other means do not carry them yet.
+    if (run.stops.Any() &&
+        (run.trace || run.cycles || !run.timingSvg.empty() || run.lab.Active() || !run.timedInterrupts.empty()))
+        return refuse(
+            "--watch, --watch-port and --break cannot be combined with --trace, --cycles, --timing-svg, "
+            "--interrupt-tstate or the bench options yet");
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

@@ -9,6 +9,7 @@
 
 #include "assembly/ProgramExport.h"
 #include "cli/BenchOptions.h"
+#include "cli/StopOptions.h"
 #include "grading/Cases.h"
 #include "grading/MachineSetup.h"
 #include "grading/Reports.h"
@@ -35,6 +36,7 @@ struct RunOptions {
     bool cycles = false;                                   // --cycles: every step's machine cycles in the JSON
     std::string timingSvg;  // --timing-svg FILE: the diagram of the executed instructions
     BenchRunOptions lab;    // --bench, --io-log, --run-for-tstates
+    StopOptions stops;      // --watch, --watch-port, --break
     std::string file;
 };
 

@@ -107,7 +107,12 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     tarnek::cli::StderrTrace trace;
     const tarnek::TraceWriter toStderr = trace.Writer();
     tarnek::cli::CycleRecording cycles(options);
-    if (WantsLabRun(options)) {
+    tarnek::cli::StopRun stopped;
+    if (options.stops.Any()) {
+        stopped = tarnek::cli::RunWithStops(machine, view, options.maxSteps, options.stops, interrupts);
+        stop.steps = stopped.steps;
+        stop.halted = stopped.halted;
+    } else if (WantsLabRun(options)) {
         stop = LabSingleRun(options, machine, view);
     } else if (tarnek::cli::WantsCycles(options)) {
         if (const auto failure = cycles.Open()) return OutputFailed(*failure);
@@ -121,7 +126,13 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     } else {
         stop = tarnek::grading::RunMachine(machine, view, options.maxSteps, std::nullopt, &interrupts);
     }
-    const auto cyclesTail = [&cycles](std::FILE* out) { return cycles.WriteJsonTail(out); };
+    const auto cyclesTail = [&](std::FILE* out) {
+        if (options.stops.Any()) {
+            const std::string member = tarnek::cli::StopJsonMember(machine, stopped, options.hex);
+            return std::fputs(member.c_str(), out) >= 0;
+        }
+        return cycles.WriteJsonTail(out);
+    };
     if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options, cyclesTail))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));
     if (const auto failure = tarnek::cli::FinishStandardOutput()) return OutputFailed(*failure);

@@ -263,10 +263,12 @@ private:
             }
         }
         pos_ = start;
-        Fail("unknown name '" + std::string(word) +
-             "' (registers A B C D E H L BC DE HL SP PC M, flags S Z AC P CY, hits; a hexadecimal number starts "
-             "with a digit, as 0" +
-             std::string(word) + ")");
+        std::string message = "unknown name '" + std::string(word) +
+                              "' (registers A B C D E H L BC DE HL SP PC M, flags S Z AC P CY, hits, port[n])";
+        // A hexadecimal number that starts with a letter reads as a name: say how to write it.
+        if (word.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos)
+            message += "; a number starts with a digit: 0" + std::string(word);
+        Fail(message);
     }
 
     Node Number() {

@@ -85,7 +85,7 @@ WatchParse ParseMemoryWatch(std::string_view text) {
             return out;
         }
         if (*address + *length > 0x10000) {
-            out.error = "range " + FormatHex(*address, 4) + " length " + FormatHex(*length, 1) + " runs past FFFF";
+            out.error = "range " + FormatHex(*address, 4) + " length " + std::string(lengthText) + " runs past FFFF";
             return out;
         }
         out.watch.length = *length;

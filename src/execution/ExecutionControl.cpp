@@ -218,9 +218,12 @@ void ExecuteTo(ExecutionHost& host, std::optional<std::uint16_t> target) {
     if (first) CommitFirstRun(host);
     ClearRegistersAndFlags();
     {
-        // Execute starts the program afresh: the chips too, as after RESET.
+        // Execute starts the program afresh: the chips too, as after RESET, and the
+        // breakpoints' hit counts.
         std::lock_guard guard(MachineLock());
         LabBench().ResetChips(Machine());
+        Debugging().ResetHits();
+        Debugging().ClearStop();
     }
     SetPC(*address);
     host.UpdateDebugWindows();

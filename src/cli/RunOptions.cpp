@@ -16,7 +16,8 @@ const std::string kUsageText = std::string(
     "                  [--port PP=BB]... [--max-steps N] [--dump ADDR:COUNT]...\n"
     "                  [--ports] [--trace] [--hex] [--interrupt STEP:NAME]...\n"
     "                  [--interrupt-tstate T:NAME]... [--rst-calls] [--cycles]\n"
-    "                  [--timing-svg FILE] [--bench FILE [--io-log]] [--run-for-tstates N]\n"
+    "                  [--timing-svg FILE] [--profile] [--bench FILE [--io-log]]\n"
+    "                  [--run-for-tstates N]\n"
     "                  [--watch ADDR[:LEN][=w|r|rw]]... [--watch-port PORT[=w|r|rw]]...\n"
     "                  [--break ADDR[:COND]]... FILE.sim\n"
     "       tarnek-run --grade CASES.toml [--report FORMAT] [--output FILE]\n"
@@ -47,6 +48,10 @@ const std::string kUsageText = std::string(
     "                        (type, T-states, address and byte on the bus) to the JSON\n"
     "  --timing-svg FILE     write the timing diagram of the executed instructions (the first\n"
     "                        200) to FILE as SVG\n"
+    "  --profile             add \"profile\" to the JSON: instructions run, T-states, time in\n"
+    "                        microseconds at 3.072 MHz, code and data bytes, deepest stack\n"
+    "                        (bytes below the start SP or an LXI SP's), registers used,\n"
+    "                        interrupts taken, and per address run its count and T-states\n"
     "%BENCH%"
     "Stops (each may repeat; the run then ends with exit 1 and a \"stop\" object in the JSON):\n"
     "  --watch ADDR[:LEN][=w|r|rw]  stop after the instruction that writes (w, the default),\n"
@@ -250,6 +255,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* watchOption = many("--watch", watches);
     CLI::Option* watchPortOption = many("--watch-port", watchPorts);
     CLI::Option* breakOption = many("--break", breaks);
+    CLI::Option* profileFlag = app.add_flag("--profile", line.run.profile);
     CLI::Option* gradeOption = one("--grade", grade);
     CLI::Option* reportOption = one("--report", report);
     CLI::Option* outputOption = one("--output", output);
@@ -295,7 +301,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const std::vector<CLI::Option*> runOnly = {
         startOption,     setOption,   memOption,   portOption,      stepsOption,  dumpOption,
         portsFlag,       traceFlag,   hexFlag,     interruptOption, rstCallsFlag, cyclesFlag,
-        timingSvgOption, timedOption, watchOption, watchPortOption, breakOption};
+        timingSvgOption, timedOption, watchOption, watchPortOption, breakOption,  profileFlag};
     const std::vector<CLI::Option*> gradeOnly = {reportOption, jobsOption, timeoutOption};
     if (modes == 1) {
         const char* mode = check       ? "--check"
@@ -319,7 +325,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.exportFormat = ExportFormatNamed(exportFormat);
         if (!line.exportFormat) return refuse("bad value for --export: " + exportFormat + " (asm, hex or bin)");
         if (output.empty()) return refuse("--export needs --output FILE");
-        if (positionals.empty()) return refuse("no program file given");
+        // Each of the two runs its own loop: a stop run would print a profile it never counted.
+    if (run.profile && run.stops.Any())
+        return refuse("--profile cannot be combined with --watch, --watch-port or --break yet");
+    if (positionals.empty()) return refuse("no program file given");
         if (positionals.size() > 1) return refuse("only one program file can be exported");
         line.output = output;
         line.files = std::move(positionals);
@@ -410,6 +419,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return refuse(
             "--watch, --watch-port and --break cannot be combined with --trace, --cycles, --timing-svg, "
             "--interrupt-tstate or the bench options yet");
+    // The profile counts the plain run step by step; the other step-by-step runs keep their own loops.
+    if (run.profile && (run.cycles || !run.timingSvg.empty()))
+        return refuse("--profile cannot be combined with --cycles or --timing-svg yet");
+    if (run.profile && (run.lab.Active() || !run.timedInterrupts.empty()))
+        return refuse("--profile cannot be combined with --bench, --run-for-tstates or --interrupt-tstate yet");
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

@@ -35,6 +35,7 @@ struct RunOptions {
     bool rstCalls = false;                                 // RST n calls 8n
     bool cycles = false;                                   // --cycles: every step's machine cycles in the JSON
     std::string timingSvg;  // --timing-svg FILE: the diagram of the executed instructions
+    bool profile = false;   // --profile: each address's count and T-states and the run's summary
     BenchRunOptions lab;    // --bench, --io-log, --run-for-tstates
     StopOptions stops;      // --watch, --watch-port, --break
     std::string file;

@@ -20,6 +20,7 @@
 #include "bench/BenchFile.h"
 #include "cli/CycleRecording.h"
 #include "cli/Output.h"
+#include "cli/ProfileRun.h"
 #include "cli/RunOptions.h"
 #include "cli/RunReport.h"
 #include "execution/HeadlessRun.h"
@@ -108,12 +109,16 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     const tarnek::TraceWriter toStderr = trace.Writer();
     tarnek::cli::CycleRecording cycles(options);
     tarnek::cli::StopRun stopped;
+    tarnek::ExecutionProfile profile;
     if (options.stops.Any()) {
         stopped = tarnek::cli::RunWithStops(machine, view, options.maxSteps, options.stops, interrupts);
         stop.steps = stopped.steps;
         stop.halted = stopped.halted;
     } else if (WantsLabRun(options)) {
         stop = LabSingleRun(options, machine, view);
+    } else if (options.profile) {
+        stop = tarnek::cli::RunProfiled(machine, view, options.maxSteps, interrupts,
+                                        options.trace ? toStderr : tarnek::TraceWriter{}, profile);
     } else if (tarnek::cli::WantsCycles(options)) {
         if (const auto failure = cycles.Open()) return OutputFailed(*failure);
         stop = cycles.Run(machine, view, interrupts, options.trace ? toStderr : tarnek::TraceWriter{});
@@ -131,7 +136,10 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
             const std::string member = tarnek::cli::StopJsonMember(machine, stopped, options.hex);
             return std::fputs(member.c_str(), out) >= 0;
         }
-        return cycles.WriteJsonTail(out);
+        if (!cycles.WriteJsonTail(out)) return false;
+        if (!options.profile) return true;
+        const std::string tail = tarnek::cli::ProfileJsonTail(profile, *listing, options.hex);
+        return std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
     };
     if (!tarnek::cli::WriteMachineReport(stdout, machine, stop.halted, stop.steps, options, cyclesTail))
         return OutputFailed(tarnek::cli::FinishStandardOutput().value_or("cannot write to standard output"));

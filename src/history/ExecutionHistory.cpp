@@ -145,28 +145,57 @@ BatchResult ExecutionHistory::Run(MachineState& m, MachineTouches& touched, std:
     return profile_ ? RunProfiled(m, touched, maxCount, stops) : RunBatches(m, touched, maxCount, stops);
 }
 
-// One step at a time, each its own segment, so that every step has a number (Recorded() - 1
-// once it is kept) that StepBack gives the profile back. An acknowledge is a step of its own,
-// as in Step Execute.
+// One instruction at a time, each counted into the profile under its number (the one
+// Recorded() - 1 gives it once kept, which StepBack hands back), into segments of up to
+// kSegmentLength as a batch makes them. An acknowledge is a step of its own, as in Step
+// Execute: it ends the segment before it.
 BatchResult ExecutionHistory::RunProfiled(MachineState& m, MachineTouches& touched, std::uint64_t maxCount,
                                           const BatchStops& stops) {
+    NoteOutsideWrites(m);
     BatchResult total;
     BatchStops part = stops;
     std::uint64_t executed = 0;
-    while (executed < maxCount) {
+    bool ended = false;
+    while (executed < maxCount && !ended) {
         StepLook look = LookAtStep(m);
         if (look.acknowledge) {
             AcknowledgeOnly(m, touched);
             profile_->Record(look, m, false, Recorded() - 1);
             continue;
         }
-        const BatchResult one = RunBatches(m, touched, 1, part);
-        profile_->Record(look, m, one.executed > 0, Recorded() - 1);
-        executed += one.executed;
-        total.Continue(one);
-        if (one.executed == 0 || one.halted || one.waiting) break;
-        part.resumePastBreakpoint = false;
+        const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(kSegmentLength, maxCount - executed));
+        const Start start = Capture(m, touched);
+        const std::size_t first = Reserve(WriteLogCapacity(count));
+        const std::uint64_t number = Recorded();  // the segment's first instruction's, once kept
+        BatchResult segment;
+        for (;;) {
+            const BatchResult one = ExecuteBatchRecorded(m, touched, 1, part, ring_.data() + first + segment.written);
+            segment.Continue(one);
+            if (one.executed == 0) {
+                ended = true;
+                break;
+            }
+            profile_->Record(look, m, true, number + segment.executed - 1);
+            part.resumePastBreakpoint = false;
+            if (one.halted || one.waiting) ended = true;
+            if (ended || segment.executed == count) break;
+            look = LookAtStep(m);
+            if (look.acknowledge) break;
+        }
+        if (segment.executed > 0) {
+            const Segment& kept = segments_.emplace_back(Segment{start, segment.executed, segment.written, first});
+            bytes_ += BytesOf(kept);
+            size_ += segment.executed;
+            while (bytes_ > bound_ && segments_.size() > 1 && size_ - segments_.front().count >= alwaysKept_)
+                DropOldest();
+        }
+        executed += segment.executed;
+        total.Continue(segment);
     }
+    ports_ = m.ports;
+    Publish();
+    // Only the steps the history still keeps can be stepped back over.
+    profile_->ForgetUndoBefore(Recorded() - Size());
     return total;
 }
 
@@ -315,8 +344,8 @@ void SetProfiling(ProfileUse use, bool on) {
     const auto after = static_cast<std::uint8_t>(on ? before | bit : before & ~bit);
     profileUses = after;
     if (before == 0 && after != 0) {
-        Profile().Start(Machine());
-        History().AttachProfile(&Profile());
+        RunProfile().Start(Machine());
+        History().AttachProfile(&RunProfile());
     } else if (after == 0) {
         History().AttachProfile(nullptr);
     }
@@ -325,7 +354,7 @@ void SetProfiling(ProfileUse use, bool on) {
 bool ProfilingOn() { return profileUses.load() != 0; }
 
 void RestartProfile(const MachineState& m) {
-    if (&m == &Machine() && History().AttachedProfile()) Profile().Start(m);
+    if (&m == &Machine() && History().AttachedProfile()) RunProfile().Start(m);
 }
 
 }  // namespace tarnek

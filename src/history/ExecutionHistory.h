@@ -151,7 +151,7 @@ void MachineEdited(const MachineState& m);
 // Who wants the process-wide profile counted: the listing's cost column, the call stack
 // view, the profile summary. Counting is on while any of them is.
 enum class ProfileUse : std::uint8_t { CostColumn = 1, CallStackView = 2, Summary = 4 };
-// Turns one use on or off; the first use on starts Profile() afresh from the machine as it
+// Turns one use on or off; the first use on starts RunProfile() afresh from the machine as it
 // is and attaches it to History(), the last off detaches it (its counts stay readable).
 // Takes the machine lock, so it may be called while a run goes.
 void SetProfiling(ProfileUse use, bool on);

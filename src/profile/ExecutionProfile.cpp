@@ -136,6 +136,7 @@ void ExecutionProfile::Record(const StepLook& before, const MachineState& after,
         const auto own = static_cast<std::uint8_t>(spent - acknowledge);
         record.tStates = own;
         LineCost& cost = costs_[before.address];
+        lastAddress_ = before.address;
         ++cost.count;
         cost.tStates += own;
         ++instructions_;
@@ -159,7 +160,11 @@ void ExecutionProfile::Record(const StepLook& before, const MachineState& after,
     if (depth < 0x8000 && depth > deepest_) deepest_ = depth;
 
     undo_.push_back(record);
-    if (undo_.size() > kUndoBound) {
+    if (undo_.size() > kUndoBound) ForgetUndoBefore(undo_.front().number + 1);
+}
+
+void ExecutionProfile::ForgetUndoBefore(std::uint64_t number) {
+    while (!undo_.empty() && undo_.front().number < number) {
         calls_.ForgetOldestDropped(undo_.front().framesDropped);
         undo_.pop_front();
     }
@@ -212,14 +217,10 @@ ProfileSummary ExecutionProfile::Summary(const ProgramListing& listing) const {
     return summary;
 }
 
-BatchResult AcknowledgeAlone(MachineState& m, MachineTouches& touched, InterruptLine line) {
-    // A batch of one that stops with PC at the vector, before the routine's first instruction.
-    BatchStops stops;
-    stops.breakpoints = true;
-    stops.resumePastBreakpoint = true;
-    stops.stopAtTarget = true;
-    stops.target = VectorOf(line);
-    return ExecuteBatch(m, touched, 1, stops);
+void AcknowledgeAlone(MachineState& m) {
+    // The boundary's hook: with an interrupt acceptable it only acknowledges (push PC, the
+    // vector, 3 machine cycles and 12 T-states, IE off); the vector's instruction is the next step.
+    ServiceInterrupts(m);
 }
 
 BatchResult ObservedStep(MachineState& m, MachineTouches& touched, ExecutionProfile& profile, std::uint64_t number,
@@ -227,7 +228,7 @@ BatchResult ObservedStep(MachineState& m, MachineTouches& touched, ExecutionProf
     StepLook look = LookAtStep(m);
     // Each acknowledge clears its line, so this ends (TRAP after a lower line, at most).
     while (look.acknowledge) {
-        AcknowledgeAlone(m, touched, *look.acknowledge);
+        AcknowledgeAlone(m);
         profile.Record(look, m, false, number);
         look = LookAtStep(m);
     }

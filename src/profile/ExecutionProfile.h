@@ -93,16 +93,21 @@ public:
     // Step Back can no longer reach the steps recorded so far (the history was forgotten):
     // their undo records go, their counts stay.
     void ForgetUndo();
+    // Step Back can no longer reach steps numbered below `number` (the history dropped them
+    // to keep within its bound): their undo records go.
+    void ForgetUndoBefore(std::uint64_t number);
 
     const LineCost& CostAt(std::uint16_t address) const { return costs_[address]; }
     // Every address that ran, in address order.
     std::vector<AddressCost> LinesRun() const;
     ProfileSummary Summary(const ProgramListing& listing) const;
     const CallStack& Calls() const { return calls_; }
+    // The address of the instruction recorded last (the trace line's), 0 before any.
+    std::uint16_t LastAddress() const { return lastAddress_; }
     // Undo records kept (for tests and the bound).
     std::size_t UndoRecords() const { return undo_.size(); }
 
-    // Undo records kept at most; the oldest go first. More than the history ever keeps.
+    // Undo records kept at most, whatever the history keeps; the oldest go first.
     static constexpr std::size_t kUndoBound = std::size_t{4} << 20;
 
 private:
@@ -128,11 +133,12 @@ private:
     std::uint16_t stackStart_ = 0;
     std::uint16_t deepest_ = 0;
     std::uint16_t registers_ = 0;
+    std::uint16_t lastAddress_ = 0;
 };
 
-// Only the acknowledge the boundary accepts for `line`: PC at the vector, the return address
-// pushed, the routine's first instruction not run yet.
-BatchResult AcknowledgeAlone(MachineState& m, MachineTouches& touched, InterruptLine line);
+// Only the acknowledge the boundary accepts (LookAtStep's): PC at the vector, the return
+// address pushed, the routine's first instruction not run yet. Unrecorded, off the bus.
+void AcknowledgeAlone(MachineState& m);
 
 // One step of a profiled run, unrecorded (tarnek-run): an acknowledge the boundary accepts
 // (recorded alone), then the instruction, both under `number`. Returns the instruction's
@@ -143,6 +149,6 @@ BatchResult ObservedStep(MachineState& m, MachineTouches& touched, ExecutionProf
 // The process-wide profile of the GUI's machine (kept with the other records, see
 // program/ProgramRecords.h); read and written under the machine lock. It counts only while
 // attached to the history (SetProfiling in history/ExecutionHistory.h).
-ExecutionProfile& Profile();
+ExecutionProfile& RunProfile();
 
 }  // namespace tarnek

@@ -33,7 +33,7 @@ ListingRows& ListingRowCounts() { return Records().listingRows; }
 ExecutionState& Execution() { return Records().execution; }
 DebugViewState& DebugView() { return Records().debugView; }
 RunDisplayState& RunDisplay() { return Records().runDisplay; }
-ExecutionProfile& Profile() { return Records().profile; }
+ExecutionProfile& RunProfile() { return Records().profile; }
 ExecutionHistory& History() { return Records().history; }
 ChangeTracker& Changes() { return Records().changes; }
 RunThreadOwner& RunThread() { return Records().runThread; }

@@ -4,7 +4,7 @@
 // display and the run thread. They are made together at the first use of any of them and
 // go together at exit in the reverse of the order below, so the run thread is joined
 // before anything it reads is gone. Machine(), Listing(), Execution(), DebugView(),
-// RunDisplay(), ListingRowCounts(), MachineLock(), Profile(), History(), Changes() and RunThread()
+// RunDisplay(), ListingRowCounts(), MachineLock(), RunProfile(), History(), Changes() and RunThread()
 // reach them.
 #pragma once
 

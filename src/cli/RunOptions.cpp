@@ -325,10 +325,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.exportFormat = ExportFormatNamed(exportFormat);
         if (!line.exportFormat) return refuse("bad value for --export: " + exportFormat + " (asm, hex or bin)");
         if (output.empty()) return refuse("--export needs --output FILE");
-        // Each of the two runs its own loop: a stop run would print a profile it never counted.
-    if (run.profile && run.stops.Any())
-        return refuse("--profile cannot be combined with --watch, --watch-port or --break yet");
-    if (positionals.empty()) return refuse("no program file given");
+        if (positionals.empty()) return refuse("no program file given");
         if (positionals.size() > 1) return refuse("only one program file can be exported");
         line.output = output;
         line.files = std::move(positionals);
@@ -424,6 +421,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return refuse("--profile cannot be combined with --cycles or --timing-svg yet");
     if (run.profile && (run.lab.Active() || !run.timedInterrupts.empty()))
         return refuse("--profile cannot be combined with --bench, --run-for-tstates or --interrupt-tstate yet");
+    // Each of the two runs its own loop: a stop run would print a profile it never counted.
+    if (run.profile && run.stops.Any())
+        return refuse("--profile cannot be combined with --watch, --watch-port or --break yet");
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

@@ -36,7 +36,7 @@ namespace {
 
 constexpr std::size_t kMaxBenchText = std::size_t{1} << 20;  // as the bench reader's bound
 
-QSettings SavedSettings() {
+QSettings Profile() {
     return QSettings(platform::ToQString(res::kSettingsOrganization), platform::ToQString(res::kSettingsApplication));
 }
 
@@ -63,12 +63,12 @@ std::string BenchKey(const std::string& programPath) {
 
 std::string RememberedBench(const std::string& programPath) {
     if (programPath.empty()) return {};
-    return SavedSettings().value(QString::fromStdString(BenchKey(programPath))).toString().toStdString();
+    return Profile().value(QString::fromStdString(BenchKey(programPath))).toString().toStdString();
 }
 
 void RememberBench(const std::string& programPath, const std::string& benchPath) {
     if (programPath.empty()) return;
-    QSettings s = SavedSettings();
+    QSettings s = Profile();
     if (benchPath.empty()) {
         s.remove(QString::fromStdString(BenchKey(programPath)));
     } else {

@@ -80,7 +80,7 @@ void CallStackPanel::Refresh() {
     CallStackRows rows;
     {
         std::lock_guard hold(MachineLock());
-        rows = CallStackView(Machine(), Profile().Calls(), Listing(), DebugView().stackStart);
+        rows = CallStackView(Machine(), RunProfile().Calls(), Listing(), DebugView().stackStart);
     }
     QStringList texts;
     texts << QStringLiteral("Calls, newest first:");
@@ -100,7 +100,7 @@ void CallStackPanel::Refresh() {
 
 QStringList ProfileSummaryLines() {
     std::lock_guard hold(MachineLock());
-    const ProfileSummary s = Profile().Summary(Listing());
+    const ProfileSummary s = RunProfile().Summary(Listing());
     QStringList lines;
     lines << QStringLiteral("Instructions run: %1").arg(s.instructions) << QStringLiteral("T-states: %1").arg(s.tStates)
           << QStringLiteral("Time at 3.072 MHz: %1 \u00b5s").arg(s.microseconds, 0, 'f', 1)
@@ -141,7 +141,7 @@ void ProfileSummaryDialog::Show(QWidget* parent) {
 
 std::string LineCostText(std::uint16_t address) {
     std::lock_guard hold(MachineLock());
-    const LineCost& cost = Profile().CostAt(address);
+    const LineCost& cost = RunProfile().CostAt(address);
     if (cost.count == 0) return {};
     return std::to_string(cost.count) + "x " + std::to_string(cost.tStates) + "T";
 }

@@ -38,7 +38,7 @@ namespace {
 
 constexpr const char* kKeepDebugWindowsKey = "Options/KeepDebugWindows";
 
-QSettings SavedSettings() {
+QSettings Profile() {
     return QSettings(platform::ToQString(res::kSettingsOrganization), platform::ToQString(res::kSettingsApplication));
 }
 
@@ -206,12 +206,12 @@ void CMainFrame::RegisterCommands() {
         cmd::kStatusBar, this, RouteLevel::MainFrame, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
         [this](platform::CommandState& s) { s.checked = statusBar()->isVisible(); });
     table.Register(cmd::kArrangeWindows, this, RouteLevel::MainFrame, [this] { platform::ArrangeWindows(this); });
-    screens_.SetKeepDebugWindows(SavedSettings().value(QLatin1String(kKeepDebugWindowsKey), false).toBool());
+    screens_.SetKeepDebugWindows(Profile().value(QLatin1String(kKeepDebugWindowsKey), false).toBool());
     table.Register(
         cmd::kKeepDebugWindows, this, RouteLevel::MainFrame,
         [this] {
             screens_.SetKeepDebugWindows(!screens_.KeepDebugWindows());
-            SavedSettings().setValue(QLatin1String(kKeepDebugWindowsKey), screens_.KeepDebugWindows());
+            Profile().setValue(QLatin1String(kKeepDebugWindowsKey), screens_.KeepDebugWindows());
         },
         [this](platform::CommandState& s) { s.checked = screens_.KeepDebugWindows(); });
     table.Register(cmd::kExit, this, RouteLevel::MainFrame, [this] { close(); });

@@ -29,14 +29,12 @@ using platform::ToQString;
 
 namespace {
 
-QSettings SavedSettings() {
-    return QSettings(ToQString(res::kSettingsOrganization), ToQString(res::kSettingsApplication));
-}
+QSettings Profile() { return QSettings(ToQString(res::kSettingsOrganization), ToQString(res::kSettingsApplication)); }
 
 }  // namespace
 
 QStringList RecentFiles() {
-    QSettings settings = SavedSettings();
+    QSettings settings = Profile();
     QStringList files;
     for (int i = 1; i <= res::kRecentFileCount; ++i) {
         const QString file = settings.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
@@ -50,7 +48,7 @@ void AddRecentFile(const QString& path) {
     QStringList files = RecentFiles();
     files.removeAll(absolute);
     files.prepend(absolute);
-    QSettings settings = SavedSettings();
+    QSettings settings = Profile();
     for (int i = 1; i <= res::kRecentFileCount; ++i) {
         const QString key = QStringLiteral("Recent File List/File%1").arg(i);
         if (i <= files.size())

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kZoomKey = "Settings/Zoom";
 
-QSettings SavedSettings() {
+QSettings Profile() {
     return QSettings(platform::ToQString(res::kSettingsOrganization), platform::ToQString(res::kSettingsApplication));
 }
 
@@ -34,12 +34,12 @@ double& AppliedFactor() {
 
 int SavedZoomPercent() {
     bool number = false;
-    const int percent = SavedSettings().value(QLatin1String(kZoomKey), platform::kZoomMinimum).toInt(&number);
+    const int percent = Profile().value(QLatin1String(kZoomKey), platform::kZoomMinimum).toInt(&number);
     // A damaged entry is no reason not to start: the program starts at 100 %.
     return number ? percent : platform::kZoomMinimum;
 }
 
-void SaveZoomPercent(int percent) { SavedSettings().setValue(QLatin1String(kZoomKey), percent); }
+void SaveZoomPercent(int percent) { Profile().setValue(QLatin1String(kZoomKey), percent); }
 
 ZoomCommands::ZoomCommands(CMainFrame* frame) : QObject(frame), frame_(frame), baseFont_(QApplication::font()) {
     // The application fonts may already be zoomed by an earlier main window of this process.

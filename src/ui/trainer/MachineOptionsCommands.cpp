@@ -17,7 +17,7 @@ namespace {
 
 const QString kRestartCallsKey = QStringLiteral("Options/RestartCallsVector");
 
-QSettings SavedSettings() {
+QSettings Profile() {
     return QSettings(platform::ToQString(res::kSettingsOrganization), platform::ToQString(res::kSettingsApplication));
 }
 
@@ -30,7 +30,7 @@ void SetRestartCalls(bool on) {
         if (Machine().options.rstCalls != on) MachineEdited(Machine());
         Machine().options.rstCalls = on;
     }
-    SavedSettings().setValue(kRestartCallsKey, on);
+    Profile().setValue(kRestartCallsKey, on);
 }
 
 bool RestartCalls() {
@@ -39,7 +39,7 @@ bool RestartCalls() {
 }
 
 void InstallMachineOptions(QObject* owner) {
-    const bool rstCalls = SavedSettings().value(kRestartCallsKey, false).toBool();
+    const bool rstCalls = Profile().value(kRestartCallsKey, false).toBool();
     {
         std::lock_guard hold(MachineLock());
         Machine().options.rstCalls = rstCalls;

@@ -34,7 +34,7 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QSettings SavedSettings() {
+QSettings Profile() {
     return QSettings(platform::ToQString(res::kSettingsOrganization), platform::ToQString(res::kSettingsApplication));
 }
 
@@ -441,7 +441,7 @@ void TrainerDialog::Show(const TrainerReading& r, const TrainerPorts& ports) {
 // ---------------------------------------------------------------- TrainerWindow
 
 TrainerPorts LoadTrainerPorts() {
-    QSettings s = SavedSettings();
+    QSettings s = Profile();
     TrainerPorts p;
     p.ledPort = static_cast<std::uint8_t>(s.value(QStringLiteral("Trainer/LedPort"), p.ledPort).toUInt() & 0xFF);
     p.switchPort =
@@ -453,7 +453,7 @@ TrainerPorts LoadTrainerPorts() {
 }
 
 void SaveTrainerPorts(const TrainerPorts& p) {
-    QSettings s = SavedSettings();
+    QSettings s = Profile();
     s.setValue(QStringLiteral("Trainer/LedPort"), p.ledPort);
     s.setValue(QStringLiteral("Trainer/SwitchPort"), p.switchPort);
     s.setValue(QStringLiteral("Trainer/DigitPort"), p.digitPort);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -35,10 +36,12 @@
 #include "ui/debugwin/WatchpointsDialog.h"
 #include "ui/kit/KitWindow.h"
 #include "ui/listing/EditingDialogs.h"
+#include "ui/listing/ListingPainter.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/Fonts.h"
 #include "ui/platform/ModalRunner.h"
 #include "ui/platform/WindowPlacement.h"
+#include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
 #include "ui/timing/TimingWindow.h"
@@ -709,6 +712,14 @@ void DebugWindows::SetLineCosts(bool on) {
     if (on == lineCosts_) return;
     lineCosts_ = on;
     SetProfiling(ProfileUse::CostColumn, on);
+    // The column stands right of the bytes, where a listing window sized to its columns has
+    // no room: the window grows by it, and gives it back.
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* w = view_->parentWidget(); w && !sub; w = w->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(w);
+    if (sub && !sub->isMaximized()) {
+        const int room = platform::Zoomed(kCostColumnWidth);
+        sub->resize(sub->width() + (on ? room : -room), sub->height());
+    }
     if (auto* area = qobject_cast<QAbstractScrollArea*>(view_)) area->viewport()->update();
 }
 

@@ -18,6 +18,7 @@
 #include "machine/MachineLock.h"
 #include "machine/NumberText.h"
 #include "program/ProgramRecords.h"
+#include "ui/platform/Zoom.h"
 
 namespace tarnek {
 
@@ -123,6 +124,7 @@ WatchpointsDialog::WatchpointsDialog(QWidget* parent) : QDialog(parent) {
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
     add_->setDefault(true);
+    setMinimumWidth(platform::Zoomed(400));
     connect(add_, &QPushButton::clicked, this, [this] { AddTyped(); });
     connect(remove_, &QPushButton::clicked, this, [this] { RemoveCurrent(); });
     connect(list_, &QListWidget::itemChanged, this, [this] { OnItemChanged(); });

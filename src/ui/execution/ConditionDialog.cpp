@@ -12,6 +12,7 @@
 #include "machine/NumberText.h"
 #include "program/ProgramRecords.h"
 #include "ui/platform/ModalRunner.h"
+#include "ui/platform/Zoom.h"
 
 namespace tarnek {
 
@@ -45,6 +46,8 @@ ConditionDialog::ConditionDialog(std::uint16_t address, QWidget* parent) : QDial
     connect(box, &QDialogButtonBox::accepted, this, &ConditionDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
+    // Wide enough for a condition with two comparisons and the help in three lines.
+    setMinimumWidth(platform::Zoomed(440));
     std::lock_guard hold(MachineLock());
     field_->setText(QString::fromStdString(Debugging().ConditionText(address)));
 }

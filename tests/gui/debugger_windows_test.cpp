@@ -24,10 +24,12 @@
 #include "ui/debugwin/ProfileViews.h"
 #include "ui/debugwin/WatchpointsDialog.h"
 #include "ui/execution/ConditionDialog.h"
+#include "ui/listing/ListingPainter.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/DialogTemplates.h"
+#include "ui/shell/ChildFrame.h"
 
 namespace tarnek::test {
 namespace {
@@ -251,8 +253,11 @@ TEST_F(DebuggerWindowsTest, LineCostsAndTheSummaryCountTheRunSinceTheyWereTurned
     EnterCode(Listing(), "DCR C", {0x0D});                 // 3002: 4 T, three times
     EnterCode(Listing(), "JNZ 3002", {0xC2, 0x02, 0x30});  // 3003: 10 T taken twice, 7 T falling through
     EnterHalt();                                           // 3006: 5 T
+    const int narrow = Frame()->ActiveChild()->SubWindow()->width();
     platform::Commands().Dispatch(cmd::kShowLineCosts);
     ASSERT_TRUE(View()->DebugWindows().LineCostsShown());
+    // The listing window makes room for the column right of the bytes.
+    EXPECT_GE(Frame()->ActiveChild()->SubWindow()->width(), narrow + kCostColumnWidth);
     ExpectFirstRun();
     user->ExpectMessage(QStringLiteral("Execution Completed"));
     Key(Qt::Key_F5, Qt::ControlModifier);

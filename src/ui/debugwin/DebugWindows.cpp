@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -44,6 +43,8 @@
 #include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
+#include "ui/shell/ChildFrame.h"
+#include "ui/shell/MainFrame.h"
 #include "ui/timing/TimingWindow.h"
 #include "ui/trainer/TrainerWindow.h"
 
@@ -668,7 +669,10 @@ DebugWindows::~DebugWindows() {
     kit_->Close();
     watch_->Close();
     // Counting is process-wide: the column going away stops its part of it.
-    if (lineCosts_) SetProfiling(ProfileUse::CostColumn, false);
+    if (lineCosts_) {
+        SetProfiling(ProfileUse::CostColumn, false);
+        CChildFrame::SetExtraWidth(0);
+    }
 }
 
 std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -713,13 +717,9 @@ void DebugWindows::SetLineCosts(bool on) {
     lineCosts_ = on;
     SetProfiling(ProfileUse::CostColumn, on);
     // The column stands right of the bytes, where a listing window sized to its columns has
-    // no room: the window grows by it, and gives it back.
-    QMdiSubWindow* sub = nullptr;
-    for (QWidget* w = view_->parentWidget(); w && !sub; w = w->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(w);
-    if (sub && !sub->isMaximized()) {
-        const int room = platform::Zoomed(kCostColumnWidth);
-        sub->resize(sub->width() + (on ? room : -room), sub->height());
-    }
+    // no room: the windows grow by it, and give it back.
+    CChildFrame::SetExtraWidth(on ? kCostColumnWidth : 0);
+    if (auto* main = qobject_cast<CMainFrame*>(view_->window())) main->FitChildren();
     if (auto* area = qobject_cast<QAbstractScrollArea*>(view_)) area->viewport()->update();
 }
 

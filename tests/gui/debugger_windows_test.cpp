@@ -119,8 +119,13 @@ TEST_F(DebuggerWindowsTest, AWatchpointFromTheDumpsMenuStopsAfterTheWriteAndName
     user->ExpectMessage(QStringLiteral("Stopped: 3002 STA 6012 wrote 0F to 6012"));
     Key(Qt::Key_F5, Qt::ControlModifier);
     ASSERT_TRUE(RunEnded()) << user->Transcript().join(u'\n').toStdString();
-    // Stopped after the store, before INR A.
+    // Stopped after the store, before INR A; the status bar keeps the stop's text.
     EXPECT_EQ(PC(), 0x3005);
+    auto* explanation = Frame()->findChild<QLabel*>(QStringLiteral("ExplanationPane"));
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return explanation->toolTip() == QStringLiteral("Stopped: 3002 STA 6012 wrote 0F to 6012"); }, kWaitMs))
+        << explanation->toolTip().toStdString();
     // Step Back from there undoes the store.
     Key(Qt::Key_F10, Qt::ControlModifier);
     EXPECT_EQ(PC(), 0x3002);

@@ -414,6 +414,14 @@ void CSimulatorView::PostRunMessage(std::string text) {
             // the status bar show the stop before its box asks for attention.
             if (RunThread().WaitUntilEnded(std::chrono::milliseconds(100))) runControl_.TimerStep();
             ShowRunState();
+            // A watchpoint's stop names the instruction and the access: the status bar keeps
+            // it after the box is gone, until the next step explains itself.
+            bool watchStop = false;
+            {
+                std::lock_guard hold(MachineLock());
+                watchStop = !text.empty() && Debugging().LastStop() == text;
+            }
+            if (watchStop && mainFrame_) mainFrame_->ShowExplanation(QString::fromStdString(text));
             platform::MessageBox(text, Buttons::Ok, this);
             platform::Commands().UpdatePass();
         },

@@ -29,11 +29,15 @@ add_library(tarnek_gui STATIC
   # debugwin
   ui/debugwin/DebugDialogs.cpp ui/debugwin/DebugDialogs.h
   ui/debugwin/DebugWindows.cpp ui/debugwin/DebugWindows.h
+  ui/debugwin/WatchWindow.cpp ui/debugwin/WatchWindow.h
+  ui/debugwin/WatchpointsDialog.cpp ui/debugwin/WatchpointsDialog.h
+  ui/debugwin/ProfileViews.cpp ui/debugwin/ProfileViews.h
   # entry
   ui/entry/MnemonicPadDlg.cpp ui/entry/MnemonicPadDlg.h
   # execution: the Build commands, the run display and their dialogs
   ui/execution/CurrentLineMarker.cpp ui/execution/CurrentLineMarker.h
   ui/execution/ExecutionCommands.cpp ui/execution/ExecutionCommands.h
+  ui/execution/ConditionDialog.cpp ui/execution/ConditionDialog.h
   ui/execution/ExecutionDialogs.cpp ui/execution/ExecutionDialogs.h
   # listing
   ui/listing/EditingDialogs.cpp ui/listing/EditingDialogs.h

@@ -402,24 +402,27 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     // run cuts its batches by the devices' T-states and does not record them.
     if ((run.cycles || !run.timingSvg.empty()) && run.lab.Active())
         return refuse("--cycles and --timing-svg cannot be combined with --bench or --run-for-tstates");
-    // The profile counts the plain run step by step; the other step-by-step runs keep their own loops.
-    if (run.profile && (run.cycles || !run.timingSvg.empty()))
-        return refuse("--profile cannot be combined with --cycles or --timing-svg yet");
-    if (run.profile && (run.lab.Active() || !run.timedInterrupts.empty()))
-        return refuse("--profile cannot be combined with --bench, --run-for-tstates or --interrupt-tstate yet");
     for (const std::string& value : watches)
         if (const auto why = AddWatch(value, run.stops)) return refuse(*why);
     for (const std::string& value : watchPorts)
         if (const auto why = AddWatchPort(value, run.stops)) return refuse(*why);
     for (const std::string& value : breaks)
         if (const auto why = AddBreak(value, run.stops)) return refuse(*why);
-    // The stops are checked by the interpreter's own batch; the runs that step, time, count or
+    // The stops are checked by the interpreter's own batch; the runs that step, time or
     // schedule by other means do not carry them yet.
-    if (run.stops.Any() && (run.trace || run.cycles || !run.timingSvg.empty() || run.profile || run.lab.Active() ||
-                            !run.timedInterrupts.empty()))
+    if (run.stops.Any() &&
+        (run.trace || run.cycles || !run.timingSvg.empty() || run.lab.Active() || !run.timedInterrupts.empty()))
         return refuse(
             "--watch, --watch-port and --break cannot be combined with --trace, --cycles, --timing-svg, "
-            "--profile, --interrupt-tstate or the bench options yet");
+            "--interrupt-tstate or the bench options yet");
+    // The profile counts the plain run step by step; the other step-by-step runs keep their own loops.
+    if (run.profile && (run.cycles || !run.timingSvg.empty()))
+        return refuse("--profile cannot be combined with --cycles or --timing-svg yet");
+    if (run.profile && (run.lab.Active() || !run.timedInterrupts.empty()))
+        return refuse("--profile cannot be combined with --bench, --run-for-tstates or --interrupt-tstate yet");
+    // Each of the two runs its own loop: a stop run would print a profile it never counted.
+    if (run.profile && run.stops.Any())
+        return refuse("--profile cannot be combined with --watch, --watch-port or --break yet");
     if (positionals.empty()) return refuse("no program file given");
     if (positionals.size() > 1) return refuse("only one program file can be run");
     run.file = positionals.front();

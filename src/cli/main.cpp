@@ -108,8 +108,8 @@ int SingleRun(const tarnek::cli::RunOptions& options) {
     tarnek::cli::StderrTrace trace;
     const tarnek::TraceWriter toStderr = trace.Writer();
     tarnek::cli::CycleRecording cycles(options);
-    tarnek::ExecutionProfile profile;
     tarnek::cli::StopRun stopped;
+    tarnek::ExecutionProfile profile;
     if (options.stops.Any()) {
         stopped = tarnek::cli::RunWithStops(machine, view, options.maxSteps, options.stops, interrupts);
         stop.steps = stopped.steps;

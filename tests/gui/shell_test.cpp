@@ -54,12 +54,13 @@ TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         "Zoom &In\tCtrl++=32811,Zoom O&ut\tCtrl+-=32812,&Actual Size\tCtrl+0=32813,Arra&nge Windows=32872,-,"
         "Debug &Windows{&Registers\tCtrl+R=32774,Memory &Dump\tCtrl+D=32775,M/c Cycles &T-States\tCtrl+T=32788,"
         "Stac&k\tCtrl+K=32796,&I/O Dump\tCtrl+I=32800},T&rainer=32815,Timin&g Diagram=32930,&Lab Bench=32931,Trainer "
-        "&Kit=32932,"
+        "&Kit=32932,Watc&h=32970,Show Line Costs=32973,"
         "M&odify{Registers=32779,Fill Single  Location=32780,Fill Memory Locations=32776}}",
         "&Build{&Step Execute\tF10=32781,Step &Back\tCtrl+F10=32870,Step &Over\tF8=32874,Step O&ut\tShift+F8=32875,Run "
         "to &Line\tCtrl+F8=32871,"
         "E&xecute\tCtrl+F5=32782,S&tep Through\tF5=32783,"
-        "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799}",
+        "&Pause Execution\tCtrl+Break=32789,&Reset\tF12=32790,R&emove all Breakpoints\tF11=32799,-,"
+        "&Watchpoints...=32971,Pro&file Summary...=32972}",
         // The tips item names what its next click does; tips start on.
         "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,&Keep debug windows while "
         "editing=32873,-,&Ask for the start address on every run=32955,Show &Execution Completed=32956,-,"

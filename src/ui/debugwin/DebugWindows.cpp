@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/debugwin/DebugWindows.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -23,19 +24,27 @@
 #include "debugwin/DumpOpening.h"
 #include "debugwin/ModifyOperations.h"
 #include "display/DisplaySettings.h"
+#include "history/ExecutionHistory.h"
 #include "listing/ProgramListing.h"
 #include "machine/MachineLock.h"
 #include "machine/MachineState.h"
 #include "program/ProgramRecords.h"
 #include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugDialogs.h"
+#include "ui/debugwin/WatchWindow.h"
+#include "ui/debugwin/WatchpointsDialog.h"
 #include "ui/kit/KitWindow.h"
 #include "ui/listing/EditingDialogs.h"
+#include "ui/listing/ListingPainter.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/Fonts.h"
+#include "ui/platform/ModalRunner.h"
 #include "ui/platform/WindowPlacement.h"
+#include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/DebugTemplates.h"
+#include "ui/shell/ChildFrame.h"
+#include "ui/shell/MainFrame.h"
 #include "ui/timing/TimingWindow.h"
 #include "ui/trainer/TrainerWindow.h"
 
@@ -47,9 +56,7 @@ namespace {
 
 // The colour of a changed value, readable on the palette's own base (light or dark); it
 // always comes with the bold face, never alone.
-QColor ChangedColour(const QPalette& palette) {
-    return palette.color(QPalette::Base).lightness() > 128 ? QColor(0, 70, 170) : QColor(120, 180, 255);
-}
+QColor ChangedColour(const QPalette& palette) { return ChangedValueColour(palette); }
 
 // Item data that says a dump row carries the mark, and which of its cells (bit i, cell i).
 constexpr int kChangedRole = Qt::UserRole + 19;
@@ -161,7 +168,27 @@ public:
     }
 };
 
+// The cell of a dump row under x (list viewport coordinates), laid out as the delegate
+// draws it; the first cell left of the cells, the last right of them.
+int DumpCellAt(const QListWidget* list, const QListWidgetItem* item, int x, int cells) {
+    const QVariant own = item->data(Qt::FontRole);
+    const QFontMetrics metrics(own.isValid() ? own.value<QFont>() : list->font());
+    const QStringList words = item->text().split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2) return 0;
+    const bool hex = words[1].startsWith(QStringLiteral("0x"));
+    const int addressWidth = metrics.horizontalAdvance(QStringLiteral(" 0x") + QString(words[0].size() - 2, u'D') +
+                                                       (hex ? QStringLiteral("  ") : QString()));
+    const int cellWidth = metrics.horizontalAdvance(hex ? QStringLiteral("  0xDD") : QStringLiteral("    255"));
+    const int into = x - list->visualItemRect(item).left() - addressWidth;
+    if (into < 0 || cellWidth <= 0) return 0;
+    return std::min(cells - 1, into / cellWidth);
+}
+
 }  // namespace
+
+QColor ChangedValueColour(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() > 128 ? QColor(0, 70, 170) : QColor(120, 180, 255);
+}
 
 QFont DebugWindowFont() {
     // The listing's face, so the values in the windows read like the listing beside them; at
@@ -363,6 +390,21 @@ void DumpWindow::Populate() {
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (kind_ != DumpKind::Stack) {
+        // Watchpoints on the cell under the pointer; from the keyboard, on the current row's first.
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
+            QListWidgetItem* item = list->itemAt(pos);
+            const bool byPointer = item != nullptr;
+            if (!item) item = list->currentItem();
+            if (!item) return;
+            const int cells = GeometryOf(kind_).cellsPerRow;
+            const int cell = byPointer ? DumpCellAt(list, item, pos.x(), cells) : 0;
+            const auto address = static_cast<std::uint16_t>(DumpRowStart(DebugView(), kind_, list->row(item)) + cell);
+            const QPoint global = list->viewport()->mapToGlobal(byPointer ? pos : list->visualItemRect(item).center());
+            ShowDumpWatchMenu(Dialog(), global, kind_ == DumpKind::Io, address);
+        });
+    }
     RebuildFull();
 }
 
@@ -562,6 +604,7 @@ void CStackDlg::Populate() {
     ConnectButton(d, res::kIdcStackAddressRange, this, [this] { OnAddressRange(); });
     ConnectButton(d, res::kIdcStackRefresh, this, [this] { RebuildFull(); });
     DumpWindow::Populate();
+    calls_.Attach(d);
 }
 
 CInputOutputDlg::CInputOutputDlg(QWidget* frame)
@@ -600,13 +643,15 @@ DebugWindows::DebugWindows(QWidget* view, QWidget* frame, PadOrDebugWindows& scr
       trainer_(new TrainerWindow(view, frame, screens, this)),
       timing_(new TimingWindow(view, frame, screens, this)),
       labBench_(new LabBenchWindow(view, frame, screens, this)),
-      kit_(new KitWindow(view, frame, screens, this)) {
+      kit_(new KitWindow(view, frame, screens, this)),
+      watch_(new WatchWindow(view, frame, screens, this)) {
     RegisterCommands();
     screens_.AddDebugWindows(*this);
     for (DumpWindow* dump :
          {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         connect(dump, &DumpWindow::Modified, this, [this] { ShowModified(); });
     kit_->SetFollowMemory([this](std::uint16_t address) { FollowMemory(address); });
+    connect(watch_, &WatchWindow::Modified, this, [this] { ShowModified(); });
 }
 
 void DebugWindows::ShowModified() {
@@ -642,6 +687,12 @@ DebugWindows::~DebugWindows() {
     timing_->Close();
     labBench_->Close();
     kit_->Close();
+    watch_->Close();
+    // Counting is process-wide: the column going away stops its part of it.
+    if (lineCosts_) {
+        SetProfiling(ProfileUse::CostColumn, false);
+        CChildFrame::SetExtraWidth(0);
+    }
 }
 
 std::array<DebugWindow*, 5> DebugWindows::All() { return {&registers_, &memory_, &cycles_, &stack_, &io_}; }
@@ -671,6 +722,25 @@ void DebugWindows::RegisterCommands() {
     table.Register(cmd::kModifyRegisters, view_, RouteLevel::View, [this] { OnModifyRegisters(); });
     table.Register(cmd::kFillMemory, view_, RouteLevel::View, [this] { OnFillMemoryLocations(); });
     table.Register(cmd::kFillSingle, view_, RouteLevel::View, [this] { OnFillSingleLocation(); });
+    table.Register(cmd::kProfileSummary, view_, RouteLevel::View, [this] { ProfileSummaryDialog::Show(view_); });
+    table.Register(
+        cmd::kShowLineCosts, view_, RouteLevel::View, [this] { SetLineCosts(!lineCosts_); },
+        [this](CommandState& s) { s.checked = lineCosts_; });
+    table.Register(cmd::kWatchpoints, view_, RouteLevel::View, [this] {
+        WatchpointsDialog dialog(view_);
+        platform::Modal().RunDialog(dialog);
+    });
+}
+
+void DebugWindows::SetLineCosts(bool on) {
+    if (on == lineCosts_) return;
+    lineCosts_ = on;
+    SetProfiling(ProfileUse::CostColumn, on);
+    // The column stands right of the bytes, where a listing window sized to its columns has
+    // no room: the windows grow by it, and give it back.
+    CChildFrame::SetExtraWidth(on ? kCostColumnWidth : 0);
+    if (auto* main = qobject_cast<CMainFrame*>(view_->window())) main->FitChildren();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(view_)) area->viewport()->update();
 }
 
 void DebugWindows::Toggle(DebugWindow& window) {
@@ -713,7 +783,7 @@ bool DebugWindows::AnyOpen() const {
     auto* self = const_cast<DebugWindows*>(this);
     for (DebugWindow* window : self->All())
         if (window->IsOpen()) return true;
-    return trainer_->IsOpen();
+    return trainer_->IsOpen() || watch_->IsOpen();
 }
 
 void DebugWindows::CloseAll() {
@@ -722,6 +792,7 @@ void DebugWindows::CloseAll() {
     timing_->Close();
     labBench_->Close();
     kit_->Close();
+    watch_->Close();
 }
 
 // The trainer first: the switches it drives onto the input port show in this pass's dump.
@@ -739,6 +810,8 @@ void DebugWindows::Refresh(RefreshScope scope) {
     for (DumpWindow* dump :
          {static_cast<DumpWindow*>(&memory_), static_cast<DumpWindow*>(&stack_), static_cast<DumpWindow*>(&io_)})
         dump->MarkChanges(changes);
+    stack_.Calls().Refresh();
+    watch_->Refresh();
     timing_->Refresh();
 }
 

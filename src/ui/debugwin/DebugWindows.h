@@ -4,8 +4,10 @@
 // the refresh pass of debugwin/RefreshPass decides and run the modify dialogs.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <array>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "debugwin/FieldTexts.h"
 #include "debugwin/RefreshPass.h"
 #include "history/Changes.h"
+#include "ui/debugwin/ProfileViews.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/shell/PadOrDebugWindows.h"
 
@@ -28,9 +31,13 @@ class TimingWindow;
 class TrainerWindow;
 class LabBenchWindow;
 class KitWindow;
+class WatchWindow;
 
 // The screen-size dialog font of DisplaySettings as the debug windows are built in.
 QFont DebugWindowFont();
+// The colour of a changed value, readable on the palette's own base (light or dark); it
+// always comes with the bold face, never alone.
+QColor ChangedValueColour(const QPalette& palette);
 
 // Whether a run is going on: a pass outside the timer's (a window opening, a document
 // command) reads the rows a run can change, or every row while the machine stands still.
@@ -158,9 +165,13 @@ class CStackDlg : public DumpWindow {
     Q_OBJECT
 public:
     explicit CStackDlg(QWidget* frame);
+    CallStackPanel& Calls() { return calls_; }
 
 protected:
     void Populate() override;
+
+private:
+    CallStackPanel calls_;
 };
 
 class CInputOutputDlg : public DumpWindow {
@@ -194,7 +205,11 @@ public:
     TimingWindow& Timing() { return *timing_; }
     LabBenchWindow& LabBench() { return *labBench_; }
     KitWindow& Kit() { return *kit_; }
+    WatchWindow& Watch() { return *watch_; }
     void FollowMemory(std::uint16_t address);
+    // View > Show Line Costs: the listing's cost column.
+    bool LineCostsShown() const { return lineCosts_; }
+    void SetLineCosts(bool on);
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(DebugWindow& window);
@@ -238,6 +253,8 @@ private:
     TimingWindow* timing_;      // the same
     LabBenchWindow* labBench_;  // the same
     KitWindow* kit_;            // the same
+    WatchWindow* watch_;        // the same
+    bool lineCosts_ = false;
 };
 
 }  // namespace tarnek

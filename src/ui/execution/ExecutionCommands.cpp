@@ -4,12 +4,17 @@
 #include <QDialog>
 #include <QMenu>
 
+#include <mutex>
+
+#include "debug/DebugSession.h"
 #include "execution/Breakpoints.h"
 #include "execution/CommandEnabling.h"
 #include "execution/ExecutionControl.h"
 #include "execution/RunDisplay.h"
 #include "execution/RunThread.h"
 #include "listing/ProgramListing.h"
+#include "machine/MachineLock.h"
+#include "ui/execution/ConditionDialog.h"
 #include "ui/execution/ExecutionDialogs.h"
 #include "ui/listing/ListingSurface.h"
 #include "ui/platform/Commands.h"
@@ -88,6 +93,9 @@ void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget*
     // The same as a click in the line's breakpoint column, for a student who looks for it here.
     QAction* breakpoint = menu.addAction(QStringLiteral("Toggle B&reakpoint"));
     breakpoint->setEnabled(Listing().codeEntry && line < Listing().codeCursor);
+    // A condition on the line's breakpoint; typing one sets the breakpoint if it is not yet.
+    QAction* condition = menu.addAction(QStringLiteral("Con&dition..."));
+    condition->setEnabled(breakpoint->isEnabled());
     QAction* timing = showTiming ? menu.addAction(QStringLiteral("&Timing Diagram of this instruction")) : nullptr;
     QAction* comment = editComment ? menu.addAction(QStringLiteral("Co&mment...")) : nullptr;
     QAction* chosen = menu.exec(globalPos);
@@ -99,6 +107,19 @@ void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget*
         ProgramBreakpoints().Toggle(line);
         listing_.RepaintRow(line, true);
         platform::Commands().UpdatePass();
+    } else if (chosen == condition) {
+        const std::uint16_t address = Listing().codeLines[static_cast<std::size_t>(line)].address;
+        if (ConditionDialog::Ask(address, parent)) {
+            bool hasCondition = false;
+            {
+                std::lock_guard hold(MachineLock());
+                hasCondition = !Debugging().ConditionText(address).empty();
+            }
+            if (hasCondition && !Listing().codeLines[static_cast<std::size_t>(line)].breakpoint)
+                ProgramBreakpoints().Set(line, true);
+            listing_.RepaintRow(line, true);
+            platform::Commands().UpdatePass();
+        }
     } else if (chosen && chosen == timing) {
         showTiming();
     } else if (chosen && chosen == comment) {

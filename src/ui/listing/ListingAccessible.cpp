@@ -6,12 +6,15 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "debug/DebugSession.h"
 #include "execution/ExecutionState.h"
 #include "listing/ListingGeometry.h"
 #include "listing/ListingRowText.h"
+#include "machine/MachineLock.h"
 #include "ui/listing/SimulatorView.h"
 #include "ui/platform/ItemAccessible.h"
 #include "ui/platform/Zoom.h"
@@ -37,6 +40,17 @@ class ListingAccessible;
 // One row; it has no object of its own, so the list owns it and deletes it when the row goes.
 // A row that leaves the listing is told to the bus as destroyed first, and then deleted by
 // the list.
+// "breakpoint", or "breakpoint if C == 1" for one that stops only when its condition holds.
+QString BreakpointDescription(int row) {
+    std::string condition;
+    {
+        std::lock_guard hold(MachineLock());
+        condition = Debugging().ConditionText(Listing().codeLines[static_cast<std::size_t>(row)].address);
+    }
+    return condition.empty() ? QStringLiteral("breakpoint")
+                             : QStringLiteral("breakpoint if %1").arg(QString::fromStdString(condition));
+}
+
 class ListingRowAccessible : public platform::ItemAccessible<CSimulatorView> {
 public:
     ListingRowAccessible(CSimulatorView* view, int row) : ItemAccessible(view), row_(row) {}
@@ -46,7 +60,7 @@ public:
         switch (t) {
             case QAccessible::Name: return QString::fromStdString(RowText(Listing(), row_));
             case QAccessible::Description:
-                return RowHasBreakpoint(Listing(), row_) ? QStringLiteral("breakpoint") : QString();
+                return RowHasBreakpoint(Listing(), row_) ? BreakpointDescription(row_) : QString();
             default: return {};
         }
     }

@@ -68,7 +68,7 @@ ColumnLayout MeasureColumns(const QFont& font, int clientLeft, int top) {
 }
 
 void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout& columns, int rows, int firstRow,
-                 int lastRow, int currentLine) {
+                 int lastRow, int currentLine, const ListingDebugMarks* marks) {
     const auto& c = columns.cells;
     const int bottom = (rows + 1) * kRowHeight;
     firstRow = std::max(firstRow, 0);
@@ -104,10 +104,18 @@ void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout&
         if (code) {
             const CodeLine& line = listing.codeLines[i];
             if (line.breakpoint) {
-                p.setPen(QPen(kBreakpointRed, 0));
-                p.setBrush(kBreakpointRed);
-                p.drawEllipse(QRect(QPoint(c[0].left + 2, y + 3), QPoint(c[0].right - 4, y + 17)));
-                p.setBrush(Qt::NoBrush);
+                const QRect dot(QPoint(c[0].left + 2, y + 3), QPoint(c[0].right - 4, y + 17));
+                if (marks && marks->conditional && marks->conditional(line.address)) {
+                    // A ring with a bar across: stops only when its condition holds.
+                    p.setPen(QPen(kBreakpointRed, 3));
+                    p.drawEllipse(dot.adjusted(1, 1, -1, -1));
+                    p.drawLine(dot.left() + 4, dot.center().y(), dot.right() - 4, dot.center().y());
+                } else {
+                    p.setPen(QPen(kBreakpointRed, 0));
+                    p.setBrush(kBreakpointRed);
+                    p.drawEllipse(dot);
+                    p.setBrush(Qt::NoBrush);
+                }
                 p.setPen(QPen(Qt::black, 0));
             }
             TextIn(p, c[1].left + 5, y, c[1].right - 2, line.label);
@@ -116,7 +124,12 @@ void DrawListing(QPainter& p, const ProgramListing& listing, const ColumnLayout&
             if (line.length != 0) Hex(p, c[4].left + 13, y, line.bytes[0], 2);
             if (line.length >= 2) Hex(p, c[5].left + 13, y, line.bytes[1], 2);
             if (line.length == 3) Hex(p, c[6].left + 13, y, line.bytes[2], 2);
-            SourceNotes(p, c[6].right + 8, y, c[0].left, c[6].right, line.origin, line.address, line.comment);
+            int notes = c[6].right + 8;
+            if (marks && marks->cost) {
+                TextIn(p, notes, y, notes + kCostColumnWidth - 6, marks->cost(line.address));
+                notes += kCostColumnWidth;
+            }
+            SourceNotes(p, notes, y, c[0].left, c[6].right, line.origin, line.address, line.comment);
         } else {
             const DataLine& line = listing.dataLines[i];
             TextIn(p, c[1].left + 5, y, c[1].right - 2, line.label);

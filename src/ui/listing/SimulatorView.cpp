@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <mutex>
 
+#include "debug/DebugSession.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionState.h"
 #include "execution/LabBench.h"
@@ -26,6 +27,7 @@
 #include "ui/assembly/AssemblyCommands.h"
 #include "ui/bench/LabBenchWindow.h"
 #include "ui/debugwin/DebugWindows.h"
+#include "ui/debugwin/ProfileViews.h"
 #include "ui/execution/ExecutionDialogs.h"
 #include "ui/listing/LineComments.h"
 #include "ui/listing/ListingAccessible.h"
@@ -198,7 +200,13 @@ void CSimulatorView::DrawVisible(QPainter& painter, const QRect& rect) {
     const int lastRow = static_cast<int>(rect.bottom() / z + scroll) / kRowHeight;
     const bool loaded = Execution().imageLoaded;
     const int current = loaded && listing.codeEntry && markedLine > 0 ? markedLine - 1 : -1;
-    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current);
+    ListingDebugMarks marks;
+    marks.conditional = [](std::uint16_t address) {
+        std::lock_guard hold(MachineLock());
+        return !Debugging().ConditionText(address).empty();
+    };
+    if (debugWindows_.LineCostsShown()) marks.cost = [](std::uint16_t address) { return LineCostText(address); };
+    DrawListing(painter, listing, columns_, rowCount, firstRow, lastRow, current, &marks);
     if (loaded) marker_.Paint(painter, columns_);
     // The keyboard cursor: a dotted frame round the chosen code line while the view has the
     // keyboard, as a list shows its current item.
@@ -520,6 +528,14 @@ void CSimulatorView::PostRunMessage(std::string text) {
             // the status bar show the stop before its box asks for attention.
             if (RunThread().WaitUntilEnded(std::chrono::milliseconds(100))) runControl_.TimerStep();
             ShowRunState();
+            // A watchpoint's stop names the instruction and the access: the status bar keeps
+            // it after the box is gone, until the next step explains itself.
+            bool watchStop = false;
+            {
+                std::lock_guard hold(MachineLock());
+                watchStop = !text.empty() && Debugging().LastStop() == text;
+            }
+            if (watchStop && mainFrame_) mainFrame_->ShowExplanation(QString::fromStdString(text));
             platform::MessageBox(text, Buttons::Ok, this);
             platform::Commands().UpdatePass();
         },

@@ -90,6 +90,12 @@ inline constexpr int kAskStartAddress = 32955;
 inline constexpr int kShowExecutionCompleted = 32956;
 // Edit > Comment...: the comment of the chosen code or data line
 inline constexpr int kLineComment = 32950;
+// The debugger's windows and dialogs: View > Watch
+inline constexpr int kWatchWindow = 32970;
+// Build > Watchpoints..., Build > Profile Summary..., View > Show Line Costs
+inline constexpr int kWatchpoints = 32971;
+inline constexpr int kProfileSummary = 32972;
+inline constexpr int kShowLineCosts = 32973;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

@@ -90,6 +90,11 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {cmd::kPreviousPane, "Switch back to the previous window pane\nPrevious Pane"},
     {cmd::kTimingWindow,
      "Shows the last instruction's machine cycles T-state by T-state, the bytes on the bus\nTiming Diagram"},
+    {cmd::kWatchpoints, "Lists the watchpoints: add, remove, enable\nWatchpoints"},
+    {cmd::kProfileSummary,
+     "Instructions, T-states and time of the run, bytes, deepest stack, registers used\nProfile Summary"},
+    {cmd::kShowLineCosts, "Shows each line's execution count and T-states since the run started\nShow Line Costs"},
+    {cmd::kWatchWindow, "Shows pinned memory bytes and registers in hex, decimal, signed, binary and ASCII\nWatch"},
 };
 
 }  // namespace

@@ -92,7 +92,7 @@ QSize CChildFrame::FrameSize(QSize room) {
     QStyle* style = QApplication::style();
     const int needed = platform::Zoomed(columns.cells[6].right) + style->pixelMetric(QStyle::PM_ScrollBarExtent) +
                        2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 2;
-    const int width = std::max(platform::Zoomed(kWidth), needed);
+    const int width = std::max(platform::Zoomed(kWidth), needed) + platform::Zoomed(extraWidth_);
     const int base = platform::Zoomed(Display().lowResolution ? kLowResolutionHeight : kHeight);
     if (room.isEmpty()) return QSize(width, base);
     // A screen with room for a quarter more shows more rows; one too short for the window

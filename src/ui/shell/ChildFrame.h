@@ -54,6 +54,9 @@ public:
     // base size alone): taller where the area has room for a quarter more, never taller or
     // wider than the area.
     static QSize FrameSize(QSize room = QSize());
+    // Room right of the seven columns, in listing units, for a column the debugger adds
+    // (View > Show Line Costs); 0 without one. FitChildren applies it.
+    static void SetExtraWidth(int units) { extraWidth_ = units; }
     // The lines the listing's automatic scrolling keeps in view in a window this high: the
     // screen size's 29 or 19, and one more for each row the window is taller than its base.
     static int VisibleLinesFor(int frameHeight);
@@ -63,6 +66,8 @@ protected:
 
 private:
     void SwitchPane();
+
+    static inline int extraWidth_ = 0;
 
     CFixedSplitterWnd* splitter_;
     CChildTopBarView* topBar_;

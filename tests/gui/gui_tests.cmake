@@ -77,6 +77,12 @@ add_test(NAME gui.atspi.kit_1024x768
          COMMAND ${Python3_EXECUTABLE} ${TARNEK_ATSPI_SCRIPT} --app $<TARGET_FILE:tarnek>
                  --example ${PROJECT_SOURCE_DIR}/examples/mvi_hlt.sim --scenario kit --screen 1024x768)
 set_tests_properties(gui.atspi.kit_1024x768 PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK xvfb)
+# The debugger read and driven through the bus: a watchpoint from the Memory Dump's menu, a
+# condition from the listing's, a run that stops at both, and the Stack window's calls.
+add_test(NAME gui.atspi.debugger_1024x768
+         COMMAND ${Python3_EXECUTABLE} ${TARNEK_ATSPI_SCRIPT} --app $<TARGET_FILE:tarnek>
+                 --example ${PROJECT_SOURCE_DIR}/examples/subroutine.sim --scenario debugger --screen 1024x768)
+set_tests_properties(gui.atspi.debugger_1024x768 PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK xvfb)
 
 # Under a real window manager: openbox on a private Xvfb (skipped where either is missing).
 set(TARNEK_WM_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/wm/under_openbox.py)

@@ -320,16 +320,25 @@ std::optional<int> CSimulatorView::LineAt(QPointF viewportPoint) const {
 }
 
 void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
-    // From the viewport or from the Menu key on the view: the global point says where.
-    const QPointF at = viewport()->mapFromGlobal(QPointF(event->globalPos()));
-    const std::optional<int> line = CodeLineAt(at);
+    // From the viewport the global point says where. The Menu key's point is the middle of
+    // the view, wherever the student is: its menu is the keyboard cursor's line's, if any.
+    QPoint globalPos = event->globalPos();
+    std::optional<int> line = CodeLineAt(viewport()->mapFromGlobal(QPointF(globalPos)));
+    if (const std::optional<int> chosen = KeyboardLine(); event->reason() == QContextMenuEvent::Keyboard && chosen &&
+                                                          Listing().codeEntry && *chosen < Listing().codeCount) {
+        line = chosen;
+        const int top = static_cast<int>((*chosen * kRowHeight - ScrollPosition()) * platform::ZoomFactor());
+        const int y = std::clamp(top + platform::Zoomed(kRowHeight) / 2, 0, viewport()->height());
+        globalPos = viewport()->mapToGlobal(QPoint(platform::Zoomed(kRowHeight), y));
+    }
+    const QPointF at = viewport()->mapFromGlobal(QPointF(globalPos));
     if (!line) {
         // A data line's menu holds only its comment.
         if (const std::optional<int> dataLine = LineAt(at)) {
             QMenu menu(this);
             menu.setObjectName(QStringLiteral("DataLineContextMenu"));
             QAction* comment = menu.addAction(QStringLiteral("Co&mment..."));
-            if (menu.exec(event->globalPos()) == comment) comments_->Edit(*dataLine);
+            if (menu.exec(globalPos) == comment) comments_->Edit(*dataLine);
             return;
         }
         event->ignore();
@@ -337,7 +346,7 @@ void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
     }
     const std::uint16_t address = Listing().codeLines[static_cast<std::size_t>(*line)].address;
     runControl_.ShowLineMenu(
-        *line, event->globalPos(), this, [this, address] { debugWindows_.Timing().ShowLine(address); },
+        *line, globalPos, this, [this, address] { debugWindows_.Timing().ShowLine(address); },
         [this, line] { comments_->Edit(*line); });
 }
 

@@ -13,7 +13,7 @@ The X server picks its own free display number (Xvfb -displayfd), so runs beside
 servers on a shared machine never race for one.
 
 Usage: screen_reader_session.py --app PATH --example FILE.sim --scenario NAME --screen WxH
-Scenarios: listing, pad, registers, trainer, stepback, bench, timing, kit.
+Scenarios: listing, pad, registers, trainer, stepback, bench, timing, kit, debugger.
 """
 
 import argparse
@@ -848,7 +848,249 @@ def scenario_kit(r):
         raise Failure(f"the Memory Dump's row 2000 reads '{row}', not 3E 05 76")
 
 
-SCENARIOS = {"bench": scenario_bench, "kit": scenario_kit, "listing": scenario_listing, "pad": scenario_pad,
+# X keysyms of the keys the debugger scenario presses.
+KEYSYMS = {"Menu": 0xFF67, "Home": 0xFF50, "End": 0xFF57, "Up": 0xFF52, "Down": 0xFF54,
+           "Return": 0xFF0D, "F5": 0xFFC2, "d": 0x64, "k": 0x6B}
+
+
+def press_keys(r, *keys, ctrl=False):
+    """Types keys the way the user at the keyboard does, into whatever has the focus."""
+    Atspi = r.Atspi
+    control = 1 << 2  # X's ControlMask: held down for the keys, as Ctrl is
+    if ctrl:
+        Atspi.generate_keyboard_event(control, None, Atspi.KeySynthType.LOCKMODIFIERS)
+    try:
+        for key in keys:
+            Atspi.generate_keyboard_event(KEYSYMS[key], None, Atspi.KeySynthType.SYM)
+            time.sleep(0.1)
+            r.pump()
+    finally:
+        if ctrl:
+            Atspi.generate_keyboard_event(control, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+    time.sleep(0.1)
+    r.pump()
+
+
+def focus(r, node, what):
+    """Moves the keyboard focus to a control as a reader's "focus this" command does: its
+    window first (Qt makes a window it is asked to focus the active one), then the control."""
+    window = node
+    while window.get_parent() is not None and window.get_parent().get_role() != r.Atspi.Role.APPLICATION:
+        window = window.get_parent()
+    try:
+        if window != node and not r.has_state(window, r.Atspi.StateType.ACTIVE):
+            window.grab_focus()
+            r.wait_for(lambda: r.has_state(window, r.Atspi.StateType.ACTIVE), f"the window '{window.get_name()}' "
+                       "active", patience=10)
+        node.grab_focus()
+    except Exception as error:
+        raise Failure(f"{what} cannot take the focus over AT-SPI: {error}")
+    r.wait_for(lambda: r.has_state(node, r.Atspi.StateType.FOCUSED), f"the focus on {what}", patience=10)
+
+
+def press_opening_modal(r, node):
+    """Presses an item whose command runs a modal dialog: Qt answers the press only once the
+    dialog has closed, so no answer is waited for; the dialog's window says it worked."""
+    try:
+        r.press(node)
+    except r.GLib.Error:
+        pass
+
+
+def popup_item(r, name, within=None):
+    """An item of a menu on show, by its name without the '&' and the shortcut."""
+    Role = r.Atspi.Role
+    return r.find(within or r.app, predicate=lambda n: n.get_role() in (Role.MENU_ITEM, Role.CHECK_MENU_ITEM)
+                  and r.showing(n) and (n.get_name() or "").replace("&", "").split("\t")[0] == name)
+
+
+def shown_popup(r):
+    """The popup menu last heard showing: Qt 6 tells a new context menu by its 'showing'
+    event only, the application's list of windows does not hold it."""
+    shown = [e for e in r.popups if r.showing(e)]
+    return shown[-1] if shown else None
+
+
+def listen_for_popups(r):
+    r.popups = []
+
+    def heard(event):
+        try:
+            if event.source.get_role() == r.Atspi.Role.POPUP_MENU and event.detail1:
+                r.popups.append(event.source)
+        except Exception:
+            pass
+
+    listener = r.Atspi.EventListener.new(heard)
+    listener.register("object:state-changed:showing")
+    r._listeners.append(listener)
+
+
+def scenario_debugger(r):
+    """subroutine.sim: a condition A == 3 on the breakpoint at ADD B (3013) from the listing's
+    context menu, a watchpoint on writes to 6000, the Stack window's call view, then Execute.
+    DBL runs twice: with A = 03 (the condition holds: the run stops at 3013, called from the
+    first CALL at 3007; A leaves it 06) and with A = 06 (it does not hold; A leaves it 0C);
+    then STA 6000 writes 0C.
+
+    Keys go to the window that has the keyboard; with no window manager on this X server a
+    closed modal dialog leaves none with it, so what follows one is pressed over AT-SPI."""
+    Role = r.Atspi.Role
+    main = r.wait_for(lambda: r.window(name=MAIN_CAPTION), "the main window with its caption")
+    lst = listing(r, main)
+    check_equal("listing name", lst.get_name(), "Code Entry Window - [subroutine.sim]")
+
+    # The Memory Dump and the Stack window from their keys; both open without the keyboard.
+    focus(r, lst, "the listing")
+    press_keys(r, "d", ctrl=True)
+    dump = r.wait_for(lambda: r.window(name="Memory Dump"), "the Memory Dump after Ctrl+D", patience=10)
+    r.inside_screen(dump)
+    press_keys(r, "k", ctrl=True)
+    stack = r.wait_for(lambda: r.window(name="Stack"), "the Stack window after Ctrl+K", patience=10)
+
+    # The listing's keyboard cursor to ADD B, the tenth line, and its menu's Condition...
+    focus(r, lst, "the listing")
+    press_keys(r, "Home", *["Down"] * 9)
+    add_b = lambda: r.children(lst)[9]
+
+    def cursor_row():
+        r.refresh()
+        row = next((c for c in r.children(lst) if r.has_state(c, r.Atspi.StateType.FOCUSED)), None)
+        return row.get_name() if row is not None else None
+
+    r.wait_for(lambda: cursor_row() == "3013 ADD B 80", f"the keyboard cursor on '3013 ADD B 80' (on "
+               f"'{cursor_row()}')", patience=10)
+    listen_for_popups(r)
+    press_keys(r, "Menu")
+    menu = r.wait_for(lambda: shown_popup(r), "the listing's context menu after the Menu key", patience=10)
+    item = r.wait_for(lambda: popup_item(r, "Condition...", menu), "the listing's context menu's 'Condition...'",
+                      patience=10)
+    if not r.enabled(item):
+        raise Failure("the listing's context menu has 'Condition...' disabled on a line of the program")
+    # Its mnemonic, as from the keyboard: Qt's press action on an item of a menu it runs in
+    # a loop of its own triggers the command without ending the menu, so nothing would follow.
+    press_keys(r, "d")
+    ask = r.wait_for(lambda: r.window(name="Breakpoint Condition at 3013"),
+                     "the condition dialog for 3013, the line of the keyboard cursor", patience=10)
+    condition = r.find(ask, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY) and n.get_name() == "Condition")
+    if condition is None:
+        raise Failure("the condition dialog has no field named 'Condition'")
+    condition.set_text_contents("A == 3")
+    r.press(r.find(ask, Role.PUSH_BUTTON, name="OK"))
+    r.wait_for(lambda: r.window(name="Breakpoint Condition at 3013") is None, "the condition dialog closing",
+               patience=10)
+    r.wait_for(lambda: add_b().get_description() == "breakpoint if A == 3",
+               f"ADD B described as 'breakpoint if A == 3' (it is '{add_b().get_description()}')", patience=10)
+
+    # The dump moved to 6000 by its Address Range, to read what the run stores there.
+    r.press(r.find(dump, Role.PUSH_BUTTON, name="Address Range"))
+    start = r.wait_for(lambda: r.window(name="Starting Address"), "the Starting Address dialog", patience=10)
+    field = r.find(start, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY))
+    if field is None:
+        raise Failure("the Starting Address dialog has no field")
+    field.set_text_contents("6000")
+    r.press(r.find(start, Role.PUSH_BUTTON, name="OK"))
+    r.wait_for(lambda: r.window(name="Starting Address") is None, "the Starting Address dialog closing", patience=10)
+
+    def dump_row():
+        r.refresh()
+        node = r.find(dump, Role.LIST) or r.find(dump, Role.TABLE)
+        rows = r.children(node) if node is not None else []
+        return rows[0].get_name().strip() if rows and rows[0].get_name() else ""
+
+    r.wait_for(lambda: dump_row().startswith("0x6000 "), "the dump's first row at 0x6000", patience=10)
+
+    # The dump's own menu ("Watch Writes") is out of a reader's reach: the debug windows open
+    # without the keyboard, and neither the window nor Qt's list of rows offers AT-SPI a focus
+    # action. Build > Watchpoints... sets the same watchpoint.
+    bar = r.find(main, Role.MENU_BAR)
+    r.press(r.find(bar, predicate=lambda n: (n.get_name() or "").replace("&", "") == "Build"))
+    item = r.wait_for(lambda: popup_item(r, "Watchpoints..."), "the menu item Build > Watchpoints...", patience=10)
+    press_opening_modal(r, item)
+    watches = r.wait_for(lambda: r.window(name="Watchpoints"), "the Watchpoints dialog", patience=10)
+    r.inside_screen(watches)
+    typed = r.find(watches, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY)
+                   and n.get_name() == "New watchpoint")
+    if typed is None:
+        raise Failure("the Watchpoints dialog has no field named 'New watchpoint'")
+    typed.set_text_contents("6000=w")
+    r.press(r.find(watches, Role.PUSH_BUTTON, name="Add"))
+
+    def watch_rows():
+        r.refresh()
+        node = r.find(watches, Role.LIST, name="Watchpoints")
+        return [c.get_name() for c in r.children(node)] if node is not None else []
+
+    r.wait_for(lambda: len(watch_rows()) == 1 and watch_rows()[0].startswith("6000 "),
+               f"one watchpoint on 6000 listed (the list reads {watch_rows()})", patience=10)
+    r.press(r.find(watches, Role.PUSH_BUTTON, name="Close"))
+    r.wait_for(lambda: r.window(name="Watchpoints") is None, "the Watchpoints dialog closing", patience=10)
+
+    # The call view on before the run, so that it counts the calls.
+    def calls_button():
+        r.refresh()
+        return r.find(stack, predicate=lambda n: n.get_role() in (Role.PUSH_BUTTON, Role.TOGGLE_BUTTON, Role.CHECK_BOX)
+                      and (n.get_name() or "").replace("&", "") == "Calls")
+
+    calls = r.wait_for(calls_button, "the Stack window's Calls button", patience=10)
+    r.press(calls)
+
+    def call_list():
+        r.refresh()
+        node = r.find(stack, Role.LIST, name="Call stack")
+        return node if node is not None and r.showing(node) else None
+
+    r.wait_for(call_list, "the Stack window's call list", patience=10)
+    r.inside_screen(stack)
+
+    def status(text):
+        r.refresh()
+        return r.find(main, predicate=lambda n: n.get_name() == text)
+
+    toolbar = r.find(main, Role.TOOL_BAR)
+    r.press(r.find(toolbar, Role.PUSH_BUTTON, name="Execute"))
+    question = r.wait_for(lambda: r.window(name="Get Execution Address"), "the execution address question",
+                          patience=10)
+    r.wait_for(lambda: r.has_state(question, r.Atspi.StateType.ACTIVE), "the question with the keyboard",
+               patience=10)
+    press_keys(r, "Return")
+    r.wait_for(lambda: status("Stopped at breakpoint at 3013"), "the status 'Stopped at breakpoint at 3013'",
+               patience=20)
+    r.wait_for(lambda: r.has_state(add_b(), r.Atspi.StateType.SELECTED), "the arrow on ADD B", patience=10)
+
+    def call_rows():
+        node = call_list()
+        return [c.get_name().strip() for c in r.children(node)] if node is not None else []
+
+    # CALL at 3007 pushed 300A at 7FFE (SP was 8000); PUSH B then put BC = 5500 at 7FFC.
+    frame = "DBL \u2190 called from 3007  [7FFE]"
+    r.wait_for(lambda: frame in call_rows(), f"the frame '{frame}' (the list reads {call_rows()})", patience=10)
+    check_equal("the call view", call_rows(), ["Calls, newest first:", frame, "PUSHed data:", "7FFC: 5500"])
+    check_equal("the dump's row 6000 before STA", dump_row().split()[1], "0x00")
+
+    # Go on: the second DBL doubles 06 past the breakpoint; STA 6000 stops the run.
+    watch_text = "Stopped: 300D STA 6000 wrote 0C to 6000"
+    r.press(r.find(toolbar, Role.PUSH_BUTTON, name="Step Through"))
+
+    def watch_stop():
+        r.refresh()
+        return r.find(r.app, predicate=lambda n: watch_text in (n.get_name() or ""))
+
+    r.wait_for(watch_stop, f"the watchpoint's stop text '{watch_text}'", patience=20)
+    if status("Stopped at breakpoint at 3013"):
+        raise Failure("the run stopped at 3013 again, where A is 06 and the condition does not hold")
+    box = next((w for w in r.windows() if w.get_role() in (Role.ALERT, Role.DIALOG)
+                and r.find(w, Role.PUSH_BUTTON, name="OK")), None)
+    if box is not None:
+        r.press(r.find(box, Role.PUSH_BUTTON, name="OK"))
+    r.wait_for(lambda: status(watch_text), f"the status bar keeping '{watch_text}'", patience=10)
+    r.wait_for(lambda: dump_row().split()[1:2] == ["0x0C"], f"the dump's row 6000 reading 0x0C ('{dump_row()}')",
+               patience=10)
+    check_equal("the call view after both calls returned", call_rows(),
+                ["Calls, newest first:", "(none)", "PUSHed data:", "(none)"])
+
+
+SCENARIOS = {"bench": scenario_bench, "debugger": scenario_debugger, "kit": scenario_kit, "listing": scenario_listing, "pad": scenario_pad,
              "registers": scenario_registers, "trainer": scenario_trainer, "stepback": scenario_stepback,
              "timing": scenario_timing}
 

@@ -116,5 +116,32 @@ TEST_F(LineCommentsTest, ADataLineTakesACommentFromItsMenuAndFromTheEditMenu) {
     Dispatch(cmd::kLineComment);  // nothing chosen in the code: no dialog
 }
 
+// The Menu key's event carries the middle of the view: the menu is still the line's the
+// keyboard cursor is on (the second of two, far above the middle).
+TEST_F(LineCommentsTest, TheMenuKeyOpensTheKeyboardCursorsLinesMenu) {
+    EnterCode(Listing(), "MVI A 07", {0x3E, 0x07});
+    EnterHalt();
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Down);
+    QTest::keyClick(View(), Qt::Key_Down);
+    ASSERT_EQ(View()->KeyboardLine(), std::optional<int>(1));
+    bool menuShown = false;
+    QTimer::singleShot(50, [&menuShown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menuShown = true;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("Co&mment")) menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    AnswerComment(QStringLiteral("stop"), QStringLiteral("3002 HLT 76"));
+    const QPoint middle = View()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, middle, View()->mapToGlobal(middle));
+    QApplication::sendEvent(View(), &event);
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(Listing().codeLines[1].comment, "stop");
+    EXPECT_EQ(Listing().codeLines[0].comment, "");
+}
+
 }  // namespace
 }  // namespace tarnek::test

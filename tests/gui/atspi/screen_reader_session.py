@@ -1090,9 +1090,9 @@ def scenario_debugger(r):
                 ["Calls, newest first:", "(none)", "PUSHed data:", "(none)"])
 
 
-SCENARIOS = {"bench": scenario_bench, "debugger": scenario_debugger, "kit": scenario_kit, "listing": scenario_listing, "pad": scenario_pad,
-             "registers": scenario_registers, "trainer": scenario_trainer, "stepback": scenario_stepback,
-             "timing": scenario_timing}
+SCENARIOS = {"bench": scenario_bench, "debugger": scenario_debugger, "kit": scenario_kit, "listing": scenario_listing,
+             "pad": scenario_pad, "registers": scenario_registers, "trainer": scenario_trainer,
+             "stepback": scenario_stepback, "timing": scenario_timing}
 
 
 def main():

@@ -14,6 +14,7 @@ add_library(tarnek_gui STATIC
   ui/platform/ModalRunner.cpp ui/platform/ModalRunner.h
   ui/platform/ScriptedUser.cpp ui/platform/ScriptedUser.h
   ui/platform/WindowPlacement.cpp ui/platform/WindowPlacement.h
+  ui/platform/Translation.cpp ui/platform/Translation.h
   ui/platform/WindowTimer.cpp ui/platform/WindowTimer.h
   ui/platform/Zoom.cpp ui/platform/Zoom.h
   # resources
@@ -70,6 +71,7 @@ add_library(tarnek_gui STATIC
   ui/shell/ChildTopBarView.cpp ui/shell/ChildTopBarView.h
   ui/shell/HeaderAccessible.cpp ui/shell/HeaderAccessible.h
   ui/shell/HelpWindow.cpp ui/shell/HelpWindow.h
+  ui/shell/LanguageCommands.cpp ui/shell/LanguageCommands.h
   ui/shell/MainFrame.cpp ui/shell/MainFrame.h
   ui/shell/PadOrDebugWindows.cpp ui/shell/PadOrDebugWindows.h
   ui/shell/SimulatorApp.cpp ui/shell/SimulatorApp.h

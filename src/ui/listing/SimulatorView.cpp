@@ -36,6 +36,7 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/ModalRunner.h"
+#include "ui/platform/Translation.h"
 #include "ui/platform/WindowTimer.h"
 #include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
@@ -105,7 +106,7 @@ void CSimulatorView::RegisterCommands() {
 
 void CSimulatorView::InitialUpdate() {
     UpdateScrollSizes();
-    mainFrame_->setWindowTitle(platform::ToQString(res::kMainCaption));
+    mainFrame_->setWindowTitle(platform::Translated(platform::kStringContext, res::kMainCaption));
     ResetProgram();
     ResetPadToIdle();
     if (!timer_) {

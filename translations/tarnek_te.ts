@@ -2,6 +2,51 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="te">
 <context>
+    <name>BenchForm</name>
+    <message>
+        <source>Re&amp;move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a chip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add &amp;Chip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add &amp;Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BoardWidgets</name>
+    <message>
+        <source>Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>code %1H, %2 conversions</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConditionDialog</name>
+    <message>
+        <source>Breakpoint Condition at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop at %1 only &amp;when (empty: always):</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>Registers</source>
@@ -241,6 +286,74 @@
     </message>
 </context>
 <context>
+    <name>ExecutionCommands</name>
+    <message>
+        <source>Run to &amp;Line	Ctrl+F8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step &amp;Back	Ctrl+F10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle B&amp;reakpoint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Con&amp;dition...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Timing Diagram of this instruction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Co&amp;mment...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Tarnek Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KitWindow</name>
+    <message>
+        <source>Trainer Kit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ADDRESS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DATA</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LabBenchWindow</name>
+    <message>
+        <source>Lab Bench</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Wiring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chips, boards and wiring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>The language changes when Tarnek is started again.</source>
@@ -252,6 +365,17 @@
     </message>
     <message>
         <source>Tarnek starts in this language the next time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListingPrint</name>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print Preview - %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -551,6 +675,28 @@
     </message>
     <message>
         <source>&amp;Language...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProfileViews</name>
+    <message>
+        <source>&amp;Calls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The return addresses of the calls the run is in, and the PUSHed data apart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SimulatorView</name>
+    <message>
+        <source>Co&amp;mment...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -969,6 +1115,130 @@ Watch</source>
     </message>
     <message>
         <source>De&amp;Freeze Child Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimingWindow</name>
+    <message>
+        <source>Timing Diagram</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Next instruction (at the arrow, before it runs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off: the instruction last executed. On: the one Step Execute runs next.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export &amp;SVG...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export P&amp;NG...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print &amp;Handout...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every instruction of the listing, with the machine as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrainerWindow</name>
+    <message>
+        <source>Trainer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interrupts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Seven-segment display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Common cathode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Common anode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bits 0 to 6 light segments a to g, bit 7 the point.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WatchWindow</name>
+    <message>
+        <source>Watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Label, register or address (hex):</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WatchpointsDialog</name>
+    <message>
+        <source>Watchpoints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New: address[:length][=w|r|rw] or port NN[=w|r], in hex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

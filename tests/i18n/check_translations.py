@@ -25,9 +25,10 @@ import xml.etree.ElementTree as ET
 LANGUAGES = ["hi", "es", "pt_BR", "fr", "ta", "te", "bn", "zh_CN", "ar"]
 # Mnemonics, register and pair names, conditions and hex numbers read the same in every
 # course, so none may be marked; a table text that is one of them was marked by mistake.
-# (OK and the status-bar indicators CAP, NUM and SCRL are words and are translated.)
+# (OK, the status-bar indicators CAP, NUM and SCRL and the kit's DATA over its display
+# are words and are translated.)
 NEVER_MARKED = re.compile(r"^(?:[A-Z]{1,5}|[0-9A-F]+H?|0x[0-9A-Fa-f]*|[A-Z]x)$")
-WORDS = {"OK", "CAP", "NUM", "SCRL"}
+WORDS = {"OK", "CAP", "NUM", "SCRL", "DATA"}
 
 
 def messages(ts_path):

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -329,7 +330,7 @@ void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
         if (const std::optional<int> dataLine = LineAt(at)) {
             QMenu menu(this);
             menu.setObjectName(QStringLiteral("DataLineContextMenu"));
-            QAction* comment = menu.addAction(QStringLiteral("Co&mment..."));
+            QAction* comment = menu.addAction(QCoreApplication::translate("SimulatorView", "Co&mment..."));
             if (menu.exec(event->globalPos()) == comment) comments_->Edit(*dataLine);
             return;
         }

@@ -14,6 +14,7 @@ add_library(tarnek_gui STATIC
   ui/platform/ModalRunner.cpp ui/platform/ModalRunner.h
   ui/platform/ScriptedUser.cpp ui/platform/ScriptedUser.h
   ui/platform/WindowPlacement.cpp ui/platform/WindowPlacement.h
+  ui/platform/Translation.cpp ui/platform/Translation.h
   ui/platform/WindowTimer.cpp ui/platform/WindowTimer.h
   ui/platform/Zoom.cpp ui/platform/Zoom.h
   # resources
@@ -70,6 +71,7 @@ add_library(tarnek_gui STATIC
   ui/shell/ChildTopBarView.cpp ui/shell/ChildTopBarView.h
   ui/shell/HeaderAccessible.cpp ui/shell/HeaderAccessible.h
   ui/shell/HelpWindow.cpp ui/shell/HelpWindow.h
+  ui/shell/LanguageCommands.cpp ui/shell/LanguageCommands.h
   ui/shell/MainFrame.cpp ui/shell/MainFrame.h
   ui/shell/PadOrDebugWindows.cpp ui/shell/PadOrDebugWindows.h
   ui/shell/SimulatorApp.cpp ui/shell/SimulatorApp.h
@@ -82,3 +84,18 @@ tarnek_warnings(tarnek_gui)
 add_executable(tarnek ui/shell/main.cpp)
 target_link_libraries(tarnek PRIVATE tarnek_gui)
 tarnek_warnings(tarnek)
+
+# Translations: the .ts files in translations/ are the translators' sources, kept in the
+# repository; lrelease turns them into .qm files that are embedded in the program under
+# :/i18n, so the install tree and the .deb carry them without a data folder to find at run
+# time. `cmake --build build --target update_translations` runs lupdate over tarnek_gui's
+# sources (where every marked text lives). tarnek-run links none of this: it stays English.
+find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
+set(TARNEK_LANGUAGES hi es pt_BR fr ta te bn zh_CN ar)
+set(TARNEK_TS_FILES)
+foreach(lang IN LISTS TARNEK_LANGUAGES)
+  list(APPEND TARNEK_TS_FILES ${PROJECT_SOURCE_DIR}/translations/tarnek_${lang}.ts)
+endforeach()
+qt_add_lupdate(tarnek_gui TS_FILES ${TARNEK_TS_FILES} OPTIONS -no-obsolete -locations none)
+qt_add_lrelease(tarnek TS_FILES ${TARNEK_TS_FILES} QM_FILES_OUTPUT_VARIABLE TARNEK_QM_FILES)
+qt_add_resources(tarnek tarnek_translations PREFIX /i18n BASE ${CMAKE_CURRENT_BINARY_DIR} FILES ${TARNEK_QM_FILES})

@@ -64,7 +64,7 @@ TEST_F(ShellTest, DocumentMenuHasEveryItemWithItsNumberAndText) {
         // The tips item names what its next click does; tips start on.
         "&Options{Hide &Tips on Mnemonic Pad=32801,&Freeze Child Window=32808,&Keep debug windows while "
         "editing=32873,-,&Ask for the start address on every run=32955,Show &Execution Completed=32956,-,"
-        "Restart instructions call their vector=32814}",
+        "Restart instructions call their vector=32814,-,&Language...=32995}",
         "&Help{&Help Topics=57667,-,&About Tarnek...=57664}",
     };
     EXPECT_EQ(Describe(Frame()->menuBar()->actions()), expected);

@@ -2,6 +2,7 @@
 #include "ui/bench/BenchForm.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,7 +66,7 @@ BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
     named(parts_, QStringLiteral("chips and boards on the bench"));
     parts_->setMaximumHeight(fontMetrics().lineSpacing() * 4 + 8);
     onBench->addWidget(parts_, 1);
-    remove_ = new QPushButton(QStringLiteral("Re&move"), this);
+    remove_ = new QPushButton(QCoreApplication::translate("BenchForm", "Re&move"), this);
     remove_->setAutoDefault(false);
     named(remove_, QStringLiteral("Remove the chosen chip or board"));
     remove_->setEnabled(false);
@@ -80,7 +81,7 @@ BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
     });
 
     // A chip.
-    auto* chipBox = new QGroupBox(QStringLiteral("Add a chip"), this);
+    auto* chipBox = new QGroupBox(QCoreApplication::translate("BenchForm", "Add a chip"), this);
     auto* chip = new QGridLayout(chipBox);
     chipType_ = new QComboBox(chipBox);
     chipType_->addItems({QStringLiteral("8255"), QStringLiteral("8253"), QStringLiteral("8254")});
@@ -126,7 +127,7 @@ BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
         chip->addWidget(label(QStringLiteral("INTR %1 to:").arg(port), intrs_[i], chipBox), 5, 2 * k);
         chip->addWidget(intrs_[i], 5, 2 * k + 1);
     }
-    addChip_ = new QPushButton(QStringLiteral("Add &Chip"), chipBox);
+    addChip_ = new QPushButton(QCoreApplication::translate("BenchForm", "Add &Chip"), chipBox);
     addChip_->setAutoDefault(false);
     named(addChip_, QStringLiteral("Add the chip to the bench"));
     chip->addWidget(addChip_, 6, 3, Qt::AlignRight);
@@ -136,7 +137,7 @@ BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
     connect(addChip_, &QPushButton::clicked, this, [this] { emit AddAsked(Part::Chip); });
 
     // A board.
-    auto* boardBox = new QGroupBox(QStringLiteral("Add a board"), this);
+    auto* boardBox = new QGroupBox(QCoreApplication::translate("BenchForm", "Add a board"), this);
     auto* board = new QGridLayout(boardBox);
     boardType_ = new QComboBox(boardBox);
     for (const char* type : kBoardTypes) boardType_->addItem(QString::fromLatin1(type));
@@ -159,7 +160,7 @@ BenchForm::BenchForm(QWidget* parent) : QWidget(parent) {
     board->addWidget(start_, 1, 1);
     board->addWidget(label(QStringLiteral("ADC EOC:"), eoc_, boardBox), 1, 2);
     board->addWidget(eoc_, 1, 3);
-    addBoard_ = new QPushButton(QStringLiteral("Add &Board"), boardBox);
+    addBoard_ = new QPushButton(QCoreApplication::translate("BenchForm", "Add &Board"), boardBox);
     addBoard_->setAutoDefault(false);
     named(addBoard_, QStringLiteral("Add the board to the bench"));
     board->addWidget(addBoard_, 2, 3, Qt::AlignRight);

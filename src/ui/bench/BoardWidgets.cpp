@@ -2,6 +2,7 @@
 #include "ui/bench/BoardWidgets.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -367,7 +368,7 @@ AdcBoard::AdcBoard(const bench::BoardConfig& config, QWidget* parent) : BoardWid
     eoc_ = new LampWidget(QStringLiteral("EOC"), kGreen, this);
     eoc_->SetNames(QStringLiteral("ADC end of conversion high"), QStringLiteral("ADC end of conversion low"));
     code_ = new QLabel(this);
-    grid->addWidget(new QLabel(QStringLiteral("Input"), this), 0, 0);
+    grid->addWidget(new QLabel(QCoreApplication::translate("BoardWidgets", "Input"), this), 0, 0);
     grid->addWidget(knob_, 0, 1);
     grid->addWidget(volts_, 0, 2);
     grid->addWidget(start_, 1, 0);
@@ -387,7 +388,7 @@ void AdcBoard::Show(const bench::BoardState& state, std::uint64_t now) {
     showing_ = false;
     start_->SetOn(state.adc.start);
     eoc_->SetOn(!state.adc.converting || now >= state.adc.doneAt);
-    code_->setText(QStringLiteral("code %1H, %2 conversions")
+    code_->setText(QCoreApplication::translate("BoardWidgets", "code %1H, %2 conversions")
                        .arg(QString::number(state.adc.code, 16).rightJustified(2, QLatin1Char('0')).toUpper())
                        .arg(state.adc.conversions));
     code_->setAccessibleName(code_->text());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/bench/LabBenchWindow.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ void RememberBench(const std::string& programPath, const std::string& benchPath)
 // ---------------------------------------------------------------- LabBenchDialog
 
 LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Lab Bench"));
+    setWindowTitle(QCoreApplication::translate("LabBenchWindow", "Lab Bench"));
     setObjectName(QStringLiteral("LabBench"));
     auto* column = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
@@ -100,7 +101,7 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     button(QStringLiteral("&Save Bench As..."), &LabBenchDialog::SaveAsked);
     button(QStringLiteral("&Remove Bench"), &LabBenchDialog::RemoveAsked);
     // The wiring folds away while the boards are watched; a problem unfolds it.
-    wiringButton_ = new QPushButton(QStringLiteral("&Wiring"), this);
+    wiringButton_ = new QPushButton(QCoreApplication::translate("LabBenchWindow", "&Wiring"), this);
     wiringButton_->setCheckable(true);
     wiringButton_->setAutoDefault(false);
     buttons->addWidget(wiringButton_);
@@ -110,7 +111,7 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     path_->setAccessibleName(QStringLiteral("bench file"));
     column->addWidget(path_);
 
-    auto* wiring = new QGroupBox(QStringLiteral("Chips, boards and wiring"), this);
+    auto* wiring = new QGroupBox(QCoreApplication::translate("LabBenchWindow", "Chips, boards and wiring"), this);
     auto* wiringColumn = new QVBoxLayout(wiring);
     tabs_ = new QTabWidget(wiring);
     tabs_->setAccessibleName(QStringLiteral("bench wiring"));
@@ -130,7 +131,7 @@ LabBenchDialog::LabBenchDialog(QWidget* parent) : QDialog(parent) {
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setMinimumHeight(fontMetrics().lineSpacing() * 4);
     textColumn->addWidget(text_, 1);
-    apply_ = new QPushButton(QStringLiteral("&Apply"), textPage);
+    apply_ = new QPushButton(QCoreApplication::translate("LabBenchWindow", "&Apply"), textPage);
     apply_->setAutoDefault(false);
     apply_->setAccessibleName(QStringLiteral("Apply the bench text"));
     connect(apply_, &QPushButton::clicked, this, &LabBenchDialog::ApplyAsked);

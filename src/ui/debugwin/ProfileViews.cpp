@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/debugwin/ProfileViews.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,11 +37,12 @@ void CallStackPanel::Attach(QDialog* stackWindow) {
     window_ = stackWindow;
     templateSize_ = stackWindow->size();
     const QSize base = platform::DialogBaseUnits(stackWindow->font());
-    button_ = new QPushButton(QStringLiteral("&Calls"), stackWindow);
+    button_ = new QPushButton(QCoreApplication::translate("ProfileViews", "&Calls"), stackWindow);
     button_->setObjectName(QStringLiteral("StackCallsButton"));
     button_->setCheckable(true);
     button_->setAutoDefault(false);
-    button_->setToolTip(QStringLiteral("The return addresses of the calls the run is in, and the PUSHed data apart"));
+    button_->setToolTip(QCoreApplication::translate(
+        "ProfileViews", "The return addresses of the calls the run is in, and the PUSHed data apart"));
     button_->setGeometry(platform::DialogUnitsToPixels(QRect(175, 4, 44, 14), base));
     button_->show();
     list_ = new QListWidget(stackWindow);
@@ -113,7 +115,7 @@ QStringList ProfileSummaryLines() {
 }
 
 ProfileSummaryDialog::ProfileSummaryDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Profile Summary"));
+    setWindowTitle(QCoreApplication::translate("ProfileViews", "Profile Summary"));
     setObjectName(QStringLiteral("ProfileSummaryDialog"));
     setAccessibleName(QStringLiteral("Profile Summary"));
     setProperty("templateId", kProfileSummaryDialogId);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,7 +44,7 @@ WatchColumn ColumnOf(int tableColumn) { return static_cast<WatchColumn>(tableCol
 // ---------------------------------------------------------------- the window
 
 WatchDialog::WatchDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Watch"));
+    setWindowTitle(QCoreApplication::translate("WatchWindow", "Watch"));
     setObjectName(QStringLiteral("WatchWindow"));
     setAccessibleName(QStringLiteral("Watch"));
     setFont(DebugWindowFont());
@@ -65,9 +66,9 @@ WatchDialog::WatchDialog(QWidget* parent) : QDialog(parent) {
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
     auto* buttons = new QHBoxLayout;
-    add_ = new QPushButton(QStringLiteral("&Add..."), this);
+    add_ = new QPushButton(QCoreApplication::translate("WatchWindow", "&Add..."), this);
     add_->setObjectName(QStringLiteral("WatchAdd"));
-    remove_ = new QPushButton(QStringLiteral("&Remove"), this);
+    remove_ = new QPushButton(QCoreApplication::translate("WatchWindow", "&Remove"), this);
     remove_->setObjectName(QStringLiteral("WatchRemove"));
     for (QPushButton* button : {add_, remove_}) {
         button->setAutoDefault(false);
@@ -78,12 +79,12 @@ WatchDialog::WatchDialog(QWidget* parent) : QDialog(parent) {
 }
 
 WatchAddDialog::WatchAddDialog(const std::vector<std::string>& offered, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Add Watch"));
+    setWindowTitle(QCoreApplication::translate("WatchWindow", "Add Watch"));
     setObjectName(QStringLiteral("WatchAddDialog"));
     setAccessibleName(QStringLiteral("Add Watch"));
     setProperty("templateId", kWatchAddDialogId);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("&Label, register or address (hex):"), this);
+    auto* label = new QLabel(QCoreApplication::translate("WatchWindow", "&Label, register or address (hex):"), this);
     layout->addWidget(label);
     name_ = new QComboBox(this);
     name_->setObjectName(QStringLiteral("WatchName"));

@@ -2,6 +2,7 @@
 #include "ui/debugwin/WatchpointsDialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +89,7 @@ std::optional<Watchpoint> ShowDumpWatchMenu(QWidget* parent, const QPoint& globa
 }
 
 WatchpointsDialog::WatchpointsDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Watchpoints"));
+    setWindowTitle(QCoreApplication::translate("WatchpointsDialog", "Watchpoints"));
     setObjectName(QStringLiteral("WatchpointsDialog"));
     setAccessibleName(QStringLiteral("Watchpoints"));
     setProperty("templateId", kWatchpointsDialogId);
@@ -98,7 +99,9 @@ WatchpointsDialog::WatchpointsDialog(QWidget* parent) : QDialog(parent) {
     list_->setAccessibleName(QStringLiteral("Watchpoints"));
     list_->setAccessibleDescription(QStringLiteral("Each watchpoint with a check box: checked stops a run"));
     layout->addWidget(list_, 1);
-    auto* label = new QLabel(QStringLiteral("&New: address[:length][=w|r|rw] or port NN[=w|r], in hex"), this);
+    auto* label = new QLabel(
+        QCoreApplication::translate("WatchpointsDialog", "&New: address[:length][=w|r|rw] or port NN[=w|r], in hex"),
+        this);
     label->setWordWrap(true);
     layout->addWidget(label);
     auto* row = new QHBoxLayout;
@@ -107,9 +110,9 @@ WatchpointsDialog::WatchpointsDialog(QWidget* parent) : QDialog(parent) {
     field_->setAccessibleName(QStringLiteral("New watchpoint"));
     field_->setPlaceholderText(QStringLiteral("6010:4=rw"));
     label->setBuddy(field_);
-    add_ = new QPushButton(QStringLiteral("&Add"), this);
+    add_ = new QPushButton(QCoreApplication::translate("WatchpointsDialog", "&Add"), this);
     add_->setObjectName(QStringLiteral("WatchpointAdd"));
-    remove_ = new QPushButton(QStringLiteral("&Remove"), this);
+    remove_ = new QPushButton(QCoreApplication::translate("WatchpointsDialog", "&Remove"), this);
     remove_->setObjectName(QStringLiteral("WatchpointRemove"));
     row->addWidget(field_, 1);
     row->addWidget(add_);

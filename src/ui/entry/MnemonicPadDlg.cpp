@@ -18,6 +18,7 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/Fonts.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/platform/Translation.h"
 #include "ui/platform/WindowPlacement.h"
 #include "ui/resources/CommandIds.h"
 #include "ui/resources/StringTable.h"
@@ -63,7 +64,8 @@ CMnemonicPadDlg::CMnemonicPadDlg(CMainFrame* mainFrame, PadOrDebugWindows& scree
     platform::Commands().Register(
         cmd::kTips, this, platform::RouteLevel::MainFrame, [] { ToggleTips(); },
         [](platform::CommandState& s) {
-            s.text = platform::ToQString(Pad().padTips ? res::kHideTipsText : res::kShowTipsText);
+            s.text =
+                platform::Translated(platform::kStringContext, Pad().padTips ? res::kHideTipsText : res::kShowTipsText);
         });
 
     // The frame is placed and maximised after it is built; the pad follows it on screen.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/execution/ConditionDialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +19,13 @@ namespace tarnek {
 
 ConditionDialog::ConditionDialog(std::uint16_t address, QWidget* parent) : QDialog(parent), address_(address) {
     const QString where = QString::fromStdString(FormatHex(address, 4));
-    setWindowTitle(QStringLiteral("Breakpoint Condition at %1").arg(where));
+    setWindowTitle(QCoreApplication::translate("ConditionDialog", "Breakpoint Condition at %1").arg(where));
     setObjectName(QStringLiteral("ConditionDialog"));
     setAccessibleName(windowTitle());
     setProperty("templateId", kConditionDialogId);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Stop at %1 only &when (empty: always):").arg(where), this);
+    auto* label = new QLabel(
+        QCoreApplication::translate("ConditionDialog", "Stop at %1 only &when (empty: always):").arg(where), this);
     layout->addWidget(label);
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("ConditionField"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/execution/ExecutionCommands.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMenu>
 
@@ -86,18 +87,22 @@ void ExecutionCommands::ShowLineMenu(int line, const QPoint& globalPos, QWidget*
     chosenLine_ = line;
     QMenu menu(parent);
     menu.setObjectName(QStringLiteral("ListingContextMenu"));
-    QAction* run = menu.addAction(QStringLiteral("Run to &Line\tCtrl+F8"));
+    QAction* run = menu.addAction(QCoreApplication::translate("ExecutionCommands", "Run to &Line\tCtrl+F8"));
     run->setEnabled(CanRunToLine());
-    QAction* back = menu.addAction(QStringLiteral("Step &Back\tCtrl+F10"));
+    QAction* back = menu.addAction(QCoreApplication::translate("ExecutionCommands", "Step &Back\tCtrl+F10"));
     back->setEnabled(CanStepBack());
     // The same as a click in the line's breakpoint column, for a student who looks for it here.
-    QAction* breakpoint = menu.addAction(QStringLiteral("Toggle B&reakpoint"));
+    QAction* breakpoint = menu.addAction(QCoreApplication::translate("ExecutionCommands", "Toggle B&reakpoint"));
     breakpoint->setEnabled(Listing().codeEntry && line < Listing().codeCursor);
     // A condition on the line's breakpoint; typing one sets the breakpoint if it is not yet.
-    QAction* condition = menu.addAction(QStringLiteral("Con&dition..."));
+    QAction* condition = menu.addAction(QCoreApplication::translate("ExecutionCommands", "Con&dition..."));
     condition->setEnabled(breakpoint->isEnabled());
-    QAction* timing = showTiming ? menu.addAction(QStringLiteral("&Timing Diagram of this instruction")) : nullptr;
-    QAction* comment = editComment ? menu.addAction(QStringLiteral("Co&mment...")) : nullptr;
+    QAction* timing =
+        showTiming
+            ? menu.addAction(QCoreApplication::translate("ExecutionCommands", "&Timing Diagram of this instruction"))
+            : nullptr;
+    QAction* comment =
+        editComment ? menu.addAction(QCoreApplication::translate("ExecutionCommands", "Co&mment...")) : nullptr;
     QAction* chosen = menu.exec(globalPos);
     if (chosen == run) {
         OnRunToLine();

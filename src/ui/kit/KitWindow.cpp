@@ -2,6 +2,7 @@
 #include "ui/kit/KitWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScreen>
 
 #include <QGridLayout>
@@ -88,7 +89,7 @@ QPushButton* MakeKey(const QString& label, const QString& shortcutText, QWidget*
 }  // namespace
 
 KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Trainer Kit"));
+    setWindowTitle(QCoreApplication::translate("KitWindow", "Trainer Kit"));
     setObjectName(QStringLiteral("TrainerKitWindow"));
     auto* layout = new QVBoxLayout(this);
 
@@ -97,8 +98,8 @@ KitDialog::KitDialog(QWidget* parent) : QDialog(parent) {
     panel_->setObjectName(QStringLiteral("KitDisplay"));
     panel_->setFocusPolicy(Qt::TabFocus);
     auto* row = new QHBoxLayout(panel_);
-    auto* addressLabel = new QLabel(QStringLiteral("ADDRESS"), panel_);
-    auto* dataLabel = new QLabel(QStringLiteral("DATA"), panel_);
+    auto* addressLabel = new QLabel(QCoreApplication::translate("KitWindow", "ADDRESS"), panel_);
+    auto* dataLabel = new QLabel(QCoreApplication::translate("KitWindow", "DATA"), panel_);
     auto* digits = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         auto* digit = new SevenSegmentDigit(i + 1, panel_);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/listing/ListingPrint.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -290,7 +291,7 @@ void ListingPrinting::OnPrint() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(Title());
     QPrintDialog dialog(&printer, view_);
-    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setWindowTitle(QCoreApplication::translate("ListingPrint", "Print"));
     if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return;
     if (!PrintProgram(printer, Listing(), Title()))
         platform::MessageBox(std::string_view("The printer could not be used."), platform::Buttons::Ok, view_);
@@ -301,7 +302,7 @@ void ListingPrinting::OnPrintPreview() {
     printer.setDocName(Title());
     printer.setPageSize(QPageSize(DefaultPaper()));
     QPrintPreviewDialog dialog(&printer, view_);
-    dialog.setWindowTitle(QStringLiteral("Print Preview - %1").arg(Title()));
+    dialog.setWindowTitle(QCoreApplication::translate("ListingPrint", "Print Preview - %1").arg(Title()));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { PrintProgram(*target, Listing(), Title()); });
     platform::Modal().RunDialog(dialog);

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/ModalRunner.h"
+#include "ui/platform/Translation.h"
 #include "ui/platform/WindowTimer.h"
 #include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
@@ -105,7 +107,7 @@ void CSimulatorView::RegisterCommands() {
 
 void CSimulatorView::InitialUpdate() {
     UpdateScrollSizes();
-    mainFrame_->setWindowTitle(platform::ToQString(res::kMainCaption));
+    mainFrame_->setWindowTitle(platform::Translated(platform::kStringContext, res::kMainCaption));
     ResetProgram();
     ResetPadToIdle();
     if (!timer_) {
@@ -337,7 +339,7 @@ void CSimulatorView::contextMenuEvent(QContextMenuEvent* event) {
         if (const std::optional<int> dataLine = LineAt(at)) {
             QMenu menu(this);
             menu.setObjectName(QStringLiteral("DataLineContextMenu"));
-            QAction* comment = menu.addAction(QStringLiteral("Co&mment..."));
+            QAction* comment = menu.addAction(QCoreApplication::translate("SimulatorView", "Co&mment..."));
             if (menu.exec(globalPos) == comment) comments_->Edit(*dataLine);
             return;
         }

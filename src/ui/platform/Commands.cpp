@@ -7,6 +7,7 @@
 
 #include "ui/platform/CommandButtonAccessible.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/platform/Translation.h"
 #include "ui/resources/Menus.h"
 #include "ui/resources/StringTable.h"
 
@@ -43,14 +44,18 @@ QAction* CommandTable::Action(int id) {
     auto* action = new QAction(this);
     action->setData(id);
     action->setObjectName(QStringLiteral("command%1").arg(id));
-    const QString text = ToQString(res::MenuTextOf(id));
+    const QString text = Translated(kMenuContext, res::MenuTextOf(id));
     baseTexts_[id] = text;
     action->setText(text);
-    action->setStatusTip(ToQString(res::PromptOf(id)));
-    action->setToolTip(ToQString(res::TooltipOf(id)));
+    // The prompt and the tooltip are translated as the one string the table marks, then
+    // split as res::PromptOf and res::TooltipOf split it.
+    const QString prompt = Translated(kStringContext, res::String(id));
+    const qsizetype newline = prompt.indexOf(u'\n');
+    action->setStatusTip(newline < 0 ? prompt : prompt.left(newline));
+    action->setToolTip(newline < 0 ? QString() : prompt.mid(newline + 1));
     // A toolbar button shows only its image; its name for a screen reader is this text.
     action->setIconText(CommandName(text, action->toolTip()));
-    action->setWhatsThis(ToQString(res::PromptOf(id)));
+    action->setWhatsThis(action->statusTip());
     QList<QKeySequence> keys;
     for (const res::Accelerator& a : res::Accelerators()) {
         if (a.commandId == id) keys += KeysOf(a.keys);
@@ -143,7 +148,7 @@ void AddItems(CommandTable& table, QMenu* menu, const std::vector<res::MenuItem>
             case res::MenuItem::Kind::Separator: menu->addSeparator(); break;
             case res::MenuItem::Kind::Command: menu->addAction(table.Action(item.id)); break;
             case res::MenuItem::Kind::Popup: {
-                QMenu* sub = menu->addMenu(ToQString(item.text));
+                QMenu* sub = menu->addMenu(Translated(kMenuContext, item.text));
                 QObject::connect(sub, &QMenu::aboutToShow, &table, &CommandTable::UpdatePass);
                 AddItems(table, sub, item.items);
                 break;
@@ -157,7 +162,7 @@ void AddItems(CommandTable& table, QMenu* menu, const std::vector<res::MenuItem>
 void CommandTable::BuildMenuBar(QMenuBar* bar, int menuResource) {
     bar->clear();
     for (const res::MenuItem& popup : res::Menu(menuResource)) {
-        QMenu* menu = bar->addMenu(ToQString(popup.text));
+        QMenu* menu = bar->addMenu(Translated(kMenuContext, popup.text));
         connect(menu, &QMenu::aboutToShow, this, &CommandTable::UpdatePass);
         AddItems(*this, menu, popup.items);
     }

@@ -20,6 +20,7 @@
 
 #include "ui/platform/Fonts.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/platform/Translation.h"
 #include "ui/platform/WindowPlacement.h"
 #include "ui/platform/Zoom.h"
 
@@ -89,7 +90,8 @@ public:
 
 // `parent` is the dialog or the group box that frames the control.
 QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
-    const QString text = ToQString(c.text);
+    // What a field holds is the student's (or a number), not a text of ours to translate.
+    const QString text = c.kind == ControlKind::Edit ? ToQString(c.text) : Translated(kDialogContext, c.text);
     switch (c.kind) {
         case ControlKind::Static: {
             auto* label = new QLabel(text, parent);
@@ -102,6 +104,9 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
             if (c.textLimit > 0) edit->setMaxLength(c.textLimit);
             if (c.hex) {
                 edit->setValidator(new HexDigitsValidator(edit));
+                // A hex number reads left to right in every language, Arabic's mirrored
+                // dialogs too.
+                edit->setLayoutDirection(Qt::LeftToRight);
             } else if (c.upperCase) {
                 edit->setValidator(new UpperCaseValidator(edit));
             }
@@ -234,7 +239,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& shape, QWidget* parent, std
 void TemplateDialog::Build(const DialogTemplate& shape, std::optional<QFont> font) {
     const DialogTemplate* t = &shape;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(ToQString(t->caption));
+    setWindowTitle(Translated(kDialogContext, t->caption));
     const QFont dialogFont = font ? *font : PointFont(t->fontFace, t->fontSize * 10);
     setFont(dialogFont);
     const QSizeF base = ZoomedDialogBaseUnits(dialogFont);

@@ -5,13 +5,14 @@
 #include <QMessageBox>
 
 #include "ui/platform/ModalRunner.h"
+#include "ui/platform/Translation.h"
 #include "ui/resources/StringTable.h"
 
 namespace tarnek::platform {
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString ApplicationTitle() { return ToQString(res::String(res::kIdsAppTitle)); }
+QString ApplicationTitle() { return Translated(kStringContext, res::String(res::kIdsAppTitle)); }
 
 namespace {
 

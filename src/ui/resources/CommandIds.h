@@ -96,6 +96,8 @@ inline constexpr int kWatchWindow = 32970;
 inline constexpr int kWatchpoints = 32971;
 inline constexpr int kProfileSummary = 32972;
 inline constexpr int kShowLineCosts = 32973;
+// Options > Language...: the language the program starts in
+inline constexpr int kLanguage = 32995;
 // Help and panes
 inline constexpr int kAbout = 57664;
 inline constexpr int kHelpTopics = 57667;

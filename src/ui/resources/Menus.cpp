@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/resources/Menus.h"
 
+#include <QtGlobal>
+
 #include "ui/resources/CommandIds.h"
 
 namespace tarnek::res {
@@ -17,17 +19,17 @@ MenuItem Popup(std::string_view text, std::vector<MenuItem> items) {
 // The menus as they read on screen, one popup a line: laid out by hand, kept by the formatter.
 // clang-format off
 MenuItem HelpPopup() {
-    return Popup("&Help", {Item(cmd::kHelpTopics, "&Help Topics"), Separator(),
-                           Item(cmd::kAbout, "&About Simulator...")});
+    return Popup(QT_TRANSLATE_NOOP("Menu", "&Help"), {Item(cmd::kHelpTopics, QT_TRANSLATE_NOOP("Menu", "&Help Topics")), Separator(),
+                           Item(cmd::kAbout, QT_TRANSLATE_NOOP("Menu", "&About Simulator..."))});
 }
 
 const std::vector<MenuItem>& NoDocumentMenu() {
     static const std::vector<MenuItem> menu = {
-        Popup("&File", {Item(cmd::kNew, "&New\tCtrl+N"), Item(cmd::kOpen, "&Open...\tCtrl+O"), Separator(),
-                        Item(cmd::kExit, "E&xit")}),
-        Popup("&View", {Item(cmd::kToolbar, "&Toolbar"), Item(cmd::kStatusBar, "&Status Bar"), Separator(),
-                        Item(cmd::kZoomIn, "Zoom &In\tCtrl++"), Item(cmd::kZoomOut, "Zoom O&ut\tCtrl+-"),
-                        Item(cmd::kActualSize, "&Actual Size\tCtrl+0")}),
+        Popup(QT_TRANSLATE_NOOP("Menu", "&File"), {Item(cmd::kNew, QT_TRANSLATE_NOOP("Menu", "&New\tCtrl+N")), Item(cmd::kOpen, QT_TRANSLATE_NOOP("Menu", "&Open...\tCtrl+O")), Separator(),
+                        Item(cmd::kExit, QT_TRANSLATE_NOOP("Menu", "E&xit"))}),
+        Popup(QT_TRANSLATE_NOOP("Menu", "&View"), {Item(cmd::kToolbar, QT_TRANSLATE_NOOP("Menu", "&Toolbar")), Item(cmd::kStatusBar, QT_TRANSLATE_NOOP("Menu", "&Status Bar")), Separator(),
+                        Item(cmd::kZoomIn, QT_TRANSLATE_NOOP("Menu", "Zoom &In\tCtrl++")), Item(cmd::kZoomOut, QT_TRANSLATE_NOOP("Menu", "Zoom O&ut\tCtrl+-")),
+                        Item(cmd::kActualSize, QT_TRANSLATE_NOOP("Menu", "&Actual Size\tCtrl+0"))}),
         HelpPopup(),
     };
     return menu;
@@ -35,53 +37,54 @@ const std::vector<MenuItem>& NoDocumentMenu() {
 
 const std::vector<MenuItem>& DocumentMenu() {
     static const std::vector<MenuItem> menu = {
-        Popup("&File",
-              {Item(cmd::kNew, "&New\tCtrl+N"), Item(cmd::kOpen, "&Open...\tCtrl+O"), Item(cmd::kClose, "&Close"),
-               Item(cmd::kSave, "&Save\tCtrl+S"), Item(cmd::kSaveAs, "Save &As..."), Separator(),
-               Item(cmd::kPrint, "&Print...\tCtrl+P"), Item(cmd::kPrintPreview, "Print Pre&view"),
-               Item(cmd::kExportPdf, "&Export PDF..."), Separator(), Item(cmd::kImportAssembly, "&Import Assembly..."),
-               Popup("Im&port", {Item(cmd::kImportIntelHex, "Intel &HEX..."), Item(cmd::kImportBinary, "&Binary...")}),
-               Popup("Expo&rt", {Item(cmd::kExportAssembly, "&Assembly..."),
-                                 Item(cmd::kExportIntelHex, "Intel &HEX..."), Item(cmd::kExportBinary, "&Binary...")}),
-               Separator(), Item(cmd::kExit, "E&xit")}),
-        Popup("&Edit", {Item(cmd::kUndoLastInstruction, "&Undo Last Instruction\tCtrl+Z"),
-                        Item(cmd::kUndoLastLabel, "Undo &Last Label\tCtrl+Y"), Separator(),
-                        Item(cmd::kLineComment, "Co&mment..."),
-                        Item(cmd::kCopyListing, "&Copy Listing"),
-                        Item(cmd::kListingFromMemory, "Listing from &Memory...")}),
-        Popup("&View", {Item(cmd::kToolbar, "&Toolbar"), Item(cmd::kStatusBar, "&Status Bar"),
-                        Item(cmd::kMnemonicPad, "&Mnemonic Pad\tCtrl+M"),
-                        Item(cmd::kCodeEntry, "&Code Entry Window\tCtrl+Shift+C"),
-                        Item(cmd::kDataEntry, "&Data Entry Window\tCtrl+Shift+D"),
-                        Item(cmd::kSetSpeed, "Set &Execution Speed\tCtrl+Shift+E"),
-                        Item(cmd::kRealTimeSpeed, "Real-Time S&peed (3.072 MHz)"), Separator(),
-                        Item(cmd::kZoomIn, "Zoom &In\tCtrl++"), Item(cmd::kZoomOut, "Zoom O&ut\tCtrl+-"),
-                        Item(cmd::kActualSize, "&Actual Size\tCtrl+0"), Item(cmd::kArrangeWindows, "Arra&nge Windows"),
+        Popup(QT_TRANSLATE_NOOP("Menu", "&File"),
+              {Item(cmd::kNew, QT_TRANSLATE_NOOP("Menu", "&New\tCtrl+N")), Item(cmd::kOpen, QT_TRANSLATE_NOOP("Menu", "&Open...\tCtrl+O")), Item(cmd::kClose, QT_TRANSLATE_NOOP("Menu", "&Close")),
+               Item(cmd::kSave, QT_TRANSLATE_NOOP("Menu", "&Save\tCtrl+S")), Item(cmd::kSaveAs, QT_TRANSLATE_NOOP("Menu", "Save &As...")), Separator(),
+               Item(cmd::kPrint, QT_TRANSLATE_NOOP("Menu", "&Print...\tCtrl+P")), Item(cmd::kPrintPreview, QT_TRANSLATE_NOOP("Menu", "Print Pre&view")),
+               Item(cmd::kExportPdf, QT_TRANSLATE_NOOP("Menu", "&Export PDF...")), Separator(), Item(cmd::kImportAssembly, QT_TRANSLATE_NOOP("Menu", "&Import Assembly...")),
+               Popup(QT_TRANSLATE_NOOP("Menu", "Im&port"), {Item(cmd::kImportIntelHex, QT_TRANSLATE_NOOP("Menu", "Intel &HEX...")), Item(cmd::kImportBinary, QT_TRANSLATE_NOOP("Menu", "&Binary..."))}),
+               Popup(QT_TRANSLATE_NOOP("Menu", "Expo&rt"), {Item(cmd::kExportAssembly, QT_TRANSLATE_NOOP("Menu", "&Assembly...")),
+                                 Item(cmd::kExportIntelHex, QT_TRANSLATE_NOOP("Menu", "Intel &HEX...")), Item(cmd::kExportBinary, QT_TRANSLATE_NOOP("Menu", "&Binary..."))}),
+               Separator(), Item(cmd::kExit, QT_TRANSLATE_NOOP("Menu", "E&xit"))}),
+        Popup(QT_TRANSLATE_NOOP("Menu", "&Edit"), {Item(cmd::kUndoLastInstruction, QT_TRANSLATE_NOOP("Menu", "&Undo Last Instruction\tCtrl+Z")),
+                        Item(cmd::kUndoLastLabel, QT_TRANSLATE_NOOP("Menu", "Undo &Last Label\tCtrl+Y")), Separator(),
+                        Item(cmd::kLineComment, QT_TRANSLATE_NOOP("Menu", "Co&mment...")),
+                        Item(cmd::kCopyListing, QT_TRANSLATE_NOOP("Menu", "&Copy Listing")),
+                        Item(cmd::kListingFromMemory, QT_TRANSLATE_NOOP("Menu", "Listing from &Memory..."))}),
+        Popup(QT_TRANSLATE_NOOP("Menu", "&View"), {Item(cmd::kToolbar, QT_TRANSLATE_NOOP("Menu", "&Toolbar")), Item(cmd::kStatusBar, QT_TRANSLATE_NOOP("Menu", "&Status Bar")),
+                        Item(cmd::kMnemonicPad, QT_TRANSLATE_NOOP("Menu", "&Mnemonic Pad\tCtrl+M")),
+                        Item(cmd::kCodeEntry, QT_TRANSLATE_NOOP("Menu", "&Code Entry Window\tCtrl+Shift+C")),
+                        Item(cmd::kDataEntry, QT_TRANSLATE_NOOP("Menu", "&Data Entry Window\tCtrl+Shift+D")),
+                        Item(cmd::kSetSpeed, QT_TRANSLATE_NOOP("Menu", "Set &Execution Speed\tCtrl+Shift+E")),
+                        Item(cmd::kRealTimeSpeed, QT_TRANSLATE_NOOP("Menu", "Real-Time S&peed (3.072 MHz)")), Separator(),
+                        Item(cmd::kZoomIn, QT_TRANSLATE_NOOP("Menu", "Zoom &In\tCtrl++")), Item(cmd::kZoomOut, QT_TRANSLATE_NOOP("Menu", "Zoom O&ut\tCtrl+-")),
+                        Item(cmd::kActualSize, QT_TRANSLATE_NOOP("Menu", "&Actual Size\tCtrl+0")), Item(cmd::kArrangeWindows, QT_TRANSLATE_NOOP("Menu", "Arra&nge Windows")),
                         Separator(),
-                        Popup("Debug &Windows",
-                              {Item(cmd::kRegistersWindow, "&Registers\tCtrl+R"),
-                               Item(cmd::kMemoryWindow, "Memory &Dump\tCtrl+D"),
-                               Item(cmd::kCyclesWindow, "M/c Cycles &T-States\tCtrl+T"),
-                               Item(cmd::kStackWindow, "Stac&k\tCtrl+K"), Item(cmd::kIoWindow, "&I/O Dump\tCtrl+I")}),
-                        Item(cmd::kTrainerWindow, "T&rainer"), Item(cmd::kTimingWindow, "Timin&g Diagram"),
-                        Item(cmd::kLabBenchWindow, "&Lab Bench"), Item(cmd::kTrainerKit, "Trainer &Kit"),
-                        Item(cmd::kWatchWindow, "Watc&h"), Item(cmd::kShowLineCosts, "Show Line Costs"),
-                        Popup("M&odify", {Item(cmd::kModifyRegisters, "Registers"),
-                                          Item(cmd::kFillSingle, "Fill Single  Location"),
-                                          Item(cmd::kFillMemory, "Fill Memory Locations")})}),
-        Popup("&Build",
-              {Item(cmd::kStepExecute, "&Step Execute\tF10"), Item(cmd::kStepBack, "Step &Back\tCtrl+F10"),
-               Item(cmd::kStepOver, "Step &Over\tF8"), Item(cmd::kStepOut, "Step O&ut\tShift+F8"),
-               Item(cmd::kRunToLine, "Run to &Line\tCtrl+F8"), Item(cmd::kExecute, "E&xecute\tCtrl+F5"),
-               Item(cmd::kStepThrough, "S&tep Through\tF5"), Item(cmd::kPause, "&Pause Execution\tCtrl+Break"),
-               Item(cmd::kReset, "&Reset\tF12"), Item(cmd::kRemoveBreakpoints, "R&emove all Breakpoints\tF11"),
-               Separator(), Item(cmd::kWatchpoints, "&Watchpoints..."),
-               Item(cmd::kProfileSummary, "Pro&file Summary...")}),
-        Popup("&Options", {Item(cmd::kTips, "&Show tips on Mnemonic Pad"), Item(cmd::kFreeze, "&Freeze Child Window"),
-                           Item(cmd::kKeepDebugWindows, "&Keep debug windows while editing"), Separator(),
-                           Item(cmd::kAskStartAddress, "&Ask for the start address on every run"),
-                           Item(cmd::kShowExecutionCompleted, "Show &Execution Completed"), Separator(),
-                           Item(cmd::kRestartCalls, "Restart instructions call their vector")}),
+                        Popup(QT_TRANSLATE_NOOP("Menu", "Debug &Windows"),
+                              {Item(cmd::kRegistersWindow, QT_TRANSLATE_NOOP("Menu", "&Registers\tCtrl+R")),
+                               Item(cmd::kMemoryWindow, QT_TRANSLATE_NOOP("Menu", "Memory &Dump\tCtrl+D")),
+                               Item(cmd::kCyclesWindow, QT_TRANSLATE_NOOP("Menu", "M/c Cycles &T-States\tCtrl+T")),
+                               Item(cmd::kStackWindow, QT_TRANSLATE_NOOP("Menu", "Stac&k\tCtrl+K")), Item(cmd::kIoWindow, QT_TRANSLATE_NOOP("Menu", "&I/O Dump\tCtrl+I"))}),
+                        Item(cmd::kTrainerWindow, QT_TRANSLATE_NOOP("Menu", "T&rainer")), Item(cmd::kTimingWindow, QT_TRANSLATE_NOOP("Menu", "Timin&g Diagram")),
+                        Item(cmd::kLabBenchWindow, QT_TRANSLATE_NOOP("Menu", "&Lab Bench")), Item(cmd::kTrainerKit, QT_TRANSLATE_NOOP("Menu", "Trainer &Kit")),
+                        Item(cmd::kWatchWindow, QT_TRANSLATE_NOOP("Menu", "Watc&h")), Item(cmd::kShowLineCosts, QT_TRANSLATE_NOOP("Menu", "Show Line Costs")),
+                        Popup(QT_TRANSLATE_NOOP("Menu", "M&odify"), {Item(cmd::kModifyRegisters, QT_TRANSLATE_NOOP("Menu", "Registers")),
+                                          Item(cmd::kFillSingle, QT_TRANSLATE_NOOP("Menu", "Fill Single  Location")),
+                                          Item(cmd::kFillMemory, QT_TRANSLATE_NOOP("Menu", "Fill Memory Locations"))})}),
+        Popup(QT_TRANSLATE_NOOP("Menu", "&Build"),
+              {Item(cmd::kStepExecute, QT_TRANSLATE_NOOP("Menu", "&Step Execute\tF10")), Item(cmd::kStepBack, QT_TRANSLATE_NOOP("Menu", "Step &Back\tCtrl+F10")),
+               Item(cmd::kStepOver, QT_TRANSLATE_NOOP("Menu", "Step &Over\tF8")), Item(cmd::kStepOut, QT_TRANSLATE_NOOP("Menu", "Step O&ut\tShift+F8")),
+               Item(cmd::kRunToLine, QT_TRANSLATE_NOOP("Menu", "Run to &Line\tCtrl+F8")), Item(cmd::kExecute, QT_TRANSLATE_NOOP("Menu", "E&xecute\tCtrl+F5")),
+               Item(cmd::kStepThrough, QT_TRANSLATE_NOOP("Menu", "S&tep Through\tF5")), Item(cmd::kPause, QT_TRANSLATE_NOOP("Menu", "&Pause Execution\tCtrl+Break")),
+               Item(cmd::kReset, QT_TRANSLATE_NOOP("Menu", "&Reset\tF12")), Item(cmd::kRemoveBreakpoints, QT_TRANSLATE_NOOP("Menu", "R&emove all Breakpoints\tF11")),
+               Separator(), Item(cmd::kWatchpoints, QT_TRANSLATE_NOOP("Menu", "&Watchpoints...")),
+               Item(cmd::kProfileSummary, QT_TRANSLATE_NOOP("Menu", "Pro&file Summary..."))}),
+        Popup(QT_TRANSLATE_NOOP("Menu", "&Options"), {Item(cmd::kTips, QT_TRANSLATE_NOOP("Menu", "&Show tips on Mnemonic Pad")), Item(cmd::kFreeze, QT_TRANSLATE_NOOP("Menu", "&Freeze Child Window")),
+                           Item(cmd::kKeepDebugWindows, QT_TRANSLATE_NOOP("Menu", "&Keep debug windows while editing")), Separator(),
+                           Item(cmd::kAskStartAddress, QT_TRANSLATE_NOOP("Menu", "&Ask for the start address on every run")),
+                           Item(cmd::kShowExecutionCompleted, QT_TRANSLATE_NOOP("Menu", "Show &Execution Completed")), Separator(),
+                           Item(cmd::kRestartCalls, QT_TRANSLATE_NOOP("Menu", "Restart instructions call their vector")), Separator(),
+                           Item(cmd::kLanguage, QT_TRANSLATE_NOOP("Menu", "&Language..."))}),
         HelpPopup(),
     };
     return menu;

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "entry/InstructionSet.h"
 #include "entry/PadModel.h"
 #include "ui/resources/TemplateParts.h"
@@ -87,10 +89,10 @@ DialogTemplate PadTemplate() {
                                       row == 1 ? 12 : 11)});
         }
     }
-    AddFrame(controls, kFrameRegisters, "Registers", 4, RegisterButtons(),
+    AddFrame(controls, kFrameRegisters, QT_TRANSLATE_NOOP("Dialogs", "Registers"), 4, RegisterButtons(),
              {{"A", "B", "C"}, {"D", "E", "H"}, {"L", "SP", "M"}}, QSize(17, 15), 20);
     // The 0 key is 52 wide under 1 2 3: added after the frame's rows.
-    AddFrame(controls, kFrameNumbers, "Numbers", 81, DigitButtons(),
+    AddFrame(controls, kFrameNumbers, QT_TRANSLATE_NOOP("Dialogs", "Numbers"), 81, DigitButtons(),
              {{"7", "8", "9", "E", "F"}, {"4", "5", "6", "C", "D"}, {"1", "2", "3", "A", "B"}, {}}, QSize(16, 15), 18);
     {
         const ControlTemplate& one = *std::find_if(controls.begin(), controls.end(), [](const ControlTemplate& c) {
@@ -100,9 +102,10 @@ DialogTemplate PadTemplate() {
         controls.push_back(
             {ControlKind::Button, zero.buttonId, zero.label, QRect(one.rect.x(), one.rect.y() + kRowPitch, 52, 15)});
     }
-    AddFrame(controls, kFrameConditions, "Conditions", 176, ConditionButtons(),
+    AddFrame(controls, kFrameConditions, QT_TRANSLATE_NOOP("Dialogs", "Conditions"), 176, ConditionButtons(),
              {{"NZ", "NC", "PO", "P"}, {"Z", "C", "PE", "M"}}, QSize(22, 15), 25);
-    AddFrame(controls, kFrameStackPairs, "SF Registers", 235, PairButtons(), {{"B", "D", "H"}, {}}, QSize(17, 15), 20);
+    AddFrame(controls, kFrameStackPairs, QT_TRANSLATE_NOOP("Dialogs", "SF Registers"), 235, PairButtons(),
+             {{"B", "D", "H"}, {}}, QSize(17, 15), 20);
     {
         const ControlTemplate& b = *std::find_if(controls.begin(), controls.end(), [](const ControlTemplate& c) {
             return c.id == PairButtons()[0].buttonId;
@@ -111,7 +114,9 @@ DialogTemplate PadTemplate() {
         controls.push_back(
             {ControlKind::Button, psw.buttonId, psw.label, QRect(b.rect.x(), b.rect.y() + kRowPitch, 17 + 2 * 20, 15)});
     }
-    return DialogTemplate{kIddMnemonicPad, "Mnemonic Pad", "MS Sans Serif", 8, kPadSize, std::move(controls)};
+    return DialogTemplate{kIddMnemonicPad, QT_TRANSLATE_NOOP("Dialogs", "Mnemonic Pad"),
+                          "MS Sans Serif", 8,
+                          kPadSize,        std::move(controls)};
 }
 
 }  // namespace tarnek::res

@@ -2,6 +2,7 @@
 // The string resources: titles, start-up messages, status-bar prompts and tooltips.
 #pragma once
 
+#include <QtGlobal>
 #include <string_view>
 
 namespace tarnek::res {
@@ -28,18 +29,21 @@ std::string_view PromptOf(int commandId);
 std::string_view TooltipOf(int commandId);
 
 // Texts the program builds from the product name.
-inline constexpr std::string_view kScreenRefusal =
-    "Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n Please switch to any of them before running.";
-inline constexpr std::string_view kMainCaption = "Tarnek - The 8085 Microprocessor Simulator";
-inline constexpr std::string_view kAboutTitleLine = "Tarnek - The 8085 Microprocessor Simulator v1.20";
-inline constexpr std::string_view kAboutMenuText = "&About Tarnek...";
+inline constexpr std::string_view kScreenRefusal = QT_TRANSLATE_NOOP(
+    "Strings",
+    "Tarnek can run in 800x600, 1024x768 or Higher Modes only.\n Please switch to any of them before running.");
+inline constexpr std::string_view kMainCaption =
+    QT_TRANSLATE_NOOP("Strings", "Tarnek - The 8085 Microprocessor Simulator");
+inline constexpr std::string_view kAboutTitleLine =
+    QT_TRANSLATE_NOOP("Strings", "Tarnek - The 8085 Microprocessor Simulator v1.20");
+inline constexpr std::string_view kAboutMenuText = QT_TRANSLATE_NOOP("Strings", "&About Tarnek...");
 inline constexpr std::string_view kFileFilter = "Tarnek Files (*.sim)|*.sim|All Files (*.*)|*.*||";
 
 // Menu texts that the command-state updates put in place.
-inline constexpr std::string_view kShowTipsText = "Show &Tips on Mnemonic Pad";
-inline constexpr std::string_view kHideTipsText = "Hide &Tips on Mnemonic Pad";
-inline constexpr std::string_view kFreezeText = "&Freeze Child Window";
-inline constexpr std::string_view kDefreezeText = "De&Freeze Child Window";
+inline constexpr std::string_view kShowTipsText = QT_TRANSLATE_NOOP("Strings", "Show &Tips on Mnemonic Pad");
+inline constexpr std::string_view kHideTipsText = QT_TRANSLATE_NOOP("Strings", "Hide &Tips on Mnemonic Pad");
+inline constexpr std::string_view kFreezeText = QT_TRANSLATE_NOOP("Strings", "&Freeze Child Window");
+inline constexpr std::string_view kDefreezeText = QT_TRANSLATE_NOOP("Strings", "De&Freeze Child Window");
 
 // The settings key of the recent-file list and its length.
 inline constexpr std::string_view kSettingsOrganization = "Quillon Works";

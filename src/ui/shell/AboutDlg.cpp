@@ -5,6 +5,7 @@
 
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/ModalRunner.h"
+#include "ui/platform/Translation.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/StringTable.h"
 #include "ui/resources/ToolbarImages.h"
@@ -12,7 +13,7 @@
 namespace tarnek {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : TemplateDialog(res::kIddAbout, parent) {
-    SetControlText(res::kIdcAboutTitle, platform::ToQString(res::kAboutTitleLine));
+    SetControlText(res::kIdcAboutTitle, platform::Translated(platform::kStringContext, res::kAboutTitleLine));
     if (auto* title = ControlAs<QLabel>(res::kIdcAboutTitle)) title->setWordWrap(true);
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->text().isEmpty() && label->objectName().isEmpty())

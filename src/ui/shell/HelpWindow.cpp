@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/shell/HelpWindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -366,7 +367,7 @@ TRAP. HLT with interrupts enabled and a line unmasked waits for an interrupt ins
 
 HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowFlag(Qt::Window);
-    setWindowTitle(QStringLiteral("Tarnek Help"));
+    setWindowTitle(QCoreApplication::translate("HelpWindow", "Tarnek Help"));
     setObjectName(QStringLiteral("HelpWindow"));
     setOpenLinks(true);
     setHtml(HelpHtml());

@@ -23,6 +23,7 @@
 #include "ui/listing/SimulatorView.h"
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
+#include "ui/platform/Translation.h"
 #include "ui/platform/WindowPlacement.h"
 #include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
@@ -88,7 +89,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     // Caption, system menu, minimise and maximise; the caption is ours, not a document's.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(ToQString(res::String(res::kIdsMainFrameTitle)));
+    setWindowTitle(platform::Translated(platform::kStringContext, res::String(res::kIdsMainFrameTitle)));
     setWindowIcon(res::ApplicationIcon());
     setAcceptDrops(true);
 
@@ -152,7 +153,7 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     auto* message = new ElidingPane(bar);
-    message->setText(ToQString(res::String(res::kIdsIdleMessage)));
+    message->setText(platform::Translated(platform::kStringContext, res::String(res::kIdsIdleMessage)));
     message->ShrinkToFit();
     messagePane_ = message;
     messagePane_->setObjectName(QStringLiteral("MessagePane"));
@@ -178,7 +179,7 @@ void CMainFrame::CreateStatusBar() {
     bar->addPermanentWidget(zoomPane_);
     ShowZoom(platform::ZoomPercent());
     for (int id : {res::kIdsIndicatorCaps, res::kIdsIndicatorNum, res::kIdsIndicatorScroll}) {
-        auto* pane = new QLabel(ToQString(res::String(id)), bar);
+        auto* pane = new QLabel(platform::Translated(platform::kStringContext, res::String(id)), bar);
         pane->setObjectName(ToQString(res::String(id)));
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
@@ -201,7 +202,7 @@ void CMainFrame::ShowNote(const QString& text) {
 void CMainFrame::ShowRunState(const QString& text) {
     if (!runStatePane_ || runStatePane_->text() == text) return;
     // A note belongs to the moment it was posted in; the next one brings the prompt back.
-    const QString idle = ToQString(res::String(res::kIdsIdleMessage));
+    const QString idle = platform::Translated(platform::kStringContext, res::String(res::kIdsIdleMessage));
     if (messagePane_ && messagePane_->text() != idle) ShowNote(idle);
     runStatePane_->setText(text);
     runStatePane_->setAccessibleName(text);
@@ -246,7 +247,7 @@ void CMainFrame::RegisterCommands() {
         Help()->ShowTopic(DebugView().padVisible ? QStringLiteral("pad") : QStringLiteral("run"));
     });
     table.Register(cmd::kContextHelp, this, RouteLevel::MainFrame, [this] {
-        statusBar()->showMessage(ToQString(res::String(res::kIdsHelpModeMessage)));
+        statusBar()->showMessage(platform::Translated(platform::kStringContext, res::String(res::kIdsHelpModeMessage)));
         QWhatsThis::enterWhatsThisMode();
     });
 }

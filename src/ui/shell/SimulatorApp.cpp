@@ -13,6 +13,7 @@
 #include "ui/platform/Commands.h"
 #include "ui/platform/MessageBox.h"
 #include "ui/platform/ModalRunner.h"
+#include "ui/platform/Translation.h"
 #include "ui/platform/WindowPlacement.h"
 #include "ui/platform/Zoom.h"
 #include "ui/resources/CommandIds.h"
@@ -20,6 +21,7 @@
 #include "ui/resources/ToolbarImages.h"
 #include "ui/shell/AboutDlg.h"
 #include "ui/shell/ChildFrame.h"
+#include "ui/shell/LanguageCommands.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/ZoomCommands.h"
 #include "ui/trainer/MachineOptionsCommands.h"
@@ -73,7 +75,7 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     platform::KeepWindowsOnScreen();
     const std::optional<DisplaySettings> settings = ChooseDisplaySettings(screenSize.width(), screenSize.height());
     if (!settings) {
-        platform::MessageBox(res::kScreenRefusal);
+        platform::MessageBox(platform::Translated(platform::kStringContext, res::kScreenRefusal));
         return false;
     }
     Display() = *settings;
@@ -89,9 +91,12 @@ bool CSimulatorApp::InitInstance(const QStringList& arguments, QSize screenSize)
     table.Register(cmd::kOpen, this, RouteLevel::Application, [this] { OnFileOpen(); });
     InstallMachineOptions(this);
     InstallRunPrompts(this);
+    InstallLanguageCommand(this);
     table.Register(
         cmd::kAbout, this, RouteLevel::Application, [this] { OnAppAbout(); },
-        [](platform::CommandState& s) { s.text = ToQString(res::kAboutMenuText); });
+        [](platform::CommandState& s) {
+            s.text = platform::Translated(platform::kStringContext, res::kAboutMenuText);
+        });
 
     mainFrame_ = std::make_unique<CMainFrame>();
     mainFrame_->setWindowIcon(res::ApplicationIcon());

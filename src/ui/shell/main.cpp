@@ -2,6 +2,7 @@
 // tarnek: the desktop application.
 #include <QApplication>
 
+#include "ui/platform/Translation.h"
 #include "ui/resources/ToolbarImages.h"
 #include "ui/shell/SimulatorApp.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tarnek"));
     QApplication::setOrganizationName(QStringLiteral("Quillon Works"));
     QApplication::setWindowIcon(tarnek::res::ApplicationIcon());
+    // Before any window or table text is built: they are translated as they are made.
+    tarnek::platform::InstallTranslation(application);
     tarnek::CSimulatorApp simulator;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -2,6 +2,7 @@
 #include "ui/timing/TimingWindow.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ void TimingDiagramView::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------- the window
 
 TimingDialog::TimingDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Timing Diagram"));
+    setWindowTitle(QCoreApplication::translate("TimingWindow", "Timing Diagram"));
     setObjectName(QStringLiteral("TimingWindow"));
     auto* layout = new QVBoxLayout(this);
 
@@ -105,16 +106,19 @@ TimingDialog::TimingDialog(QWidget* parent) : QDialog(parent) {
     header_->setAccessibleName(QStringLiteral("Instruction"));
     layout->addWidget(header_);
 
-    atArrow_ = new QCheckBox(QStringLiteral("&Next instruction (at the arrow, before it runs)"), this);
-    atArrow_->setToolTip(QStringLiteral("Off: the instruction last executed. On: the one Step Execute runs next."));
+    atArrow_ = new QCheckBox(
+        QCoreApplication::translate("TimingWindow", "&Next instruction (at the arrow, before it runs)"), this);
+    atArrow_->setToolTip(QCoreApplication::translate(
+        "TimingWindow", "Off: the instruction last executed. On: the one Step Execute runs next."));
     layout->addWidget(atArrow_);
     // The buttons on a row of their own, so the window fits a small screen at a large zoom.
     auto* controls = new QHBoxLayout;
-    exportSvg_ = new QPushButton(QStringLiteral("Export &SVG..."), this);
-    exportPng_ = new QPushButton(QStringLiteral("Export P&NG..."), this);
-    print_ = new QPushButton(QStringLiteral("&Print..."), this);
-    handout_ = new QPushButton(QStringLiteral("Print &Handout..."), this);
-    handout_->setToolTip(QStringLiteral("Every instruction of the listing, with the machine as it is"));
+    exportSvg_ = new QPushButton(QCoreApplication::translate("TimingWindow", "Export &SVG..."), this);
+    exportPng_ = new QPushButton(QCoreApplication::translate("TimingWindow", "Export P&NG..."), this);
+    print_ = new QPushButton(QCoreApplication::translate("TimingWindow", "&Print..."), this);
+    handout_ = new QPushButton(QCoreApplication::translate("TimingWindow", "Print &Handout..."), this);
+    handout_->setToolTip(
+        QCoreApplication::translate("TimingWindow", "Every instruction of the listing, with the machine as it is"));
     for (QPushButton* button : {exportSvg_, exportPng_, print_, handout_}) {
         button->setAutoDefault(false);
         controls->addWidget(button);
@@ -369,7 +373,7 @@ void PrintOrSavePdf(const std::vector<InstructionCycles>& entries, const QString
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setWindowTitle(QCoreApplication::translate("TimingWindow", "Print"));
     if (platform::Modal().RunDialog(dialog) != QDialog::Accepted) return;
     if (!PrintTimingDiagrams(printer, entries, title))
         platform::MessageBox(std::string_view("The printer could not be used."), platform::Buttons::Ok, parent);

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -269,7 +270,7 @@ void SevenSegmentDigit::paintEvent(QPaintEvent*) {
 
 TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     InstallAccessibleFactory();
-    setWindowTitle(QStringLiteral("Trainer"));
+    setWindowTitle(QCoreApplication::translate("TrainerWindow", "Trainer"));
     setObjectName(QStringLiteral("TrainerWindow"));
     // The panel scrolls inside a window smaller than it where the screen has less room (a
     // small screen, a high zoom, the debug windows beside it); it asks for its whole size.
@@ -282,7 +283,7 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(content);
 
     // Interrupts.
-    auto* irqBox = new QGroupBox(QStringLiteral("Interrupts"), this);
+    auto* irqBox = new QGroupBox(QCoreApplication::translate("TrainerWindow", "Interrupts"), this);
     auto* irqLayout = new QVBoxLayout(irqBox);
     // The bench's interrupt panel board, as the trainer always had it.
     interrupts_ = new InterruptBoard(irqBox);
@@ -293,7 +294,7 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     // LEDs: bit 7 on the left, as the byte reads.
     auto* ledBox = new QGroupBox(QStringLiteral("LEDs"), this);
     auto* ledLayout = new QHBoxLayout(ledBox);
-    ledLayout->addWidget(new QLabel(QStringLiteral("Output port"), ledBox));
+    ledLayout->addWidget(new QLabel(QCoreApplication::translate("TrainerWindow", "Output port"), ledBox));
     ledPort_ = PortBox(QStringLiteral("LED port"), ledBox);
     ledLayout->addWidget(ledPort_);
     ledLayout->addSpacing(8);
@@ -306,9 +307,9 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(ledBox);
 
     // Switches.
-    auto* switchBox = new QGroupBox(QStringLiteral("Switches"), this);
+    auto* switchBox = new QGroupBox(QCoreApplication::translate("TrainerWindow", "Switches"), this);
     auto* switchLayout = new QHBoxLayout(switchBox);
-    switchLayout->addWidget(new QLabel(QStringLiteral("Input port"), switchBox));
+    switchLayout->addWidget(new QLabel(QCoreApplication::translate("TrainerWindow", "Input port"), switchBox));
     switchPort_ = PortBox(QStringLiteral("switch port"), switchBox);
     switchLayout->addWidget(switchPort_);
     switchLayout->addSpacing(8);
@@ -320,10 +321,10 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(switchBox);
 
     // Seven-segment digits.
-    auto* digitBox = new QGroupBox(QStringLiteral("Seven-segment display"), this);
+    auto* digitBox = new QGroupBox(QCoreApplication::translate("TrainerWindow", "Seven-segment display"), this);
     auto* digitLayout = new QGridLayout(digitBox);
     auto* settings = new QHBoxLayout;
-    settings->addWidget(new QLabel(QStringLiteral("First port"), digitBox));
+    settings->addWidget(new QLabel(QCoreApplication::translate("TrainerWindow", "First port"), digitBox));
     digitPort_ = PortBox(QStringLiteral("first digit port"), digitBox);
     settings->addWidget(digitPort_);
     digitCount_ = new QComboBox(digitBox);
@@ -331,8 +332,8 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     digitCount_->addItem(QStringLiteral("6 digits"), 6);
     digitCount_->setAccessibleName(QStringLiteral("number of digits"));
     settings->addWidget(digitCount_);
-    cathode_ = new QRadioButton(QStringLiteral("Common cathode"), digitBox);
-    anode_ = new QRadioButton(QStringLiteral("Common anode"), digitBox);
+    cathode_ = new QRadioButton(QCoreApplication::translate("TrainerWindow", "Common cathode"), digitBox);
+    anode_ = new QRadioButton(QCoreApplication::translate("TrainerWindow", "Common anode"), digitBox);
     auto* polarity = new QButtonGroup(digitBox);
     polarity->addButton(cathode_);
     polarity->addButton(anode_);
@@ -347,7 +348,8 @@ TrainerDialog::TrainerDialog(QWidget* parent) : QDialog(parent) {
     digitBoard_->layout()->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < kMaxDigits; ++i) digits_[i] = digitBoard_->Digit(i + 1);
     digitLayout->addWidget(digitBoard_, 1, 0);
-    auto* bits = new QLabel(QStringLiteral("Bits 0 to 6 light segments a to g, bit 7 the point."), digitBox);
+    auto* bits = new QLabel(
+        QCoreApplication::translate("TrainerWindow", "Bits 0 to 6 light segments a to g, bit 7 the point."), digitBox);
     bits->setWordWrap(true);
     digitLayout->addWidget(bits, 2, 0);
     layout->addWidget(digitBox);

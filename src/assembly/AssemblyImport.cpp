@@ -830,7 +830,10 @@ private:
             pendingComments.lines.insert(pendingComments.lines.end(), st.commentLines.begin(), st.commentLines.end());
             if (keptEqu[i]) {
                 leading[i].lines = std::exchange(pendingComments.lines, {});
-            } else if (st.kind == StatementKind::Instruction || !values_[i].bytes.empty()) {
+            } else if (st.kind == StatementKind::Instruction ||
+                       ((st.kind == StatementKind::Db || st.kind == StatementKind::Dw ||
+                         st.kind == StatementKind::Ds) &&
+                        !values_[i].bytes.empty())) {
                 leading[i] = std::exchange(pendingComments, LeadingComments{});
             }
         }

@@ -817,18 +817,29 @@ private:
         };
 
         // The comments of ORG lines and of lines holding only a label go with the line made
-        // next: a code line here, a data statement's first byte below.
+        // next: a code line here, a data statement's first byte below. So do the lines holding
+        // only a comment, which an EQU kept as a name takes too; those after the last of
+        // these go with the end.
+        const std::vector<bool> keptEqu = KeptNames();
         std::vector<LeadingComments> leading(Statements().size());
         LeadingComments pendingComments;
         for (std::size_t i = 0; i < Statements().size(); ++i) {
             const Statement& st = Statements()[i];
             if (st.kind == StatementKind::Org && !st.comment.empty()) pendingComments.origin = st.comment;
             if (st.kind == StatementKind::LabelOnly && !st.comment.empty()) pendingComments.label = st.comment;
-            if (st.kind == StatementKind::Instruction ||
-                ((st.kind == StatementKind::Db || st.kind == StatementKind::Dw || st.kind == StatementKind::Ds) &&
-                 !values_[i].bytes.empty()))
+            pendingComments.lines.insert(pendingComments.lines.end(), st.commentLines.begin(), st.commentLines.end());
+            if (keptEqu[i]) {
+                leading[i].lines = std::exchange(pendingComments.lines, {});
+            } else if (st.kind == StatementKind::Instruction ||
+                       ((st.kind == StatementKind::Db || st.kind == StatementKind::Dw ||
+                         st.kind == StatementKind::Ds) &&
+                        !values_[i].bytes.empty())) {
                 leading[i] = std::exchange(pendingComments, LeadingComments{});
+            }
         }
+        pendingComments.lines.insert(pendingComments.lines.end(), source_.endComments.begin(),
+                                     source_.endComments.end());
+        listing_.endComments = std::move(pendingComments.lines);
 
         for (std::size_t i = 0; i < Statements().size(); ++i) {
             const Statement& st = Statements()[i];
@@ -865,6 +876,7 @@ private:
             made.comment = st.comment;
             made.originComment = leading[i].origin;
             made.labelComment = leading[i].label;
+            made.commentLines = std::move(leading[i].lines);
             if (st.operand && !v.reference && KeepsName(*st.operand)) made.operandName = st.operand->text;
             labelsUpTo(Section::Code, line);
             // A label-only line's comment goes with its label; one that went elsewhere (to the
@@ -903,6 +915,7 @@ private:
                         made.comment = Statements()[i].comment;
                         made.originComment = leading[i].origin;
                         made.labelComment = leading[i].label;
+                        made.commentLines = std::move(leading[i].lines);
                     }
                     listing_.mayHaveRuns = listing_.mayHaveRuns || origin;
                     labelsUpTo(Section::Data, line);
@@ -916,18 +929,33 @@ private:
         if (host.messages != 0 || spot != spots_.size()) Internal(SourcePos{});
         // The EQU names, for the export to write again.
         for (int i = 0; i < static_cast<int>(Statements().size()); ++i) {
+            if (!keptEqu[static_cast<std::size_t>(i)]) continue;
             const Statement& st = Statements()[i];
-            // A name SET once never changes, so it is kept and written again as an EQU; one SET
-            // again has a value that depends on the line, and the operands using it are numbers.
-            const bool setAgain = st.redefinable && resets_.count(st.label) != 0;
-            if (st.kind != StatementKind::Equ || setAgain || listing_.names.size() >= kMaxNamedValues) continue;
             const Symbol* equ = EquOf(i);
-            if (!equ || equ->state != Symbol::State::Done) continue;
             // The export writes the names first, where $ would stand elsewhere: its value then.
             std::string text = st.operand->text;
             if (text.find('$') != std::string::npos || text.size() > kMaxCommentLength) text = Hex(equ->value, 4);
-            listing_.names.push_back(NamedValue{st.label, std::move(text), st.comment});
+            listing_.names.push_back(NamedValue{st.label, std::move(text), st.comment,
+                                                std::move(leading[static_cast<std::size_t>(i)].lines)});
         }
+    }
+
+    // The EQU statements kept as names, for the export to write again: a name SET once never
+    // changes, so it is kept and written again as an EQU; one SET again has a value that
+    // depends on the line, and the operands using it are numbers.
+    std::vector<bool> KeptNames() {
+        std::vector<bool> kept(Statements().size(), false);
+        std::size_t count = 0;
+        for (int i = 0; i < static_cast<int>(Statements().size()) && count < kMaxNamedValues; ++i) {
+            const Statement& st = Statements()[i];
+            const bool setAgain = st.redefinable && resets_.count(st.label) != 0;
+            if (st.kind != StatementKind::Equ || setAgain) continue;
+            const Symbol* equ = EquOf(i);
+            if (!equ || equ->state != Symbol::State::Done) continue;
+            kept[static_cast<std::size_t>(i)] = true;
+            ++count;
+        }
+        return kept;
     }
 
     // An operand written with names is kept as written when the export can write it again
@@ -954,6 +982,7 @@ private:
     struct LeadingComments {
         std::string origin;
         std::string label;
+        std::vector<std::string> lines;  // holding only a comment
     };
 
     struct EndStart {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <span>
+#include <utility>
 
 #include "listing/ProgramListing.h"
 
@@ -104,7 +105,10 @@ public:
         t.offset = pos_;
         t.column = ColumnAt(pos_);
         if (pos_ >= line_.size() || line_[pos_] == ';') {
-            if (pos_ < line_.size()) comment_ = line_.substr(pos_ + 1);
+            if (pos_ < line_.size()) {
+                comment_ = line_.substr(pos_ + 1);
+                hasComment_ = true;
+            }
             t.kind = Tok::End;
             pos_ = line_.size();
             return t;
@@ -162,6 +166,7 @@ public:
 
     std::string_view Slice(std::size_t from, std::size_t to) const { return line_.substr(from, to - from); }
     std::string_view Comment() const { return comment_; }
+    bool HasComment() const { return hasComment_; }
 
 private:
     static std::string Hex2(char c) {
@@ -214,6 +219,7 @@ private:
     std::size_t columnOffset_ = 0;
     int column_ = 1;
     std::string_view comment_;
+    bool hasComment_ = false;
 };
 
 constexpr std::array<std::string_view, 12> kUndocumented = {"DSUB", "ARHL", "RDEL", "RSTV", "SHLX", "LHLX",
@@ -410,6 +416,16 @@ public:
         // Trimmed again after the cut, so the comment imports back as itself.
         while (n > 0 && IsBlank(c[n - 1])) --n;
         return std::string(c.substr(0, n));
+    }
+
+    // Whether the line has a ';' (read once Parse has found the line's end).
+    bool HasComment() const { return lexer_.HasComment(); }
+    // The whole comment with the blanks around it gone, not cut.
+    std::string_view WholeComment() const {
+        std::string_view c = lexer_.Comment();
+        while (!c.empty() && IsBlank(c.front())) c.remove_prefix(1);
+        while (!c.empty() && IsBlank(c.back())) c.remove_suffix(1);
+        return c;
     }
 
 private:
@@ -771,12 +787,36 @@ std::optional<MnemonicName> FindMnemonic(std::string_view upperName) {
     return it->second;
 }
 
+namespace {
+
+// "12 instructions, 1 data byte", the second line of the export's header.
+bool IsExportCount(std::string_view text) {
+    auto number = [&text] {
+        const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+        text.remove_prefix(digits);
+        return digits > 0;
+    };
+    auto word = [&text](std::string_view w) {
+        if (!text.starts_with(w)) return false;
+        text.remove_prefix(w.size());
+        return true;
+    };
+    return number() && word(" instruction") && (word("s, ") || word(", ")) && number() && word(" data byte") &&
+           (text.empty() || text == "s");
+}
+
+}  // namespace
+
 ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
     ParsedSource out;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
     int lineNo = 0;
     std::size_t pos = 0;
     LineParser::Budget budget;
+    // The comment-only lines since the last statement, and how many the program keeps yet.
+    std::vector<std::string> commentLines;
+    std::size_t commentRoom = kMaxCommentLines;
+    bool exportHeader = false;  // line 1 was the first line of the export's header
     while (pos <= text.size()) {
         // Lines end in LF, CR LF or a lone CR.
         std::size_t end = text.find_first_of("\r\n", pos);
@@ -789,8 +829,22 @@ ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
         LineParser parser(line, lineNo, budget);
         Statement st;
         const LineParser::Outcome outcome = parser.Parse(st);
-        if (outcome == LineParser::Outcome::Statement || outcome == LineParser::Outcome::End)
+        if (outcome == LineParser::Outcome::Statement || outcome == LineParser::Outcome::End) {
             st.comment = parser.Comment();
+            st.commentLines = std::exchange(commentLines, {});
+        }
+        if (outcome == LineParser::Outcome::Nothing && parser.HasComment()) {
+            // The two lines the export writes first say nothing of the teacher's: written again
+            // by every export, they are not kept (or each round would add two more).
+            const std::string_view whole = parser.WholeComment();
+            const bool header = (lineNo == 1 && whole.ends_with(": 8085 assembly written by Tarnek")) ||
+                                (lineNo == 2 && exportHeader && IsExportCount(whole));
+            exportHeader = lineNo == 1 && header;
+            if (!header && commentRoom > 0) {
+                --commentRoom;
+                commentLines.push_back(parser.Comment());
+            }
+        }
         if (outcome == LineParser::Outcome::Error) {
             out.errors.push_back(parser.Error());
             if (!st.label.empty()) out.namesOnFaultyLines.push_back({st.label, st.labelPos});
@@ -815,6 +869,7 @@ ParsedSource ParseAssembly(std::string_view text, std::size_t maxErrors) {
         }
         if (outcome == LineParser::Outcome::End) break;
     }
+    out.endComments = std::move(commentLines);
     return out;
 }
 

@@ -83,6 +83,9 @@ struct Statement {
     bool redefinable = false;    // an EQU written SET: the name may be set again further on
     std::vector<DataItem> data;  // DB, DW
     std::string comment;         // after ';', without the blanks around it
+    // The lines holding only a comment between the statement before and this one, as
+    // `comment` is kept; a blank line is none.
+    std::vector<std::string> commentLines;
 };
 
 struct ParsedSource {
@@ -96,6 +99,9 @@ struct ParsedSource {
     std::vector<Name> namesOnFaultyLines;
     bool tooManyErrors = false;
     bool stoppedEarly = false;  // too many errors or statements: the rest was not read
+    // The comment-only lines after the last statement. Of the whole file's comment-only
+    // lines the first kMaxCommentLines are kept, except the export's own two header lines.
+    std::vector<std::string> endComments;
 };
 
 // Statements of every line up to END (or the end of the text). A line with an error yields

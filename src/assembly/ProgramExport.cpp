@@ -84,6 +84,7 @@ public:
         FindDataBlocks();
         WriteCode();
         WriteData();
+        CommentLines(l_.endComments);
         out_ += "        END" + StartOperand() + "\n";
         return std::move(out_);
     }
@@ -131,6 +132,7 @@ private:
                 " data byte" + (bytes == 1 ? "" : "s") + "\n";
         if (!withNames_) return;
         for (const NamedValue& n : l_.names) {
+            CommentLines(n.commentLines);
             std::string line = n.name;
             line += line.size() < 8 ? std::string(8 - line.size(), ' ') : std::string(" ");
             out_ += WithComment(line + "EQU " + n.text, n.comment) + "\n";
@@ -147,6 +149,11 @@ private:
         }
         line += text;
         out_ += WithComment(std::move(line), comment) + "\n";
+    }
+
+    // The lines holding only a comment that the source wrote before a line, at column 1.
+    void CommentLines(const std::vector<std::string>& lines) {
+        for (const std::string& text : lines) out_ += text.empty() ? std::string(";\n") : "; " + text + "\n";
     }
 
     static std::string WithComment(std::string line, const std::string& comment) {
@@ -187,6 +194,7 @@ private:
         // A data-only program needs no code start: the importer gives it the pad's.
         if (!any && data_.count + static_cast<int>(dataLabels_.size()) > 0) return;
         const std::uint32_t start = code_.count > 0 && code_.Holds(0) ? l_.codeLines[0].address : l_.codeStart;
+        if (code_.count > 0 && code_.Holds(0)) CommentLines(l_.codeLines[0].commentLines);
         Emit(nullptr, "ORG " + Address(start), code_.count > 0 && code_.Holds(0) ? l_.codeLines[0].originComment : "");
         std::uint32_t next = start;
         if (auto overlap = RunOverlap(l_, true)) Problem(*overlap);
@@ -197,11 +205,13 @@ private:
             if (line.address != next) {
                 // A run of its own; the data between two runs is written where it lies.
                 WriteDataBlocksAt(next);
+                if (i > 0) CommentLines(line.commentLines);  // before the line's ORG
                 if (line.address != next || !line.originComment.empty())
                     Emit(nullptr, "ORG " + Address(line.address), line.originComment);
-            } else if (i > 0 && !line.originComment.empty()) {
+            } else if (i > 0) {
+                CommentLines(line.commentLines);
                 // An ORG where the code goes on anyway, written again for its comment.
-                Emit(nullptr, "ORG " + Address(line.address), line.originComment);
+                if (!line.originComment.empty()) Emit(nullptr, "ORG " + Address(line.address), line.originComment);
             }
             next = (line.address + line.length) & 0xFFFF;
             const InstructionKeyEntry* entry = InstructionKeyOfOpcode(line.bytes[0]);
@@ -286,16 +296,21 @@ private:
             const std::string* at = LabelAt(dataLabels_, i);
             const std::string& said = l_.dataLines[i].comment;
             const std::string& orgComment = l_.dataLines[i].originComment;
-            if (!orgComment.empty() && !(i == block.first && orgWritten)) {
-                // An ORG where the data goes on anyway, written again for its comment.
+            // The comment-only lines before the line, unless they came before the ORG just written.
+            const std::vector<std::string>& lines = l_.dataLines[i].commentLines;
+            const bool linesBefore = !lines.empty() && !(i == block.first && orgWritten);
+            const bool orgAgain = !orgComment.empty() && !(i == block.first && orgWritten);
+            if (linesBefore || orgAgain) {
                 if (!bytes.empty()) WriteRun(label, bytes, comment);
                 bytes.clear();
                 label = nullptr;
                 comment = nullptr;
-                Emit(nullptr, "ORG " + Address(l_.dataLines[i].address), orgComment);
             }
-            if (at || !said.empty()) {
-                // A label or a comment starts a line of its own.
+            if (linesBefore) CommentLines(lines);
+            // An ORG where the data goes on anyway, written again for its comment.
+            if (orgAgain) Emit(nullptr, "ORG " + Address(l_.dataLines[i].address), orgComment);
+            if (at || !said.empty() || linesBefore) {
+                // A label, a comment or comment lines before it start a line of its own.
                 if (!bytes.empty()) WriteRun(label, bytes, comment);
                 bytes.clear();
                 label = LabelLine(at, l_.dataLines[i].labelComment);
@@ -326,6 +341,7 @@ private:
             const std::string& orgComment = l_.dataLines[b.first].originComment;
             if (first) {
                 out_ += "\n";
+                CommentLines(l_.dataLines[b.first].commentLines);
                 Emit(nullptr, "ORG " + Address(b.address), orgComment);
             } else if (b.address != next) {
                 // An ORG forward after data reads back as the zero bytes it skips.
@@ -333,6 +349,7 @@ private:
                     Problem("data line " + std::to_string(b.first + 1) + " (" + Address(b.address) +
                             ") starts a block of its own after the data before it, which assembly text gives "
                             "back as zero bytes between");
+                CommentLines(l_.dataLines[b.first].commentLines);
                 Emit(nullptr, "ORG " + Address(b.address), orgComment);
             }
             const bool orgWritten = first || b.address != next;

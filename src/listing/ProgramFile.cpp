@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "listing/FileAccess.h"
 #include "listing/TextEncoding.h"
@@ -181,27 +182,48 @@ void ReadNames(FieldReader& in, ProgramListing& listing) {
 
 // The comments of ORG lines, of lines holding only a label and of EQU lines, which have no
 // field in a line's record: "Comments", then "C:LINE:O:text" (code line LINE's ORG), "C:LINE:L:
-// text" (its label's line), "D:..." the same for a data line, "E:INDEX:text" (an EQU name),
+// text" (its label's line), "C:LINE:B:text" (a line holding only a comment before it, one
+// record each, in order), "D:..." the same for a data line, "E:INDEX:text" (an EQU name),
+// "N:INDEX:text" (a comment-only line before that EQU), "T:0:text" (one after the last line),
 // up to "Comments End:".
 void WriteLeadingComments(const ProgramListing& listing, std::string& out) {
     std::string records;
     auto record = [&records](const char* kind, int index, const char* which, const std::string& text) {
         if (!text.empty()) records += std::string(kind) + ":" + std::to_string(index) + ":" + which + text + "\n";
     };
+    // A comment-only line is kept even when it is empty (a lone ';').
+    auto lines = [&records](const char* kind, int index, const char* which, const std::vector<std::string>& texts) {
+        for (const std::string& text : texts)
+            records += std::string(kind) + ":" + std::to_string(index) + ":" + which + text + "\n";
+    };
     for (int i = 0; i < listing.codeCount; ++i) {
         record("C", i, "O:", listing.codeLines[i].originComment);
         record("C", i, "L:", listing.codeLines[i].labelComment);
+        lines("C", i, "B:", listing.codeLines[i].commentLines);
     }
     for (int i = 0; i < listing.dataCount; ++i) {
         record("D", i, "O:", listing.dataLines[i].originComment);
         record("D", i, "L:", listing.dataLines[i].labelComment);
+        lines("D", i, "B:", listing.dataLines[i].commentLines);
     }
-    for (std::size_t i = 0; i < listing.names.size(); ++i)
+    for (std::size_t i = 0; i < listing.names.size(); ++i) {
         record("E", static_cast<int>(i), "", listing.names[i].comment);
+        lines("N", static_cast<int>(i), "", listing.names[i].commentLines);
+    }
+    lines("T", 0, "", listing.endComments);
     if (!records.empty()) out += "Comments\n" + records + "Comments End:\n";
 }
 
-void ReadLeadingComments(FieldReader& in, ProgramListing& listing) {
+// Reads the section back. A record that names no line, name or kind, or holds a comment
+// longer than a file keeps, is passed over, and so is every comment-only line after the
+// first kMaxCommentLines: what is read writes back as it was read.
+// `commentLines` counts the comment-only lines kept so far, over every such section.
+void ReadLeadingComments(FieldReader& in, ProgramListing& listing, std::size_t& commentLines) {
+    auto keepLine = [&commentLines](std::vector<std::string>& to, std::string text) {
+        if (text.size() > kMaxCommentLength || commentLines >= kMaxCommentLines) return;
+        ++commentLines;
+        to.push_back(std::move(text));
+    };
     while (!in.AtEnd()) {
         const std::string record = in.Line();
         if (record == "Comments End:") return;
@@ -211,21 +233,36 @@ void ReadLeadingComments(FieldReader& in, ProgramListing& listing) {
             continue;
         const int index = std::stoi(record.substr(2, colon - 2));
         std::string rest = record.substr(colon + 1);
+        const bool toName = index < static_cast<int>(listing.names.size());
         if (record[0] == 'E') {
-            if (rest.size() <= kMaxCommentLength && index < static_cast<int>(listing.names.size()))
+            if (rest.size() <= kMaxCommentLength && toName)
                 listing.names[static_cast<std::size_t>(index)].comment = std::move(rest);
             continue;
         }
-        if (rest.size() < 2 || rest[1] != ':' || (rest[0] != 'O' && rest[0] != 'L')) continue;
-        const bool origin = rest[0] == 'O';
+        if (record[0] == 'N') {
+            if (toName) keepLine(listing.names[static_cast<std::size_t>(index)].commentLines, std::move(rest));
+            continue;
+        }
+        if (record[0] == 'T') {
+            if (index == 0) keepLine(listing.endComments, std::move(rest));
+            continue;
+        }
+        if (rest.size() < 2 || rest[1] != ':' || (rest[0] != 'O' && rest[0] != 'L' && rest[0] != 'B')) continue;
+        const char which = rest[0];
         std::string text = rest.substr(2);
         if (text.size() > kMaxCommentLength) continue;
         if (record[0] == 'C' && index < listing.codeCount) {
             CodeLine& line = listing.codeLines[index];
-            (origin ? line.originComment : line.labelComment) = std::move(text);
+            if (which == 'B')
+                keepLine(line.commentLines, std::move(text));
+            else
+                (which == 'O' ? line.originComment : line.labelComment) = std::move(text);
         } else if (record[0] == 'D' && index < listing.dataCount) {
             DataLine& line = listing.dataLines[index];
-            (origin ? line.originComment : line.labelComment) = std::move(text);
+            if (which == 'B')
+                keepLine(line.commentLines, std::move(text));
+            else
+                (which == 'O' ? line.originComment : line.labelComment) = std::move(text);
         }
     }
 }
@@ -234,12 +271,13 @@ void ReadLeadingComments(FieldReader& in, ProgramListing& listing) {
 // "Start:N" (the code line END named as the start) and the "Comments" section. Anything
 // else there is passed over.
 void ReadAfterEnd(FieldReader& in, ProgramListing& listing) {
+    std::size_t commentLines = 0;
     while (!in.AtEnd()) {
         const std::string record = in.Line();
         if (record == "Names") {
             ReadNames(in, listing);
         } else if (record == "Comments") {
-            ReadLeadingComments(in, listing);
+            ReadLeadingComments(in, listing, commentLines);
         } else if (record.starts_with("Start:") && record.size() > 6 && record.size() <= 11 &&
                    record.find_first_not_of("0123456789", 6) == std::string::npos) {
             SetStartLine(listing, std::stoi(record.substr(6)));

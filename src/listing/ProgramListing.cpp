@@ -57,6 +57,7 @@ void ResetListing(ProgramListing& listing) {
     listing.breakpointCount = 0;
     listing.mayHaveRuns = false;
     listing.names.clear();
+    listing.endComments.clear();
     listing.entryComplete = true;
     listing.insertMode = false;
     listing.redrawRequested = false;

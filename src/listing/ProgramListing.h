@@ -46,6 +46,9 @@ struct CodeLine {
     // own: the ORG that starts its run, a line holding only its label.
     std::string originComment = {};
     std::string labelComment = {};
+    // The lines holding only a comment that the source wrote before this line (before its
+    // ORG and its label's line too), in order; the export writes them again there.
+    std::vector<std::string> commentLines = {};
 };
 
 struct DataLine {
@@ -56,6 +59,7 @@ struct DataLine {
     std::string comment = {};        // on the first byte of a DB, DW or DS
     std::string originComment = {};  // as a code line's
     std::string labelComment = {};
+    std::vector<std::string> commentLines = {};  // as a code line's, before the first byte
 };
 
 // A name the source gave a value with EQU, kept so that the export writes it again.
@@ -63,6 +67,7 @@ struct NamedValue {
     std::string name;
     std::string text;  // the value as written ("4", "ARRAY+2")
     std::string comment = {};
+    std::vector<std::string> commentLines = {};  // the comment-only lines before its line
 };
 
 // What a .sim extension field may hold: an older reader reads at most 99 characters of the
@@ -70,6 +75,9 @@ struct NamedValue {
 inline constexpr std::size_t kMaxOperandNameLength = 40;
 inline constexpr std::size_t kMaxCommentLength = 50;
 inline constexpr std::size_t kMaxNamedValues = 100;
+// Lines holding only a comment, kept in a whole program (each of at most kMaxCommentLength
+// bytes): the first ones are kept, any after them are dropped.
+inline constexpr std::size_t kMaxCommentLines = 2000;
 
 // A comment typed for a line: the text as a program file keeps it (blanks around it gone),
 // or why it cannot be kept (a control character, longer than kMaxCommentLength bytes).
@@ -120,6 +128,8 @@ struct ProgramListing {
     std::array<LabelEntry, kMaxLabelEntries> dataLabels;
     std::array<LabelEntry, kMaxLabelEntries> references;  // the "Unresolved Labels" table
     std::vector<NamedValue> names;                        // EQU names, in the source's order
+    // The comment-only lines after the last line, name and ORG of the source (before its END).
+    std::vector<std::string> endComments;
 
     std::uint16_t codeStart = kDefaultCodeStart;
     std::uint16_t dataStart = kDefaultDataStart;

@@ -60,7 +60,16 @@ TEST(AssemblyRoundTrip, EveryExampleProgramHasItsAssemblyTextThatImportsToExactl
             EXPECT_GT(imported->codeLines[2].address, imported->codeLines[1].address + 3) << "a run on its vector";
             continue;
         }
-        EXPECT_EQ(WriteProgramText(*imported), ReadText(sim)) << asmFile;
+        // The comment-only lines ride in the extension too, kept by the lab kit's files only.
+        ProgramListing stored;
+        ASSERT_TRUE(ParseProgramText(ReadText(sim), stored).loaded) << sim;
+        EXPECT_EQ(WriteProgramText(stored), ReadText(sim)) << sim;
+        for (ProgramListing* l : {imported.get(), &stored}) {
+            for (int i = 0; i < l->codeCount; ++i) l->codeLines[i].commentLines.clear();
+            for (int i = 0; i < l->dataCount; ++i) l->dataLines[i].commentLines.clear();
+            l->endComments.clear();
+        }
+        EXPECT_EQ(WriteProgramText(*imported), WriteProgramText(stored)) << asmFile;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "assembly/AssemblyImport.h"
 #include "assembly/ProgramExport.h"
@@ -168,6 +169,127 @@ TEST(SourceTextKept, AnOrgWrittenWhereTheProgramGoesOnKeepsItsComment) {
     // A label-only line's comment goes with its label: here the label stands after the code.
     const auto after = Imported("        NOP\nEND1:   ; the end\n        ORG 6000H\n        DB 1\n");
     EXPECT_EQ(after->dataLines[0].labelComment, "");
+}
+
+TEST(SourceTextKept, LinesHoldingOnlyACommentComeBackWhereTheTeacherWroteThem) {
+    const char* text =
+        "; An interrupt-driven counter\n"
+        "; for the lab kit\n"
+        "\n"
+        "COUNT   EQU 4                 ; how many\n"
+        "    ; the main program\n"
+        "        org 3000H\n"
+        "START:  MVI C, COUNT\n"
+        "; count down\n"
+        ";\n"
+        "LOOP:   DCR C\n"
+        "        JNZ LOOP\n"
+        "        HLT\n"
+        "; the table\n"
+        "        ORG 6000H\n"
+        "TABLE:  DB 1, 2\n"
+        "; the limit\n"
+        "LIMIT   EQU 10H\n"
+        "; last byte\n"
+        "        DB 3\n"
+        "; the end\n"
+        "        END\n"
+        "; after END: not read\n";
+    const auto first = Imported(text);
+    using Lines = std::vector<std::string>;
+    ASSERT_EQ(first->names.size(), 2u);
+    EXPECT_EQ(first->names[0].commentLines, (Lines{"An interrupt-driven counter", "for the lab kit"}));
+    EXPECT_EQ(first->names[1].commentLines, (Lines{"the limit"}));
+    EXPECT_EQ(first->codeLines[0].commentLines, (Lines{"the main program"}));
+    EXPECT_EQ(first->codeLines[1].commentLines, (Lines{"count down", ""}));
+    EXPECT_EQ(first->codeLines[2].commentLines, Lines{});
+    EXPECT_EQ(first->dataLines[0].commentLines, (Lines{"the table"}));
+    EXPECT_EQ(first->dataLines[1].commentLines, Lines{});
+    EXPECT_EQ(first->dataLines[2].commentLines, (Lines{"last byte"}));
+    EXPECT_EQ(first->endComments, (Lines{"the end"}));
+
+    const std::string file = WriteProgramText(*first);
+    EXPECT_NE(file.find("End of File\nNames\nCOUNT:4\nLIMIT:10H\nNames End:\nComments\n"
+                        "C:0:B:the main program\nC:1:B:count down\nC:1:B:\nD:0:B:the table\nD:2:B:last byte\n"
+                        "E:0:how many\nN:0:An interrupt-driven counter\nN:0:for the lab kit\nN:1:the limit\n"
+                        "T:0:the end\nComments End:\n"),
+              std::string::npos)
+        << file;
+    ProgramListing opened;
+    ASSERT_TRUE(ParseProgramText(file, opened).loaded);
+    EXPECT_EQ(WriteProgramText(opened), file) << "read back exactly";
+
+    const ExportResult exported = ExportProgram(opened, ExportFormat::Assembly);
+    ASSERT_TRUE(exported.ok()) << exported.refusal;
+    EXPECT_EQ(exported.bytes,
+              "; program: 8085 assembly written by Tarnek\n"
+              "; 4 instructions, 3 data bytes\n"
+              "; An interrupt-driven counter\n"
+              "; for the lab kit\n"
+              "COUNT   EQU 4                   ; how many\n"
+              "; the limit\n"
+              "LIMIT   EQU 10H\n"
+              "; the main program\n"
+              "        ORG 3000H\n"
+              "START:  MVI C, COUNT\n"
+              "; count down\n"
+              ";\n"
+              "LOOP:   DCR C\n"
+              "        JNZ LOOP\n"
+              "        HLT\n"
+              "\n"
+              "; the table\n"
+              "        ORG 6000H\n"
+              "TABLE:  DB 01H, 02H\n"
+              "; last byte\n"
+              "        DB 03H\n"
+              "; the end\n"
+              "        END\n");
+    // The export's own two header lines are not kept, so a second round is the same text.
+    const auto again = Imported(exported.bytes);
+    EXPECT_EQ(WriteProgramText(*again), file);
+    EXPECT_EQ(ExportProgram(*again, ExportFormat::Assembly).bytes, exported.bytes);
+}
+
+TEST(SourceTextKept, CommentLinesGoWithTheNextThingKeptAndAreBounded) {
+    struct Case {
+        const char* text;
+        int codeLine;  // whose comment lines are {"x"}; -1: the end's
+    };
+    const Case cases[] = {
+        // A label-only line, an ORG and DS 0 make no line: the comment goes on to the next one.
+        {"        NOP\n; x\nHERE:\n        ORG 3010H\n        HLT\n", 1},
+        {"        NOP\n; x\n        DS 0\n        HLT\n", 1},
+        // A name SET again is not kept: the comment goes on to the instruction after it.
+        {"A1 SET 1\n; x\nA1 SET 2\n        MVI A, A1\n", 0},
+        // Nothing kept after it: the end's, even past a label after the last line.
+        {"        NOP\n; x\nLAST:\n", -1},
+        // Blank lines are none, and the export's header is not the teacher's.
+        {"; p: 8085 assembly written by Tarnek\n; 1 instruction, 0 data bytes\n\n; x\n\n        NOP\n", 0},
+    };
+    for (const Case& c : cases) {
+        const auto l = Imported(c.text);
+        const std::vector<std::string> x{"x"};
+        for (int i = 0; i < l->codeCount; ++i)
+            EXPECT_EQ(l->codeLines[i].commentLines, i == c.codeLine ? x : std::vector<std::string>{}) << c.text;
+        EXPECT_EQ(l->endComments, c.codeLine < 0 ? x : std::vector<std::string>{}) << c.text;
+        const ExportResult exported = ExportProgram(*l, ExportFormat::Assembly);
+        ASSERT_TRUE(exported.ok()) << exported.refusal;
+        EXPECT_EQ(WriteProgramText(*Imported(exported.bytes)), WriteProgramText(*l)) << exported.bytes;
+    }
+
+    // Only the first kMaxCommentLines are kept; the rest of the file imports as ever.
+    std::string many;
+    for (std::size_t i = 0; i < kMaxCommentLines + 3; ++i) many += "; " + std::to_string(i) + "\n";
+    const auto l = Imported(many + "        HLT\n");
+    ASSERT_EQ(l->codeLines[0].commentLines.size(), kMaxCommentLines);
+    EXPECT_EQ(l->codeLines[0].commentLines.back(), std::to_string(kMaxCommentLines - 1));
+    // A file holding more is read as far as the bound.
+    std::string file = WriteProgramText(*l);
+    file.insert(file.find("Comments End:"), "C:0:B:one more\n");
+    ProgramListing opened;
+    ASSERT_TRUE(ParseProgramText(file, opened).loaded);
+    EXPECT_EQ(opened.codeLines[0].commentLines, l->codeLines[0].commentLines);
 }
 
 TEST(SourceTextKept, AProgramWithoutThemIsSavedAsAlways) {

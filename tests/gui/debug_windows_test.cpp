@@ -133,7 +133,21 @@ TEST_P(EachWindow, ItsKeyOpensThenClosesItWithTheCheckMarkFollowing) {
     EXPECT_TRUE(Checked(c.command));
     // Shown without taking the focus from the main window.
     EXPECT_EQ(QApplication::activeWindow(), frame.get());
-    Key(c.key);
+    auto* list = w.Dialog()->findChild<QListWidget*>();
+    if (dynamic_cast<DumpWindow*>(&w)) {
+        // A dump's key pressed again while it is open elsewhere takes the keyboard to its
+        // rows; pressed there, it closes the window.
+        ASSERT_NE(list, nullptr);
+        Key(c.key);
+        ASSERT_NE(w.Dialog(), nullptr);
+        QWidget* dialog = w.Dialog();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_TRUE(Checked(c.command));
+        QTest::keyClick(list, c.key, Qt::ControlModifier);
+    } else {
+        Key(c.key);
+    }
     EXPECT_EQ(w.Dialog(), nullptr);
     EXPECT_FALSE(DebugView().*c.visible);
     EXPECT_FALSE(Checked(c.command));

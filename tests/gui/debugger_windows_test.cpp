@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,6 +132,56 @@ TEST_F(DebuggerWindowsTest, AWatchpointFromTheDumpsMenuStopsAfterTheWriteAndName
     EXPECT_EQ(PC(), 0x3002);
     std::lock_guard hold(MachineLock());
     EXPECT_EQ(ReadMemory(Machine(), 0x6012), 0x00);
+}
+
+TEST_F(DebuggerWindowsTest, TheDumpsKeyGivesItTheKeyboardAndTheMenuKeyWatchesTheCurrentRowsFirstCell) {
+    DebugWindows& windows = View()->DebugWindows();
+    Key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(windows.Memory().IsOpen());
+    QWidget* dump = windows.Memory().Dialog();
+    QListWidget* list = windows.Memory().List();
+    // Opened, the dump leaves the keyboard where it was; its key again brings it to the rows.
+    EXPECT_NE(QApplication::activeWindow(), dump);
+    EXPECT_NE(QApplication::focusWidget(), list);
+    Key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(windows.Memory().IsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dump; }, kWaitMs));
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    {
+        std::lock_guard hold(MachineLock());
+        DebugView().memoryStart = 0x6000;
+    }
+    windows.Memory().RebuildFull();
+    ASSERT_GT(list->count(), 3);
+    // Down twice from the first row: row 2, 6020-602F. The Menu key's point is Qt's to
+    // choose; the menu is the current row's first cell's all the same.
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 2);
+    ChooseFromNextMenu(QStringLiteral("Watch Writes"));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, list->rect().center(),
+                              list->mapToGlobal(list->rect().center()));
+    QApplication::sendEvent(list, &menuKey);
+    {
+        std::lock_guard hold(MachineLock());
+        ASSERT_EQ(Debugging().Watchpoints().size(), 1u);
+        EXPECT_EQ(Debugging().Watchpoints()[0].address, 0x6020);
+        EXPECT_EQ(Debugging().Watchpoints()[0].access, kWatchWrite);
+    }
+    // Shift+F10 as well, on the row below: reads and writes of 6030.
+    QTest::keyClick(list, Qt::Key_Down);
+    ChooseFromNextMenu(QStringLiteral("Watch Reads and Writes"));
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    {
+        std::lock_guard hold(MachineLock());
+        ASSERT_EQ(Debugging().Watchpoints().size(), 2u);
+        EXPECT_EQ(Debugging().Watchpoints()[1].address, 0x6030);
+        EXPECT_EQ(Debugging().Watchpoints()[1].access, kWatchRead | kWatchWrite);
+    }
+    // The key pressed in the dump closes it.
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(windows.Memory().IsOpen());
 }
 
 TEST_F(DebuggerWindowsTest, TheWatchpointsDialogAddsDisablesAndRemoves) {

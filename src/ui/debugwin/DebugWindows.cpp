@@ -3,9 +3,11 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -390,23 +392,73 @@ void DumpWindow::Populate() {
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The keyboard reaches the rows: a click anywhere in the window, or the window's key
+    // pressed while it is open, puts it in the list (see DebugWindows::Toggle).
+    // A screen reader's "focus this" on the window does the same.
+    list->setFocusPolicy(Qt::StrongFocus);
+    Dialog()->setFocusPolicy(Qt::StrongFocus);
+    Dialog()->setFocusProxy(list);
     if (kind_ != DumpKind::Stack) {
         // Watchpoints on the cell under the pointer; from the keyboard, on the current row's first.
         list->setContextMenuPolicy(Qt::CustomContextMenu);
+        list->installEventFilter(this);
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
             QListWidgetItem* item = list->itemAt(pos);
-            const bool byPointer = item != nullptr;
-            if (!item) item = list->currentItem();
-            if (!item) return;
-            const int cells = GeometryOf(kind_).cellsPerRow;
-            const int cell = byPointer ? DumpCellAt(list, item, pos.x(), cells) : 0;
+            if (!item) {
+                ShowKeyboardMenu();
+                return;
+            }
+            const int cell = DumpCellAt(list, item, pos.x(), GeometryOf(kind_).cellsPerRow);
             const auto address = static_cast<std::uint16_t>(DumpRowStart(DebugView(), kind_, list->row(item)) + cell);
-            const QPoint global = list->viewport()->mapToGlobal(byPointer ? pos : list->visualItemRect(item).center());
-            ShowDumpWatchMenu(Dialog(), global, kind_ == DumpKind::Io, address);
+            ShowDumpWatchMenu(Dialog(), list->viewport()->mapToGlobal(pos), kind_ == DumpKind::Io, address);
         });
     }
     RebuildFull();
 }
+
+void DumpWindow::ShowKeyboardMenu() {
+    QListWidget* list = List();
+    if (!list) return;
+    QListWidgetItem* item = list->currentItem();
+    if (!item && list->count() > 0) {
+        item = list->item(0);
+        list->setCurrentItem(item);
+    }
+    if (!item) return;
+    const auto address = static_cast<std::uint16_t>(DumpRowStart(DebugView(), kind_, list->row(item)));
+    const QRect rect = list->visualItemRect(item);
+    const QPoint global = list->viewport()->mapToGlobal(QPoint(rect.left() + 4, rect.center().y()));
+    ShowDumpWatchMenu(Dialog(), global, kind_ == DumpKind::Io, address);
+}
+
+bool DumpWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The Menu key (and Shift+F10) means the current row's first cell, wherever Qt puts
+    // the point of a keyboard menu.
+    if (watched == List()) {
+        if (event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            ShowKeyboardMenu();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+                ShowKeyboardMenu();
+                return true;
+            }
+        }
+    }
+    return DebugWindow::eventFilter(watched, event);
+}
+
+void DebugWindow::Focus() {
+    if (!dialog_) return;
+    dialog_->raise();
+    dialog_->activateWindow();
+    dialog_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool DebugWindow::HasKeyboard() const { return dialog_ && QApplication::activeWindow() == dialog_; }
 
 void DumpWindow::ShowRows(const std::vector<std::string>& rows) {
     QListWidget* list = List();
@@ -717,7 +769,8 @@ void DebugWindows::RegisterCommands() {
     for (const auto& [id, window] : toggles) {
         DebugWindow* w = window;
         table.Register(
-            id, view_, RouteLevel::View, [this, w] { Toggle(*w); }, [w](CommandState& s) { s.checked = w->IsOpen(); });
+            id, view_, RouteLevel::View, [this, w] { ToggleByCommand(*w); },
+            [w](CommandState& s) { s.checked = w->IsOpen(); });
     }
     table.Register(cmd::kModifyRegisters, view_, RouteLevel::View, [this] { OnModifyRegisters(); });
     table.Register(cmd::kFillMemory, view_, RouteLevel::View, [this] { OnFillMemoryLocations(); });
@@ -749,6 +802,18 @@ void DebugWindows::Toggle(DebugWindow& window) {
     } else {
         Open(window);
     }
+}
+
+void DebugWindows::ToggleByCommand(DebugWindow& window) {
+    // A dump window opens without the keyboard, so that the listing keeps it. With no other
+    // way to its rows from the keyboard or a screen reader, its key (or View menu item)
+    // chosen while it is open and without the keyboard takes the keyboard there; chosen
+    // with the keyboard in it, it closes the window.
+    if (dynamic_cast<DumpWindow*>(&window) && window.IsOpen() && !window.HasKeyboard()) {
+        window.Focus();
+        return;
+    }
+    Toggle(window);
 }
 
 RefreshScope CurrentRefreshScope() { return RunThread().Running() ? RefreshScope::Running : RefreshScope::Stopped; }

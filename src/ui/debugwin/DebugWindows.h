@@ -60,6 +60,9 @@ public:
 
     void Open();
     void Close();
+    // The window made the active one, with the keyboard in it.
+    void Focus();
+    bool HasKeyboard() const;
 
 protected:
     // Buttons connected and contents shown, right after the window is created.
@@ -136,6 +139,7 @@ signals:
 
 protected:
     void Populate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnDisplayStyle();
     void OnAddressRange();
 
@@ -143,6 +147,8 @@ protected:
     bool rangeChosen_ = false;
 
 private:
+    // The watch menu of the current row's first cell, as the Menu key asks for it.
+    void ShowKeyboardMenu();
     DumpKind kind_;
     int listId_;
 };
@@ -213,6 +219,9 @@ public:
 
     // The toggle command of a window: opens it when closed (hiding the pad), else closes it.
     void Toggle(DebugWindow& window);
+    // The window's key or View menu item: Toggle, but an open dump window without the
+    // keyboard takes it instead of closing.
+    void ToggleByCommand(DebugWindow& window);
     void Open(DebugWindow& window);
     // What execution control opens at the first run: Memory Dump, Stack, Registers, Cycles,
     // each only if closed.

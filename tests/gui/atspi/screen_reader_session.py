@@ -850,7 +850,7 @@ def scenario_kit(r):
 
 # X keysyms of the keys the debugger scenario presses.
 KEYSYMS = {"Menu": 0xFF67, "Home": 0xFF50, "End": 0xFF57, "Up": 0xFF52, "Down": 0xFF54,
-           "Return": 0xFF0D, "F5": 0xFFC2, "d": 0x64, "k": 0x6B}
+           "Return": 0xFF0D, "F5": 0xFFC2, "d": 0x64, "k": 0x6B, "w": 0x77}
 
 
 def press_keys(r, *keys, ctrl=False):
@@ -928,10 +928,10 @@ def listen_for_popups(r):
 
 def scenario_debugger(r):
     """subroutine.sim: a condition A == 3 on the breakpoint at ADD B (3013) from the listing's
-    context menu, a watchpoint on writes to 6000, the Stack window's call view, then Execute.
-    DBL runs twice: with A = 03 (the condition holds: the run stops at 3013, called from the
-    first CALL at 3007; A leaves it 06) and with A = 06 (it does not hold; A leaves it 0C);
-    then STA 6000 writes 0C.
+    context menu, a watchpoint on writes to 6000 from the Memory Dump's, the Stack window's
+    call view, then Execute. DBL runs twice: with A = 03 (the condition holds: the run stops
+    at 3013, called from the first CALL at 3007; A leaves it 06) and with A = 06 (it does not
+    hold; A leaves it 0C); then STA 6000 writes 0C.
 
     Keys go to the window that has the keyboard; with no window manager on this X server a
     closed modal dialog leaves none with it, so what follows one is pressed over AT-SPI."""
@@ -1000,21 +1000,42 @@ def scenario_debugger(r):
 
     r.wait_for(lambda: dump_row().startswith("0x6000 "), "the dump's first row at 0x6000", patience=10)
 
-    # The dump's own menu ("Watch Writes") is out of a reader's reach: the debug windows open
-    # without the keyboard, and neither the window nor Qt's list of rows offers AT-SPI a focus
-    # action. Build > Watchpoints... sets the same watchpoint.
+    # The dump's own menu sets the watchpoint. The dump opened without the keyboard, and the
+    # Starting Address dialog closed left no window with it (no window manager): the reader's
+    # "focus this" on the dump's window takes it to the rows. The Menu key there is the first
+    # row's first cell's menu, 6000, and W its Watch Writes.
+    try:
+        if not dump.grab_focus():
+            raise Failure("the Memory Dump offers no focus action over AT-SPI")
+    except Failure:
+        raise
+    except Exception as error:
+        raise Failure(f"the Memory Dump cannot take the focus over AT-SPI: {error}")
+    r.wait_for(lambda: r.has_state(dump, r.Atspi.StateType.ACTIVE), "the Memory Dump active", patience=10)
+
+    def dump_list_focused():
+        r.refresh()
+        node = r.find(dump, Role.LIST) or r.find(dump, Role.TABLE)
+        return node is not None and r.has_state(node, r.Atspi.StateType.FOCUSED)
+
+    r.wait_for(dump_list_focused, "the keyboard on the dump's rows", patience=10)
+    press_keys(r, "Menu")
+    menu = r.wait_for(lambda: popup_item(r, "Memory 6000", shown_popup(r)) and shown_popup(r),
+                      "the dump's context menu for 'Memory 6000' after the Menu key", patience=10)
+    item = r.wait_for(lambda: popup_item(r, "Watch Writes", menu), "the dump's context menu's 'Watch Writes'",
+                      patience=10)
+    if not r.enabled(item):
+        raise Failure("the dump's context menu has 'Watch Writes' disabled")
+    press_keys(r, "w")
+    r.wait_for(lambda: not r.showing(menu), "the dump's context menu closing", patience=10)
+
+    # Build > Watchpoints... lists it.
     bar = r.find(main, Role.MENU_BAR)
     r.press(r.find(bar, predicate=lambda n: (n.get_name() or "").replace("&", "") == "Build"))
     item = r.wait_for(lambda: popup_item(r, "Watchpoints..."), "the menu item Build > Watchpoints...", patience=10)
     press_opening_modal(r, item)
     watches = r.wait_for(lambda: r.window(name="Watchpoints"), "the Watchpoints dialog", patience=10)
     r.inside_screen(watches)
-    typed = r.find(watches, predicate=lambda n: n.get_role() in (Role.TEXT, Role.ENTRY)
-                   and n.get_name() == "New watchpoint")
-    if typed is None:
-        raise Failure("the Watchpoints dialog has no field named 'New watchpoint'")
-    typed.set_text_contents("6000=w")
-    r.press(r.find(watches, Role.PUSH_BUTTON, name="Add"))
 
     def watch_rows():
         r.refresh()

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,15 +84,17 @@ std::vector<tarnek::grading::GradeCase> Cases() {
     return cases;
 }
 
-void BM_GradeLabClass(benchmark::State& state) {
-    const LabClass& lab = Class();
+// One class graded as a teacher would: the reference runs once per case and repetition, then
+// every submission; the counters say how many runs that was.
+void GradeClass(benchmark::State& state, const LabClass& lab,
+                const std::function<std::vector<tarnek::grading::GradeCase>()>& makeCases) {
     auto all = tarnek::grading::ExpandPaths({(lab.folder / "class").string()});
     all.resize(static_cast<std::size_t>(state.range(0)));
     const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     std::size_t passed = 0, runs = 0;
     for (auto _ : state) {
         // The reference's runs are part of the cost: once per case and repetition, not per student.
-        auto cases = Cases();
+        auto cases = makeCases();
         tarnek::ProgramListing listing;
         std::string text;
         tarnek::grading::PreparedProgram reference;
@@ -119,6 +122,8 @@ void BM_GradeLabClass(benchmark::State& state) {
     state.counters["runs_per_s"] =
         benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_GradeLabClass(benchmark::State& state) { GradeClass(state, Class(), Cases); }
 BENCHMARK(BM_GradeLabClass)
     ->Arg(250)
     ->Arg(500)
@@ -177,41 +182,7 @@ std::vector<tarnek::grading::GradeCase> StepperCases() {
     return cases;
 }
 
-void BM_GradeLabClassOnBench(benchmark::State& state) {
-    const LabClass& lab = StepperClass();
-    auto all = tarnek::grading::ExpandPaths({(lab.folder / "class").string()});
-    all.resize(static_cast<std::size_t>(state.range(0)));
-    const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t passed = 0, runs = 0;
-    for (auto _ : state) {
-        auto cases = StepperCases();
-        tarnek::ProgramListing listing;
-        std::string text;
-        tarnek::grading::PreparedProgram reference;
-        if (tarnek::grading::LoadProgram(lab.reference, listing, text) ||
-            tarnek::grading::PrepareProgram(listing, reference)) {
-            state.SkipWithError("the reference does not load");
-            break;
-        }
-        const tarnek::grading::RunTimeLimit limit{std::chrono::seconds(10), tarnek::grading::Clock::now()};
-        if (tarnek::grading::PrepareTrials(cases, &reference, limit)) {
-            state.SkipWithError("the reference does not finish");
-            break;
-        }
-        passed = 0;
-        runs = 0;
-        tarnek::grading::GradeAll(all, cases, {}, jobs, [&](const tarnek::grading::FileGrade& grade) {
-            for (const auto& r : grade.cases) passed += r.outcome == tarnek::grading::Outcome::Pass;
-        });
-        for (const auto& c : cases) runs += c.trials.size() * all.size();
-    }
-    state.counters["submissions"] = static_cast<double>(all.size());
-    state.counters["runs"] = static_cast<double>(runs);
-    state.counters["passed_cases"] = static_cast<double>(passed);
-    state.counters["jobs"] = jobs;
-    state.counters["runs_per_s"] =
-        benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsIterationInvariantRate);
-}
+void BM_GradeLabClassOnBench(benchmark::State& state) { GradeClass(state, StepperClass(), StepperCases); }
 BENCHMARK(BM_GradeLabClassOnBench)
     ->Arg(250)
     ->Arg(kMaxSubmissions)

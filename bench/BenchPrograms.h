@@ -2,9 +2,11 @@
 // Programs the interpreter benchmarks share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "listing/ProgramListing.h"
 #include "machine/MachineState.h"
 
 namespace tarnek::bench {
@@ -33,6 +35,27 @@ inline void LoadSumLoop(MachineState& m) {
     for (std::size_t i = 0; i < sub.size(); ++i) tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x3020 + i), sub[i]);
     for (int i = 0; i < 0x40; ++i)
         tarnek::WriteMemory(m, static_cast<std::uint16_t>(0x6000 + i), static_cast<std::uint8_t>(i * 37));
+}
+
+// A delay loop of 262,142 instructions (LXI D,FFFF; then DCX D; MOV A,D; ORA E; JNZ 65,535
+// times; HLT), entered into `listing` (reset before) as the pad would make its lines from 3000:
+// at the real-time speed it takes its 1,572,852 T-states at 3.072 MHz, 0.512 s.
+inline constexpr double kDelayLoopInstructions = 262'142;
+inline const std::vector<std::vector<std::uint8_t>>& DelayLoopLines() {
+    static const std::vector<std::vector<std::uint8_t>> lines = {{0x11, 0xFF, 0xFF}, {0x1B}, {0x7A}, {0xB3},
+                                                                 {0xC2, 0x03, 0x30}, {0x76}};
+    return lines;
+}
+inline void EnterDelayLoop(ProgramListing& listing) {
+    const std::vector<std::vector<std::uint8_t>>& lines = DelayLoopLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CodeLine& line = listing.codeLines[i];
+        line.length = static_cast<std::uint8_t>(lines[i].size());
+        line.address = listing.codeNext;
+        std::copy(lines[i].begin(), lines[i].end(), line.bytes.begin());
+        listing.codeNext = static_cast<std::uint16_t>(listing.codeNext + line.length);
+        listing.codeCursor = listing.codeCount = static_cast<std::uint16_t>(i + 1);
+    }
 }
 
 }  // namespace tarnek::bench

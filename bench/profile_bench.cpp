@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPrograms.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionHost.h"
@@ -42,21 +43,9 @@ struct SilentHost final : ExecutionHost {
     void PostRunMessage(std::string) override {}
 };
 
-const std::vector<std::vector<std::uint8_t>> kDelayLoop = {{0x11, 0xFF, 0xFF}, {0x1B}, {0x7A}, {0xB3},
-                                                           {0xC2, 0x03, 0x30}, {0x76}};
-constexpr double kDelayLoopInstructions = 262'142;
-
 void EnterDelayLoop() {
     ResetProgram();
-    ProgramListing& listing = Listing();
-    for (std::size_t i = 0; i < kDelayLoop.size(); ++i) {
-        CodeLine& line = listing.codeLines[i];
-        line.length = static_cast<std::uint8_t>(kDelayLoop[i].size());
-        line.address = listing.codeNext;
-        std::copy(kDelayLoop[i].begin(), kDelayLoop[i].end(), line.bytes.begin());
-        listing.codeNext = static_cast<std::uint16_t>(listing.codeNext + line.length);
-        listing.codeCursor = listing.codeCount = static_cast<std::uint16_t>(i + 1);
-    }
+    bench::EnterDelayLoop(Listing());
 }
 
 // Arg 0: profile off; 1: on (the cost column's use).
@@ -79,8 +68,8 @@ void BM_ExecuteDelayLoop(benchmark::State& state) {
     SetProfiling(ProfileUse::CostColumn, false);
     RunDisplay().instructionDelay = 100.0;
     ResetProgram();
-    state.counters["instr_per_s"] = benchmark::Counter(kDelayLoopInstructions * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["instr_per_s"] = benchmark::Counter(
+        bench::kDelayLoopInstructions * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecuteDelayLoop)->Arg(0)->Arg(1)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -93,7 +82,7 @@ void BM_HeadlessDelayLoop(benchmark::State& state) {
     for (auto _ : state) {
         ClearMachine(*m, 0x3000);
         std::uint16_t at = 0x3000;
-        for (const auto& line : kDelayLoop)
+        for (const auto& line : bench::DelayLoopLines())
             for (const std::uint8_t byte : line) WriteMemory(*m, at++, byte);
         m->PC = 0x3000;
         if (profiled) {
@@ -104,8 +93,8 @@ void BM_HeadlessDelayLoop(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(m->A);
     }
-    state.counters["instr_per_s"] = benchmark::Counter(kDelayLoopInstructions * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["instr_per_s"] = benchmark::Counter(
+        bench::kDelayLoopInstructions * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessDelayLoop)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPrograms.h"
 #include "debugwin/DebugViewState.h"
 #include "execution/ExecutionControl.h"
 #include "execution/ExecutionHost.h"
@@ -129,22 +130,11 @@ void BM_InterpreterAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_InterpreterAlone);
 
-// A delay loop of 262,142 instructions (LXI D,FFFF; then DCX D; MOV A,D; ORA E; JNZ 65,535
-// times; HLT) run to its halt through Execute: at the slider's right end (position 100) and
-// at the real-time speed, where it should take its 1,572,852 T-states at 3.072 MHz, 0.512 s.
+// The shared delay loop (BenchPrograms.h) run to its halt through Execute: at the slider's
+// right end (position 100) and at the real-time speed, where it should take 0.512 s.
 void EnterDelayLoop() {
     ResetProgram();
-    ProgramListing& listing = Listing();
-    const std::vector<std::vector<std::uint8_t>> lines = {{0x11, 0xFF, 0xFF}, {0x1B}, {0x7A}, {0xB3},
-                                                          {0xC2, 0x03, 0x30}, {0x76}};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        CodeLine& line = listing.codeLines[i];
-        line.length = static_cast<std::uint8_t>(lines[i].size());
-        line.address = listing.codeNext;
-        std::copy(lines[i].begin(), lines[i].end(), line.bytes.begin());
-        listing.codeNext = static_cast<std::uint16_t>(listing.codeNext + line.length);
-        listing.codeCursor = listing.codeCount = static_cast<std::uint16_t>(i + 1);
-    }
+    bench::EnterDelayLoop(Listing());
 }
 
 void BM_DelayLoopToItsHalt(benchmark::State& state) {
